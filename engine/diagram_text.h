@@ -1,0 +1,58 @@
+#pragma once
+// The diagram text: a tree of cells as plain text, one "key=value;" line per field
+// between "BeginCell=" and "EndCell=" lines, UTF-8 with CR LF line ends. Records,
+// templates, undo snapshots, the clipboard and (scrambled) model files hold it.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace orvek {
+
+// A diagram text that cannot be read: the reason is the message.
+class EDiagramTextError : public std::runtime_error {
+public:
+    explicit EDiagramTextError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {
+    }
+    const QString& Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Larger texts are refused: no model comes near this, a damaged file may claim anything.
+constexpr qint64 kMaxDiagramTextBytes = 50LL * 1024 * 1024;
+// Deeper trees are refused, so that a damaged text cannot exhaust the stack.
+constexpr int kMaxDiagramDepth = 1000;
+
+// Set by the clipboard paste while it loads; the comment switch applies only then.
+inline bool ReadingClipboardPaste = false;
+
+// Reads a diagram text line by line from a device; lines end with LF or CR LF.
+class TDiagramLineReader {
+public:
+    explicit TDiagramLineReader(QIODevice& device) : device_(device) {}
+    bool AtEnd() const;
+    QString ReadLine();
+
+private:
+    QIODevice& device_;
+};
+
+// Trims Line (every character up to a blank at both ends) and removes one trailing ";".
+void StripKeyLineEnd(QString& line);
+
+// Writes a long field: carriage returns become "@@@"; a value of more than 80
+// characters is written as lines of 80 characters (never splitting a character), the
+// key repeated on each. Each line is CR LF, Indent, Key, the piece and ";".
+void AppendChunkedKeyLines(const QString& key, const QString& indent, const QString& value, QString& text);
+
+// Trims every character up to a blank from both ends.
+QString TrimControl(const QString& text);
+
+}  // namespace orvek
