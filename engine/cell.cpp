@@ -5,6 +5,7 @@
 #include "engine/diagram_host.h"
 #include "engine/diagram_text.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace orvek {
@@ -90,9 +91,7 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
     }
 
     if (FHost) {
-        FTimer = std::make_unique<QTimer>();
-        FTimer->setInterval(100);
-        QObject::connect(FTimer.get(), &QTimer::timeout, [this] { TimerTick(); });
+        FPolls = true;
         FHost->CellCreated(this);
     }
     SetTimerEnabled(FVisible);
@@ -123,15 +122,78 @@ void TCell::Changed()
         FHost->CellChanged(this);
 }
 
+// The cells' 100 ms polling, driven by one timer for all shown cells. A timer per cell
+// made reading and freeing a large model quadratic in the event loop's timer list. The
+// timer runs while some cell polls. Cells shown by a host live in the window thread.
+class TCellTicker {
+public:
+    static TCellTicker& Instance()
+    {
+        static TCellTicker ticker;
+        return ticker;
+    }
+
+    void Add(TCell* cell)
+    {
+        if (cell->FTickerSlot >= 0)
+            return;
+        cell->FTickerSlot = qsizetype(cells_.size());
+        cells_.push_back(cell);
+        if (!timer_) {
+            timer_ = std::make_unique<QTimer>();
+            timer_->setInterval(100);
+            QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+        }
+        if (!timer_->isActive())
+            timer_->start();
+    }
+
+    void Remove(TCell* cell)
+    {
+        const qsizetype slot = cell->FTickerSlot;
+        if (slot < 0)
+            return;
+        TCell* last = cells_.back();
+        cells_[size_t(slot)] = last;
+        last->FTickerSlot = slot;
+        cells_.pop_back();
+        cell->FTickerSlot = -1; // after the move, which is the cell itself when it was last
+        if (ticking_)
+            removedInTick_.insert(cell);
+        if (cells_.empty())
+            timer_->stop();
+    }
+
+private:
+    void Tick()
+    {
+        // A tick may free cells or make new ones; the cells polled now are those that
+        // polled when the tick began and have not left since.
+        const std::vector<TCell*> due = cells_;
+        ticking_ = true;
+        for (TCell* cell : due) {
+            if (removedInTick_.isEmpty() || !removedInTick_.contains(cell))
+                cell->TimerTick();
+        }
+        ticking_ = false;
+        removedInTick_.clear();
+    }
+
+    std::unique_ptr<QTimer> timer_;
+    std::vector<TCell*> cells_;
+    QSet<TCell*> removedInTick_;
+    bool ticking_ = false;
+};
+
 void TCell::SetTimerEnabled(bool enabled)
 {
     FTimerEnabled = enabled;
-    if (!FTimer)
+    if (!FPolls)
         return;
     if (enabled)
-        FTimer->start();
+        TCellTicker::Instance().Add(this);
     else
-        FTimer->stop();
+        TCellTicker::Instance().Remove(this);
 }
 
 void FreeCellTree(TCell*& cell)

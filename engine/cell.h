@@ -15,7 +15,6 @@
 #include <vector>
 
 class QIODevice;
-class QTimer;
 
 namespace orvek {
 
@@ -295,8 +294,10 @@ private:
     QString FProgramEquation;
     QStringList FProgramSymbols;
     quint64 FProgramGeneration = 0;
-    std::unique_ptr<QTimer> FTimer;
+    bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
     bool FTimerEnabled = false;
+    qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
+    friend class TCellTicker;
 };
 
 // The six current cell colours in the order of TCell::FColors.

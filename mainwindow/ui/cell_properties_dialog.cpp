@@ -485,7 +485,18 @@ bool TfOrvekVlastnostiBunky::ShowSettingsDialog()
 
 int TfOrvekVlastnostiBunky::MeasureTextWidth(const QString& text)
 {
-    return QFontMetrics(textFont_).horizontalAdvance(text);
+    // Every caption is measured whenever its box is laid out, a few times per cell when
+    // a model is read; the widths are kept per text while the font stays the same.
+    if (!(measuredFont_ == textFont_) || measuredWidths_.size() > 20000) {
+        measuredWidths_.clear();
+        measuredFont_ = textFont_;
+    }
+    auto known = measuredWidths_.constFind(text);
+    if (known != measuredWidths_.constEnd())
+        return *known;
+    const int width = QFontMetrics(textFont_).horizontalAdvance(text);
+    measuredWidths_.insert(text, width);
+    return width;
 }
 
 void TfOrvekVlastnostiBunky::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
 #include <array>
 #include <functional>
 
@@ -154,6 +155,8 @@ private:
     int fontSize_ = 9;
     // The font texts are measured in.
     QFont textFont_;
+    QFont measuredFont_; // the font of measuredWidths_
+    QHash<QString, int> measuredWidths_;
 };
 
 inline TfOrvekVlastnostiBunky* fOrvekVlastnostiBunky = nullptr;

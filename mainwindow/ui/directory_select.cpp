@@ -45,12 +45,13 @@ TfDirectorySelect::TfDirectorySelect(QWidget* parent)
     PanelMask->setFrameShape(QFrame::StyledPanel);
     PanelMask->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The models read the file system only once the window is first used (see
+    // WatchFileSystem): the window is made at start-up, and reading the disk then would
+    // cost every start the time of a directory scan.
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    folders_->setRootPath(QDir::rootPath());
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    files_->setRootPath(QDir::rootPath());
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -58,7 +59,6 @@ TfDirectorySelect::TfDirectorySelect(QWidget* parent)
     DirectoryTree = new QTreeView(Splitter1);
     DirectoryTree->setObjectName(QStringLiteral("DirectoryTree"));
     DirectoryTree->setModel(folders_);
-    DirectoryTree->setRootIndex(folders_->index(QDir::rootPath()));
     for (int column = 1; column < folders_->columnCount(); ++column)
         DirectoryTree->hideColumn(column);
     DirectoryTree->setHeaderHidden(true);
@@ -102,8 +102,16 @@ TfDirectorySelect::TfDirectorySelect(QWidget* parent)
     });
     connect(FileListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this] { PanelMask->setText(CurrentPath() + QStringLiteral(" *.*")); });
+}
 
-    SetCurrentPath(QDir::homePath());
+void TfDirectorySelect::WatchFileSystem()
+{
+    if (watching_)
+        return;
+    watching_ = true;
+    folders_->setRootPath(QDir::rootPath());
+    files_->setRootPath(QDir::rootPath());
+    DirectoryTree->setRootIndex(folders_->index(QDir::rootPath()));
 }
 
 QString TfDirectorySelect::CurrentPath() const
@@ -114,6 +122,7 @@ QString TfDirectorySelect::CurrentPath() const
 
 bool TfDirectorySelect::SetCurrentPath(const QString& folder)
 {
+    WatchFileSystem();
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
         return false;
@@ -144,8 +153,10 @@ void TfDirectorySelect::FormActivate()
 {
     setWindowTitle(GetString(497));
     SpeedButton_Cancel->setText(GetString(4));
-    // A folder that does not exist leaves the tree where it was.
-    SetCurrentPath(FFolder);
+    // A folder that does not exist leaves the tree where it was (the home folder at the
+    // first showing).
+    if (!SetCurrentPath(FFolder) && CurrentPath().isEmpty())
+        SetCurrentPath(QDir::homePath());
     PanelMask->setText(FFolder + QStringLiteral(" *.*"));
 }
 

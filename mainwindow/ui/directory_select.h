@@ -47,6 +47,8 @@ protected:
 
 private:
     void ShowCurrentFolder();
+    void WatchFileSystem();
+    bool watching_ = false;
     QFileSystemModel* folders_ = nullptr;
     QFileSystemModel* files_ = nullptr;
 };

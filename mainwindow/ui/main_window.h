@@ -122,7 +122,7 @@ public:
 
     // ---- State.
     bool FFirstActivation = true;
-    bool FShortReportStale = true, FFormulaPageStale = true;
+    bool FShortReportStale = true, FFormulaPageStale = true, FEquationsPageStale = true;
     TCell* FPopupCell = nullptr;
     bool FClosing = false;
     bool FSessionOpen = false;
@@ -236,6 +236,7 @@ public:
     void ResetUndo() override;
     void PushUndoSnapshot() override;
     void RefreshEquationsPage() override;
+    void FillEquationsPage();
     void RefreshReportPages() override;
     void RestoreViewState() override;
     void ExportTreeToFile() override;

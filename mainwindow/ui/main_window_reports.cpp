@@ -112,9 +112,11 @@ void TfOrvek1::RunReportOutput(int kind, int mode, QAction* action)
 
 void TfOrvek1::RebuildReportPage()
 {
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabSheet_Rovnice && FEquationsPageStale)
+        FillEquationsPage();
     if (!ReportOutput || !document_->RootCell)
         return;
-    QWidget* page = PageControl1->currentWidget();
     if (page == TabSheet_Poznamky && FShortReportStale) {
         MainTimerPause pause;
         ReportOutput->BuildShortReport(PageControl1->tabText(PageControl1->currentIndex()));
@@ -208,7 +210,11 @@ void TfOrvek1::ConnectReportActions()
         HistoryOriginalValues = GetString(634);
         DataModule1->WriteHistory();
     };
-    hooks.FirstEquationLine = [this] { return RichEdit_Rovnice->toPlainText().section(QLatin1Char('\n'), 0, 0); };
+    hooks.FirstEquationLine = [this] {
+        if (FEquationsPageStale)
+            FillEquationsPage();
+        return RichEdit_Rovnice->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    };
     ReportOutput = new TReportOutput(this, static_cast<TRichEdit98*>(RichEdit_ShortReport),
         static_cast<TRichEdit98*>(RichEdit981), PreviewPrinter1, hooks);
     ReportOutput->SaveFilter = DialogTexts.ReportFilter;

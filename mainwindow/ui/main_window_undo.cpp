@@ -74,6 +74,16 @@ void TfOrvek1::UpdateUndoActions()
 
 void TfOrvek1::RefreshEquationsPage()
 {
+    // Laying out the equations of a large model costs as much as reading it: the page
+    // is filled when it is shown, and marked stale while another page is.
+    FEquationsPageStale = true;
+    if (PageControl1->currentWidget() == TabSheet_Rovnice)
+        FillEquationsPage();
+}
+
+void TfOrvek1::FillEquationsPage()
+{
+    FEquationsPageStale = false;
     RichEdit_Rovnice->clear();
     if (document_->RootCell)
         RichEdit_Rovnice->setPlainText(EquationsText(*document_->RootCell));

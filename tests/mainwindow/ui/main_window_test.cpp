@@ -131,6 +131,8 @@ TEST_F(MainWindow, FirstActivationWithoutAWindowManagerLogsInAndShowsTheFirstRec
     ASSERT_NE(Root(), nullptr);
     EXPECT_EQ(CurrentRecordID, window->RecordPanel->View().CurrentRowID());
     EXPECT_EQ(window->RecordPanel->Panel_RecNo->text(), "1/3");
+    // The equations page is filled when it is shown.
+    window->PageControl1->setCurrentWidget(window->TabSheet_Rovnice);
     EXPECT_FALSE(window->RichEdit_Rovnice->toPlainText().isEmpty());
     EXPECT_TRUE(window->windowTitle().endsWith("(100%)"));
 
