@@ -11,7 +11,8 @@
 //   Peer               the Python package "uncertainties" (Debian's python3-uncertainties)
 //                      on the same model: the inputs as ufloats, the nested equations
 //                      evaluated, u and the derivative by every input read; run in the
-//                      same process run as a child, best of its rounds. Skipped when
+//                      same process run as a child, the fastest of its single runs
+//                      (a mean would carry the collector's pauses). Skipped when
 //                      python3 or the package is missing.
 // The 3,000-input model has more than 2,000 quantities: the pass gives no
 // coefficients there and says so (the message is answered here).
@@ -147,12 +148,10 @@ def run():
     d = y.derivatives
     return s, [d[x] for x in leaves]
 best = float('inf')
-rounds = max(3, int(2000 / n))
-for r in range(5):
+for r in range(5 * max(3, int(2000 / n))):
     t0 = time.perf_counter()
-    for i in range(rounds):
-        run()
-    best = min(best, (time.perf_counter() - t0) / rounds)
+    run()
+    best = min(best, time.perf_counter() - t0)
 print(repr(best), run()[0])
 )";
 
