@@ -99,7 +99,6 @@ protected:
         SetLoginPrompt(nullptr);
         module.reset();
         CloseFolderDatabase("other");
-        CloseFolderDatabase("spelling");
         SetClock({});
         CurrentUserID = CurrentUserRights = CurrentGroupID = 0;
         CurrentUserName.clear();
@@ -145,27 +144,8 @@ protected:
         QVariantMap row;
         if (ExecBound(query, "SELECT * FROM " + QuoteName(table) + " WHERE ID = ?", { id }) && query.next())
             for (int i = 0; i < query.record().count(); ++i)
-                row.insert(SpelledName(table, query.record().fieldName(i)), query.value(i));
+                row.insert(query.record().fieldName(i), query.value(i));
         return row;
-    }
-    // A column's name as the empty database spells it (PostgreSQL gives names in lower
-    // case).
-    static QString SpelledName(const QString& table, const QString& name)
-    {
-        if (!OnPostgres())
-            return name;
-        static QMap<QString, QStringList> spelled;
-        if (!spelled.contains(table)) {
-            QSqlDatabase empty = OpenFolderDatabase("spelling", EmptyDatabaseDir, false);
-            spelled.insert(table, ColumnNames(empty, table));
-        }
-        for (const QString& column : spelled.value(table))
-            if (column.compare(name, Qt::CaseInsensitive) == 0)
-                return column;
-        // The folder columns of groups made since (IDDB2 ...).
-        if (name.startsWith("iddb"))
-            return name.toUpper();
-        return name;
     }
     static int Count(const QString& table)
     {
