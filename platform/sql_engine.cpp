@@ -219,10 +219,11 @@ StatementNames FindStatementNames(const QList<Token>& tokens, qsizetype first)
         if (name >= 0 && IsName(tokens.at(name))) {
             found.made << name;
             // Each column definition starts after the opening parenthesis or a comma of
-            // the column list.
+            // the column list (CREATE TABLE ... AS SELECT has none).
             int depth = 0;
             bool expectColumn = false;
-            for (qsizetype k = NextSolid(tokens, name); k >= 0; k = NextSolid(tokens, k)) {
+            const qsizetype list = NextSolid(tokens, name);
+            for (qsizetype k = IsText(tokens, list, "(") ? list : -1; k >= 0; k = NextSolid(tokens, k)) {
                 const QString& text = tokens.at(k).text;
                 if (expectColumn) {
                     expectColumn = false;

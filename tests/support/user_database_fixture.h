@@ -70,25 +70,8 @@ protected:
     {
         CommonInit();
         LanguageID = 0;
-        if (OnPostgres()) {
-            // The data module makes the empty database on the server, as on a lab's
-            // first start.
-            QString error;
-            serverDatabase = CreateServerDatabase(&error);
-            ASSERT_FALSE(serverDatabase.isEmpty()) << error.toStdString();
-            DatabaseDir = serverDatabase;
-            // As a copy of the empty database file would: its tables and rows, named
-            // in no language yet.
-            {
-                QSqlDatabase db = OpenFolderDatabase("other", DatabaseDir, false, &error);
-                ASSERT_TRUE(db.isOpen()) << error.toStdString();
-                ASSERT_TRUE(CopyMissingTables(db, FolderDatabasePath(EmptyDatabaseDir), {}, nullptr, &error))
-                    << error.toStdString();
-            }
-        } else {
-            QDir().mkpath(DatabaseDir);
-            ASSERT_TRUE(QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir)));
-        }
+        QString error;
+        ASSERT_TRUE(PrepareSharedDatabase(serverDatabase, &error)) << error.toStdString();
         SetClock([this] { return moment; });
         module = std::make_unique<TDataModule1>();
         ASSERT_TRUE(module->TablesOpen());
