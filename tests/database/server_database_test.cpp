@@ -166,6 +166,30 @@ TEST_F(ServerDatabase, ChangeCountersAndTheRowCounterOfARecord)
     }
 }
 
+// A column another workstation added since this one read the names is found by a
+// statement that names it in any case: at once outside a post, by the next post inside.
+TEST_F(ServerDatabase, AColumnAnotherWorkstationAddedIsFoundByItsName)
+{
+    QSqlDatabase db = Other();
+    ASSERT_EQ(test::QueryColumn(db, "SELECT count(*) FROM TreeDB"), QStringList { "0" });
+    // Made as another workstation makes it, unknown to this process.
+    const auto addElsewhere = [&](const QString& column) {
+        QSqlQuery elsewhere(db);
+        ASSERT_TRUE(elsewhere.exec("ALTER TABLE \"TreeDB\" ADD COLUMN \"" + column + "\" VARCHAR(5)"));
+    };
+    addElsewhere("IDDB7");
+    QSqlQuery query(db);
+    ASSERT_TRUE(ExecBound(query, "INSERT INTO TreeDB (NazovMerania, iddb7) VALUES ('a', '3')"));
+    const qint64 id = LastInsertId(db, query).toLongLong();
+    EXPECT_EQ(Row("TreeDB", id).value("IDDB7"), "3");
+    addElsewhere("IDDB8");
+    const auto post = [&] {
+        return PostStatement(db, "UPDATE TreeDB SET Iddb8 = '4' WHERE ID = ?", { id });
+    };
+    EXPECT_TRUE(post() || post());
+    EXPECT_EQ(Row("TreeDB", id).value("IDDB8"), "4");
+}
+
 // Upper-casing, LIKE and the order of Slovak and Czech letters are the same on both.
 TEST_F(ServerDatabase, SlovakCaseFoldingLikeAndOrder)
 {
