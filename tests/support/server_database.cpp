@@ -115,7 +115,10 @@ QString CreateServerDatabase(QString* error, bool filled)
             const QString from = filled ? TemplateName() : QStringLiteral("template1");
             ok = (!filled || EnsureTemplate(db, maintenance, from, error))
                 && Exec(query, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error)
-                && Exec(query, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from), error);
+                // A file copy is the quick way on a cluster that never syncs (a WAL-logged
+                // copy writes the template's pages once more).
+                && Exec(query, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, from),
+                    error);
         }
     }
     return ok ? LocationOf(maintenance, name) : QString();
