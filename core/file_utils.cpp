@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUrl>
 
 #include <cerrno>
@@ -151,31 +151,36 @@ void DeleteFiles(const QString& folder, const QString& mask)
         QFile::remove(dir + name);
 }
 
+namespace {
+
+// The temporary tables an older program left in a database: the undo table and the
+// join, main and secondary tables of its queries.
+bool IsTempTableName(const QString& table)
+{
+    return table == QLatin1String("RedoUndo") || table.startsWith(QLatin1String("JoinTab"))
+        || table.startsWith(QLatin1String("MainTab")) || table.startsWith(QLatin1String("SecTab"));
+}
+
+} // namespace
+
 void DeleteTempTables(const QString& folder)
 {
-    const QStringList masks { QStringLiteral("RedoUndo.*"), QStringLiteral("JoinTab*.*"), QStringLiteral("MainTab*.*"),
-        QStringLiteral("SecTab*.*") };
-    if (QFileInfo::exists(FolderDatabasePath(folder))) {
+    const bool server = IsServerLocation(folder);
+    if (server || QFileInfo::exists(FolderDatabasePath(folder))) {
         // The connection and its query end before the connection is removed.
         {
             QSqlDatabase db = OpenFolderDatabase(QStringLiteral("TempTables"), folder, false);
-            if (db.isOpen()) {
-                QStringList tables;
-                {
-                    QSqlQuery query(db);
-                    if (ExecBound(query,
-                            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND (name = "
-                                           "'RedoUndo' OR name GLOB 'JoinTab*' OR name GLOB 'MainTab*' OR name "
-                                           "GLOB 'SecTab*')")))
-                        while (query.next())
-                            tables << query.value(0).toString();
-                }
-                for (const QString& table : tables)
-                    PostStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(table));
-            }
+            if (db.isOpen())
+                for (const QString& table : TableNames(db))
+                    if (IsTempTableName(table))
+                        PostStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(table));
         }
         CloseFolderDatabase(QStringLiteral("TempTables"));
     }
+    if (server)
+        return;
+    const QStringList masks { QStringLiteral("RedoUndo.*"), QStringLiteral("JoinTab*.*"), QStringLiteral("MainTab*.*"),
+        QStringLiteral("SecTab*.*") };
     for (const QString& mask : masks)
         DeleteFiles(folder, mask);
 }

@@ -5,11 +5,14 @@
 #include "platform/collation.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -85,6 +88,8 @@ bool TSortableQuery::Open(QString* error)
     QSqlDatabase source = session_->Database(DatabaseName, false, error);
     if (!source.isOpen())
         return false;
+    if (IsPostgres(source))
+        return CopyServerAnswer(source, error) && OpenCursor(error);
     QSqlQuery query(source);
     const QString answer = QuoteName(AnswerTable());
     if (!ExecBound(
@@ -110,6 +115,87 @@ bool TSortableQuery::Open(QString* error)
     if (!ok)
         return false;
     return OpenCursor(error);
+}
+
+namespace {
+
+// The declared type of an answer column that holds values of Type.
+QString AnswerColumnType(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QStringLiteral(" INTEGER");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QStringLiteral(" REAL");
+    case QMetaType::QByteArray:
+        return QStringLiteral(" BLOB");
+    case QMetaType::QString:
+        return QStringLiteral(" TEXT");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
+{
+    QSqlDatabase answers = AnswerDatabase(true, error);
+    if (!answers.isOpen())
+        return false;
+    if (!AnswerOverwrite && TableExists(answers, AnswerTable())) {
+        SetError(error, QStringLiteral("The answer table %1 exists").arg(AnswerTable()));
+        return false;
+    }
+    QSqlQuery query(source);
+    query.setForwardOnly(true);
+    if (!ExecBound(query, SQL, Params, error))
+        return false;
+    // The answer's columns, a repeated name numbered as SQLite numbers it ("ID:1").
+    const QSqlRecord record = query.record();
+    QStringList columns, marks;
+    QSet<QString> taken;
+    for (int c = 0; c < record.count(); ++c) {
+        QString name = record.fieldName(c);
+        for (int n = 1; taken.contains(name.toLower()); ++n)
+            name = record.fieldName(c) + QLatin1Char(':') + QString::number(n);
+        taken << name.toLower();
+        columns << QuoteName(name) + AnswerColumnType(record.field(c).metaType());
+        marks << QStringLiteral("?");
+    }
+    const QString table = QuoteName(AnswerTable());
+    return Post(
+        answers,
+        [&](QString* workError) {
+            QSqlQuery write(answers);
+            if (!ExecBound(write, QStringLiteral("DROP TABLE IF EXISTS ") + table, {}, workError)
+                || !ExecBound(write,
+                    QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                        + QLatin1Char(')'),
+                    {}, workError))
+                return false;
+            if (!PrepareQuery(write,
+                    QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", "))
+                        + QLatin1Char(')'))) {
+                SetError(workError, write.lastError().text());
+                return false;
+            }
+            while (query.next()) {
+                for (int c = 0; c < record.count(); ++c)
+                    write.bindValue(c, query.value(c));
+                if (!write.exec()) {
+                    SetError(workError, write.lastError().text());
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
 }
 
 bool TSortableQuery::OpenCursor(QString* error)

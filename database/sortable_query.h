@@ -75,6 +75,9 @@ public:
 
 private:
     bool OpenCursor(QString* error);
+    // The statement run on a server database: its answer is copied into the answer
+    // table of the answer folder (a local database) in the answer's order.
+    bool CopyServerAnswer(QSqlDatabase& source, QString* error);
     QString AnswerConnection() const;
     QSqlDatabase AnswerDatabase(bool createMissing, QString* error = nullptr) const;
 

@@ -139,7 +139,7 @@ TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
                     keyMissing = true;
                     continue;
                 }
-                if (ExecBound(query,
+                if (TryStatement(query,
                         QStringLiteral("ALTER TABLE ") + QuoteName(kTreeTable) + QStringLiteral(" ADD COLUMN ")
                             + QuoteName(name) + QLatin1Char(' ') + QString::fromLatin1(column->SqlType)))
                     added << name;
@@ -182,7 +182,7 @@ TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
                 QSqlQuery query(db);
                 for (const QString& id : groups) {
                     const QString column = QStringLiteral("IDDB") + id;
-                    if (ExecBound(query,
+                    if (TryStatement(query,
                             QStringLiteral("ALTER TABLE ") + QuoteName(kTreeTable) + QStringLiteral(" ADD COLUMN ")
                                 + QuoteName(column) + QStringLiteral(" VARCHAR(5) NOT NULL DEFAULT '0'")))
                         added << column;

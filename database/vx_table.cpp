@@ -107,7 +107,7 @@ bool TVxTable::Update(qint64 id, const QVariantMap& values, QString* error)
     int rows = 0;
     if (!PostStatement(db,
             QStringLiteral("UPDATE ") + QuoteName(TableName) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE rowid = ?"),
+                + QStringLiteral(" WHERE ID = ?"),
             bound, error, &rows))
         return false;
     if (rows != 1) {
@@ -125,7 +125,7 @@ bool TVxTable::Delete(qint64 id, QString* error)
     }
     QSqlDatabase db = Database(error);
     return PostStatement(
-        db, QStringLiteral("DELETE FROM ") + QuoteName(TableName) + QStringLiteral(" WHERE rowid = ?"), { id }, error);
+        db, QStringLiteral("DELETE FROM ") + QuoteName(TableName) + QStringLiteral(" WHERE ID = ?"), { id }, error);
 }
 
 QVariantMap TVxTable::Row(qint64 id)
@@ -144,7 +144,7 @@ QVariantMap TVxTable::Row(qint64 id)
     QSqlQuery query(db);
     if (ExecBound(query,
             QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                + QuoteName(TableName) + QStringLiteral(" WHERE rowid = ?"),
+                + QuoteName(TableName) + QStringLiteral(" WHERE ID = ?"),
             { id })
         && query.next()) {
         const QSqlRecord record = query.record();

@@ -43,6 +43,48 @@ bool ExecPrepared(QSqlQuery& query, const QString& sql, const QVariantList& valu
     return query.exec();
 }
 
+// A statement that named a table or column the server does not know.
+bool NamesUnknownName(const QSqlQuery& query)
+{
+    const QString state = query.lastError().nativeErrorCode();
+    return state == QLatin1String("42P01") || state == QLatin1String("42703");
+}
+
+// A connection inside Post: a failed statement there ends the use of the transaction.
+constexpr const char* kInsidePostProperty = "orvekInsidePost";
+
+bool InsidePost(const QSqlDriver* driver)
+{
+    return driver && driver->property(kInsidePostProperty).toBool();
+}
+
+struct PostMark {
+    explicit PostMark(QSqlDriver* driver)
+        : driver_(driver)
+    {
+        if (driver_)
+            driver_->setProperty(kInsidePostProperty, true);
+    }
+    ~PostMark()
+    {
+        if (driver_)
+            driver_->setProperty(kInsidePostProperty, false);
+    }
+    PostMark(const PostMark&) = delete;
+    PostMark& operator=(const PostMark&) = delete;
+    QSqlDriver* driver_;
+};
+
+// A statement of the server's own (its catalog), run as written: the program's
+// spelling of names is not applied to it.
+bool ExecNative(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr)
+{
+    const bool ok = values.isEmpty() ? query.exec(sql) : ExecPrepared(query, sql, values);
+    if (!ok)
+        SetError(error, query.lastError().text());
+    return ok;
+}
+
 QString QuoteLiteral(const QString& text)
 {
     QString quoted = text;
@@ -121,6 +163,7 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         db.close();
         return db;
     }
+    AttachNameSpelling(db);
     return db;
 }
 
@@ -201,10 +244,22 @@ QString QuoteName(const QString& name)
 bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
 {
     if (IsPostgresDriver(query.driver())) {
-        const QString text = PostgresSql(sql);
+        const QSqlDriver* driver = query.driver();
+        const QString text = EngineSql(driver, sql);
         // The server prepares only queries and row changes: a statement without values
         // runs as it is.
-        const bool ok = values.isEmpty() ? query.exec(text) : ExecPrepared(query, text, values);
+        bool ok = values.isEmpty() ? query.exec(text) : ExecPrepared(query, text, values);
+        if (!ok && NamesUnknownName(query)) {
+            // Another workstation may have made the table or column since the spelling
+            // was read: it is read again, and the statement runs again in the new
+            // spelling unless a transaction holds it (the failure ended its use).
+            ForgetNameSpelling(driver);
+            if (!InsidePost(driver)) {
+                const QString again = EngineSql(driver, sql);
+                if (again != text)
+                    ok = values.isEmpty() ? query.exec(again) : ExecPrepared(query, again, values);
+            }
+        }
         if (!ok)
             SetError(error, query.lastError().text());
         return ok;
@@ -224,7 +279,21 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
 
 bool PrepareQuery(QSqlQuery& query, const QString& sql)
 {
-    return query.prepare(IsPostgresDriver(query.driver()) ? PostgresSql(sql) : sql);
+    return query.prepare(EngineSql(query.driver(), sql));
+}
+
+bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
+{
+    if (!IsPostgresDriver(query.driver()))
+        return ExecBound(query, sql, values, error);
+    QSqlQuery control(query.driver()->createResult());
+    if (!control.exec(QStringLiteral("SAVEPOINT orvek_try"))) {
+        SetError(error, control.lastError().text());
+        return false;
+    }
+    const bool ok = ExecBound(query, sql, values, error);
+    control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
+    return ok;
 }
 
 QVariant LastInsertId(QSqlDatabase& db, const QSqlQuery& query)
@@ -248,6 +317,7 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
             return false;
         }
     }
+    const PostMark mark(db.driver());
     QString workError;
     if (!work(&workError)) {
         control.exec(QStringLiteral("ROLLBACK"));
@@ -281,9 +351,10 @@ bool TableExists(QSqlDatabase& db, const QString& table)
 {
     QSqlQuery query(db);
     if (IsPostgres(db))
-        return ExecBound(query,
-                   QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = ?"),
-                   { table.toLower() })
+        return ExecNative(query,
+                   QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = "
+                                  "lower(?)"),
+                   { table })
             && query.next();
     return ExecBound(query, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), { table })
         && query.next();
@@ -294,9 +365,9 @@ QStringList TableNames(QSqlDatabase& db)
     QStringList names;
     QSqlQuery query(db);
     if (IsPostgres(db)) {
-        if (ExecBound(query,
+        if (ExecNative(query,
                 QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() AND "
-                               "tablename <> ? ORDER BY tablename"),
+                               "tablename <> ? ORDER BY tablename COLLATE \"C\""),
                 { QString::fromLatin1(kPostgresMetaTable) }))
             while (query.next())
                 names << query.value(0).toString();
@@ -336,7 +407,7 @@ bool ExecScript(QSqlDatabase& db, const QString& script, QString* error)
         [&](QString* workError) {
             QSqlQuery query(db);
             for (const QString& statement : statements) {
-                if (!query.exec(statement)) {
+                if (!query.exec(EngineSql(db, statement))) {
                     *workError = query.lastError().text() + QStringLiteral("\n") + statement.left(200);
                     return false;
                 }
@@ -351,10 +422,10 @@ QStringList ColumnNames(QSqlDatabase& db, const QString& table)
     QStringList names;
     QSqlQuery query(db);
     if (IsPostgres(db)) {
-        if (ExecBound(query,
+        if (ExecNative(query,
                 QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
                                "current_schema() AND table_name = ? ORDER BY ordinal_position"),
-                { table.toLower() }))
+                { EngineName(db, table) }))
             while (query.next())
                 names << query.value(0).toString();
         return names;
@@ -369,10 +440,11 @@ int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& col
 {
     QSqlQuery query(db);
     if (IsPostgres(db))
-        return ExecBound(query,
+        return ExecNative(query,
                    QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
-                                  "table_schema = current_schema() AND table_name = ? AND column_name = ?"),
-                   { table.toLower(), column.toLower() })
+                                  "table_schema = current_schema() AND table_name = ? AND lower(column_name) = "
+                                  "lower(?)"),
+                   { EngineName(db, table), column })
                 && query.next() && !query.value(0).isNull()
             ? query.value(0).toInt()
             : -1;
@@ -397,15 +469,15 @@ namespace {
 // PostgreSQL: one trigger per table calls orvek_count_change with the table's name.
 bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
 {
-    const QString counters = QString::fromLatin1(kChangeCounterTable).toLower();
+    const QString counters = QString::fromLatin1(kChangeCounterTable);
     QSqlQuery query(db);
     if (!ExecBound(query,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS ") + counters
+            QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QuoteName(counters)
                 + QStringLiteral(" (TableName TEXT NOT NULL PRIMARY KEY, Counter BIGINT NOT NULL DEFAULT 0)"),
             {}, error))
         return false;
     QStringList watched;
-    if (!ExecBound(query,
+    if (!ExecNative(query,
             QStringLiteral("SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
                            "WHERE t.tgname LIKE 'cc!_%' ESCAPE '!' AND c.relnamespace = "
                            "to_regnamespace(current_schema())"),
@@ -417,7 +489,7 @@ bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
         if (table == counters)
             continue;
         if (!ExecBound(query,
-                QStringLiteral("INSERT INTO ") + counters
+                QStringLiteral("INSERT INTO ") + QuoteName(counters)
                     + QStringLiteral(" (TableName, Counter) VALUES (?, 0) ON CONFLICT DO NOTHING"),
                 { table }, error))
             return false;
@@ -535,17 +607,19 @@ bool InstallRowChangeCounterInTransaction(
     const QString name = RowChangeTriggerName(table);
     if (IsPostgres(db)) {
         // A trigger before the update raises the counter in the new row itself.
-        const QString function = EngineName(db, name);
-        QStringList tests;
-        for (const QString& change : changes)
-            tests << change;
-        const QString body = PostgresSql(QStringLiteral(" BEGIN IF ")
-            + tests.join(QStringLiteral(" OR ")).replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
-            + QStringLiteral(" THEN NEW.") + QuoteName(column) + QStringLiteral(" := OLD.") + QuoteName(column)
-            + QStringLiteral(" + 1; END IF; RETURN NEW; END "));
+        const QString body = EngineSql(db,
+            QStringLiteral(" BEGIN IF ")
+                + changes.join(QStringLiteral(" OR ")).replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
+                + QStringLiteral(" THEN NEW.") + QuoteName(column) + QStringLiteral(" := OLD.") + QuoteName(column)
+                + QStringLiteral(" + 1; END IF; RETURN NEW; END "));
+        // A trigger of the table that already runs this body stays (a table made anew
+        // has lost its trigger, while the function stays).
         QSqlQuery query(db);
-        if (ExecBound(query, QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = ?"), { function })
-            && query.next() && query.value(0).toString() == PostgresSql(body))
+        if (ExecNative(query,
+                QStringLiteral("SELECT p.prosrc FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE "
+                               "t.tgrelid = to_regclass(?) AND t.tgname = ?"),
+                { QuoteName(EngineName(db, table)), name })
+            && query.next() && query.value(0).toString() == body)
             return true;
         return ExecBound(query,
                    QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuoteName(name)
@@ -654,14 +728,23 @@ bool CopyMissingTablesToServer(
                                 { name })
                             && sequence.next())
                             seq = sequence.value(0).toLongLong();
-                        if (sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)
-                            && !ExecBound(step,
-                                QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'id'), greatest(?, "
-                                               "(SELECT coalesce(max(id), 0) FROM ")
-                                    + QuoteName(name) + QStringLiteral("), 1), greatest(?, (SELECT coalesce(max(id), 0) FROM ")
-                                    + QuoteName(name) + QStringLiteral(")) > 0)"),
-                                { name.toLower(), seq, seq }, workError))
+                        QSqlQuery identity(db);
+                        if (!ExecNative(identity,
+                                QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) "
+                                               "AND attidentity <> '' AND NOT attisdropped"),
+                                { QuoteName(EngineName(db, name)) }, workError))
                             return false;
+                        if (identity.next()) {
+                            const QString table = QuoteName(EngineName(db, name));
+                            const QString column = identity.value(0).toString();
+                            const QString largest = QStringLiteral("(SELECT coalesce(max(") + QuoteName(column)
+                                + QStringLiteral("), 0) FROM ") + table + QLatin1Char(')');
+                            if (!ExecNative(step,
+                                    QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), greatest(?, ") + largest
+                                        + QStringLiteral(", 1), greatest(?, ") + largest + QStringLiteral(") > 0)"),
+                                    { table, column, seq, seq }, workError))
+                                return false;
+                        }
                         QSqlQuery extras(source);
                         if (!ExecBound(extras,
                                 QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "

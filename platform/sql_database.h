@@ -56,6 +56,11 @@ QVariant LastInsertId(QSqlDatabase& db, const QSqlQuery& query);
 // statement run many times with values bound by the caller.
 bool PrepareQuery(QSqlQuery& query, const QString& sql);
 
+// Runs one statement inside the caller's post whose failure the post survives (as on
+// SQLite): on PostgreSQL, where a failed statement ends the use of its transaction, the
+// statement runs under a savepoint that its failure rolls back.
+bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
+
 // Runs Work inside one write transaction (BEGIN IMMEDIATE ... COMMIT on SQLite; on
 // PostgreSQL BEGIN with the database's one write lock, see BeginWriteStatements):
 // committed when Work returns True, rolled back otherwise or when the commit fails.

@@ -1,5 +1,7 @@
 #include "platform/sql_engine.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -99,28 +101,6 @@ bool WordsAt(const QList<Token>& tokens, qsizetype at, std::initializer_list<con
     return true;
 }
 
-QString LowerQuoted(const QString& quoted)
-{
-    return quoted.toLower();
-}
-
-// The names listed in the first parenthesis after At (the columns of an INSERT).
-QStringList ColumnList(const QList<Token>& tokens, qsizetype at)
-{
-    QStringList columns;
-    qsizetype k = at;
-    while (k < tokens.size() && tokens.at(k).text != QLatin1String("("))
-        ++k;
-    for (++k; k < tokens.size() && tokens.at(k).text != QLatin1String(")"); ++k) {
-        const Token& t = tokens.at(k);
-        if (t.kind == Token::Word)
-            columns << t.text.toLower();
-        else if (t.kind == Token::QuotedName)
-            columns << LowerQuoted(t.text);
-    }
-    return columns;
-}
-
 } // namespace
 
 bool IsServerLocation(const QString& location)
@@ -171,35 +151,190 @@ TSqlEngine EngineOf(const QSqlDatabase& db)
     return db.driverName() == QLatin1String("QPSQL") ? TSqlEngine::Postgres : TSqlEngine::Sqlite;
 }
 
-QString EngineName(const QSqlDatabase& db, const QString& name)
+namespace {
+
+// Words that are never names of the database, even where a table or column is spelled
+// the same: the statement's own words and the types of a column.
+bool IsSqlWord(const Token& t)
 {
-    return IsPostgres(db) ? name.toLower() : name;
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char* word : { "ADD", "AFTER", "ALL", "ALTER", "AND", "AS", "ASC", "BEFORE", "BEGIN", "BETWEEN",
+                 "BIGINT", "BLOB", "BOOLEAN", "BY", "BYTEA", "CASE", "CAST", "CHAR", "CHECK", "COLLATE", "COLUMN",
+                 "COMMIT", "CONFLICT", "CONSTRAINT", "CREATE", "CROSS", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DO",
+                 "DOUBLE", "DROP", "EACH", "ELSE", "END", "ESCAPE", "EXCLUDED", "EXECUTE", "EXISTS", "FALSE", "FOR",
+                 "FOREIGN", "FROM", "FUNCTION", "GROUP", "HAVING", "IF", "IN", "INDEX", "INNER", "INSERT", "INTEGER",
+                 "INTO", "IS", "JOIN", "KEY", "LEFT", "LIKE", "LIMIT", "NEW", "NOT", "NOTHING", "NULL", "NUMERIC",
+                 "OFFSET", "OLD", "ON", "OR", "ORDER", "OUTER", "PRECISION", "PRIMARY", "REAL", "REFERENCES", "RENAME",
+                 "REPLACE", "RETURNING", "ROLLBACK", "ROW", "SELECT", "SET", "TABLE", "TEXT", "THEN", "TO", "TRIGGER",
+                 "TRUE", "UNION", "UNIQUE", "UPDATE", "VALUES", "VARCHAR", "WHEN", "WHERE", "WITH" })
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return t.kind == Token::Word && words.contains(t.text.toUpper());
 }
 
-QString EngineSql(const QSqlDatabase& db, const QString& sql)
+QString Unquoted(const Token& t)
 {
-    return IsPostgres(db) ? PostgresSql(sql) : sql;
+    if (t.kind != Token::QuotedName)
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
-QString PostgresSql(const QString& sql)
+QString Quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+bool IsName(const Token& t)
+{
+    return t.kind == Token::QuotedName || (t.kind == Token::Word && !IsSqlWord(t));
+}
+
+bool IsText(const QList<Token>& tokens, qsizetype at, const char* text)
+{
+    return at >= 0 && at < tokens.size() && tokens.at(at).text == QLatin1String(text);
+}
+
+// The tokens of a statement that name something it makes (a table, a column, an index),
+// and the column aliases it gives (AS Name), with the spelling each is given.
+struct StatementNames {
+    QSet<qsizetype> made; // tokens that make a name
+    QSet<qsizetype> typeWords; // the type of a CAST, never a name
+    QHash<QString, QString> aliases; // lower case -> spelling
+};
+
+StatementNames FindStatementNames(const QList<Token>& tokens, qsizetype first)
+{
+    StatementNames found;
+    if (first < 0)
+        return found;
+    qsizetype last = -1;
+    const auto skipIfNotExists = [&](qsizetype at) {
+        qsizetype end = -1;
+        return WordsAt(tokens, at, { "IF", "NOT", "EXISTS" }, &end) ? NextSolid(tokens, end) : at;
+    };
+    if (WordsAt(tokens, first, { "CREATE", "TABLE" }, &last)) {
+        const qsizetype name = skipIfNotExists(NextSolid(tokens, last));
+        if (name >= 0 && IsName(tokens.at(name))) {
+            found.made << name;
+            // Each column definition starts after the opening parenthesis or a comma of
+            // the column list (CREATE TABLE ... AS SELECT has none).
+            int depth = 0;
+            bool expectColumn = false;
+            const qsizetype list = NextSolid(tokens, name);
+            for (qsizetype k = IsText(tokens, list, "(") ? list : -1; k >= 0; k = NextSolid(tokens, k)) {
+                const QString& text = tokens.at(k).text;
+                if (expectColumn) {
+                    expectColumn = false;
+                    if (IsName(tokens.at(k)))
+                        found.made << k;
+                }
+                if (text == QLatin1String("(")) {
+                    expectColumn = ++depth == 1;
+                } else if (text == QLatin1String(")")) {
+                    if (--depth == 0)
+                        break;
+                } else if (text == QLatin1String(",") && depth == 1) {
+                    expectColumn = true;
+                }
+            }
+        }
+    } else if (WordsAt(tokens, first, { "ALTER", "TABLE" }, &last)) {
+        for (qsizetype k = NextSolid(tokens, last); k >= 0; k = NextSolid(tokens, k)) {
+            if (tokens.at(k).Is("ADD") || tokens.at(k).Is("TO")) {
+                qsizetype name = NextSolid(tokens, k);
+                if (name >= 0 && tokens.at(name).Is("COLUMN"))
+                    name = skipIfNotExists(NextSolid(tokens, name));
+                if (name >= 0 && IsName(tokens.at(name)))
+                    found.made << name;
+                break;
+            }
+        }
+    } else if (WordsAt(tokens, first, { "CREATE", "INDEX" }, &last)
+        || WordsAt(tokens, first, { "CREATE", "UNIQUE", "INDEX" }, &last)) {
+        const qsizetype name = skipIfNotExists(NextSolid(tokens, last));
+        if (name >= 0 && IsName(tokens.at(name)))
+            found.made << name;
+    }
+    // Column aliases; AS inside CAST( ... ) is followed by a type.
+    QList<bool> castLevels;
+    for (qsizetype k = first; k >= 0; k = NextSolid(tokens, k)) {
+        const Token& t = tokens.at(k);
+        if (t.text == QLatin1String("(")) {
+            qsizetype before = k - 1;
+            while (before >= 0 && tokens.at(before).kind == Token::Blank)
+                --before;
+            castLevels << (before >= 0 && tokens.at(before).Is("CAST"));
+        } else if (t.text == QLatin1String(")")) {
+            if (!castLevels.isEmpty())
+                castLevels.removeLast();
+        } else if (t.Is("AS")) {
+            const qsizetype name = NextSolid(tokens, k);
+            if (name < 0)
+                break;
+            if (!castLevels.isEmpty() && castLevels.last()) {
+                found.typeWords << name;
+            } else if (IsName(tokens.at(name)) && !IsText(tokens, NextSolid(tokens, name), "(")) {
+                const QString alias = Unquoted(tokens.at(name));
+                found.aliases.insert(alias.toLower(), alias);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QString TNameSpelling::Add(const QString& name)
+{
+    const QString key = name.toLower();
+    const auto known = names_.constFind(key);
+    if (known != names_.constEnd())
+        return *known;
+    names_.insert(key, name);
+    return name;
+}
+
+QString PostgresSql(const QString& sql, TNameSpelling& names)
 {
     QList<Token> tokens = Tokenize(sql);
     const qsizetype first = tokens.isEmpty() ? -1 : (tokens.first().kind == Token::Blank ? NextSolid(tokens, 0) : 0);
     const bool ddl = first >= 0
         && ((WordsAt(tokens, first, { "CREATE", "TABLE" }, nullptr))
             || WordsAt(tokens, first, { "ALTER", "TABLE" }, nullptr));
+    const StatementNames statement = FindStatementNames(tokens, first);
+    // A name in the spelling of the statement's aliases, of the database, or as made
+    // here; any other word stays as written.
+    const auto spelled = [&](qsizetype k) -> QString {
+        const Token& t = tokens.at(k);
+        if (!IsName(t) || statement.typeWords.contains(k))
+            return t.text;
+        const QString name = Unquoted(t);
+        const QString alias = statement.aliases.value(name.toLower());
+        if (!alias.isEmpty())
+            return Quoted(alias);
+        if (statement.made.contains(k))
+            return Quoted(names.Add(name));
+        const QString known = names.Of(name);
+        if (!known.isEmpty())
+            return Quoted(known);
+        return t.text;
+    };
     QString tail;
     for (qsizetype k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
         if (t.kind == Token::QuotedName) {
-            t.text = LowerQuoted(t.text);
+            t.text = spelled(k);
             continue;
         }
         if (t.kind != Token::Word)
             continue;
         qsizetype last = -1;
         const qsizetype next = NextSolid(tokens, k);
-        if (WordsAt(tokens, k, { "INTEGER", "PRIMARY", "KEY", "AUTOINCREMENT" }, &last)) {
+        if (WordsAt(tokens, k, { "INTEGER", "PRIMARY", "KEY", "AUTOINCREMENT" }, &last)
+            || (ddl && WordsAt(tokens, k, { "INTEGER", "PRIMARY", "KEY" }, &last))) {
+            // SQLite gives an INTEGER PRIMARY KEY the next number when none is named.
             t.text = QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
             for (qsizetype d = k + 1; d <= last; ++d)
                 tokens[d].text.clear();
@@ -213,7 +348,7 @@ QString PostgresSql(const QString& sql)
             tokens[next].text.clear();
             k = next;
         } else if (t.Is("COLLATE") && next >= 0 && tokens.at(next).Is("SKCZ")) {
-            tokens[next].text = QStringLiteral("\"%1\"").arg(QLatin1String(kPostgresSlovakCollation));
+            tokens[next].text = Quoted(QLatin1String(kPostgresSlovakCollation));
             k = next;
         } else if (t.Is("INSERT") && WordsAt(tokens, k, { "INSERT", "OR", "IGNORE" }, &last)) {
             t.text = QStringLiteral("INSERT");
@@ -225,18 +360,26 @@ QString PostgresSql(const QString& sql)
             t.text = QStringLiteral("INSERT");
             for (qsizetype d = k + 1; d <= last; ++d)
                 tokens[d].text.clear();
-            const QStringList columns = ColumnList(tokens, last);
+            // The names of the column list, in their spelling.
+            QStringList columns;
+            qsizetype c = last;
+            while (c < tokens.size() && tokens.at(c).text != QLatin1String("("))
+                ++c;
+            for (++c; c < tokens.size() && tokens.at(c).text != QLatin1String(")"); ++c)
+                if (IsName(tokens.at(c)))
+                    columns << spelled(c);
             if (!columns.isEmpty()) {
                 QStringList sets;
-                for (qsizetype c = 1; c < columns.size(); ++c)
-                    sets << columns.at(c) + QStringLiteral(" = EXCLUDED.") + columns.at(c);
+                for (qsizetype n = 1; n < columns.size(); ++n)
+                    sets << columns.at(n) + QStringLiteral(" = EXCLUDED.") + columns.at(n);
                 tail = QStringLiteral(" ON CONFLICT (") + columns.first() + QLatin1Char(')')
-                    + (sets.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", ")));
+                    + (sets.isEmpty() ? QStringLiteral(" DO NOTHING")
+                                      : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", ")));
             }
             k = last;
-        } else if ((t.Is("upper") || t.Is("lower")) && next >= 0 && tokens.at(next).text == QLatin1String("(")) {
+        } else if ((t.Is("upper") || t.Is("lower")) && IsText(tokens, next, "(")) {
             t.text = QStringLiteral("orvek_") + t.text.toLower();
-        } else if (t.Is("ifnull") && next >= 0 && tokens.at(next).text == QLatin1String("(")) {
+        } else if (t.Is("ifnull") && IsText(tokens, next, "(")) {
             t.text = QStringLiteral("coalesce");
         } else if (t.Is("LIKE")) {
             t.text = QStringLiteral("ILIKE");
@@ -246,6 +389,8 @@ QString PostgresSql(const QString& sql)
             if (next >= 0 && (tokens.at(next).text == QLatin1String("?") || tokens.at(next).kind == Token::Literal)
                 && (after < 0 || !tokens.at(after).Is("ESCAPE")))
                 tokens[next].text += QStringLiteral(" ESCAPE ''");
+        } else {
+            t.text = spelled(k);
         }
     }
     QString out;
@@ -257,6 +402,102 @@ QString PostgresSql(const QString& sql)
         out += tail;
     }
     return out;
+}
+
+namespace {
+
+// The spelling of each server database this process talks to, by the database's
+// address; a connection names its database in a property of its driver.
+struct SharedSpelling {
+    TNameSpelling names;
+    bool loaded = false;
+};
+QMutex g_spellingMutex;
+QHash<QString, SharedSpelling> g_spellings;
+constexpr const char* kSpellingProperty = "orvekNameSpelling";
+
+QString SpellingKey(const QSqlDriver* driver)
+{
+    return driver ? driver->property(kSpellingProperty).toString() : QString();
+}
+
+// The names the server holds in the connection's schema: tables, views, indexes and
+// the columns of the tables and views.
+bool ReadServerNames(const QSqlDriver* driver, QStringList& names)
+{
+    QSqlQuery query(driver->createResult());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+            "AND c.relkind IN ('r', 'p', 'v', 'm', 'i') UNION ALL SELECT a.attname FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+            "AND c.relkind IN ('r', 'p', 'v', 'm') AND a.attnum > 0 AND NOT a.attisdropped")))
+        return false;
+    while (query.next())
+        names << query.value(0).toString();
+    return true;
+}
+
+} // namespace
+
+void AttachNameSpelling(QSqlDatabase& db)
+{
+    if (!IsPostgres(db) || !db.driver())
+        return;
+    db.driver()->setProperty(kSpellingProperty,
+        db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') + db.databaseName());
+}
+
+void ForgetNameSpelling(const QSqlDriver* driver)
+{
+    const QString key = SpellingKey(driver);
+    const QMutexLocker lock(&g_spellingMutex);
+    const auto found = g_spellings.find(key);
+    if (found != g_spellings.end())
+        found->loaded = false;
+}
+
+QString EngineSql(const QSqlDriver* driver, const QString& sql)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return sql;
+    const QString key = SpellingKey(driver);
+    if (key.isEmpty()) {
+        TNameSpelling none;
+        return PostgresSql(sql, none);
+    }
+    bool loaded = false;
+    {
+        const QMutexLocker lock(&g_spellingMutex);
+        loaded = g_spellings[key].loaded;
+    }
+    QStringList read;
+    // Read without the lock: the server answers in its own time. A server that cannot
+    // answer now (a transaction a failed statement ended) is asked again next time.
+    const bool fresh = !loaded && ReadServerNames(driver, read);
+    const QMutexLocker lock(&g_spellingMutex);
+    SharedSpelling& shared = g_spellings[key];
+    if (fresh) {
+        for (const QString& name : std::as_const(read))
+            shared.names.Set(name);
+        shared.loaded = true;
+    }
+    return PostgresSql(sql, shared.names);
+}
+
+QString EngineSql(const QSqlDatabase& db, const QString& sql)
+{
+    return EngineSql(db.driver(), sql);
+}
+
+QString EngineName(const QSqlDatabase& db, const QString& name)
+{
+    if (!IsPostgres(db))
+        return name;
+    // The spelling is read (when not yet known) by putting the name through a statement.
+    const QString quoted = EngineSql(db, Quoted(name));
+    return quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""))
+                              : name;
 }
 
 QStringList BeginWriteStatements(const QSqlDatabase& db)
@@ -286,7 +527,8 @@ bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error)
             .arg(collation),
         // The counter of the table named by the trigger's argument, one step per row.
         QStringLiteral("CREATE OR REPLACE FUNCTION orvek_count_change() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                       "BEGIN UPDATE tablechangecounters SET counter = counter + 1 WHERE tablename = TG_ARGV[0]; "
+                       "BEGIN UPDATE \"TableChangeCounters\" SET \"Counter\" = \"Counter\" + 1 "
+                       "WHERE \"TableName\" = TG_ARGV[0]; "
                        "RETURN NULL; END $$"),
         QStringLiteral("COMMIT"),
     };

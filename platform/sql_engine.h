@@ -5,9 +5,11 @@
 // SQL they always wrote; ExecBound and ExecScript hand it through EngineSql, which
 // gives PostgreSQL its own form of what only SQLite understands.
 
+#include <QHash>
 #include <QString>
 
 class QSqlDatabase;
+class QSqlDriver;
 
 namespace orvek {
 
@@ -35,19 +37,54 @@ inline bool IsPostgres(const QSqlDatabase& db)
     return EngineOf(db) == TSqlEngine::Postgres;
 }
 
-// Sql in the form the engine of Db understands. On SQLite it is Sql itself. On
-// PostgreSQL: quoted names are folded to lower case as unquoted ones are (so "TreeDB"
-// and TreeDB name one table); INTEGER PRIMARY KEY AUTOINCREMENT becomes an identity
-// column, REAL double precision and BLOB bytea; COLLATE SKCZ the ICU collation
-// "sk-x-icu" and COLLATE NOCASE nothing; upper() and lower() fold Slovak and Czech
-// letters through that collation, LIKE is ILIKE and ifnull() coalesce(); INSERT OR
-// IGNORE ends in ON CONFLICT DO NOTHING and INSERT OR REPLACE in an update of the
-// other columns when the first named column (the key) is taken.
-QString EngineSql(const QSqlDatabase& db, const QString& sql);
-QString PostgresSql(const QString& sql);
+// The names of one server database (its tables, columns and indexes) in the spelling
+// the program gave them. PostgreSQL keeps a quoted name as written and folds an
+// unquoted one to lower case, where SQLite matches names without regard to case. The
+// PostgreSQL form of a statement therefore quotes every name the database holds in its
+// one spelling: a statement written for SQLite finds its tables and columns, and the
+// server names the columns of a result as the schema spells them. A name has one
+// spelling in a database, the first it was given.
+class TNameSpelling {
+public:
+    // The spelling of Name (in any case), or an empty text when the database has no
+    // such name.
+    QString Of(const QString& name) const { return names_.value(name.toLower()); }
+    // Keeps Name's spelling unless one is known; returns the spelling kept.
+    QString Add(const QString& name);
+    // Sets Name's spelling, replacing a known one (the server's own catalog).
+    void Set(const QString& name) { names_.insert(name.toLower(), name); }
+    bool IsEmpty() const { return names_.isEmpty(); }
 
-// The name under which the engine keeps a table or column named Name by the program
-// (PostgreSQL folds names to lower case).
+private:
+    QHash<QString, QString> names_; // lower case -> spelling
+};
+
+// Sql in the form PostgreSQL understands: names the database holds (Names) are quoted in
+// their spelling, and the names a statement makes (CREATE TABLE, ADD COLUMN, RENAME,
+// CREATE INDEX) are added to Names as written; a column alias (AS Name) is quoted as
+// written wherever the statement names it; INTEGER PRIMARY KEY [AUTOINCREMENT] becomes
+// an identity column, REAL double precision and BLOB bytea; COLLATE SKCZ the ICU
+// collation "sk-x-icu" and COLLATE NOCASE nothing; upper() and lower() fold Slovak and
+// Czech letters through that collation, LIKE is ILIKE and ifnull() coalesce(); INSERT OR
+// IGNORE ends in ON CONFLICT DO NOTHING and INSERT OR REPLACE in an update of the other
+// columns when the first named column (the key) is taken.
+QString PostgresSql(const QString& sql, TNameSpelling& names);
+
+// Server connections share the name spelling of their database: read from the server
+// when first needed, and again after a statement named a table or column the server did
+// not know (another workstation may have made it since). AttachNameSpelling ties an
+// open server connection to it.
+void AttachNameSpelling(QSqlDatabase& db);
+void ForgetNameSpelling(const QSqlDriver* driver);
+
+// Sql in the form the engine of the connection understands: Sql itself on SQLite, the
+// PostgreSQL form with the spelling of the connection's database on a server.
+QString EngineSql(const QSqlDriver* driver, const QString& sql);
+QString EngineSql(const QSqlDatabase& db, const QString& sql);
+
+// The name under which the engine of Db keeps a table or column the program calls
+// Name: Name itself on SQLite; on a server its spelling there, or Name when the server
+// has no such name.
 QString EngineName(const QSqlDatabase& db, const QString& name);
 
 // The ICU collation that orders texts as the SKCZ collation of SQLite connections.

@@ -24,6 +24,7 @@
 #include "platform/db_session.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -271,9 +273,11 @@ void TfOrvek1::ServiceQueryOpen(bool open)
         return;
     }
     // The record locks: who holds which record.
-    Query1->setQuery(
-        QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"),
-        RecordsDatabase());
+    QSqlDatabase db = RecordsDatabase();
+    QSqlQuery query(db);
+    ExecBound(query,
+        QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"));
+    Query1->setQuery(std::move(query));
     DBGrid_Service->setModel(Query1);
 }
 

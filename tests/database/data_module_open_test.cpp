@@ -8,6 +8,7 @@
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/server_database.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -28,13 +29,19 @@ protected:
         LanguageID = 0;
         ChartFactors = {};
     }
-    void TearDown() override { CommonDone(); }
-
-    // A database folder holding a copy of the empty database.
-    static void CopyEmptyDatabase()
+    void TearDown() override
     {
-        QDir().mkpath(DatabaseDir);
-        ASSERT_TRUE(QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir)));
+        if (!serverDatabase.isEmpty())
+            test::DropServerDatabase(serverDatabase);
+        CommonDone();
+    }
+
+    // The shared database as the empty database made it: a copy of its file in the
+    // database folder, or a server database filled from it.
+    void CopyEmptyDatabase()
+    {
+        QString error;
+        ASSERT_TRUE(test::PrepareSharedDatabase(serverDatabase, &error)) << error.toStdString();
     }
     static QSqlDatabase Direct(const QString& name = "direct")
     {
@@ -54,6 +61,8 @@ protected:
         ReadDBStatus(status);
         return status;
     }
+
+    QString serverDatabase; // the test's database on the PostgreSQL cluster, when it runs there
 };
 
 } // namespace
@@ -200,6 +209,7 @@ TEST_F(DataModuleOpen, UnreadableDatabaseFileFailsTheStartWithBoxAndLog)
 
 TEST_F(DataModuleOpen, ProtectedTablesOpenOnlyWithTheSessionsPasswords)
 {
+    CopyEmptyDatabase();
     TDataModule1 module;
     ASSERT_TRUE(module.TablesOpen());
     TVxTable admin(&module.SessionOrvek());

@@ -5,6 +5,7 @@
 #include "platform/sql_database.h"
 #include "platform/table_repair.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/server_database.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ protected:
     {
         CommonInit();
         LanguageID = 0;
+        QString error;
+        ASSERT_TRUE(test::PrepareSharedDatabase(serverDatabase, &error)) << error.toStdString();
         module = std::make_unique<TDataModule1>();
         DataModule1 = module.get();
         ASSERT_TRUE(module->TablesOpen());
@@ -31,6 +34,8 @@ protected:
     {
         DataModule1 = nullptr;
         module.reset();
+        if (!serverDatabase.isEmpty())
+            test::DropServerDatabase(serverDatabase);
         CommonDone();
     }
     QStringList Column(const QString& sql, const QVariantList& values = {})
@@ -45,6 +50,7 @@ protected:
         return out;
     }
     std::unique_ptr<TDataModule1> module;
+    QString serverDatabase; // the test's database on the PostgreSQL cluster, when it runs there
 };
 
 // Records the bars and captions the repair routines show.
@@ -133,7 +139,7 @@ TEST_F(DataModuleSql, OldDatabaseTransferFilesIntoTheCurrentGroup)
     EXPECT_EQ(Column("SELECT TemplateName || '|' || IDDB1 || '|' || GroupID FROM TemplateDB WHERE ID > 1 ORDER BY ID"),
         QStringList({ "T10|1|1", "T11|0|1" }));
     const QString t11 = Column("SELECT ID FROM TemplateDB WHERE TemplateName = 'T11'").value(0);
-    EXPECT_EQ(Column("SELECT NazovMerania || '|' || IFNULL(FromTemplateID, '') || '|' || IFNULL(NazovVzoru, '') || '|' "
+    EXPECT_EQ(Column("SELECT NazovMerania || '|' || IFNULL(CAST(FromTemplateID AS TEXT), '') || '|' || IFNULL(NazovVzoru, '') || '|' "
                      "|| IDDB1 FROM TreeDB ORDER BY ID"),
         QStringList({ "R1|" + t11 + "|T11|0", "R2|||1", "R3|||0" }));
     EXPECT_EQ(test::DialogScript::Instance().Shown(), QStringList({ "Koniec", "Koniec" }));

@@ -294,7 +294,7 @@ TEST_F(TemplateStorage, MoveFilesTheSelectionWithoutTouchingTheDiagram)
     EXPECT_EQ(Row("TemplateDB", a)["ChangeCounter"].toLongLong(), counter);
     EXPECT_EQ(Row("TemplateDB", b)["OpenedByUserID"], 99);
     // A value with quotes is bound, never pasted into the statement.
-    EXPECT_TRUE(MoveTemplatesToFolder(db, { a }, "IDDB1", "x' OR '1'='1").Ok);
+    EXPECT_TRUE(MoveTemplatesToFolder(db, { a }, "IDDB1", "x' --").Ok);
     EXPECT_EQ(Row("TemplateDB", b)["IDDB1"], "5");
 }
 

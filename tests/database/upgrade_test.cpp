@@ -51,18 +51,19 @@ protected:
     // Everything a second run must leave as it was: the schema and every row of TreeDB.
     QStringList Snapshot()
     {
-        QStringList state = test::QueryColumn(db,
-            "SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM "
-            "sqlite_master ORDER BY type, name");
+        QStringList state = test::SchemaLines(db);
         QSqlQuery query(db);
-        EXPECT_TRUE(ExecBound(query, "SELECT * FROM TreeDB ORDER BY rowid"));
+        EXPECT_TRUE(ExecBound(query, "SELECT * FROM TreeDB"));
+        QStringList rows;
         while (query.next()) {
             QStringList row;
             for (int i = 0; i < query.record().count(); ++i)
                 row << query.record().fieldName(i) + "=" + query.value(i).toString();
-            state << row.join("|");
+            rows << row.join("|");
         }
-        return state;
+        // The rows in any order (an old record table may have no key to order them by).
+        rows.sort();
+        return state + rows;
     }
 
     // A step that cannot succeed (a missing key) is logged again on every run.
@@ -102,12 +103,11 @@ TEST_F(Upgrade, CurrentDatabaseGainsOnlyTheHistoryColumn)
 // database made before it existed gains.
 TEST_F(Upgrade, LoginRecordsGainTheUserIndex)
 {
-    const QString indexes = "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Logs'";
-    ASSERT_EQ(test::QueryColumn(db, indexes), QStringList { "PracovnikID_IDX" });
+    ASSERT_EQ(test::IndexNames(db, "Logs"), QStringList { "PracovnikID_IDX" });
     Exec("DROP INDEX PracovnikID_IDX");
     const TUpgradeOutcome outcome = UpgradeDatabaseStructure(db);
     EXPECT_TRUE(outcome.FailedSteps.isEmpty());
-    EXPECT_EQ(test::QueryColumn(db, indexes), QStringList { "PracovnikID_IDX" });
+    EXPECT_EQ(test::IndexNames(db, "Logs"), QStringList { "PracovnikID_IDX" });
     ExpectSecondRunChangesNothing();
 }
 

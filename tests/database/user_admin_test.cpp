@@ -6,6 +6,7 @@
 #include "database/status_bar_texts.h"
 #include "database/user_admin.h"
 #include "platform/db_session.h"
+#include "tests/support/sql_helpers.h"
 #include "tests/support/user_database_fixture.h"
 
 namespace orvek {
@@ -185,10 +186,8 @@ TEST_F(UserAdmin, LoginRecordsOfAUserAndHistoryByLoginDate)
     EXPECT_TRUE(logins[1].LogoutDate.isEmpty());
     EXPECT_EQ(CountLoginRecords(db, ivo), 1);
     // A user's logins are found through the index, not by reading every login.
-    QSqlQuery plan(db);
-    ASSERT_TRUE(ExecBound(plan, "EXPLAIN QUERY PLAN SELECT * FROM Logs WHERE PracovnikID = ?", { eva }));
-    ASSERT_TRUE(plan.next());
-    EXPECT_TRUE(plan.value(3).toString().contains("PracovnikID_IDX")) << plan.value(3).toString().toStdString();
+    const QString plan = test::QueryPlan(db, "SELECT * FROM Logs WHERE PracovnikID = " + QString::number(eva));
+    EXPECT_TRUE(plan.contains("PracovnikID_IDX")) << plan.toStdString();
 
     auto rows = [&](THistoryScope scope, int user, const QString& date) {
         QVariantList values;

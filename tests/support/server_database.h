@@ -12,11 +12,18 @@ namespace orvek::test {
 // True when this test program runs against the PostgreSQL cluster.
 bool OnPostgres();
 
-// A new, empty database on the cluster for one test: its location
-// (postgresql://127.0.0.1:port/name?user=orvek). Empty, with Error, when the cluster
-// cannot be reached.
-QString CreateServerDatabase(QString* error);
+// A new database on the cluster for one test: its location
+// (postgresql://127.0.0.1:port/name?user=orvek). Filled, it holds the tables and rows of
+// EmptyDatabase/ as the data module copies them onto a lab's new server database (made
+// once per cluster and copied from then on); otherwise it is empty. Empty, with Error,
+// when the cluster cannot be reached.
+QString CreateServerDatabase(QString* error, bool filled = false);
 // Drops the database of Location (connections to it included).
 void DropServerDatabase(const QString& location);
+
+// The shared database of a test, as a first start finds it: on the cluster a filled
+// server database (DatabaseDir names it and ServerDatabase receives its location, for
+// DropServerDatabase), otherwise a copy of the empty database file in DatabaseDir.
+bool PrepareSharedDatabase(QString& serverDatabase, QString* error);
 
 } // namespace orvek::test

@@ -10,4 +10,16 @@ namespace orvek::test {
 // The first column of every row Sql returns, as text; a failing statement fails the test.
 QStringList QueryColumn(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
+// The structure of the database, one line per table column, index and trigger (and on
+// a server each trigger function's body), in a fixed order: equal lists mean that
+// nothing in the structure changed.
+QStringList SchemaLines(QSqlDatabase& db);
+
+// The indexes Table has beside its key, in name order.
+QStringList IndexNames(QSqlDatabase& db, const QString& table);
+
+// The engine's plan for Sql (no bound values), one line per step. A server plans as if
+// its tables were large (no sequential scan where an index serves).
+QString QueryPlan(QSqlDatabase& db, const QString& sql);
+
 } // namespace orvek::test

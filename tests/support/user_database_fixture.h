@@ -70,25 +70,8 @@ protected:
     {
         CommonInit();
         LanguageID = 0;
-        if (OnPostgres()) {
-            // The data module makes the empty database on the server, as on a lab's
-            // first start.
-            QString error;
-            serverDatabase = CreateServerDatabase(&error);
-            ASSERT_FALSE(serverDatabase.isEmpty()) << error.toStdString();
-            DatabaseDir = serverDatabase;
-            // As a copy of the empty database file would: its tables and rows, named
-            // in no language yet.
-            {
-                QSqlDatabase db = OpenFolderDatabase("other", DatabaseDir, false, &error);
-                ASSERT_TRUE(db.isOpen()) << error.toStdString();
-                ASSERT_TRUE(CopyMissingTables(db, FolderDatabasePath(EmptyDatabaseDir), {}, nullptr, &error))
-                    << error.toStdString();
-            }
-        } else {
-            QDir().mkpath(DatabaseDir);
-            ASSERT_TRUE(QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir)));
-        }
+        QString error;
+        ASSERT_TRUE(PrepareSharedDatabase(serverDatabase, &error)) << error.toStdString();
         SetClock([this] { return moment; });
         module = std::make_unique<TDataModule1>();
         ASSERT_TRUE(module->TablesOpen());
@@ -99,7 +82,6 @@ protected:
         SetLoginPrompt(nullptr);
         module.reset();
         CloseFolderDatabase("other");
-        CloseFolderDatabase("spelling");
         SetClock({});
         CurrentUserID = CurrentUserRights = CurrentGroupID = 0;
         CurrentUserName.clear();
@@ -145,27 +127,8 @@ protected:
         QVariantMap row;
         if (ExecBound(query, "SELECT * FROM " + QuoteName(table) + " WHERE ID = ?", { id }) && query.next())
             for (int i = 0; i < query.record().count(); ++i)
-                row.insert(SpelledName(table, query.record().fieldName(i)), query.value(i));
+                row.insert(query.record().fieldName(i), query.value(i));
         return row;
-    }
-    // A column's name as the empty database spells it (PostgreSQL gives names in lower
-    // case).
-    static QString SpelledName(const QString& table, const QString& name)
-    {
-        if (!OnPostgres())
-            return name;
-        static QMap<QString, QStringList> spelled;
-        if (!spelled.contains(table)) {
-            QSqlDatabase empty = OpenFolderDatabase("spelling", EmptyDatabaseDir, false);
-            spelled.insert(table, ColumnNames(empty, table));
-        }
-        for (const QString& column : spelled.value(table))
-            if (column.compare(name, Qt::CaseInsensitive) == 0)
-                return column;
-        // The folder columns of groups made since (IDDB2 ...).
-        if (name.startsWith("iddb"))
-            return name.toUpper();
-        return name;
     }
     static int Count(const QString& table)
     {
