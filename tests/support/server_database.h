@@ -18,5 +18,9 @@ bool OnPostgres();
 QString CreateServerDatabase(QString* error);
 // Drops the database of Location (connections to it included).
 void DropServerDatabase(const QString& location);
+// Runs Sql on the cluster's maintenance database as its superuser; False with Error.
+bool ExecOnCluster(const QString& sql, QString* error = nullptr);
+// Location with the role Role in place of its own.
+QString WithRole(const QString& location, const QString& role);
 
 } // namespace orvek::test
