@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "database/backups.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
 #include "database/server_faults.h"
@@ -162,6 +163,30 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
     EXPECT_EQ(Shown().size(), shownBefore + 5) << Shown().join(" | ").toStdString();
     EXPECT_NE(StoredDiagram(id), stored);
     EXPECT_TRUE(StoredDiagram(id).contains("7"));
+}
+
+TEST_F(ServerDatabasePaths, TheAdministratorBacksTheServerUpAndRestoresItAndIsToldWhatTheCheckDid)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "the folder's backup and restore are the record panel's tests (test_database_ui)";
+    StartAsAdministrator();
+    const QString folder = test::TestRoot() + "/lab backup/";
+    QDir().mkpath(folder);
+    DialogScript::Instance().AnswerFolder(folder);
+    DialogScript::Instance().AnswerMessage(mrOk);
+    Main().RecordPanel->aDBBackup->trigger();
+    ASSERT_EQ(Shown().last(), GetString(450));
+    EXPECT_TRUE(QFileInfo::exists(FolderDatabasePath(folder + kAdminBackupSubfolder)));
+
+    const int later = AddUser("neskorsi", "heslo5");
+    DialogScript::Instance().AnswerFolder(folder);
+    DialogScript::Instance().AnswerMessage(mrYes); // restore everything?
+    DialogScript::Instance().AnswerMessage(mrYes); // the backup's tables are in order: restore?
+    DialogScript::Instance().AnswerMessage(mrOk); // restored
+    Main().RecordPanel->aDBRestore->trigger();
+    EXPECT_EQ(Shown().last(), GetString(465) + "\n\n" + GetString(24062)) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(ColumnElsewhere("SELECT UserName FROM Administration WHERE ID = ?", { later }).isEmpty());
+    EXPECT_EQ(CurrentUserID, 1);
 }
 
 TEST_F(ServerDatabasePaths, AServerThatRefusesThePasswordIsNamedAtTheStartAndNoOtherDatabaseOpens)

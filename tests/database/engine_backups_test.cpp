@@ -213,14 +213,26 @@ TEST_F(EngineBackups, ABackupIsAFolderDatabaseThatRestoresTheSameRowsIntoEitherE
     EXPECT_TRUE(exported.contains("NazovMerania=Kalibrácia váh\n"));
     EXPECT_TRUE(exported.contains("Strom=TreeDB1.STM\n"));
 
-    // Into a new database of the engine under test, and (from a server) into a folder.
-    for (const bool server : test::OnPostgres() ? QList<bool> { true, false } : QList<bool> { false }) {
-        SCOPED_TRACE(server ? "into a server database" : "into a folder");
+    // Into a new database of the engine under test; from a server also into a folder,
+    // and the folder's own backup back into a server.
+    QString source = backup;
+    int round = 0;
+    for (const bool server : test::OnPostgres() ? QList<bool> { true, false, true } : QList<bool> { false }) {
+        SCOPED_TRACE(QString("round %1, into a %2").arg(++round).arg(server ? "server" : "folder").toStdString());
         UseNewDatabase(server);
+        QSqlDatabase watcher = Other();
+        const qint64 version = DataVersion(watcher);
         QString error;
-        ASSERT_TRUE(module->RestoreDatabase(backup, &error)) << error.toStdString();
+        ASSERT_TRUE(module->RestoreDatabase(source, &error)) << error.toStdString();
         EXPECT_EQ(Rows(DatabaseDir), rows);
+        // Other workstations see that the tables changed.
+        EXPECT_NE(DataVersion(watcher), version);
         EXPECT_TRUE(module->UserNameInUse("eva"));
+        // The next round restores this database's own backup.
+        AdminBackupDir = test::TestRoot() + QString("/admin %1/").arg(round);
+        QDir().mkpath(AdminBackupDir);
+        ASSERT_TRUE(module->MakeAdminBackup());
+        source = AdminBackupDir + "OrvekBackup/";
         // IDs go on after every ID the backed-up database gave, the removed one too.
         EXPECT_GT(AddUser("ida", "heslo3"), removedUser);
         // The restored record's diagram counts its changes; the lock does not.
