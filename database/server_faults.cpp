@@ -54,8 +54,8 @@ QString ServerOpenFailureText(const QString& location, const QString& error)
         if (const int hint = HintText(fault))
             text += QLatin1Char(' ') + GetString(hint);
     }
-    return text + QLatin1Char(' ') + GetString(kNoFallBackText) + QStringLiteral("\n\n") + GetString(kServerAnswerText)
-        + QLatin1Char('\n') + error.trimmed();
+    return text + QStringLiteral("\n\n") + GetString(kNoFallBackText) + QStringLiteral("\n\n")
+        + GetString(kServerAnswerText) + QLatin1Char('\n') + error.trimmed();
 }
 
 QString StoreFailureReason(const QString& location, const QString& error)

@@ -123,6 +123,11 @@ void TDatabasePlacePage::RefreshTexts()
     Edit_ServerRole->setPlaceholderText(GetString(24086));
     Label_PasswordNote->setText(GetString(24079));
     Label_NextStartNote->setText(GetString(24080));
+    ShowDatabaseInUse();
+}
+
+void TDatabasePlacePage::ShowDatabaseInUse()
+{
     Label_DatabaseInUse->setText(GetString(
         24081, { IsServerLocation(DatabaseDir) ? ServerLabel(DatabaseDir) : QDir::toNativeSeparators(DatabaseDir) }));
 }
@@ -148,7 +153,8 @@ void TDatabasePlacePage::Load()
         Edit_ServerDatabase->clear();
         Edit_ServerRole->clear();
     }
-    RefreshTexts();
+    // The captions keep their access keys: only the line of the database in use is new.
+    ShowDatabaseInUse();
     UpdateEnabled();
     modified_ = false;
 }

@@ -53,6 +53,7 @@ public:
     QLabel* Label_DatabaseInUse = nullptr;
 
 private:
+    void ShowDatabaseInUse();
     void UpdateEnabled();
     void ChooseFolder();
     // The service of the stored server location: the page keeps it, it has no field.
