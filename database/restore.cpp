@@ -298,27 +298,31 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         return false;
     }
     HourglassCursor hourglass;
-    if (server) {
-        // The backup is checked whole before the server is touched; the server's own
-        // transaction then makes the restore all or nothing.
-        bool ok = false;
+    // The backup is checked whole before anything of the database changes: SQLite's
+    // check finds nothing and every required table is there.
+    const auto backupWhole = [&] {
+        bool whole = false;
         const QString connection = QStringLiteral("RestoreSource");
         {
             QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
             if (backup.isOpen()) {
                 QSqlQuery check(backup);
-                ok = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
+                whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
                     && check.value(0).toString() == QLatin1String("ok");
-                if (!ok && error && error->isEmpty())
+                if (!whole && error && error->isEmpty())
                     *error = QStringLiteral("The backup in %1 is damaged").arg(source);
             }
         }
         CloseFolderDatabase(connection);
-        if (ok && CountMissingDatabaseFiles(source) != 0) {
-            ok = false;
+        if (whole && CountMissingDatabaseFiles(source) != 0) {
+            whole = false;
             SetError(error, QStringLiteral("The backup in %1 is incomplete").arg(source));
         }
-        ok = ok && RestoreIntoServer(*session_, FolderDatabasePath(source), error);
+        return whole;
+    };
+    if (server) {
+        // The server's own transaction makes the restore all or nothing.
+        const bool ok = backupWhole() && RestoreIntoServer(*session_, FolderDatabasePath(source), error);
         // Field sizes, factors and groups come from the restored tables.
         OpenTables();
         return ok;
@@ -336,24 +340,12 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
     const QString staging = live.filePath(kStagingFolder);
     QDir().mkpath(staging);
     RestoreNote note;
-    bool ok = false;
-    {
+    bool ok = backupWhole();
+    if (ok) {
         const QString connection = QStringLiteral("RestoreSource");
         {
             QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
-            if (backup.isOpen()) {
-                QSqlQuery check(backup);
-                ok = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
-                    && check.value(0).toString() == QLatin1String("ok");
-                check.finish();
-                if (!ok && error && error->isEmpty())
-                    *error = QStringLiteral("The backup in %1 is damaged").arg(source);
-            }
-            if (ok && CountMissingDatabaseFiles(source) != 0) {
-                ok = false;
-                SetError(error, QStringLiteral("The backup in %1 is incomplete").arg(source));
-            }
-            ok = ok && BackupDatabase(backup, FolderDatabasePath(staging), error);
+            ok = backup.isOpen() && BackupDatabase(backup, FolderDatabasePath(staging), error);
         }
         CloseFolderDatabase(connection);
     }

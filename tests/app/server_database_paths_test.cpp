@@ -18,6 +18,7 @@
 #include "mainwindow/ui/database_place_page.h"
 #include "platform/db_session.h"
 #include "platform/sql_engine.h"
+#include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/server_database.h"
 
@@ -32,26 +33,6 @@ using orvek::test::ProgramTest;
 using orvek::test::WhenShown;
 
 namespace {
-
-// The diagram text of y = a + b with a = 1 and b = 2.
-QString SumModelText()
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kEquationCell;
-    info.CellName = info.Symbol = "y";
-    info.Equation = "y = a + b";
-    info.NormalizedEquation = "y=a+b";
-    TCell root(nullptr, info, 0, 0, nullptr);
-    for (const auto& [symbol, value] : { std::pair { "a", "1" }, std::pair { "b", "2" } }) {
-        TPrenosInfoDoNovejBunky q;
-        q.CellType = kQuantityCell;
-        q.CellName = q.Symbol = q.QuantityName = symbol;
-        q.ValueType = 1;
-        q.Value = value;
-        root.AddChild(q);
-    }
-    return root.SaveToText() + "\r\n";
-}
 
 class ServerDatabasePaths : public ProgramTest {
 protected:
@@ -120,7 +101,7 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
         record.GroupID = 1;
         record.RecordName = "Meranie";
         record.UserID = 1;
-        record.Diagram = SumModelText();
+        record.Diagram = test::ModelText("y = a + b", "1");
         QString error;
         id = int(AppendRecord(db, record, &error));
         ASSERT_GT(id, 0) << error.toStdString();
