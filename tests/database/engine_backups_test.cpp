@@ -457,6 +457,16 @@ TEST_F(ServerFaults, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItWas)
         EXPECT_EQ(
             test::QueryColumn(db, "SELECT count(*) FROM pg_proc WHERE proname LIKE 'orvek%'"), QStringList { "0" });
         EXPECT_EQ(test::QueryColumn(db, "SELECT suma FROM faktury"), QStringList { "12.5" });
+        // The same when the program once connected to the database while it was empty
+        // (its functions are there): the data module still makes no table in it.
+        ASSERT_TRUE(EnsurePostgresFunctions(db, &error)) << error.toStdString();
+    }
+    EXPECT_TRUE(StartOn(location).contains(GetString(24057, { ServerLabel(location), "faktury" })));
+    EXPECT_FALSE(module->TablesOpen());
+    {
+        QSqlDatabase db = QSqlDatabase::database("foreign");
+        EXPECT_EQ(test::QueryColumn(db, "SELECT tablename FROM pg_tables WHERE schemaname = 'public'"),
+            QStringList { "faktury" });
         db.close();
     }
     QSqlDatabase::removeDatabase("foreign");
