@@ -86,7 +86,7 @@ void CreateFolders()
 {
     WorkingBackupDir = UserDataDir + "WorkingBackup/";
     AdminBackupDir = UserDataDir + "AdminBackup/";
-    DatabaseDir = UserDataDir + "Database/";
+    DatabaseDir = DefaultDatabaseDir();
     TreesDir = UserDataDir + ExamplesFolderName;
     ReportsDir = UserDataDir + "Reports";
     EmptyDatabaseDir = AppDir + "EmptyDatabase/";

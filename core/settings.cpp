@@ -3,6 +3,9 @@
 #include "core/common_vars.h"
 #include "core/files.h"
 #include "platform/registry.h"
+#include "platform/sql_engine.h"
+
+#include <QDir>
 
 #include <QtEndian>
 #include <cmath>
@@ -198,6 +201,9 @@ void LoadSettings()
     read.Layout("OrvekDBTableInfo", OrvekDBTableInfo);
 
     read.Int("LastLoggedInUserID", LastLoggedInUserID);
+    DatabaseLocationSetting = reg.ReadString("DatabaseLocation").value_or(QString());
+    if (const QString chosen = DatabaseDirOf(DatabaseLocationSetting); !chosen.isEmpty())
+        DatabaseDir = chosen;
     DeriveExponentLimits();
     if (CellHeight == 0)
         CellHeight = 18;
@@ -264,7 +270,8 @@ void SaveSettings()
         reg.WriteInteger("PreviewPrinter_FooterMargin", int(std::lround(PreviewFooterMargin * 100.0)))
         && reg.WriteString("CellFontName", CellFontName) && reg.WriteInteger("PocetStartov", StartCount)
         && reg.WriteInteger("LastLoggedInUserID", LastLoggedInUserID)
-        && reg.WriteInteger("AutoObnovaPrihlasenychUsers", LoggedUsersRefreshSeconds);
+        && reg.WriteInteger("AutoObnovaPrihlasenychUsers", LoggedUsersRefreshSeconds)
+        && reg.WriteString("DatabaseLocation", DatabaseLocationSetting);
     Q_UNUSED(written);
     reg.CloseKey();
 }
@@ -342,6 +349,55 @@ void CheckTableLayouts()
         OrvekDBTableInfo.order = { 3, 4, 5, 2, fifthOrder };
         OrvekDBTableInfo.width = { 90, 56, 106, 81, fifthWidth };
     }
+}
+
+QString DefaultDatabaseDir()
+{
+    return UserDataDir + "Database/";
+}
+
+QString DatabaseDirOf(const QString& location)
+{
+    const QString text = location.trimmed();
+    if (IsServerLocation(text)) {
+        TServerDatabase server;
+        return ParseServerLocation(text, server) ? text : QString();
+    }
+    if (text.isEmpty() || !QDir::isAbsolutePath(text))
+        return QString();
+    return WithTrailingSeparator(QDir::cleanPath(text));
+}
+
+void StoreDatabaseLocation(const QString& location)
+{
+    const QString dir = DatabaseDirOf(location);
+    DatabaseLocationSetting = dir == DatabaseDirOf(DefaultDatabaseDir()) ? QString() : dir;
+    TRegistry reg;
+    if (reg.OpenKey(SetupKeyPath, true))
+        reg.WriteString("DatabaseLocation", DatabaseLocationSetting);
+}
+
+bool ApplyDatabaseArgument(const QStringList& arguments, QString* error)
+{
+    QString location;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--database") && i + 1 < arguments.size())
+            location = arguments.at(++i);
+        else if (argument.startsWith(QLatin1String("--database=")))
+            location = argument.mid(int(qstrlen("--database=")));
+    }
+    if (location.isEmpty())
+        return true;
+    if (IsServerLocation(location)) {
+        TServerDatabase server;
+        if (!ParseServerLocation(location, server, error))
+            return false;
+        DatabaseDir = location;
+        return true;
+    }
+    DatabaseDir = DatabaseDirOf(QDir(location).absolutePath());
+    return true;
 }
 
 void SaveLastRecordOfUser(int userID, int recordID)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 
@@ -79,6 +80,25 @@ void CheckTableLayouts();
 // ExponentBelowLimit and ExponentAboveLimit from their indexes; an index out of range
 // leaves its limit as it was.
 void DeriveExponentLimits();
+
+// The database the settings choose for the next start (key "DatabaseLocation"): a
+// folder or a lab's server database (postgresql://host[:port]/database[?user=role]);
+// empty for the default folder, UserDataDir + "Database/". LoadSettings makes it
+// DatabaseDir; `--database` on the command line overrides DatabaseDir, not this.
+inline QString DatabaseLocationSetting;
+// The folder database of a program that chose none.
+QString DefaultDatabaseDir();
+// The DatabaseDir a location gives: a server location as it is, an absolute folder
+// with a trailing "/"; empty for a location that is neither.
+QString DatabaseDirOf(const QString& location);
+// Sets DatabaseLocationSetting (empty when Location is the default folder) and writes
+// it to the settings store at once.
+void StoreDatabaseLocation(const QString& location);
+// `--database LOCATION` (or `--database=LOCATION`) among the program's Arguments names
+// the records database of this run: a folder (relative to the working folder) or a
+// server location. It sets DatabaseDir and leaves the stored choice alone. False, with
+// Error, when the location is no database; True when the option is not given.
+bool ApplyDatabaseArgument(const QStringList& arguments, QString* error = nullptr);
 
 void SaveLastRecordOfUser(int userID, int recordID);
 void LoadLastRecordOfUser(int userID, int& recordID);

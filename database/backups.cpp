@@ -11,10 +11,13 @@
 #include "core/logs.h"
 #include "core/services.h"
 #include "database/data_module.h"
+#include "database/diagram_row_counters.h"
 #include "engine/model_file.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
+#include "platform/server_copy.h"
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QCursor>
 #include <QDir>
@@ -85,8 +88,31 @@ bool AppendBackupListLine(const QDateTime& moment, const QString& folder)
     return file.write(line.toUtf8()) > 0 && file.flush();
 }
 
+// The row change counters and the index a folder database gets when the program opens
+// it, given to the snapshot of a server database in Folder, so that the backup is a
+// folder database like any other.
+bool CompleteSnapshotStructure(const QString& folder, QString* error)
+{
+    const QString connection = QStringLiteral("SnapshotStructure");
+    bool ok = false;
+    {
+        QSqlDatabase copy = OpenFolderDatabase(connection, folder, false, error);
+        ok = copy.isOpen()
+            && Post(
+                copy,
+                [&](QString* workError) {
+                    return EnsureFromTemplateIndexInTransaction(copy, workError)
+                        && InstallDiagramRowCountersInTransaction(copy, workError);
+                },
+                error);
+    }
+    CloseFolderDatabase(connection);
+    return ok;
+}
+
 // A backup of the database folder in Folder: the live database through the online
-// backup, the other files by plain copy, Extra (when given) last, all built in Folder +
+// backup (a server database as its snapshot), the other files by plain copy, Extra (when given) last, all built in
+// Folder +
 // ".new" and put in Folder's place only when whole. At every moment the old backup or
 // the new one is whole (ReplaceFolder), and a backup that fails leaves nothing.
 bool BuildBackupFolder(DatabaseSession& session, const QString& folder, const QString& caption,
@@ -102,13 +128,16 @@ bool BuildBackupFolder(DatabaseSession& session, const QString& folder, const QS
         SetError(error, QStringLiteral("Cannot create %1").arg(staging));
         return false;
     }
-    const QStringList others = DatabaseFolderFiles(DatabaseDir);
+    // A server database has no folder: its backup is the snapshot alone.
+    const bool server = IsPostgres(db);
+    const QStringList others = server ? QStringList() : DatabaseFolderFiles(DatabaseDir);
     MessageWindowService* window = MessageWindow();
     if (window) {
         window->ShowBatch(caption, false);
         window->SetupProgress(true, 0, int(others.size()) + 1);
     }
-    bool ok = BackupDatabase(db, FolderDatabasePath(staging), error);
+    bool ok = BackupDatabase(db, FolderDatabasePath(staging), error, {}, FolderDatabasePath(EmptyDatabaseDir))
+        && (!server || CompleteSnapshotStructure(staging, error));
     for (qsizetype i = 0; ok && i < others.size(); ++i) {
         if (window)
             window->StepProgress(int(i) + 1);
@@ -291,7 +320,14 @@ bool TDataModule1::ChooseWorkingBackupDir(QString& folder)
 {
     const QDateTime now = Now();
     folder = WorkingBackupFolderName(now);
-    const qint64 neededKB = FolderSize(DatabaseDir) / 1024 * 50;
+    qint64 databaseBytes = 0;
+    if (IsServerLocation(DatabaseDir)) {
+        QSqlDatabase db = session_->Database(AliasDB, false);
+        databaseBytes = db.isOpen() ? ServerTablesSize(db) : 0;
+    } else {
+        databaseBytes = FolderSize(DatabaseDir);
+    }
+    const qint64 neededKB = databaseBytes / 1024 * 50;
     const qint64 freeKB = FreeBytesAt(folder) / 1024;
     if (freeKB < neededKB) {
         const QString where = QStorageInfo(QFileInfo(WorkingBackupDir).absolutePath()).rootPath();
@@ -381,8 +417,12 @@ bool TDataModule1::ExportDatabaseItems(const QString& folder)
             QFile::setPermissions(target + name, filePermissions);
         QFile::setPermissions(target, folderPermissions);
     });
+    // The items are read from the backup's database in Folder: the export shows the same
+    // moment as the backup (for a server database, its snapshot).
+    const QString connection = QStringLiteral("ExportItems");
+    const auto closeBackup = qScopeGuard([&] { CloseFolderDatabase(connection); });
     QString error;
-    QSqlDatabase db = session_->Database(AliasDB, false, &error);
+    QSqlDatabase db = OpenFolderDatabase(connection, folder, false, &error);
     if (!db.isOpen())
         return false;
     const int total = RowCount(db, QStringLiteral("TreeDB")) + RowCount(db, QStringLiteral("TemplateDB"));

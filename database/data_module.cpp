@@ -10,9 +10,11 @@
 #include "database/chart_factors.h"
 #include "database/diagram_row_counters.h"
 #include "database/folder_groups.h"
+#include "database/server_faults.h"
 #include "platform/db_session.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/server_faults.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 #include "platform/table_repair.h"
@@ -140,7 +142,26 @@ void TDataModule1::OpenDatabase()
                 RemoveUnneededJournal(db);
         }
         if (!opened) {
-            FailStart(reason);
+            FailStart(server ? ServerOpenFailureText(DatabaseDir, reason) : reason);
+            return;
+        }
+    }
+    // A server database that holds tables, none of them the program's, belongs to
+    // another program: nothing is created in it.
+    if (server) {
+        QStringList present;
+        {
+            QSqlDatabase db = session_->Database(AliasDB, false, &reason);
+            present = TableNames(db);
+        }
+        const QStringList required = RequiredTables();
+        const bool ours = std::any_of(required.begin(), required.end(),
+            [&](const QString& table) { return present.contains(table, Qt::CaseInsensitive); });
+        if (!present.isEmpty() && !ours) {
+            FailStart(ServerOpenFailureText(DatabaseDir,
+                QStringLiteral("The database %1 %2 (%3) and none of this program's")
+                    .arg(ServerLabel(DatabaseDir), QLatin1String(kOtherSchemaText),
+                        present.mid(0, 5).join(QStringLiteral(", ")))));
             return;
         }
     }

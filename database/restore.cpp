@@ -14,6 +14,10 @@
 // A note found later (at the next start or restore) is settled by the token: a live
 // database that carries it was replaced, so the renames are completed; otherwise the
 // staged files are removed and the folder stays as it was.
+//
+// A server database has no folder: its restore replaces the program's tables by the
+// backup's in one transaction of the server, which a killed process or a lost
+// connection rolls back.
 
 #include "database/backups.h"
 
@@ -25,8 +29,11 @@
 #include "core/services.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
+#include "platform/server_copy.h"
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QCursor>
 #include <QDir>
@@ -175,6 +182,67 @@ void SettleLocked(const QString& folder)
     RemoveWorkingFiles(folder);
 }
 
+// The tables of the server database Db that are the program's own: those of the empty
+// database, the folder tables of every group and the table passwords. A restore
+// replaces these; a table the lab keeps beside them is left alone.
+QStringList ProgramTablesOnServer(QSqlDatabase& db)
+{
+    QStringList known;
+    {
+        const QString connection = QStringLiteral("RestoreEmptyTables");
+        {
+            QSqlDatabase empty = OpenFolderDatabase(connection, EmptyDatabaseDir, false);
+            if (empty.isOpen())
+                known = TableNames(empty);
+        }
+        CloseFolderDatabase(connection);
+    }
+    known << QString::fromLatin1(kTablePasswordTable);
+    static const QRegularExpression folderTable(
+        QStringLiteral("^(MeasureID|TemplateID)\\d+$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& table : TableNames(db))
+        if (known.contains(table, Qt::CaseInsensitive) || folderTable.match(table).hasMatch())
+            tables << table;
+    return tables;
+}
+
+// Restores the server database of Session from the checked backup file SourcePath:
+// the program's tables are replaced by the backup's in one write transaction of the
+// server, so that a failure, a stop or a lost connection leaves the server as it was.
+bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QString* error)
+{
+    QSqlDatabase db = session.Database(AliasDB, false, error);
+    if (!db.isOpen())
+        return false;
+    MessageWindowService* window = MessageWindow();
+    if (window) {
+        window->ShowBatch(GetString(504), false);
+        window->SetupProgress(true, 0, 1);
+    }
+    bool stopped = false;
+    const bool ok = Post(
+        db,
+        [&](QString* workError) {
+            return ReplaceServerTablesInTransaction(
+                       db, sourcePath, ProgramTablesOnServer(db),
+                       [window](int done, int total) {
+                           Step("copy step");
+                           if (!window)
+                               return true;
+                           window->SetupProgress(true, 0, total);
+                           return !window->StepProgress(done);
+                       },
+                       &stopped, workError)
+                && EnsureFromTemplateIndexInTransaction(db, workError)
+                && InstallDiagramRowCountersInTransaction(db, workError);
+        },
+        error);
+    if (window)
+        window->HideBatch();
+    return ok;
+}
+
 } // namespace
 
 bool IsRestoreWorkingFile(const QString& name)
@@ -222,12 +290,43 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         SetError(error, QStringLiteral("%1 holds no database").arg(folder));
         return false;
     }
-    if (QFileInfo(FolderDatabasePath(source)).canonicalFilePath()
-        == QFileInfo(FolderDatabasePath(DatabaseDir)).canonicalFilePath()) {
+    const bool server = IsServerLocation(DatabaseDir);
+    if (!server
+        && QFileInfo(FolderDatabasePath(source)).canonicalFilePath()
+            == QFileInfo(FolderDatabasePath(DatabaseDir)).canonicalFilePath()) {
         SetError(error, QStringLiteral("%1 is the database folder itself").arg(folder));
         return false;
     }
     HourglassCursor hourglass;
+    // The backup is checked whole before anything of the database changes: SQLite's
+    // check finds nothing and every required table is there.
+    const auto backupWhole = [&] {
+        bool whole = false;
+        const QString connection = QStringLiteral("RestoreSource");
+        {
+            QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
+            if (backup.isOpen()) {
+                QSqlQuery check(backup);
+                whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
+                    && check.value(0).toString() == QLatin1String("ok");
+                if (!whole && error && error->isEmpty())
+                    *error = QStringLiteral("The backup in %1 is damaged").arg(source);
+            }
+        }
+        CloseFolderDatabase(connection);
+        if (whole && CountMissingDatabaseFiles(source) != 0) {
+            whole = false;
+            SetError(error, QStringLiteral("The backup in %1 is incomplete").arg(source));
+        }
+        return whole;
+    };
+    if (server) {
+        // The server's own transaction makes the restore all or nothing.
+        const bool ok = backupWhole() && RestoreIntoServer(*session_, FolderDatabasePath(source), error);
+        // Field sizes, factors and groups come from the restored tables.
+        OpenTables();
+        return ok;
+    }
     const QDir live(DatabaseDir);
     QLockFile lock(live.filePath(kRestoreLock));
     lock.setStaleLockTime(0);
@@ -241,24 +340,12 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
     const QString staging = live.filePath(kStagingFolder);
     QDir().mkpath(staging);
     RestoreNote note;
-    bool ok = false;
-    {
+    bool ok = backupWhole();
+    if (ok) {
         const QString connection = QStringLiteral("RestoreSource");
         {
             QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
-            if (backup.isOpen()) {
-                QSqlQuery check(backup);
-                ok = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
-                    && check.value(0).toString() == QLatin1String("ok");
-                check.finish();
-                if (!ok && error && error->isEmpty())
-                    *error = QStringLiteral("The backup in %1 is damaged").arg(source);
-            }
-            if (ok && CountMissingDatabaseFiles(source) != 0) {
-                ok = false;
-                SetError(error, QStringLiteral("The backup in %1 is incomplete").arg(source));
-            }
-            ok = ok && BackupDatabase(backup, FolderDatabasePath(staging), error);
+            ok = backup.isOpen() && BackupDatabase(backup, FolderDatabasePath(staging), error);
         }
         CloseFolderDatabase(connection);
     }

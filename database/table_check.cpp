@@ -2,11 +2,14 @@
 
 #include "core/common_vars.h"
 #include "core/services.h"
+#include "core/string_table.h"
 #include "database/bde_util.h"
 #include "database/data_module.h"
+#include "database/server_faults.h"
 #include "database/vx_table.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 #include "platform/table_repair.h"
 
 #include <QCursor>
@@ -23,6 +26,9 @@ namespace {
 constexpr int kOperationFailed = 999;
 // VerifyAllTables: the folder lacks required tables.
 constexpr int kFolderIncomplete = 99999;
+// The caption of a server table's check, and why a server table is not rebuilt.
+constexpr int kServerCheckingTableText = 24060;
+constexpr int kServerNoRebuildText = 24061;
 
 // The hourglass while a table is checked.
 struct WaitCursor {
@@ -130,13 +136,15 @@ void TDataModule1::ProtectMainTables()
 int TDataModule1::VerifyTable(const QString& folder, const QString& tableName)
 {
     int result = kOperationFailed;
+    const bool server = IsServerLocation(folder);
     if (TableControlStatus* window = TableControlWindow())
-        window->SetTableCaption(GetString(505) + QLatin1Char(' ') + tableName + QLatin1Char(' '));
+        window->SetTableCaption(server ? GetString(kServerCheckingTableText, { tableName, ServerLabel(folder) })
+                                       : GetString(505) + QLatin1Char(' ') + tableName + QLatin1Char(' '));
     TableCheckReport.clear();
     WaitCursor wait;
     if (BDEUtil)
         BDEUtil->RegisterProgressCallback();
-    if (!QFileInfo(folder).isDir()) {
+    if (!server && !QFileInfo(folder).isDir()) {
         // The check cannot run at all.
         TableCheckReport = GetString(506);
     } else {
@@ -152,6 +160,11 @@ int TDataModule1::VerifyTable(const QString& folder, const QString& tableName)
 
 int TDataModule1::RebuildTable(const QString& folder, const QString& tableName)
 {
+    // A database server keeps its own files: the program copies and rebuilds none.
+    if (IsServerLocation(folder)) {
+        TableCheckReport = GetString(kServerNoRebuildText, { tableName, ServerLabel(folder) });
+        return kOperationFailed;
+    }
     WaitCursor wait;
     int result = kOperationFailed;
     if (BDEUtil)

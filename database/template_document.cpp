@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/server_faults.h"
 #include "engine/cell.h"
 #include "engine/cell_records.h"
 #include "platform/db_session.h"
@@ -203,7 +204,10 @@ bool TTemplateDocument::Store(bool quiet)
     case TStoreOutcome::Failed:
         if (!quiet && !failureReported_) {
             failureReported_ = true;
-            MessageDlg(GetString(21709, { result.Outcome == TStoreOutcome::Missing ? GetString(21708) : result.Error }),
+            MessageDlg(
+                GetString(21709,
+                    { result.Outcome == TStoreOutcome::Missing ? GetString(21708)
+                                                               : StoreFailureReason(DatabaseDir, result.Error) }),
                 TMsgDlgType::mtError, mbOK);
         }
         return false;

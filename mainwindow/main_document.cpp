@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/server_faults.h"
 #include "database/template_document.h"
 #include "engine/cell.h"
 #include "engine/cell_records.h"
@@ -151,7 +152,7 @@ bool TMainDocument::SaveRecordDiagram(const TStoreStep& alsoStored)
         return false;
     case TStoreOutcome::Failed:
         LastSave = TRecordSaveOutcome::Failed;
-        LastSaveReason = result.Error;
+        LastSaveReason = StoreFailureReason(DatabaseDir, result.Error);
         return false;
     }
     return false;

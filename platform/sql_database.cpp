@@ -1,6 +1,8 @@
 #include "platform/sql_database.h"
 
 #include "platform/collation.h"
+#include "platform/server_copy.h"
+#include "platform/server_faults.h"
 #include "platform/sql_engine.h"
 
 #include <sqlite3.h>
@@ -123,14 +125,25 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     TServerDatabase server;
     if (!ParseServerLocation(location, server, error))
         return QSqlDatabase();
+    // The location is kept as the connection's name of the database, so that a second
+    // open finds it; the driver is given its parts through the options.
+    QStringList options { QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=Orvek") };
+    if (!server.Service.isEmpty())
+        options << QStringLiteral("service=") + server.Service;
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && db.driverName() == QLatin1String("QPSQL") && db.databaseName() == server.Database
-            && db.hostName() == server.Host && db.port() == server.Port && db.userName() == server.User)
+        const bool same = db.driverName() == QLatin1String("QPSQL") && db.databaseName() == server.Database
+            && db.hostName() == server.Host && db.port() == server.Port && db.userName() == server.User
+            && db.connectOptions() == options.join(QLatin1Char(';'));
+        if (same && db.isOpen())
             return db;
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        // A connection that broke is opened anew in place, so that every handle of it
+        // works again; one to another database is replaced.
+        if (!same) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
     }
     const QString where = ServerDisplayName(server);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
@@ -139,12 +152,8 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
                 .arg(where));
         return QSqlDatabase();
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    // The location is kept as the connection's name of the database, so that a second
-    // open finds it; the driver is given its parts through the options.
-    QStringList options { QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=Orvek") };
-    if (!server.Service.isEmpty())
-        options << QStringLiteral("service=") + server.Service;
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(server.Host);
     db.setPort(server.Port);
     db.setUserName(server.User);
@@ -153,6 +162,14 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     if (!db.open()) {
         SetError(error,
             QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        return db;
+    }
+    // A database of another program is left as it is: nothing is created in it.
+    if (const QStringList foreign = OtherProgramTables(db); !foreign.isEmpty()) {
+        SetError(error,
+            QStringLiteral("The database %1 %2 (%3) and none of this program's")
+                .arg(where, QLatin1String(kOtherSchemaText), foreign.mid(0, 5).join(QStringLiteral(", "))));
+        db.close();
         return db;
     }
     QSqlQuery setup(db);
@@ -261,7 +278,7 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
             }
         }
         if (!ok)
-            SetError(error, query.lastError().text());
+            SetError(error, ServerStatementError(query));
         return ok;
     }
     if (!query.prepare(sql)) {
@@ -311,8 +328,8 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
     QSqlQuery control(db);
     for (const QString& begin : BeginWriteStatements(db)) {
         if (!control.exec(begin)) {
-            SetError(error, control.lastError().text());
-            if (IsPostgres(db))
+            SetError(error, ServerStatementError(db, control.lastError().text()));
+            if (IsPostgres(db) && db.isOpen())
                 control.exec(QStringLiteral("ROLLBACK"));
             return false;
         }
@@ -320,13 +337,16 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
     const PostMark mark(db.driver());
     QString workError;
     if (!work(&workError)) {
-        control.exec(QStringLiteral("ROLLBACK"));
-        SetError(error, workError);
+        // A broken server connection rolled the transaction back already.
+        if (db.isOpen())
+            control.exec(QStringLiteral("ROLLBACK"));
+        SetError(error, ServerStatementError(db, workError));
         return false;
     }
     if (!control.exec(QStringLiteral("COMMIT"))) {
-        SetError(error, control.lastError().text());
-        control.exec(QStringLiteral("ROLLBACK"));
+        SetError(error, ServerStatementError(db, control.lastError().text()));
+        if (db.isOpen())
+            control.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
     return true;
@@ -1007,13 +1027,12 @@ bool RemoveUnneededJournal(QSqlDatabase& db)
     return removed;
 }
 
-bool BackupDatabase(QSqlDatabase& db, const QString& targetPath, QString* error, const DatabaseCopyProgress& progress)
+bool BackupDatabase(QSqlDatabase& db, const QString& targetPath, QString* error, const DatabaseCopyProgress& progress,
+    const QString& spellingPath)
 {
+    if (IsPostgres(db))
+        return SnapshotServerDatabase(db, targetPath, TFolderNameSpelling(spellingPath), progress, nullptr, error);
     sqlite3* source = SqliteHandleOf(db);
-    if (IsPostgres(db)) {
-        SetError(error, QStringLiteral("A backup of a server database is not made by the program yet; use pg_dump"));
-        return false;
-    }
     if (!source) {
         SetError(error, QStringLiteral("The database is not open"));
         return false;

@@ -142,9 +142,12 @@ bool CopyDatabaseInto(QSqlDatabase& from, QSqlDatabase& into, const DatabaseCopy
     bool* stopped = nullptr, QString* error = nullptr);
 
 // Copies the live database of Db into the file TargetPath, made anew with
-// kDatabaseFileMode; a copy that fails leaves neither the file nor a journal of it.
-bool BackupDatabase(
-    QSqlDatabase& db, const QString& targetPath, QString* error = nullptr, const DatabaseCopyProgress& progress = {});
+// kDatabaseFileMode; a copy that fails leaves neither the file nor a journal of it. A
+// server database is written as an SQLite file of the same tables (a consistent
+// snapshot, see SnapshotServerDatabase), its names spelled as in the SQLite file
+// SpellingPath.
+bool BackupDatabase(QSqlDatabase& db, const QString& targetPath, QString* error = nullptr,
+    const DatabaseCopyProgress& progress = {}, const QString& spellingPath = {});
 
 // The application-owned number in the database file's header (SQLite's user_version),
 // which travels with every copy of the database.

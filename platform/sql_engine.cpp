@@ -140,6 +140,23 @@ bool ParseServerLocation(const QString& location, TServerDatabase& server, QStri
     return true;
 }
 
+QString ServerLocation(const TServerDatabase& server)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setHost(server.Host);
+    if (server.Port != 5432)
+        url.setPort(server.Port);
+    url.setPath(QLatin1Char('/') + server.Database);
+    QUrlQuery query;
+    if (!server.User.isEmpty())
+        query.addQueryItem(QStringLiteral("user"), server.User);
+    if (!server.Service.isEmpty())
+        query.addQueryItem(QStringLiteral("service"), server.Service);
+    url.setQuery(query);
+    return url.toString();
+}
+
 QString ServerDisplayName(const TServerDatabase& server)
 {
     return (server.User.isEmpty() ? QString() : server.User + QLatin1Char('@')) + server.Host + QLatin1Char(':')

@@ -28,6 +28,9 @@ struct TServerDatabase {
 bool IsServerLocation(const QString& location);
 // False with Error when Location is not a well-formed server location.
 bool ParseServerLocation(const QString& location, TServerDatabase& server, QString* error = nullptr);
+// The location of Server, as ParseServerLocation reads it back (the port only when it
+// is not 5432).
+QString ServerLocation(const TServerDatabase& server);
 // "host:port/database" (with "user@" when a role is named): how messages name the server.
 QString ServerDisplayName(const TServerDatabase& server);
 

@@ -1,6 +1,7 @@
 #include "platform/table_repair.h"
 
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -311,8 +313,55 @@ bool PutInPlace(const QString& fresh, const QString& live, QString* error)
 
 } // namespace
 
+namespace {
+
+// A table of a server database is checked by reading every row whole (long values
+// included) through a connection of its own: the server reports a damaged page or
+// index as it reads. Its files are the server's own; nothing is copied.
+int VerifyServerTable(const QString& location, const QString& table, QString* detail, const RepairProgress& progress)
+{
+    const QString connection = QStringLiteral("VerifyServerTable");
+    int status = kVerifyFailed;
+    {
+        QSqlDatabase db = OpenFolderDatabase(connection, location, false, detail);
+        if (db.isOpen()) {
+            if (progress)
+                progress(0, 0);
+            if (!TableExists(db, table)) {
+                status = kVerifyMissing;
+            } else {
+                if (progress) {
+                    progress(0, 100);
+                    progress(1, 100);
+                }
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("SET lock_timeout = '10s'"));
+                if (ExecBound(query,
+                        QStringLiteral("SELECT count(*), sum(length(CAST(t AS text))) FROM ") + QuoteName(table)
+                            + QStringLiteral(" AS t"),
+                        {}, detail)) {
+                    status = kVerifyOk;
+                } else {
+                    const QString code = query.lastError().nativeErrorCode();
+                    status = code.startsWith(QLatin1String("XX")) ? kVerifyUnreadable
+                        : code == QLatin1String("55P03")          ? kVerifyBusy
+                                                                  : kVerifyFailed;
+                }
+                if (progress)
+                    progress(2, 100);
+            }
+        }
+    }
+    CloseFolderDatabase(connection);
+    return status;
+}
+
+} // namespace
+
 int VerifyDatabaseTable(const QString& folder, const QString& table, QString* detail, const RepairProgress& progress)
 {
+    if (IsServerLocation(folder))
+        return VerifyServerTable(folder, table, detail, progress);
     const QString path = FolderDatabasePath(folder);
     if (!QFileInfo::exists(path))
         return kVerifyMissing;
@@ -369,6 +418,9 @@ bool TableReadsWhole(const QString& folder, const QString& table, QString* error
         SetError(error, detail.isEmpty() ? QStringLiteral("Verify status %1").arg(status) : detail);
         return false;
     }
+    // The server's check read every row already.
+    if (IsServerLocation(folder))
+        return true;
     Handle handle;
     if (!OpenHandle(FolderDatabasePath(folder), handle, SQLITE_OPEN_READONLY, error))
         return false;

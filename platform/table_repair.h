@@ -30,7 +30,9 @@ enum VerifyStatus : int {
 // Progress: phase 0 schema, 1 indexes, 2 data, 8 repair; percentage done.
 using RepairProgress = std::function<void(int phase, int percent)>;
 
-// Checks Table of Folder's database; Detail receives the check's own messages.
+// Checks Table of Folder's database; Detail receives the check's own messages. A
+// server database (Folder a server location) has its table read whole by the server:
+// 0, 2 when the server reports damage, 3, 4 when the table stays locked, 5 otherwise.
 int VerifyDatabaseTable(
     const QString& folder, const QString& table, QString* detail = nullptr, const RepairProgress& progress = {});
 

@@ -17,6 +17,7 @@
 #include "database/upgrade.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
+#include "platform/sql_engine.h"
 #include "platform/ui/access_keys.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@ namespace {
 // cannot run, or the folder lacks required tables.
 constexpr int kVerifyUnavailable = 9999;
 constexpr int kVerifyFolderIncomplete = 99999;
+// Said after a restore of a server database: what its check did.
+constexpr int kServerTablesCheckedText = 24062;
 
 // Appends the change-history row of a backup or restore: it names no record.
 void WriteDatabaseHistory(const QString& originalValues, const QString& newValues)
@@ -140,8 +143,11 @@ void RecordViewPanel::aDBRestoreExecute()
     if (wait)
         wait->Hide();
     const QString result = restored ? GetString(465) : GetString(466, { error });
+    // On a server the check below reads the tables; the server keeps its own files.
+    const bool server = IsServerLocation(DatabaseDir);
     if (restored)
-        MessageDlg(result, TMsgDlgType::mtInformation, mbOK);
+        MessageDlg(server ? result + QStringLiteral("\n\n") + GetString(kServerTablesCheckedText) : result,
+            TMsgDlgType::mtInformation, mbOK);
     else
         MessageDlg(result, TMsgDlgType::mtError, mbCancel);
     CurrentUserID = userID;
@@ -153,7 +159,8 @@ void RecordViewPanel::aDBRestoreExecute()
     // runs only when the verify finds damage.
     const bool damaged = DataModule1->VerifyAllTables(DatabaseDir) != 0;
     if (damaged && DataModule1->RebuildAllTables(DatabaseDir) != 0) {
-        MessageDlg(GetString(462), TMsgDlgType::mtError, mbCancel);
+        MessageDlg(server ? GetString(462) + QStringLiteral("\n\n") + TableCheckReport : GetString(462),
+            TMsgDlgType::mtError, mbCancel);
         return;
     }
     // The restored database has its own login records: the logout must land in a row

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "core/ui/valid_edit.h"
+#include "mainwindow/ui/database_place_page.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
 
@@ -51,6 +52,8 @@ constexpr std::array<int, 5> kChildBoxKinds { TfOrvekVlastnostiBunky::ckFilledVa
     TfOrvekVlastnostiBunky::ckUnFilledVal, TfOrvekVlastnostiBunky::ckFilledNeistota,
     TfOrvekVlastnostiBunky::ckUnFilledNeistota, TfOrvekVlastnostiBunky::ckNeaktivnaNeistota };
 constexpr quint32 kBondColor = 0x000000;
+// Said when OK chose another database: it is used from the next start.
+constexpr int kDatabaseChangedText = 24084;
 
 void Paint(QWidget* widget, quint32 bgr)
 {
@@ -98,6 +101,8 @@ TfOrvekVlastnostiBunky::TfOrvekVlastnostiBunky(QWidget* parent)
     TabSheet_VseobecneNastavenia = BuildGeneralPage();
     PageControl1->addTab(TabSheet_VlastnostiBuniek, QString());
     PageControl1->addTab(TabSheet_VseobecneNastavenia, QString());
+    TabSheet_Database = new TDatabasePlacePage;
+    PageControl1->addTab(TabSheet_Database, QString());
 
     Button_Preview = new QPushButton(this);
     Button_Preview->setObjectName(QStringLiteral("Button_Preview"));
@@ -426,6 +431,8 @@ void TfOrvekVlastnostiBunky::RefreshTexts()
     Button_Cancel->setText(GetString(4));
     PageControl1->setTabText(0, GetString(393));
     PageControl1->setTabText(1, GetString(394));
+    PageControl1->setTabText(2, GetString(24070));
+    TabSheet_Database->RefreshTexts();
     GroupBox1->setTitle(GetString(184));
     for (int k = 0; k < ckCount; ++k)
         ColorLabels[size_t(k)]->setText(GetString(kColorLabelTexts[size_t(k)]));
@@ -544,6 +551,7 @@ void TfOrvekVlastnostiBunky::FormActivate()
     TestRichEdit->setPlainText(GetString(813));
     SetSampleFont(CellFontName, CellFontSize);
     CheckBox_MoreGroupsOfFolders->setChecked(MoreGroupsOfFolders);
+    TabSheet_Database->Load();
     LayoutPreview();
     Button_Preview->setVisible(PageControl1->currentIndex() == 0);
     Button_OK->setFocus();
@@ -696,6 +704,10 @@ void TfOrvekVlastnostiBunky::Button_OKClick()
         SizeEdits[size_t(refusal->Field)]->selectAll();
         return;
     }
+    if (!TabSheet_Database->Check()) {
+        PageControl1->setCurrentWidget(TabSheet_Database);
+        return;
+    }
     v.Colors = { PanelColor(ckChecked), PanelColor(ckFilledVal), PanelColor(ckUnFilledVal),
         PanelColor(ckFilledNeistota), PanelColor(ckUnFilledNeistota), PanelColor(ckNeaktivnaNeistota), background_ };
     v.SelectedColorEnabled = CheckBox_PovolenaZmenaFarbyOznacenejBunky->isChecked();
@@ -713,6 +725,8 @@ void TfOrvekVlastnostiBunky::Button_OKClick()
     v.ExponentAboveIndex = ComboBox_Exponencial_Nad->currentIndex();
     v.MoreGroupsOfFolders = CheckBox_MoreGroupsOfFolders->isChecked();
     FRecalculationNeeded = ApplySettingsDialogValues(v);
+    if (TabSheet_Database->Save())
+        MessageDlg(GetString(kDatabaseChangedText), TMsgDlgType::mtInformation, mbOK);
     // Captions are measured in the font the boxes are drawn in.
     QFont cellFont(CellFontName);
     cellFont.setPointSize(std::max(1, DefaultFontSize));

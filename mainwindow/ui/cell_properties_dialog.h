@@ -1,8 +1,9 @@
 #pragma once
 // The settings dialog: colours, sizes and expand-button position of the diagram boxes
 // with a live preview on its cell page; language, derivative mode, number display,
-// cell font and switches on its general page. Created once and kept; OK checks every
-// size before it stores anything.
+// cell font and switches on its general page; the records database (a folder or a
+// lab's server) on its database page. Created once and kept; OK checks every size and
+// the database before it stores anything.
 
 #include "core/services.h"
 #include "mainwindow/cell_settings.h"
@@ -28,6 +29,7 @@ class QWidget;
 
 namespace orvek {
 
+class TDatabasePlacePage;
 class TIntegerEdit;
 
 // What the dialog asks of the windows around it. An empty member falls back: the
@@ -86,6 +88,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_VlastnostiBuniek = nullptr;
     QWidget* TabSheet_VseobecneNastavenia = nullptr;
+    TDatabasePlacePage* TabSheet_Database = nullptr;
     QPushButton* Button_OK = nullptr;
     QPushButton* Button_Cancel = nullptr;
     QPushButton* Button_Preview = nullptr;

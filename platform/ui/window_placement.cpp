@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -152,7 +153,9 @@ void FitToScreen(QWidget* window)
     QWidget* laidOut = window;
     if (auto* main = qobject_cast<QMainWindow*>(window))
         laidOut = main->centralWidget();
-    if (laidOut == window) {
+    // A message box wraps its text and sizes itself when it shows; before that its text
+    // stands on one line, however long: it is never scrolled.
+    if (laidOut == window && !qobject_cast<QMessageBox*>(window)) {
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
         if (!FitsIn(least, room.size()))
             ScrollContents(window);

@@ -15,6 +15,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/sql_database.h"
+#include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
 
 #include <QMenu>
@@ -29,31 +30,11 @@
 
 using namespace orvek;
 using orvek::test::DialogScript;
+using orvek::test::ModelText;
 using orvek::test::ProgramTest;
 using orvek::test::WhenShown;
 
 namespace {
-
-// The diagram text of Equation (over a and b) with input a of value A and b = 2.
-QString ModelText(const QString& equation, const QString& a)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kEquationCell;
-    info.CellName = info.Symbol = "y";
-    info.Equation = equation;
-    info.NormalizedEquation = QString(equation).remove(' ');
-    TCell root(nullptr, info, 0, 0, nullptr);
-    for (const auto& [symbol, value] : { std::pair { QString("a"), a }, std::pair { QString("b"), QString("2") } }) {
-        TPrenosInfoDoNovejBunky q;
-        q.CellType = kQuantityCell;
-        q.CellName = q.Symbol = q.QuantityName = symbol;
-        q.ValueType = 1;
-        q.Value = value;
-        root.AddChild(q);
-    }
-    StoreCellComments = true;
-    return root.SaveToText() + "\r\n";
-}
 
 class MainWindowPaths : public ProgramTest {
 protected:

@@ -19,7 +19,7 @@ const char* const kSavedNames[] = { "PathForTrees", "DefaultDirToSave", "LastAdm
     "LanguageID", "CommentsPasteToTempates", "ZeroToCalculations", "PocetPlatnychCislic", "ExponencialnyTvarPod",
     "ExponencialnyTvarNad", "MoreGroupsOfFolders", "RelativeWindowSize_OrvekDB", "RelativeWindowSize_Orvek1",
     "Orvek1TableInfo", "OrvekDBTableInfo", "PreviewPrinter_FooterMargin", "CellFontName", "PocetStartov",
-    "LastLoggedInUserID", "AutoObnovaPrihlasenychUsers" };
+    "LastLoggedInUserID", "AutoObnovaPrihlasenychUsers", "DatabaseLocation" };
 
 const QString kSetup = "\\Software\\Kestrava\\Orvek\\Setup";
 
@@ -195,6 +195,33 @@ TEST_F(SettingsTest, UnusableFolderFallsBackAndIsWrittenBackCorrected)
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kSetup, false));
     EXPECT_EQ(reg.ReadString("PathForTrees"), AppDir + "Examples");
+}
+
+// The stored database is the next start's DatabaseDir: a server or an absolute folder;
+// anything else leaves the default folder. Storing the default folder stores nothing.
+TEST_F(SettingsTest, TheStoredDatabaseIsTheNextStartsAndOnlyADatabaseIsTaken)
+{
+    const struct {
+        const char* stored;
+        const char* dir; // null: the default folder
+    } cases[] = { { "postgresql://lab-server/orvek?user=lab", "postgresql://lab-server/orvek?user=lab" },
+        { "/srv/lab/records", "/srv/lab/records/" }, { "/srv/lab//records/", "/srv/lab/records/" },
+        { "records", nullptr }, { "postgresql://lab-server", nullptr }, { "", nullptr } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreKey([&](TRegistry& reg) { reg.WriteString("DatabaseLocation", c.stored); });
+        CommonInit();
+        EXPECT_EQ(DatabaseDir, c.dir ? QString(c.dir) : DefaultDatabaseDir());
+        CommonDone();
+    }
+    CommonInit();
+    StoreDatabaseLocation("/srv/lab/records");
+    EXPECT_EQ(DatabaseLocationSetting, "/srv/lab/records/");
+    StoreDatabaseLocation(DefaultDatabaseDir());
+    EXPECT_EQ(DatabaseLocationSetting, "");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSetup, false));
+    EXPECT_EQ(reg.ReadString("DatabaseLocation"), "");
 }
 
 TEST_F(SettingsTest, FooterMarginIsStoredRounded)

@@ -31,6 +31,16 @@ TEST(ServerDatabaseSeam, ServerLocationsAreParsedAndNeverCarryAPassword)
     EXPECT_TRUE(error.contains(".pgpass")) << error.toStdString();
     EXPECT_FALSE(ParseServerLocation("postgresql://host", server, &error));
     EXPECT_FALSE(IsServerLocation("/home/lab/Database/"));
+    // A location made from its parts reads back as those parts.
+    for (const TServerDatabase& parts : { TServerDatabase { "lab-server", 5432, "orvek", "lab", "" },
+             TServerDatabase { "10.0.0.5", 5433, "záznamy", "", "lab" } }) {
+        TServerDatabase back;
+        ASSERT_TRUE(ParseServerLocation(ServerLocation(parts), back)) << ServerLocation(parts).toStdString();
+        EXPECT_EQ(ServerLocation(back), ServerLocation(parts));
+        EXPECT_EQ(ServerDisplayName(back), ServerDisplayName(parts));
+        EXPECT_EQ(back.Service, parts.Service);
+    }
+    EXPECT_EQ(ServerLocation({ "lab-server", 5432, "orvek", "lab", "" }), "postgresql://lab-server/orvek?user=lab");
     EXPECT_EQ(FolderDatabasePath("postgresql://host/db"), "postgresql://host/db");
 }
 

@@ -40,6 +40,12 @@ case "$action" in
       cat "$dir/initdb.log" >&2
       exit 1
     fi
+    # The members of the role orvek_password sign in with a password (the tests of a
+    # refused or missing password); every other role is trusted. The file keeps its
+    # owner: it is rewritten in place.
+    hba="$dir/data/pg_hba.conf"
+    { echo "host all +orvek_password 127.0.0.1/32 scram-sha-256"; cat "$hba"; } >"$dir/hba.new"
+    cat "$dir/hba.new" >"$hba" && rm -f "$dir/hba.new"
     # A free port: a random one that nothing answers on; tried again when the server
     # still finds it taken.
     started=""
@@ -56,6 +62,12 @@ case "$action" in
     if [ -z "$started" ]; then
       echo "postgres_cluster: the server did not start:" >&2
       cat "$dir/server.log" >&2 || true
+      exit 1
+    fi
+    if ! "$bindir/psql" -h 127.0.0.1 -p "$port" -U orvek -d postgres -qAt \
+        -c "CREATE ROLE orvek_password NOLOGIN" >"$dir/psql.log" 2>&1; then
+      echo "postgres_cluster: the role orvek_password could not be made:" >&2
+      cat "$dir/psql.log" >&2
       exit 1
     fi
     echo "postgresql://127.0.0.1:$port/postgres?user=orvek" >"$dir/server"

@@ -157,4 +157,32 @@ bool PrepareSharedDatabase(QString& serverDatabase, QString* error)
     return true;
 }
 
+bool ExecOnCluster(const QString& sql, QString* error)
+{
+    QString ignored;
+    QString* why = error ? error : &ignored;
+    const QString maintenance = ClusterLocation(why);
+    if (maintenance.isEmpty())
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("ServerMaintenance"), maintenance, false, why);
+        QSqlQuery query(db);
+        ok = db.isOpen() && query.exec(sql);
+        if (!ok && db.isOpen())
+            *why = query.lastError().text();
+    }
+    CloseFolderDatabase(QStringLiteral("ServerMaintenance"));
+    return ok;
+}
+
+QString WithRole(const QString& location, const QString& role)
+{
+    TServerDatabase server;
+    if (!ParseServerLocation(location, server))
+        return location;
+    server.User = role;
+    return ServerLocation(server);
+}
+
 } // namespace orvek::test

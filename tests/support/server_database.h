@@ -20,6 +20,10 @@ bool OnPostgres();
 QString CreateServerDatabase(QString* error, bool filled = false);
 // Drops the database of Location (connections to it included).
 void DropServerDatabase(const QString& location);
+// Runs Sql on the cluster's maintenance database as its superuser; False with Error.
+bool ExecOnCluster(const QString& sql, QString* error = nullptr);
+// Location with the role Role in place of its own.
+QString WithRole(const QString& location, const QString& role);
 
 // The shared database of a test, as a first start finds it: on the cluster a filled
 // server database (DatabaseDir names it and ServerDatabase receives its location, for

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -89,6 +90,20 @@ TEST_F(WindowPlacement, AWindowThatFitsKeepsItsLayoutAndIsMovedOntoTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&small.dialog));
     EXPECT_EQ(small.dialog.findChild<QScrollArea*>(), nullptr);
     EXPECT_TRUE(area.contains(small.dialog.frameGeometry()));
+}
+
+TEST_F(WindowPlacement, AMessageOfLongParagraphsWrapsInsteadOfScrolling)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString sentence = QStringLiteral("The database server lab@lab-server:5432/orvek refused the password. ");
+    QMessageBox box(
+        QMessageBox::Critical, QStringLiteral("Orvek"), sentence.repeated(12) + "\n\n" + sentence, QMessageBox::Ok);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
+    EXPECT_GE(box.width(), 300);
+    EXPECT_GE(box.height(), 120);
+    EXPECT_TRUE(area.contains(box.frameGeometry()));
 }
 
 TEST_F(WindowPlacement, AToolWindowOpensBesideTheWindowItServes)
