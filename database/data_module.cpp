@@ -13,6 +13,7 @@
 #include "platform/db_session.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 #include "platform/table_repair.h"
@@ -29,12 +30,6 @@ namespace orvek {
 namespace {
 
 constexpr const char* kSessionName = "SessionOrvek_1";
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 } // namespace
 
