@@ -1,5 +1,6 @@
 #include "core/number_format.h"
 
+#include "core/ascii_chars.h"
 #include "core/common_vars.h"
 #include "core/decimal_digits.h"
 #include "core/number_text.h"
@@ -19,11 +20,6 @@ namespace {
 char OwnSeparator()
 {
     return char(OwnDecimalSeparator.unicode());
-}
-
-bool IsDigit(QChar c)
-{
-    return c >= QChar('0') && c <= QChar('9');
 }
 
 // A mantissa with its power of ten, as the pair formatter moves them around.
@@ -324,14 +320,14 @@ QString RoundDecimalsText(const QString& Text, quint8 Decimals)
         if (first >= QChar('5') && first <= QChar('9')) {
             // The carry runs through the kept decimals into the integer part.
             bool carry = true;
-            for (qsizetype i = fraction.size() - 1; carry && i >= 0 && IsDigit(fraction[i]); --i) {
+            for (qsizetype i = fraction.size() - 1; carry && i >= 0 && IsAsciiDigit(fraction[i]); --i) {
                 carry = fraction[i] == QChar('9');
                 fraction[i] = carry ? QChar('0') : QChar(fraction[i].unicode() + 1);
             }
             qsizetype i = integer.size() - 1;
-            if (i >= 0 && !IsDigit(integer[i]))
+            if (i >= 0 && !IsAsciiDigit(integer[i]))
                 --i; // the separator
-            for (; carry && i >= 0 && IsDigit(integer[i]); --i) {
+            for (; carry && i >= 0 && IsAsciiDigit(integer[i]); --i) {
                 carry = integer[i] == QChar('9');
                 integer[i] = carry ? QChar('0') : QChar(integer[i].unicode() + 1);
             }
@@ -365,10 +361,10 @@ QString RoundByMagnitudeText(const QString& Text)
 QString ExponentToMarkup(const QString& Text)
 {
     const qsizetype e = Text.indexOf(QChar('E'));
-    if (e < 0 || !(e == 0 || IsDigit(Text[e - 1]) || Text[e - 1] == QChar(' ')))
+    if (e < 0 || !(e == 0 || IsAsciiDigit(Text[e - 1]) || Text[e - 1] == QChar(' ')))
         return Text;
     qsizetype end = e + 1;
-    while (end < Text.size() && (IsDigit(Text[end]) || Text[end] == QChar('+') || Text[end] == QChar('-')))
+    while (end < Text.size() && (IsAsciiDigit(Text[end]) || Text[end] == QChar('+') || Text[end] == QChar('-')))
         ++end;
     return Text.left(e) + QLatin1String(";ts10[cf11]") + Text.mid(e + 1, end - e - 1) + QLatin1String("[cf1]")
         + Text.mid(end);

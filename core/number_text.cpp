@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include "core/ascii_chars.h"
 #include "core/decimal_digits.h"
 #include "core/string_table.h"
 #include "platform/regional_locale.h"
@@ -14,11 +15,6 @@
 namespace orvek {
 
 namespace {
-
-bool IsDigit(QChar c)
-{
-    return c >= QChar('0') && c <= QChar('9');
-}
 
 // Blanks and control characters (everything up to U+0020) off both ends.
 QStringView Trimmed(QStringView text)
@@ -52,7 +48,7 @@ bool ScanNumber(QStringView text, std::string& ascii, long long& decimalMagnitud
     bool seenNonZero = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             ++digits;
             if (c != QChar('0'))
                 seenNonZero = true;
@@ -85,7 +81,7 @@ bool ScanNumber(QStringView text, std::string& ascii, long long& decimalMagnitud
         if (i == n)
             return false;
         for (; i < n; ++i) {
-            if (!IsDigit(text[i]))
+            if (!IsAsciiDigit(text[i]))
                 return false;
             ascii += char(text[i].unicode());
             if (exponent < 1000000000)
@@ -184,7 +180,7 @@ template <typename Float> int ConvertTyped(const QString& text, Float& value, QS
         value = 0;
         return 1;
     }
-    if (trimmed.isEmpty() || (trimmed.size() == 1 && !IsDigit(trimmed[0])))
+    if (trimmed.isEmpty() || (trimmed.size() == 1 && !IsAsciiDigit(trimmed[0])))
         return 0;
     QString canonical = NormalizeView(trimmed);
     if (!ConvertStrict(QStringView(canonical), value))
@@ -295,7 +291,7 @@ bool TryStrToIntNeutral(const QString& Text, int& Value)
         return false;
     long long value = 0;
     for (; i < part.size(); ++i) {
-        if (!IsDigit(part[i]))
+        if (!IsAsciiDigit(part[i]))
             return false;
         value = value * 10 + (part[i].unicode() - '0');
         if (value > 2147483648LL)
@@ -321,7 +317,7 @@ bool HasOnlyNumberChars(const QString& Text)
 {
     bool digitSeen = false, exponentSeen = false;
     for (QChar c : Trimmed(Text)) {
-        if (IsDigit(c)) {
+        if (IsAsciiDigit(c)) {
             digitSeen = true;
             continue;
         }
@@ -446,13 +442,13 @@ bool ScanPlainNumber(QStringView Text, PlainNumber& number)
         }
     };
     const qsizetype integerStart = i;
-    while (i < n && IsDigit(Text[i]))
+    while (i < n && IsAsciiDigit(Text[i]))
         take(Text[i++].unicode() - '0', false);
     if (i == integerStart)
         return false;
     if (i < n && (Text[i] == QChar('.') || Text[i] == QChar(','))) {
         const qsizetype fractionStart = ++i;
-        while (i < n && IsDigit(Text[i]))
+        while (i < n && IsAsciiDigit(Text[i]))
             take(Text[i++].unicode() - '0', true);
         if (i == fractionStart)
             return false;
@@ -464,7 +460,7 @@ bool ScanPlainNumber(QStringView Text, PlainNumber& number)
             negativeExponent = Text[i++] == QChar('-');
         const qsizetype exponentStart = i;
         int written = 0;
-        while (i < n && IsDigit(Text[i])) {
+        while (i < n && IsAsciiDigit(Text[i])) {
             if (written < 100000)
                 written = written * 10 + (Text[i].unicode() - '0');
             ++i;

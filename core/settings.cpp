@@ -3,10 +3,10 @@
 #include "core/common_vars.h"
 #include "core/files.h"
 #include "platform/registry.h"
+#include "platform/rounding.h"
 #include "platform/sql_engine.h"
 
 #include <QDir>
-
 #include <QtEndian>
 #include <cmath>
 
@@ -16,12 +16,6 @@ namespace {
 
 constexpr double kExponentBelowLimits[] = { 0.1, 0.01, 0.001, 1E-4, 1E-5, 1E-6, 1E-7 };
 constexpr double kExponentAboveLimits[] = { 99, 999, 9999, 99999, 999999, 9999999 };
-
-// Integers rounded half to even, as every zoomed length is.
-int RoundHalfEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
 
 // A stored folder is usable when it exists and is writable where it is.
 bool UsableFolder(const QString& path)

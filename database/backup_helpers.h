@@ -1,17 +1,15 @@
 #pragma once
 // Small helpers the backup and the restore share.
 
+#include "platform/error_text.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QString>
 
 namespace orvek::backup {
 
-inline void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using orvek::SetError;
 
 // The hourglass for the length of a backup or restore, also when it ends early.
 struct HourglassCursor {

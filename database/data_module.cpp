@@ -14,6 +14,7 @@
 #include "platform/db_session.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/error_text.h"
 #include "platform/server_faults.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
@@ -31,12 +32,6 @@ namespace orvek {
 namespace {
 
 constexpr const char* kSessionName = "SessionOrvek_1";
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 } // namespace
 

@@ -192,6 +192,10 @@ void GetGroupName(int groupId, QString& name);
 // TempDir while the data module has no session).
 QSqlDatabase TemporaryDatabase();
 
+// The connection to the records database (alias OrvekDB) of the data module; a closed
+// connection, with Error saying why, when there is none.
+QSqlDatabase RecordsDatabase(QString* error = nullptr);
+
 // The temporary one-column table of folder IDs in the temporary folder's database.
 bool CreateTempIdTable();
 void AddTempId(const QString& id);

@@ -4,6 +4,7 @@
 #include "database/password_hash.h"
 #include "database/table_set.h"
 #include "platform/db_session.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QFile>
@@ -14,12 +15,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "database/vx_table.h"
 #include "platform/db_session.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QSqlDatabase>
@@ -11,12 +12,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // How often an appended row tries another key before the post gives up.
 constexpr int kKeyAttempts = 20;

@@ -7,6 +7,7 @@
 #include "core/logs.h"
 #include "database/data_module.h"
 #include "platform/db_session.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QSqlDatabase>
@@ -39,12 +40,6 @@ int ReadLockOwner(DatabaseSession& session)
         && query.next())
         return query.value(0).toInt();
     return 0;
-}
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace

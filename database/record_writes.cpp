@@ -6,6 +6,7 @@
 #include "database/diagram_row_counters.h"
 #include "database/template_query.h"
 #include "engine/model_file.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QFile>
@@ -19,12 +20,6 @@ namespace orvek {
 namespace {
 
 const QString kTreeTable = QStringLiteral("TreeDB");
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // Shows the batch progress window for the life of a batch when it has more records
 // than Threshold.

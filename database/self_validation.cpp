@@ -11,6 +11,7 @@
 #include "engine/evaluation.h"
 #include "engine/model_file.h"
 #include "platform/dialogs.h"
+#include "richtext/report_format.h"
 #include "richtext/report_table.h"
 
 #include <QDir>
@@ -39,11 +40,6 @@ constexpr const char* kProgramVersion = "5.32";
 
 const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
-
-QString Bold(const QString& text)
-{
-    return QStringLiteral("[cf3]") + text + QStringLiteral("[cf1]");
-}
 
 QString DoubledBackslashes(QString text)
 {
@@ -204,7 +200,7 @@ bool SelfValidation(QString& ResultText, QString& Report)
         const QString headValues[5] = { version, moment, DoubledBackslashes(programFolder),
             DoubledBackslashes(examplesFolder), DemonstrationFileName() };
         for (int row = 1; row <= 5; ++row) {
-            table.Cells(1, row) = Bold(GetString(headLabels[row - 1]));
+            table.Cells(1, row) = BoldCell(GetString(headLabels[row - 1]));
             table.Cells(2, row) = headValues[row - 1];
         }
         QString block;
@@ -225,14 +221,14 @@ bool SelfValidation(QString& ResultText, QString& Report)
         table.ColCount = 4;
         table.Cells(2, 1) = QStringLiteral("[cf3] Eurachem [cf1]");
         table.Cells(3, 1) = QStringLiteral("[cf3] Vypočítané [cf1]");
-        table.Cells(4, 1) = Bold(GetString(891));
+        table.Cells(4, 1) = BoldCell(GetString(891));
         bool allEqual = true;
         for (int i = 0; i < 5; ++i) {
             const bool equal = computed[i] == references[i];
             allEqual = allEqual && equal;
             const QString verdict = GetString(equal ? 897 : 898);
             const QString label = GetString(kLabels[i]);
-            table.Cells(1, i + 2) = Bold(label);
+            table.Cells(1, i + 2) = BoldCell(label);
             table.Cells(2, i + 2) = references[i];
             table.Cells(3, i + 2) = computed[i];
             table.Cells(4, i + 2) = verdict;

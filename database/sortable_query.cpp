@@ -4,6 +4,7 @@
 #include "core/file_utils.h"
 #include "platform/collation.h"
 #include "platform/db_session.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace orvek {
-
-namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-} // namespace
 
 TSortableQuery::~TSortableQuery()
 {

@@ -6,6 +6,7 @@
 #include "database/data_module.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QFileInfo>
@@ -17,24 +18,9 @@ namespace orvek {
 
 namespace {
 
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 // The temporary ID table: its name, and whether it is open for appending.
 QString g_tempIdTable;
 bool g_tempIdTableOpen = false;
-
-QSqlDatabase RecordsDatabase(QString* error = nullptr)
-{
-    if (!DataModule1) {
-        SetError(error, QStringLiteral("The data module does not exist"));
-        return QSqlDatabase();
-    }
-    return DataModule1->SessionOrvek().Database(AliasDB, false, error);
-}
 
 QString Placeholders(qsizetype count)
 {
@@ -45,6 +31,16 @@ QString Placeholders(qsizetype count)
 }
 
 } // namespace
+
+QSqlDatabase RecordsDatabase(QString* error)
+{
+    if (!DataModule1) {
+        SetError(error, QStringLiteral("The data module does not exist"));
+        return QSqlDatabase();
+    }
+    return DataModule1->SessionOrvek().Database(AliasDB, false, error);
+}
+
 
 QSqlDatabase TemporaryDatabase()
 {

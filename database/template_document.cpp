@@ -20,16 +20,6 @@ namespace {
 
 const QString kTemplateTable = QStringLiteral("TemplateDB");
 
-QSqlDatabase RecordsDatabase(QString* error = nullptr)
-{
-    if (!DataModule1) {
-        if (error)
-            *error = QStringLiteral("The data module does not exist");
-        return QSqlDatabase();
-    }
-    return DataModule1->SessionOrvek().Database(AliasDB, false, error);
-}
-
 // Every serialisation and load of a template keeps comments and values, without asking.
 void SetSerialisationSwitches()
 {

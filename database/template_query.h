@@ -18,6 +18,11 @@ inline constexpr int kTemplatesOfGroup = 1;
 // The fixed folders of every folder table.
 inline constexpr const char* kUnassignedFolder = "0";
 inline constexpr const char* kDeletedFolder = "1";
+// The fixed folders are never renamed, moved or deleted.
+inline bool IsFixedFolder(const QString& id)
+{
+    return id == QLatin1String(kUnassignedFolder) || id == QLatin1String(kDeletedFolder);
+}
 
 // The answer's columns, in this order: ID, CreatedBy, TemplateName, CreateDate,
 // MainEquation (the field numbers 1 to 5 of the grid's descriptors) and InUse (6).

@@ -20,6 +20,7 @@
 #include "engine/expression.h"
 #include "engine/model_file.h"
 #include "platform/dialogs.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <QDir>
@@ -36,12 +37,6 @@ namespace {
 constexpr int kModelFileFilterText = 263;
 
 const QString kTemplateTable = QStringLiteral("TemplateDB");
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // Every serialisation and load of a template keeps comments and values, without asking.
 void SetSerialisationSwitches()

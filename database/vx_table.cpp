@@ -1,6 +1,7 @@
 #include "database/vx_table.h"
 
 #include "platform/db_session.h"
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 
 #include <sqlite3.h>
@@ -11,16 +12,6 @@
 #include <QStringList>
 
 namespace orvek {
-
-namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-} // namespace
 
 QSqlDatabase TVxTable::Database(QString* error)
 {

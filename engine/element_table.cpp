@@ -1,5 +1,6 @@
 #include "engine/element_table.h"
 
+#include "core/ascii_chars.h"
 #include "core/string_table.h"
 
 #include <algorithm>
@@ -115,17 +116,6 @@ const std::array<TElementRec, ElementCount + 1> ElementTable = { {
 } };
 
 namespace {
-
-bool IsAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
 
 constexpr int kMaxCountDigits = 4;
 

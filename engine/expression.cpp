@@ -1,5 +1,6 @@
 #include "engine/expression.h"
 
+#include "core/ascii_chars.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
 #include "engine/parser.h"
@@ -7,17 +8,6 @@
 namespace orvek {
 
 namespace {
-
-bool IsAsciiLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c.unicode() >= '0' && c.unicode() <= '9';
-}
 
 bool IsIdentifierChar(QChar c)
 {

@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
+#include "platform/error_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,12 +218,6 @@ constexpr std::array<quint8, 200> kKeyTable = {
     0x4E,
     0xF0,
 };
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // A plain (unscrambled) diagram text shows its keys.
 bool IsPlainDiagram(const QByteArray& text)

@@ -30,7 +30,6 @@ constexpr int kRecordMissingText = 22101;
 constexpr int kRecordLoadFailedText = 22102;
 constexpr int kRecordHeldText = 22103;
 constexpr int kSaveFailedText = 648;
-constexpr int kSaveQuestionText = 115;
 constexpr int kCloseQuestionText = 605;
 
 // Every serialisation and load of the shown record keeps comments and values, without

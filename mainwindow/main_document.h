@@ -27,6 +27,9 @@ namespace orvek {
 class TCell;
 class TDiagramHost;
 
+// The question whether to save a changed diagram before another one is shown.
+inline constexpr int kSaveQuestionText = 115;
+
 enum class TRecordSaveOutcome {
     Stored,
     NothingToStore, // no tree, no shown record, or a text of 20 characters or fewer

@@ -14,8 +14,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int kSaveQuestionText = 115;
-
 // The history row of the shown record, whichever window's diagram the lock and
 // history globals point at now, as a step of the record's store.
 TMainDocument::TStoreStep RecordHistoryStep()
@@ -171,7 +169,7 @@ void TMainTick::ChangeRecord(int rowId, bool reload)
 
 void TMainTick::LoadRow(int rowId)
 {
-    const TRecordLoad load = host_.LoadRecordDiagram(rowId);
+    const TShownRecordLoad load = host_.LoadRecordDiagram(rowId);
     document_.RecordLoaded(load.Loaded, load.Error, load.TreeText);
     if (history_)
         history_->TakeWrittenByCellTool();

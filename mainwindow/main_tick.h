@@ -23,7 +23,7 @@ class TMainDocument;
 class TMainChangeHistory;
 
 // What the window's record loader reports.
-struct TRecordLoad {
+struct TShownRecordLoad {
     bool Loaded = false;
     QString Error; // the reader's reason when not Loaded
     // The loaded tree's text when the loader wrote it already (empty otherwise): the
@@ -57,7 +57,7 @@ public:
     virtual void ShowNoDiagram() = 0;
     virtual void ShowRecordNumber(int rowNo, int rowCount) = 0;
     // Reads record ID into the document's tree (LoadRecordDiagram).
-    virtual TRecordLoad LoadRecordDiagram(int id) = 0;
+    virtual TShownRecordLoad LoadRecordDiagram(int id) = 0;
     // A shown summary window shows the root's summary.
     virtual void RefreshSummary() = 0;
     virtual void EnableSourceTemplateAction(bool enabled) = 0;

@@ -1,5 +1,6 @@
 #include "platform/db_session.h"
 
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -14,12 +15,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 bool FolderWritable(const QString& folder)
 {

@@ -1,18 +1,12 @@
 #include "platform/paper.h"
 
+#include "platform/rounding.h"
+
 #include <cmath>
 #include <cstdint>
 #include <langinfo.h>
 
 namespace orvek {
-
-namespace {
-// Nearest integer, halves to the even neighbour.
-int RoundEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-} // namespace
 
 QPageSize::PageSizeId PaperSizeOfMillimetres(int width, int height)
 {
@@ -30,8 +24,8 @@ QPageSize::PageSizeId LocalePaperSize()
 
 QRect PageBodyTwips(double widthInches, double heightInches, double left, double top, double right, double bottom)
 {
-    return QRect(QPoint(RoundEven(left * 600), RoundEven(top * 950)),
-        QPoint(RoundEven((widthInches - right) * 1500) - 1, RoundEven((heightInches - bottom) * 1300) - 1));
+    return QRect(QPoint(RoundHalfEven(left * 600), RoundHalfEven(top * 950)),
+        QPoint(RoundHalfEven((widthInches - right) * 1500) - 1, RoundHalfEven((heightInches - bottom) * 1300) - 1));
 }
 
 TPageTwips DefaultReportPage()
@@ -39,8 +33,8 @@ TPageTwips DefaultReportPage()
     const QSizeF inches = QPageSize(LocalePaperSize()).size(QPageSize::Millimeter) / 25.4;
     const QRect body = PageBodyTwips(inches.width(), inches.height(), 1, 1, 1, 1);
     TPageTwips page;
-    page.paperWidth = RoundEven(inches.width() * 1440);
-    page.paperHeight = RoundEven(inches.height() * 1440);
+    page.paperWidth = RoundHalfEven(inches.width() * 1440);
+    page.paperHeight = RoundHalfEven(inches.height() * 1440);
     page.left = body.left();
     page.top = body.top();
     page.right = page.paperWidth - (body.right() + 1);

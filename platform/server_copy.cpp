@@ -1,6 +1,7 @@
 #include "platform/server_copy.h"
 
 #include "platform/collation.h"
+#include "platform/error_text.h"
 #include "platform/sql_engine.h"
 
 #include <QFileInfo>
@@ -13,12 +14,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // Rows read from the server per fetch of the snapshot's cursor: a table of long
 // diagrams is never held whole in memory.

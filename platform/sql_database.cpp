@@ -1,6 +1,7 @@
 #include "platform/sql_database.h"
 
 #include "platform/collation.h"
+#include "platform/error_text.h"
 #include "platform/server_copy.h"
 #include "platform/server_faults.h"
 #include "platform/sql_engine.h"
@@ -24,12 +25,6 @@ namespace {
 
 // How long a connection waits for another process's write before giving up.
 constexpr int kBusyTimeoutMs = 10000;
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 bool IsPostgresDriver(const QSqlDriver* driver)
 {

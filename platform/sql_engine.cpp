@@ -1,5 +1,7 @@
 #include "platform/sql_engine.h"
 
+#include "platform/error_text.h"
+
 #include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
@@ -13,12 +15,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // One piece of a statement: a word, a quoted name, a string literal, a blank run or
 // one other character.

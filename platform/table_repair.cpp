@@ -1,5 +1,6 @@
 #include "platform/table_repair.h"
 
+#include "platform/error_text.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -19,12 +20,6 @@
 namespace orvek {
 
 namespace {
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // A plain SQLite handle closed on scope exit.
 struct Handle {

@@ -10,10 +10,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int kDateColumn = 1;
-constexpr int kOperatorColumn = 2;
-constexpr int kFirstValueColumn = 3;
-
 bool ReadValue(const TChartCellSource& table, int row, int col, double& value)
 {
     const QString text = table.CellText(row, col).trimmed();
@@ -38,8 +34,8 @@ void ClearPoints(TChartData& d)
 void OpenPoint(const TChartCellSource& table, int row, int p, const QString& dateFormat, QString& dates,
     QString& operators, TChartData& d, int& dated)
 {
-    const QString date = table.CellText(row, kDateColumn);
-    const QString op = table.CellText(row, kOperatorColumn);
+    const QString date = table.CellText(row, kChartDateColumn);
+    const QString op = table.CellText(row, kChartOperatorColumn);
     operators += op + QLatin1Char('@');
     dates += date + QLatin1Char('@');
     d.ChartOperators[size_t(p)] = op;
@@ -82,13 +78,13 @@ int ReadIndividualsTable(
     int dated = 0;
     for (int row = 1; row <= Table.MaxRow() && Data.ChartPointCount < MaxChartPoints; ++row) {
         double value = 0;
-        if (!ReadValue(Table, row, kFirstValueColumn, value))
+        if (!ReadValue(Table, row, kChartFirstValueColumn, value))
             continue;
         const int p = Data.ChartPointCount + 1;
         OpenPoint(Table, row, p, DateFormat, Rec.DM_7, Rec.Meral_7, Data, dated);
         Data.ChartSubgroupSizes[size_t(p)] = 1;
         Data.ChartPointValues[size_t(p)][0] = value;
-        const QString shown = Table.ShownText(row, kFirstValueColumn);
+        const QString shown = Table.ShownText(row, kChartFirstValueColumn);
         Data.ChartPointValueTexts[size_t(p)][0] = shown;
         Rec.VM_7.Text += shown + QLatin1Char('@');
     }
@@ -108,11 +104,11 @@ int ReadSubgroupTable(
              &Rec.UCL_8, &Rec.LCL_8, &Rec.UWL_8, &Rec.LWL_8 })
         list->clear();
     int dated = 0;
-    const int lastColumn = std::min(Table.MaxCol(), kFirstValueColumn + MaxChartSubgroupSize - 1);
+    const int lastColumn = std::min(Table.MaxCol(), kChartFirstValueColumn + MaxChartSubgroupSize - 1);
     for (int row = 1; row <= Table.MaxRow() && Data.ChartPointCount < MaxChartPoints; ++row) {
         int count = 0;
         const int p = Data.ChartPointCount + 1;
-        for (int col = kFirstValueColumn; col <= lastColumn; ++col) {
+        for (int col = kChartFirstValueColumn; col <= lastColumn; ++col) {
             double value = 0;
             if (!ReadValue(Table, row, col, value))
                 continue;
@@ -136,7 +132,7 @@ QString LongestValueMask(const TChartCellSource& Table)
 {
     QString longest;
     for (int row = 1; row <= Table.MaxRow(); ++row)
-        for (int col = kFirstValueColumn; col <= Table.MaxCol(); ++col) {
+        for (int col = kChartFirstValueColumn; col <= Table.MaxCol(); ++col) {
             const QString text = Table.CellText(row, col).trimmed();
             double value = 0;
             if (text.isEmpty() || !TryStrToFloatNeutral(text, value))

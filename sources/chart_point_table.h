@@ -14,6 +14,11 @@ namespace orvek {
 struct TChartData;
 struct TVstupStandardnejNeistoty;
 
+// The columns of a point table.
+constexpr int kChartDateColumn = 1;
+constexpr int kChartOperatorColumn = 2;
+constexpr int kChartFirstValueColumn = 3;
+
 class TChartCellSource {
 public:
     virtual ~TChartCellSource() = default;

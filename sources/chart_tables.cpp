@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "engine/cell_records.h"
 #include "richtext/markup_read.h"
+#include "richtext/report_format.h"
 #include "richtext/report_table.h"
 #include "sources/chart_data.h"
 
@@ -61,13 +62,9 @@ enum TableText {
 
 const QChar CR(u'\r');
 
-QString Bold(const QString& text)
-{
-    return QStringLiteral("[cf3]") + text + QStringLiteral("[cf1]");
-}
 QString Label(int id)
 {
-    return Bold(GetString(id));
+    return BoldCell(GetString(id));
 }
 QString General(double value)
 {
@@ -179,7 +176,7 @@ void BuildRuleTestTable(TChartData& d, QString& text)
         if (!(d.ChartRuleMask & bit))
             continue;
         const int row = ++table.RowCount;
-        table.Cells(1, row) = Bold(QString::number(++shown) + QChar('.'));
+        table.Cells(1, row) = BoldCell(QString::number(++shown) + QChar('.'));
         table.Cells(2, row) = GetString(TextFirstTest + test - 1);
         if (d.ChartRuleResults & bit) {
             table.Cells(3, row) = Label(TextViolated);
@@ -204,7 +201,7 @@ void BuildRuleTestMessage(const TChartData& d, QString& text)
     for (int test = 1; test <= 8; ++test) {
         if (!(d.ChartRuleResults & (1u << test)))
             continue;
-        AddRow(table, Bold(QString::number(test) + QChar('.')), GetString(TextFirstTest + test - 1));
+        AddRow(table, BoldCell(QString::number(test) + QChar('.')), GetString(TextFirstTest + test - 1));
     }
     table.ColWidths[1] = 450;
     table.ColWidths[2] = 5000;
@@ -347,7 +344,7 @@ void BuildIndividualsDataTable(TChartData& d, const TVstupStandardnejNeistoty&, 
     table.Cells(column++, 1) = QStringLiteral("[cf3]i[cf1]");
     if (dated)
         table.Cells(column++, 1) = Label(TextDateHeading);
-    table.Cells(column++, 1) = Bold(GetString(TextValueHeading, { QStringLiteral(" ") }));
+    table.Cells(column++, 1) = BoldCell(GetString(TextValueHeading, { QStringLiteral(" ") }));
     table.Cells(column, 1) = Label(TextRangeHeading);
     for (int i = d.ChartRangeFirst; i <= d.ChartRangeLast; ++i) {
         const int row = ++table.RowCount;
@@ -380,7 +377,7 @@ void BuildSubgroupDataTable(TChartData& d, const TVstupStandardnejNeistoty&, QSt
     if (dated)
         table.Cells(column++, 1) = Label(TextDateHeading);
     for (int j = 1; j <= largest; ++j)
-        table.Cells(column++, 1) = Bold(GetString(TextValueHeading, { QString::number(j) }));
+        table.Cells(column++, 1) = BoldCell(GetString(TextValueHeading, { QString::number(j) }));
     table.Cells(column++, 1) = Label(TextMeanHeading);
     table.Cells(column++, 1) = Label(TextRangeHeading);
     table.Cells(column, 1) = QStringLiteral("[cf3]SD[cf1][cf3][cf15]i[cf1]");

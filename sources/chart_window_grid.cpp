@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
+#include "richtext/report_format.h"
 #include "richtext/report_table.h"
 #include "sources/chart_data.h"
 
@@ -15,24 +16,21 @@ namespace orvek {
 
 namespace {
 
-constexpr int kDateColumn = 1;
-constexpr int kFirstValueColumn = 3;
-
 enum GridText {
     TextNotANumber = 179,
     TextSingleValue = 950,
     TextSubgroupSingleValue = 987,
     TextSubgroupNoValue = 988,
     TextReadingValue = 686,
-    TextValueHeading = 952,
-    TextDateHeading = 953,
+    TextGridValueHeading = 952,
+    TextGridDateHeading = 953,
     TextSubgroupRange = 1080,
     TextSubgroupMean = 1086,
 };
 
 bool RowHasValue(const TChartCellSource& table, int row)
 {
-    for (int col = kFirstValueColumn; col <= table.MaxCol(); ++col)
+    for (int col = kChartFirstValueColumn; col <= table.MaxCol(); ++col)
         if (!table.CellText(row, col).trimmed().isEmpty())
             return true;
     return false;
@@ -46,11 +44,6 @@ TChartGridFault Fault(int message, int row, int col, const QStringList& argument
     fault.Col = col;
     fault.Arguments = arguments;
     return fault;
-}
-
-QString Bold(const QString& text)
-{
-    return QStringLiteral("[cf3]") + text + QStringLiteral("[cf1]");
 }
 
 quint8 Decimals(const TChartData& d)
@@ -104,7 +97,7 @@ TChartGridFault CheckAndCompactChartTable(TChartCellTable& Table, const QString&
     int numbers = 0;
     int singleRow = 0, singleCol = 0;
     for (int row = 1; row <= last; ++row)
-        for (int col = kFirstValueColumn; col <= maxCol; ++col) {
+        for (int col = kChartFirstValueColumn; col <= maxCol; ++col) {
             const QString text = Table.CellText(row, col);
             const QString trimmed = text.trimmed();
             if (trimmed.isEmpty())
@@ -143,7 +136,7 @@ TChartGridFault CheckEvaluatedRows(const TChartCellSource& Table, int First, int
     const int last = std::min(Last, Table.MaxRow());
     for (int row = std::max(First, 1); row <= last; ++row) {
         int values = 0;
-        for (int col = kFirstValueColumn; col <= Table.MaxCol(); ++col) {
+        for (int col = kChartFirstValueColumn; col <= Table.MaxCol(); ++col) {
             const QString text = Table.CellText(row, col);
             const QString trimmed = text.trimmed();
             if (trimmed.isEmpty())
@@ -156,9 +149,9 @@ TChartGridFault CheckEvaluatedRows(const TChartCellSource& Table, int First, int
         if (!Subgroups)
             continue;
         if (values == 0)
-            return Fault(TextSubgroupNoValue, row, kFirstValueColumn, { QString::number(row) });
+            return Fault(TextSubgroupNoValue, row, kChartFirstValueColumn, { QString::number(row) });
         if (values == 1)
-            return Fault(TextSubgroupSingleValue, row, kFirstValueColumn + 1, { QString::number(row) });
+            return Fault(TextSubgroupSingleValue, row, kChartFirstValueColumn + 1, { QString::number(row) });
     }
     return {};
 }
@@ -174,8 +167,8 @@ QString BuildIndividualsIntermediateMarkup(
     int col = 1;
     table.Cells(col++, 1) = QStringLiteral("[cf3]i[cf1]");
     if (!DatesHidden)
-        table.Cells(col++, 1) = Bold(GetString(TextDateHeading));
-    table.Cells(col++, 1) = Bold(GetString(TextReadingValue)) + QStringLiteral("[cf3][cf15]i[cf1]");
+        table.Cells(col++, 1) = BoldCell(GetString(TextGridDateHeading));
+    table.Cells(col++, 1) = BoldCell(GetString(TextReadingValue)) + QStringLiteral("[cf3][cf15]i[cf1]");
     table.Cells(col, 1) = QStringLiteral("[cf3]R[cf1][cf3][cf15]i[cf1]");
     int row = 1;
     for (int p = First; p <= Last; ++p) {
@@ -183,7 +176,7 @@ QString BuildIndividualsIntermediateMarkup(
         col = 1;
         table.Cells(col++, row) = QString::number(p) + QLatin1Char('.');
         if (!DatesHidden)
-            table.Cells(col++, row) = Table.CellText(p, kDateColumn);
+            table.Cells(col++, row) = Table.CellText(p, kChartDateColumn);
         table.Cells(col++, row) = GeneralRounded(Data, Data.ChartPointValues[size_t(p)][0]);
         table.Cells(col, row) = GeneralRounded(Data, Data.ChartRangeSeries[size_t(p)]);
     }
@@ -210,10 +203,10 @@ QString BuildSubgroupIntermediateMarkup(
     int col = 1;
     table.Cells(col++, 1) = QStringLiteral("[cf3]i[cf1]");
     if (!DatesHidden)
-        table.Cells(col++, 1) = Bold(GetString(TextDateHeading));
+        table.Cells(col++, 1) = BoldCell(GetString(TextGridDateHeading));
     for (int k = 1; k <= largest; ++k)
-        table.Cells(col++, 1) = Bold(GetString(TextValueHeading, { QString::number(k) }));
-    table.Cells(col++, 1) = Bold(GetString(TextSubgroupMean));
+        table.Cells(col++, 1) = BoldCell(GetString(TextGridValueHeading, { QString::number(k) }));
+    table.Cells(col++, 1) = BoldCell(GetString(TextSubgroupMean));
     table.Cells(col++, 1)
         = QStringLiteral("[cf3]") + GetString(TextSubgroupRange) + QStringLiteral(" R[cf1][cf3][cf15]i[cf1]");
     table.Cells(col, 1) = QStringLiteral("[cf3]R[cf1][cf3][cf15]i[cf1] (%)");
@@ -223,7 +216,7 @@ QString BuildSubgroupIntermediateMarkup(
         col = 1;
         table.Cells(col++, row) = QString::number(p) + QLatin1Char('.');
         if (!DatesHidden)
-            table.Cells(col++, row) = Table.CellText(p, kDateColumn);
+            table.Cells(col++, row) = Table.CellText(p, kChartDateColumn);
         const int size = std::min(Data.ChartSubgroupSizes[size_t(p)], MaxChartSubgroupSize);
         for (int k = 0; k < largest; ++k, ++col)
             if (k < size)

@@ -32,11 +32,6 @@ namespace orvek {
 
 namespace {
 
-QSqlDatabase UsersDatabase()
-{
-    return DataModule1 ? DataModule1->SessionOrvek().Database(AliasDB, false) : QSqlDatabase();
-}
-
 QPushButton* NamedButton(const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -125,7 +120,7 @@ void TfAdministrator::RefreshUserList(int selectID)
 {
     QVariantList values;
     const QString sql = UserListStatement(CurrentUserRights, CurrentGroupID, values);
-    QSqlDatabase db = UsersDatabase();
+    QSqlDatabase db = RecordsDatabase();
     Users = db.isOpen() ? ReadUsers(db, sql, values) : QVector<TUserRow>();
     model_->removeRows(0, model_->rowCount());
     int current = 0;
@@ -226,7 +221,7 @@ void TfAdministrator::Button_NovyClick()
     dialog.ShowGroupCombo(CurrentUserRights == 1);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
-        QSqlDatabase db = UsersDatabase();
+        QSqlDatabase db = RecordsDatabase();
         if (LoginNameUsedByOther(db, input.UserName, 0)) {
             if (MessageDlg(GetString(481), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
                 continue;
@@ -277,7 +272,7 @@ void TfAdministrator::Button_ZmenitClick()
     dialog.CheckBox_DocasneZrusit->setEnabled(!keepActive);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
-        QSqlDatabase db = UsersDatabase();
+        QSqlDatabase db = RecordsDatabase();
         if (input.UserName != user.UserName && LoginNameUsedByOther(db, input.UserName, user.ID)) {
             if (MessageDlg(GetString(481), TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
                 continue;
@@ -302,7 +297,7 @@ void TfAdministrator::Button_VymazatClick()
     if (Refused(TUserAction::Delete))
         return;
     const TUserRow user = *CurrentUser();
-    QSqlDatabase db = UsersDatabase();
+    QSqlDatabase db = RecordsDatabase();
     const int items = CountUserItems(db, user.ID);
     QString error;
     if (items > 0) {

@@ -7,6 +7,7 @@
 #include "database/folder_table_cursor.h"
 #include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_texts.h"
 #include "database/ui/one_line_edit.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
@@ -23,21 +24,6 @@
 #include <QVBoxLayout>
 
 namespace orvek {
-
-namespace {
-
-// Texts of our own.
-constexpr int kTextNameEmpty = 21600;
-constexpr int kTextRightsNeeded = 21604;
-constexpr int kTextNotSaved = 21605;
-constexpr int kTextNotDeleted = 21606;
-
-bool IsFixedFolder(const QString& id)
-{
-    return id == QLatin1String("0") || id == QLatin1String("1");
-}
-
-} // namespace
 
 TfListOfFolders::TfListOfFolders(QWidget* parent)
     : QDialog(parent)
@@ -167,7 +153,7 @@ bool TfListOfFolders::MayChangeFolders() const
 {
     if (CurrentUserRights == 1 || CurrentUserRights == 2)
         return true;
-    MessageDlg(GetString(kTextRightsNeeded), TMsgDlgType::mtWarning, mbOK);
+    MessageDlg(GetString(kTextFolderRightsNeeded), TMsgDlgType::mtWarning, mbOK);
     return false;
 }
 
@@ -189,7 +175,7 @@ void TfListOfFolders::InsertFolder(bool asChild)
     name = FirstLineOf(name).trimmed();
     // A new top-level folder may stay without a name; a sub-folder may not.
     if (asChild && name.isEmpty()) {
-        MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     FoldersChanged = true;
@@ -200,7 +186,7 @@ void TfListOfFolders::InsertFolder(bool asChild)
     QString error;
     if (!IDTable->Post(&error)) {
         IDTable->Cancel();
-        MessageDlg(GetString(kTextNotSaved, { error }), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -237,7 +223,7 @@ void TfListOfFolders::ActionRenameFolderExecute()
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
-        MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     FoldersChanged = true;
@@ -246,7 +232,7 @@ void TfListOfFolders::ActionRenameFolderExecute()
     if (!IDTable->FindKey(id) || !IDTable->Edit(&error) || !IDTable->SetFieldValue(QStringLiteral("Description"), name)
         || !IDTable->Post(&error)) {
         IDTable->Cancel();
-        MessageDlg(GetString(kTextNotSaved, { error }), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -273,7 +259,7 @@ void TfListOfFolders::ActionDeleteFolderExecute()
         DropTempIdTable();
     }
     if (!ok) {
-        MessageDlg(GetString(kTextNotDeleted), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotDeleted), TMsgDlgType::mtError, mbOK);
         return;
     }
     if (!parentId.isEmpty())

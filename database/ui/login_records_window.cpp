@@ -27,11 +27,6 @@ namespace orvek {
 
 namespace {
 
-QSqlDatabase RecordsDatabase()
-{
-    return DataModule1 ? DataModule1->SessionOrvek().Database(AliasDB, false) : QSqlDatabase();
-}
-
 TVxDBGrid* ReadOnlyGrid(const char* name, QStandardItemModel* model, QWidget* parent)
 {
     auto* grid = new TVxDBGrid(parent);

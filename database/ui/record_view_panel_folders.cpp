@@ -6,7 +6,9 @@
 #include "database/data_module.h"
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
+#include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_texts.h"
 #include "database/ui/one_line_edit.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
@@ -17,25 +19,11 @@
 
 namespace orvek {
 
-namespace {
-
-constexpr int kTextNameEmpty = 21600;
-constexpr int kTextRightsNeeded = 21604;
-constexpr int kTextNotSaved = 21605;
-constexpr int kTextNotDeleted = 21606;
-
-bool IsFixedFolder(const QString& id)
-{
-    return id == QLatin1String(kUnassignedFolder) || id == QLatin1String(kDeletedFolder);
-}
-
-} // namespace
-
 bool RecordViewPanel::MayChangeFolders() const
 {
     if (CurrentUserRights == 1 || CurrentUserRights == 2)
         return true;
-    MessageDlg(GetString(kTextRightsNeeded), TMsgDlgType::mtWarning, mbOK);
+    MessageDlg(GetString(kTextFolderRightsNeeded), TMsgDlgType::mtWarning, mbOK);
     return false;
 }
 
@@ -61,7 +49,7 @@ void RecordViewPanel::InsertFolder(bool asChild)
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
-        MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     DBTreeView->DefaultNewName = name;
@@ -71,7 +59,7 @@ void RecordViewPanel::InsertFolder(bool asChild)
     QString error;
     if (!IDTable_Tree().Post(&error)) {
         IDTable_Tree().Cancel();
-        MessageDlg(GetString(kTextNotSaved, { error }), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
         return;
     }
     RefreshRecordView();
@@ -99,14 +87,14 @@ void RecordViewPanel::ActionRenameFolderExecute()
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
-        MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     QString error;
     if (!IDTable_Tree().FindKey(id) || !IDTable_Tree().Edit(&error)
         || !IDTable_Tree().SetFieldValue(QStringLiteral("Description"), name) || !IDTable_Tree().Post(&error)) {
         IDTable_Tree().Cancel();
-        MessageDlg(GetString(kTextNotSaved, { error }), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
     }
 }
 
@@ -129,7 +117,7 @@ void RecordViewPanel::ActionDeleteFolderExecute()
     const QString parentId = DBTreeView->GetNodeID(node->parent());
     if (!MoveFoldersToDeleted(
             QStringLiteral("TreeDB"), View().FolderColumn, ids, CurrentGroupID, IDTable_Tree().TableName)) {
-        MessageDlg(GetString(kTextNotDeleted), TMsgDlgType::mtError, mbOK);
+        MessageDlg(GetString(kTextFolderNotDeleted), TMsgDlgType::mtError, mbOK);
         return;
     }
     IDTable_Tree().Refresh();

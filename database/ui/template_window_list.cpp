@@ -14,6 +14,7 @@
 #include "database/template_query.h"
 #include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_texts.h"
 #include "database/ui/input_search_string.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -41,17 +42,6 @@ namespace {
 constexpr int kFieldNameRole = Qt::UserRole;
 constexpr int kInUseRole = Qt::UserRole + 1;
 constexpr int kTemplateIdRole = Qt::UserRole + 2;
-
-// Texts of our own, shared with the folder picker.
-constexpr int kTextNameEmpty = 21600;
-constexpr int kTextRightsNeeded = 21604;
-constexpr int kTextFolderNotSaved = 21605;
-constexpr int kTextFolderNotDeleted = 21606;
-
-bool IsFixedFolder(const QString& id)
-{
-    return id == QLatin1String(kUnassignedFolder) || id == QLatin1String(kDeletedFolder);
-}
 
 } // namespace
 
@@ -514,7 +504,7 @@ bool TfOrvekDB::MayChangeFolders()
     if ((CurrentUserRights == 1 || CurrentUserRights == 2) && TemplateViewMode == kTemplatesOfFolder)
         return true;
     if (CurrentUserRights != 1 && CurrentUserRights != 2)
-        MessageDlg(GetString(kTextRightsNeeded), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderRightsNeeded), TMsgDlgType::mtWarning, mbOK);
     return false;
 }
 
@@ -548,7 +538,7 @@ void TfOrvekDB::ActionInsertNewSub_folderExecute()
     QString name = GetString(881);
     if (InputQuery(QStringLiteral("Insert box"), GetString(830), name)) {
         if (name.trimmed().isEmpty()) {
-            MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+            MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         } else {
             DBTemplateView->DefaultNewName = name.trimmed();
             ++folderChangeGuard_;
@@ -583,7 +573,7 @@ void TfOrvekDB::ActionRenameFolderExecute()
         return;
     name = name.trimmed();
     if (name.isEmpty()) {
-        MessageDlg(GetString(kTextNameEmpty), TMsgDlgType::mtWarning, mbOK);
+        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
     }
     QString error;

@@ -47,11 +47,6 @@ namespace orvek {
 namespace {
 
 // The records database of the session; closed without the data module.
-QSqlDatabase RecordsDatabase()
-{
-    return DataModule1 ? DataModule1->SessionOrvek().Database(AliasDB, false) : QSqlDatabase();
-}
-
 // The mouse gives the focus to the control it moves over, so that the wheel scrolls
 // that control; a press on the diagram's empty area disarms the cell commands.
 class MainMouseFilter : public QObject {

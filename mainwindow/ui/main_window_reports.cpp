@@ -38,11 +38,6 @@ namespace orvek {
 namespace {
 
 // The records database of the session; closed without the data module.
-QSqlDatabase RecordsDatabase()
-{
-    return DataModule1 ? DataModule1->SessionOrvek().Database(AliasDB, false) : QSqlDatabase();
-}
-
 // A field of the grid's current record; null without one.
 QVariant CurrentRecordField(RecordViewPanel* panel, const char* field)
 {

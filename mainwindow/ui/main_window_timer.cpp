@@ -88,9 +88,9 @@ public:
     {
         w.RecordPanel->Panel_RecNo->setText(QStringLiteral("%1/%2").arg(rowNo).arg(rowCount));
     }
-    TRecordLoad LoadRecordDiagram(int id) override
+    TShownRecordLoad LoadRecordDiagram(int id) override
     {
-        TRecordLoad load;
+        TShownRecordLoad load;
         w.ScrollBox2->setVisible(true);
         load.Loaded = w.LoadShownRecord(id, &load.Error, &load.TreeText);
         return load;

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "engine/cell_painter.h"
+#include "platform/rounding.h"
 #include "richtext/markup_read.h"
 
 #include <QClipboard>
@@ -15,11 +16,6 @@
 namespace orvek {
 
 namespace {
-
-int RoundEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
 
 TCell& RootOf(TCell& cell)
 {
@@ -138,10 +134,10 @@ QImage RenderPicture(TCell& cell, quint8 Mode, double Scale)
     PictureZoom zoom(RootOf(cell));
     int right = 0, bottom = 0;
     PictureBounds(cell, right, bottom);
-    right += RoundEven(1.5 * ZoomedCellHeight);
+    right += RoundHalfEven(1.5 * ZoomedCellHeight);
     const int width = right + PictureOffsetX, height = bottom + PictureOffsetY;
     const double scale = Mode == 1 ? Scale : 1.0;
-    QImage image(std::max(1, RoundEven(width * scale)), std::max(1, RoundEven(height * scale)), QImage::Format_RGB32);
+    QImage image(std::max(1, RoundHalfEven(width * scale)), std::max(1, RoundHalfEven(height * scale)), QImage::Format_RGB32);
     {
         QPainter painter(&image);
         painter.setBrush(Qt::white);

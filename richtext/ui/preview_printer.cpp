@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paper.h"
+#include "platform/rounding.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/page_setup_form.h"
@@ -19,12 +20,6 @@
 namespace orvek {
 
 namespace {
-
-// Nearest integer, halves to the even neighbour.
-int RoundEven(double v)
-{
-    return int(std::nearbyint(v));
-}
 
 QColor ColorOf(quint32 c)
 {
@@ -138,9 +133,9 @@ void TPreviewPrinter::ReadDeviceMetrics()
     int dpi = 96;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (QScreen* screen = app->primaryScreen())
-            dpi = qMax(1, RoundEven(screen->logicalDotsPerInchY()));
+            dpi = qMax(1, RoundHalfEven(screen->logicalDotsPerInchY()));
     PixelsPerInchX = PixelsPerInchY = dpi;
-    PageWidth = RoundEven(8.5 * dpi);
+    PageWidth = RoundHalfEven(8.5 * dpi);
     PageHeight = 11 * dpi;
     OffsetX = OffsetY = 0;
 }
@@ -210,11 +205,11 @@ const TPagePicture* TPreviewPrinter::GetPage(int index) const
 
 int TPreviewPrinter::XToDevice(double length) const
 {
-    return RoundEven(PixelsPerInchX * length / unitFactor_);
+    return RoundHalfEven(PixelsPerInchX * length / unitFactor_);
 }
 int TPreviewPrinter::YToDevice(double length) const
 {
-    return RoundEven(PixelsPerInchY * length / unitFactor_);
+    return RoundHalfEven(PixelsPerInchY * length / unitFactor_);
 }
 double TPreviewPrinter::DeviceToUnits(int pixels) const
 {
@@ -227,7 +222,7 @@ QRect TPreviewPrinter::BodyRect() const
     const TTextOptions& o = TextOptions;
     const QRect twips = PageBodyTwips(DeviceToUnits(PageWidth), double(PageHeight) / PixelsPerInchY * unitFactor_,
         o.MarginLeft, o.MarginTop, o.MarginRight, o.MarginBottom);
-    auto px = [](int twips, int dpi) { return RoundEven(double(twips) * dpi / 1440.0); };
+    auto px = [](int twips, int dpi) { return RoundHalfEven(double(twips) * dpi / 1440.0); };
     return QRect(QPoint(px(twips.left(), PixelsPerInchX), px(twips.top(), PixelsPerInchY)),
         QPoint(px(twips.right() + 1, PixelsPerInchX) - 1, px(twips.bottom() + 1, PixelsPerInchY) - 1));
 }
@@ -332,9 +327,9 @@ void TPreviewPrinter::RecordPage(size_t index)
     DrawPageFrame(pending.number);
     if (p.withFrame) {
         QPainter* c = GetCanvas();
-        const int x1 = RoundEven(PageWidth * 0.03), y1 = RoundEven(PageHeight * 0.02);
-        const int x2 = RoundEven(PageWidth * 0.97);
-        const int y2 = RoundEven((PageHeight - YToDevice(TextOptions.FooterMargin)) / 1.038);
+        const int x1 = RoundHalfEven(PageWidth * 0.03), y1 = RoundHalfEven(PageHeight * 0.02);
+        const int x2 = RoundHalfEven(PageWidth * 0.97);
+        const int y2 = RoundHalfEven((PageHeight - YToDevice(TextOptions.FooterMargin)) / 1.038);
         const QPoint corners[] = { { x1, y1 }, { x2, y1 }, { x2, y2 }, { x1, y2 }, { x1, y1 } };
         c->drawPolyline(corners, 5);
     }
@@ -377,7 +372,7 @@ int TPreviewPrinter::LineHeightOf(const QFont* Font) const
 {
     QFont font = Font ? *Font : (canvas_ ? canvas_->font() : QFont());
     const QFontMetricsF fm(font, canvas_ ? canvas_->device() : nullptr);
-    return RoundEven(1.2 * fm.height());
+    return RoundHalfEven(1.2 * fm.height());
 }
 
 QPair<int, int> TPreviewPrinter::LineTextSpan(int Y, const QFont* Font, const QString& Text) const
@@ -386,7 +381,7 @@ QPair<int, int> TPreviewPrinter::LineTextSpan(int Y, const QFont* Font, const QS
     const QString marker = ".new_row.";
     if (!Text.contains(marker))
         return { Y - lineHeight, Y };
-    const int top = Y - RoundEven(1.5 * lineHeight);
+    const int top = Y - RoundHalfEven(1.5 * lineHeight);
     return { top, top + int(Text.count(marker) + 1) * lineHeight };
 }
 
@@ -400,7 +395,7 @@ void TPreviewPrinter::DrawLineText(int Y, TAlignment Align, const QFont* Font, c
         c->setFont(*Font);
     c->setPen(ColorOf(Color));
     const QFontMetricsF fm(c->font(), c->device());
-    const int lineHeight = RoundEven(1.2 * fm.height());
+    const int lineHeight = RoundHalfEven(1.2 * fm.height());
     auto xOf = [&](const QString& piece) {
         const int w = int(std::ceil(fm.horizontalAdvance(piece)));
         switch (Align) {
@@ -422,7 +417,7 @@ void TPreviewPrinter::DrawLineText(int Y, TAlignment Align, const QFont* Font, c
         draw(Y - lineHeight, Text);
     } else {
         const QStringList pieces = Text.split(marker);
-        int top = Y - RoundEven(1.5 * lineHeight);
+        int top = Y - RoundHalfEven(1.5 * lineHeight);
         for (int i = 0; i < pieces.size(); ++i) {
             draw(top, pieces[i]);
             top += lineHeight;

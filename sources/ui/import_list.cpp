@@ -25,7 +25,7 @@ constexpr int kEmptyCellText = 655;
 // The cell of the chosen column is not a number (the shared 654 names the
 // correlation matrix).
 constexpr int kNotNumberText = 22550;
-const QColor kNavy(0, 0, 128);
+const QColor kCurrentRowNavy(0, 0, 128);
 
 // Column 0 numbers the rows, row 0 is centred, data cells are right-aligned; the
 // chosen column (or, with none, the focused cell) is white on navy.
@@ -53,7 +53,7 @@ public:
             const bool chosen = window_->FSelectedColumn > 0 ? col == window_->FSelectedColumn
                                                              : window_->StringGrid->currentIndex() == index;
             if (chosen) {
-                back = kNavy;
+                back = kCurrentRowNavy;
                 fore = Qt::white;
             }
         }

@@ -26,7 +26,7 @@ using orvek::test::WhenShown;
 namespace {
 
 // The diagram text of y = a + b with a = 1 and b = 2.
-QString ModelText()
+QString ButtonsModelText()
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -98,7 +98,7 @@ TEST_F(DialogButtons, OkAndCancelStandInOneBoxInOneOrderInEveryDialog)
         record.GroupID = 1;
         record.RecordName = "Meranie";
         record.UserID = 1;
-        record.Diagram = ModelText();
+        record.Diagram = ButtonsModelText();
         id = int(AppendRecord(db, record, &error));
     }
     CloseFolderDatabase("other");

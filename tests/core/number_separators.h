@@ -4,18 +4,12 @@
 // texts of the separator under test.
 
 #include "core/number_text.h"
+#include "tests/support/qt_printers.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orvek::test {
 

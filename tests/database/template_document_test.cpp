@@ -13,7 +13,7 @@ using namespace orvek;
 namespace {
 
 // y = a + b with a given standard uncertainty on each input.
-QString ModelText(const QString& a = "1", const QString& b = "2")
+QString DocumentModelText(const QString& a = "1", const QString& b = "2")
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -62,8 +62,8 @@ protected:
         DataModule1 = module.get();
         eva = AddUser("eva", "heslo1", 3);
         jan = AddUser("jan", "heslo2", 3, 1, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
-        first = AddTemplate(ModelText("1"));
-        second = AddTemplate(ModelText("10"));
+        first = AddTemplate(DocumentModelText("1"));
+        second = AddTemplate(DocumentModelText("10"));
         CurrentUserID = eva;
         CurrentUserRights = 3;
         CurrentGroupID = 1;
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(TemplateDocument, LoadSetsEditRightsAndTheInUseRule)
 {
-    const int used = AddTemplate(ModelText("3"));
+    const int used = AddTemplate(DocumentModelText("3"));
     Exec("INSERT INTO TreeDB (FromTemplateID, NazovMerania) VALUES (?, 'm')", { used });
     const struct {
         int rights;
@@ -189,7 +189,7 @@ TEST_F(TemplateDocument, AStoreNeverOverwritesAnotherLockOrANewerSave)
     for (Other other : { Lock, Save }) {
         SCOPED_TRACE(other == Lock ? "another user's lock" : "another workstation's save");
         document = std::make_unique<TTemplateDocument>();
-        const int id = AddTemplate(ModelText("1"));
+        const int id = AddTemplate(DocumentModelText("1"));
         document->LoadCurrentTemplate(id);
         QString expectedText = Stored(id);
         QString expectedBox;
@@ -197,7 +197,7 @@ TEST_F(TemplateDocument, AStoreNeverOverwritesAnotherLockOrANewerSave)
             Exec("UPDATE TemplateDB SET OpenedByUserID = ? WHERE ID = ?", { jan, id });
             expectedBox = GetString(1102, { QString::fromUtf8("Ján Kráľ") });
         } else {
-            expectedText = ModelText("4");
+            expectedText = DocumentModelText("4");
             Exec("UPDATE TemplateDB SET Strom = ? WHERE ID = ?", { expectedText, id });
             expectedBox = GetString(21706);
         }
@@ -251,7 +251,7 @@ TEST_F(TemplateDocument, ATemplateThatFailedToLoadIsNeverStored)
 {
     // A text that breaks off at a number that does not convert, after the method line
     // of the first source was read (which alone would store the template again).
-    QString text = ModelText("1", "2");
+    QString text = DocumentModelText("1", "2");
     ASSERT_TRUE(text.contains("VarValue=2;"));
     text.replace("VarValue=2;", "VarValue=2;\r\n  ValueType=x;");
     const int broken = AddTemplate(text);

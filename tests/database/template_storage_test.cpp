@@ -25,7 +25,7 @@ using namespace orvek;
 namespace {
 
 // y = a + b, each input with one source; A is the value of a.
-QString ModelText(const QString& a = "1", const QString& expiry = QString())
+QString StorageModelText(const QString& a = "1", const QString& expiry = QString())
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -96,7 +96,7 @@ protected:
         EXPECT_TRUE(ExecBound(query,
             "INSERT INTO TemplateDB (GroupID, CreatedBy, TemplateName, Strom, IDDB1, OpenedByUserID) VALUES (?, ?, "
             "?, ?, ?, ?)",
-            { group, createdBy, name, ModelText(), folder, lockedBy }));
+            { group, createdBy, name, StorageModelText(), folder, lockedBy }));
         return query.lastInsertId().toInt();
     }
     static void Exec(const QString& sql, const QVariantList& values = {})
@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(ExecBound(query, sql, values)) << sql.toStdString();
     }
     // A scrambled model file of ModelText in the test's folder.
-    QString ModelFile(const QString& name, const QString& text = ModelText())
+    QString ModelFile(const QString& name, const QString& text = StorageModelText())
     {
         const QString path = QDir(files).filePath(name);
         EXPECT_TRUE(WriteScrambledModelFile(path, text));
@@ -186,7 +186,7 @@ TEST_F(TemplateStorage, BatchImportNamesAndSkipsABrokenFile)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(ScrambleModelText("this is no model"));
     broken.close();
-    const QString other = ModelFile("second.Stm", ModelText("5"));
+    const QString other = ModelFile("second.Stm", StorageModelText("5"));
     const QString notes = ModelFile("notes.txt");
     target.FolderID = "3";
 
@@ -213,7 +213,7 @@ TEST_F(TemplateStorage, BatchImportNamesAndSkipsABrokenFile)
 
 TEST_F(TemplateStorage, CopyIsANewFreeTemplate)
 {
-    auto root = TreeOf(ModelText("4"));
+    auto root = TreeOf(StorageModelText("4"));
     int id = 0;
     QSqlDatabase db = Db();
     ASSERT_TRUE(CopyTemplateAsNew(db, target, *root, "Ján", "Mass (copy)", id));
@@ -336,7 +336,7 @@ TEST_F(TemplateStorage, SummaryEditIsStoredByTheNextTick)
 
 TEST_F(TemplateStorage, ExportWritesAModelFileOrSaysWhyNot)
 {
-    auto root = TreeOf(ModelText("6"));
+    auto root = TreeOf(StorageModelText("6"));
     auto& script = test::DialogScript::Instance();
     TreesDir = files;
     const QString out = QDir(files).filePath("exports");
@@ -398,7 +398,7 @@ protected:
         for (int language : { 0, 1 }) {
             QDir().mkpath(ValidationFolder(language));
             ASSERT_TRUE(WriteScrambledModelFile(
-                ValidationFolder(language) + ValidationFileName(s3, language), ModelText(language ? "8" : "9")));
+                ValidationFolder(language) + ValidationFileName(s3, language), StorageModelText(language ? "8" : "9")));
         }
     }
     TExampleLookup Load(int language)
@@ -469,8 +469,8 @@ class HandOver : public TemplateStorage { };
 
 TEST_F(HandOver, ChecksBeforeTheRecordHead)
 {
-    auto fresh = TreeOf(ModelText());
-    auto expired = TreeOf(ModelText("1", DateToDMYText(QDate(2020, 1, 1))));
+    auto fresh = TreeOf(StorageModelText());
+    auto expired = TreeOf(StorageModelText("1", DateToDMYText(QDate(2020, 1, 1))));
     EXPECT_EQ(CheckHandOver(1, fresh.get()), THandOverStep::AskRecordHead);
 
     auto& script = test::DialogScript::Instance();
@@ -493,7 +493,7 @@ TEST_F(HandOver, ChecksBeforeTheRecordHead)
 
 TEST_F(HandOver, TransferFileHasEveryFieldLockedAndTheShownTreeKeepsItsOwn)
 {
-    auto root = TreeOf(ModelText("3"));
+    auto root = TreeOf(StorageModelText("3"));
     THandOverFields fields;
     ASSERT_TRUE(CompleteHandOver(*root, 42, "Mass", { QDate(2026, 3, 9), "Run 1", "S-7" }, fields));
     EXPECT_EQ(fields.HandOverTemplateID, 42);
@@ -505,7 +505,7 @@ TEST_F(HandOver, TransferFileHasEveryFieldLockedAndTheShownTreeKeepsItsOwn)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString handedText = QString::fromUtf8(file.readAll());
     // The file is the tree with every field marked as a template field.
-    auto expected = TreeOf(ModelText("3"));
+    auto expected = TreeOf(StorageModelText("3"));
     expected->MarkAsTemplate();
     // Cell numbers depend on the order the trees were made in.
     static const QRegularExpression cellNumber("(Begin|End)Cell=\\d+;");
@@ -523,7 +523,7 @@ TEST_F(HandOver, TransferFileHasEveryFieldLockedAndTheShownTreeKeepsItsOwn)
 
 TEST_F(HandOver, AFailedWriteIsShownAndKeepsTheOldFile)
 {
-    auto root = TreeOf(ModelText());
+    auto root = TreeOf(StorageModelText());
     const QString savedTemp = TempDir;
     TempDir = QDir(savedTemp).filePath("missing/folder/");
     test::DialogScript::Instance().AnswerMessage(mrOk);

@@ -3,19 +3,12 @@
 #include "core/common_vars.h"
 #include "database/data_module.h"
 #include "engine/cell.h"
+#include "tests/support/qt_printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace orvek;
-
-QT_BEGIN_NAMESPACE
-// Readable lists in failure messages.
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(" | ").toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

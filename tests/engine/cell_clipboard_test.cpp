@@ -3,6 +3,7 @@
 #include "engine/cell_clipboard.h"
 #include "engine/diagram_text.h"
 #include "engine/model_file.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 
 #include <QBuffer>
@@ -14,16 +15,8 @@
 namespace orvek {
 namespace {
 
+using test::CellInfo;
 using test::DialogScript;
-
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Active = 1;
-    return info;
-}
 
 class CellClipboard : public ::testing::Test {
 protected:
@@ -34,11 +27,11 @@ protected:
         AskOnPaste = false;
         CommentsPasteToTempates = true;
         CellIdCounter = 1;
-        root = std::make_unique<TCell>(nullptr, Info(kEquationCell, "Y"), 0, 0, nullptr);
-        TCell* q = root->AddChild(Info(kQuantityCell, "X"));
+        root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
+        TCell* q = root->AddChild(CellInfo(kQuantityCell, "X"));
         q->FValue.Text = "5";
         q->FCellComment.Text = "about X";
-        TCell* s = q->AddChild(Info(kUncertaintyCell, "u"));
+        TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
         s->FUncertaintyInput.TSN = 1;
         s->FUncertaintyInput.IS_2_1.Text = "0.5";
         copied = q;
@@ -74,9 +67,9 @@ TEST_F(CellClipboard, PasteAsChildTakesValuesWithoutAskingAndRestoresTheSwitches
 TEST_F(CellClipboard, PasteReplaceEmptiesTheCellAndAsksOnceForMainWindowCopies)
 {
     ASSERT_TRUE(CopyCellTreeToClipboard(kTagDiagramFromMainDB, *copied));
-    TCell* target = root->AddChild(Info(kQuantityCell, "Old"));
-    target->AddChild(Info(kUncertaintyCell, "old 1"));
-    target->AddChild(Info(kUncertaintyCell, "old 2"));
+    TCell* target = root->AddChild(CellInfo(kQuantityCell, "Old"));
+    target->AddChild(CellInfo(kUncertaintyCell, "old 1"));
+    target->AddChild(CellInfo(kUncertaintyCell, "old 2"));
     const int top = target->FBox.Rect.top();
     DialogScript::Instance().AnswerMessage(mrYes);
     target->PasteReplace();
@@ -146,9 +139,9 @@ TEST_F(CellClipboard, PasteReplaceOfADamagedTextKeepsTheCellAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TCell* target = root->AddChild(Info(kQuantityCell, "Old"));
-        target->AddChild(Info(kUncertaintyCell, "old 1"));
-        target->AddChild(Info(kUncertaintyCell, "old 2"));
+        TCell* target = root->AddChild(CellInfo(kQuantityCell, "Old"));
+        target->AddChild(CellInfo(kUncertaintyCell, "old 1"));
+        target->AddChild(CellInfo(kUncertaintyCell, "old 2"));
         const QString before = target->SaveToText();
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.text));
         if (c.reported)

@@ -7,6 +7,8 @@
 namespace orvek {
 namespace {
 
+using test::CellInfo;
+
 TEST(CellRecords, FreshSourceHasTheDefaultsOfEveryMethod)
 {
     TVstupStandardnejNeistoty rec;
@@ -88,18 +90,9 @@ TEST(CellRecords, ClearNewCellInfoStartsAQuantityOfValueTypeZeroWith95Percent)
     EXPECT_EQ(NewCellInfo.UncertaintyInput.PSV_1.Text, "50");
 }
 
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Active = 1;
-    return info;
-}
-
 TEST(CellModel, ClearFieldsKeepsKindValueTypeCoverageEquationActiveAndError)
 {
-    TCell cell(nullptr, Info(kEquationCell, "Model"), 0, 0, nullptr);
+    TCell cell(nullptr, CellInfo(kEquationCell, "Model"), 0, 0, nullptr);
     cell.FValueType = 2;
     cell.FCoverage = 3;
     cell.FEquation = "Y = X";
@@ -128,13 +121,13 @@ TEST(CellModel, ClearFieldsKeepsKindValueTypeCoverageEquationActiveAndError)
 TEST(CellModel, MarkAsTemplateLocksWhatATemplateFixes)
 {
     StoreCellComments = false;
-    TCell root(nullptr, Info(kEquationCell, "Y"), 0, 0, nullptr);
+    TCell root(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
     root.FUnit.Text = "m";
     root.FCoverageFactor.Text = "2";
-    TCell* q = root.AddChild(Info(kQuantityCell, "X"));
+    TCell* q = root.AddChild(CellInfo(kQuantityCell, "X"));
     q->FValueType = 2;
     q->FSumFormula.Text = "H2O";
-    TCell* s = q->AddChild(Info(kUncertaintyCell, "u"));
+    TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
     s->FUncertaintyInput.TSN = 4;
     s->FUncertaintyInput.IS_2_4.Text = "0.1";
 
@@ -185,6 +178,7 @@ TEST(CellModel, MarkAsTemplateLocksWhatATemplateFixes)
 
 #include "core/number_text.h"
 #include "engine/percent_of_text.h"
+#include "tests/support/cell_info.h"
 
 namespace orvek {
 namespace {

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "engine/cell_order.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
@@ -18,16 +19,8 @@
 namespace orvek {
 namespace {
 
+using test::CellInfo;
 using test::DialogScript;
-
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name = {})
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Active = 1;
-    return info;
-}
 
 constexpr int kRow = 21; // cell height 18 + distance 3
 
@@ -44,7 +37,7 @@ protected:
         CellTreeChanged = false;
         HoveredCell = nullptr;
         CellIdCounter = 0;
-        root = std::make_unique<TCell>(nullptr, Info(kEquationCell, "R"), 20, 20, nullptr);
+        root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "R"), 20, 20, nullptr);
     }
     void TearDown() override
     {
@@ -63,19 +56,19 @@ int Top(const TCell* cell)
 
 TEST_F(CellTree, AddingBelowAnExpandedSubtreeMovesTheLaterRowsDown)
 {
-    TCell* a = root->AddChild(Info(kQuantityCell, "A"));
-    TCell* b = a->AddChild(Info(kUncertaintyCell, "B"));
-    TCell* c = a->AddChild(Info(kUncertaintyCell, "C"));
-    TCell* c1 = c->AddChild(Info(kUncertaintyCell, "C1"));
-    TCell* c2 = c->AddChild(Info(kUncertaintyCell, "C2"));
-    TCell* d = root->AddChild(Info(kQuantityCell, "D"));
+    TCell* a = root->AddChild(CellInfo(kQuantityCell, "A"));
+    TCell* b = a->AddChild(CellInfo(kUncertaintyCell, "B"));
+    TCell* c = a->AddChild(CellInfo(kUncertaintyCell, "C"));
+    TCell* c1 = c->AddChild(CellInfo(kUncertaintyCell, "C1"));
+    TCell* c2 = c->AddChild(CellInfo(kUncertaintyCell, "C2"));
+    TCell* d = root->AddChild(CellInfo(kQuantityCell, "D"));
     EXPECT_EQ(Top(a), 20 + kRow);
     EXPECT_EQ(a->FBox.Rect.left(), 20 + 83 + 1 + 18 - 2);
     EXPECT_EQ(Top(b), 20 + 2 * kRow);
     EXPECT_EQ(Top(c2), 20 + 5 * kRow);
     EXPECT_EQ(Top(d), 20 + 6 * kRow);
 
-    TCell* e = a->AddChild(Info(kUncertaintyCell, "E"));
+    TCell* e = a->AddChild(CellInfo(kUncertaintyCell, "E"));
     EXPECT_EQ(Top(e), 20 + 6 * kRow);
     EXPECT_EQ(Top(d), 20 + 7 * kRow);
     EXPECT_EQ(Top(c1), 20 + 4 * kRow);
@@ -88,13 +81,13 @@ TEST_F(CellTree, AddingBelowAnExpandedSubtreeMovesTheLaterRowsDown)
 
 TEST_F(CellTree, CollapseThenExpandRestoresPositionsAndMatchesAFreshLayout)
 {
-    TCell* a = root->AddChild(Info(kQuantityCell, "A"));
-    a->AddChild(Info(kUncertaintyCell, "B"));
-    TCell* c = a->AddChild(Info(kUncertaintyCell, "C"));
-    TCell* c1 = c->AddChild(Info(kUncertaintyCell, "C1"));
-    c->AddChild(Info(kUncertaintyCell, "C2"));
-    TCell* e = a->AddChild(Info(kUncertaintyCell, "E"));
-    TCell* d = root->AddChild(Info(kQuantityCell, "D"));
+    TCell* a = root->AddChild(CellInfo(kQuantityCell, "A"));
+    a->AddChild(CellInfo(kUncertaintyCell, "B"));
+    TCell* c = a->AddChild(CellInfo(kUncertaintyCell, "C"));
+    TCell* c1 = c->AddChild(CellInfo(kUncertaintyCell, "C1"));
+    c->AddChild(CellInfo(kUncertaintyCell, "C2"));
+    TCell* e = a->AddChild(CellInfo(kUncertaintyCell, "E"));
+    TCell* d = root->AddChild(CellInfo(kQuantityCell, "D"));
 
     std::map<const TCell*, int> before;
     std::function<void(const TCell*)> record = [&](const TCell* cell) {
@@ -140,15 +133,15 @@ TEST_F(CellTree, CollapseThenExpandRestoresPositionsAndMatchesAFreshLayout)
 
 TEST_F(CellTree, ChildAddedUnderACollapsedCellShowsInItsRowWhenExpanded)
 {
-    TCell* a = root->AddChild(Info(kQuantityCell, "A"));
-    TCell* c = a->AddChild(Info(kUncertaintyCell, "C"));
-    c->AddChild(Info(kUncertaintyCell, "C1"));
-    c->AddChild(Info(kUncertaintyCell, "C2"));
-    TCell* d = root->AddChild(Info(kQuantityCell, "D"));
+    TCell* a = root->AddChild(CellInfo(kQuantityCell, "A"));
+    TCell* c = a->AddChild(CellInfo(kUncertaintyCell, "C"));
+    c->AddChild(CellInfo(kUncertaintyCell, "C1"));
+    c->AddChild(CellInfo(kUncertaintyCell, "C2"));
+    TCell* d = root->AddChild(CellInfo(kQuantityCell, "D"));
     const int dTop = Top(d);
     c->SetExpanded(false);
     a->SetExpanded(false);
-    TCell* hidden = c->AddChild(Info(kUncertaintyCell, "C3"));
+    TCell* hidden = c->AddChild(CellInfo(kUncertaintyCell, "C3"));
     EXPECT_FALSE(hidden->IsVisible());
     a->SetExpanded(true); // C stays collapsed: C3 stays hidden
     EXPECT_FALSE(hidden->IsVisible());
@@ -183,7 +176,7 @@ TEST_F(CellTree, RandomEditsKeepTheRowsOfAFreshLayout)
         switch (op) {
         case 0:
         case 1:
-            cells.push_back(cell->AddChild(Info(kUncertaintyCell)));
+            cells.push_back(cell->AddChild(CellInfo(kUncertaintyCell)));
             break;
         case 2:
             if (cell->FParent) {
@@ -212,12 +205,12 @@ TEST_F(CellTree, RandomEditsKeepTheRowsOfAFreshLayout)
 
 TEST_F(CellTree, RemovingAShownSubtreeGivesBackItsRows)
 {
-    TCell* a = root->AddChild(Info(kQuantityCell, "A"));
-    TCell* c = a->AddChild(Info(kUncertaintyCell, "C"));
-    c->AddChild(Info(kUncertaintyCell, "C1"));
-    c->AddChild(Info(kUncertaintyCell, "C2"));
-    TCell* e = a->AddChild(Info(kUncertaintyCell, "E"));
-    TCell* d = root->AddChild(Info(kQuantityCell, "D"));
+    TCell* a = root->AddChild(CellInfo(kQuantityCell, "A"));
+    TCell* c = a->AddChild(CellInfo(kUncertaintyCell, "C"));
+    c->AddChild(CellInfo(kUncertaintyCell, "C1"));
+    c->AddChild(CellInfo(kUncertaintyCell, "C2"));
+    TCell* e = a->AddChild(CellInfo(kUncertaintyCell, "E"));
+    TCell* d = root->AddChild(CellInfo(kQuantityCell, "D"));
     const int eTop = Top(e), dTop = Top(d);
     HoveredCell = c->Child(0);
     a->RemoveChild(c);
@@ -263,12 +256,12 @@ TEST_F(CellTree, CaptionIsFittedAtWordBoundaries)
 TEST_F(CellTree, ColoursFollowTheStateAndTheHighlightMode)
 {
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
-    TCell* q = root->AddChild(Info(kQuantityCell, "q"));
-    TCell* yesterday = q->AddChild(Info(kUncertaintyCell, "y"));
+    TCell* q = root->AddChild(CellInfo(kQuantityCell, "q"));
+    TCell* yesterday = q->AddChild(CellInfo(kUncertaintyCell, "y"));
     yesterday->FUncertaintyInput.EDate = "D 9M 6Y2024";
-    TCell* today = q->AddChild(Info(kUncertaintyCell, "t"));
+    TCell* today = q->AddChild(CellInfo(kUncertaintyCell, "t"));
     today->FUncertaintyInput.EDate = "D10M 6Y2024";
-    TCell* inactive = q->AddChild(Info(kUncertaintyCell, "i"));
+    TCell* inactive = q->AddChild(CellInfo(kUncertaintyCell, "i"));
     inactive->FActive = false;
     inactive->FUncertaintyInput.EDate = "D 1M 1Y2000";
 
@@ -304,7 +297,7 @@ TEST_F(CellTree, ColoursFollowTheStateAndTheHighlightMode)
 TEST_F(CellTree, ExpiryStatesAroundToday)
 {
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
-    TCell* s = root->AddChild(Info(kUncertaintyCell, "s"));
+    TCell* s = root->AddChild(CellInfo(kUncertaintyCell, "s"));
     const std::pair<const char*, int> cases[] = {
         { "", 0 },
         { "D 9M 6Y2024", 1 },
@@ -331,7 +324,7 @@ std::vector<TCell*> Chain(TCell& root, int depth)
 {
     std::vector<TCell*> cells { &root };
     for (int i = 1; i <= depth; ++i)
-        cells.push_back(cells.back()->AddChild(Info(i < depth ? kEquationCell : kUncertaintyCell)));
+        cells.push_back(cells.back()->AddChild(CellInfo(i < depth ? kEquationCell : kUncertaintyCell)));
     return cells;
 }
 
@@ -343,7 +336,7 @@ TEST_F(CellTree, ChangeReachesTheRootAfterOneTickPerLevelWithOneEvaluation)
     EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
     const int depth = 5;
     std::vector<TCell*> cells = Chain(*root, depth);
-    TCell* other = cells[depth - 1]->AddChild(Info(kUncertaintyCell));
+    TCell* other = cells[depth - 1]->AddChild(CellInfo(kUncertaintyCell));
     cells.push_back(other);
     cells[depth]->FReloaded = true;
     other->FReloaded = true; // two changes meet on the way
@@ -361,7 +354,7 @@ TEST_F(CellTree, ExpiredSourceSwitchesToTheExpiredHighlightInsteadOfEvaluating)
     g_evaluations = 0;
     EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
-    TCell* s = root->AddChild(Info(kUncertaintyCell));
+    TCell* s = root->AddChild(CellInfo(kUncertaintyCell));
     s->FUncertaintyInput.EDate = "D 1M 1Y2024";
     root->FReloaded = true;
     root->TimerTick();
@@ -373,11 +366,11 @@ TEST_F(CellTree, ExpiredSourceSwitchesToTheExpiredHighlightInsteadOfEvaluating)
 
 TEST_F(CellTree, DeferredDeletionOfTheLastSourceMakesAnUncertaintyOnlyCell)
 {
-    TCell* q = root->AddChild(Info(kQuantityCell));
-    TCell* u = q->AddChild(Info(kUncertaintyCell));
+    TCell* q = root->AddChild(CellInfo(kQuantityCell));
+    TCell* u = q->AddChild(CellInfo(kUncertaintyCell));
     u->FUncertaintyInput.TSN = 6;
     u->FCombinedUncertainty = "1";
-    TCell* source = u->AddChild(Info(kUncertaintyCell));
+    TCell* source = u->AddChild(CellInfo(kUncertaintyCell));
     u->FPendingDelete = source;
     u->TimerTick();
     EXPECT_EQ(u->ChildCount(), 0);
@@ -391,8 +384,8 @@ TEST_F(CellTree, DeferredDeletionOfTheLastSourceMakesAnUncertaintyOnlyCell)
 
 TEST_F(CellTree, CursorShowsWhereTheArmedCommandApplies)
 {
-    TCell* q = root->AddChild(Info(kQuantityCell));
-    TCell* u = q->AddChild(Info(kUncertaintyCell));
+    TCell* q = root->AddChild(CellInfo(kQuantityCell));
+    TCell* u = q->AddChild(CellInfo(kUncertaintyCell));
     CmdDeleteCell = true;
     for (TCell* cell : { root.get(), q, u })
         cell->TimerTick();
@@ -410,7 +403,7 @@ TEST_F(CellTree, CursorShowsWhereTheArmedCommandApplies)
 
 TEST_F(CellTree, HoverColourEndsOnTheNextTick)
 {
-    TCell* q = root->AddChild(Info(kQuantityCell));
+    TCell* q = root->AddChild(CellInfo(kQuantityCell));
     PovolenaZmenaFarbyOznacenejBunky = true;
     q->BoxMouseMove();
     EXPECT_EQ(q->FBox.Color, CellColorChecked);
@@ -478,8 +471,8 @@ TEST_F(CellTree, WhileTheTreeIsEvaluatedNoBoxEventOrTimerChangesIt)
     ToolsDouble tools;
     SetCellToolService(&tools);
     g_tools = &tools;
-    TCell* q = root->AddChild(Info(kQuantityCell));
-    TCell* u = q->AddChild(Info(kUncertaintyCell));
+    TCell* q = root->AddChild(CellInfo(kQuantityCell));
+    TCell* u = q->AddChild(CellInfo(kUncertaintyCell));
     g_other = q;
     q->FPendingDelete = u;
     EvaluateTreeHook = [](TCell& r) {
@@ -503,7 +496,7 @@ TEST_F(CellTree, WhileTheTreeIsEvaluatedNoBoxEventOrTimerChangesIt)
 TEST_F(CellTree, TenThousandChildrenAreOrderedInLogLinearComparisons)
 {
     for (int i = 0; i < 10000; ++i)
-        root->AddChild(Info(kUncertaintyCell));
+        root->AddChild(CellInfo(kUncertaintyCell));
     std::vector<TCell*> cells;
     for (int i = 9999; i >= 0; --i)
         cells.push_back(root->Child(i));

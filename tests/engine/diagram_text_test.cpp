@@ -2,6 +2,7 @@
 #include "core/common_vars.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 
 #include <QBuffer>
@@ -16,17 +17,8 @@
 namespace orvek {
 namespace {
 
+using test::CellInfo;
 using test::DialogScript;
-
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name, const QString& symbol = {})
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Symbol = symbol;
-    info.Active = 1;
-    return info;
-}
 
 QByteArray ReadFixture(const QString& name)
 {
@@ -138,7 +130,7 @@ TEST_F(DiagramText, LongFieldsAreCutIn80CharacterPiecesWithTheLockOnALineOfItsOw
         { "a\rb", 0, { "K=a@@@b;" } },
     };
     for (const Case& c : cases) {
-        TCell cell(nullptr, Info(kEquationCell, "n"), 0, 0, nullptr);
+        TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
         cell.FCellComment = { c.lock, c.value };
         QStringList lines;
         for (const QString& line : cell.SaveToText().split("\r\n"))
@@ -171,16 +163,16 @@ TEST_F(DiagramText, ValuesEndingLikeALockSuffixReadBackWholeAndUnlocked)
 {
     const QString odd = "ends~@#1";
     const QString longOdd = QString(76, 'v') + odd; // a first piece of exactly 80 that ends so
-    TCell root(nullptr, Info(kEquationCell, odd, odd), 0, 0, nullptr);
+    TCell root(nullptr, CellInfo(kEquationCell, odd, odd), 0, 0, nullptr);
     root.FEquation = odd;
     root.FValue.Text = odd;
     root.FCellComment.Text = longOdd + "tail";
-    TCell* u = root.AddChild(Info(kUncertaintyCell, "u"));
+    TCell* u = root.AddChild(CellInfo(kUncertaintyCell, "u"));
     u->FUncertaintyInput.TSN = 11;
     u->FUncertaintyInput.PM_7 = 1;
     u->FUncertaintyInput.VM_7.Text = odd;
     u->FUncertaintyInput.DM_7 = odd; // a list without locks is taken as written
-    TCell* s = root.AddChild(Info(kUncertaintyCell, "s"));
+    TCell* s = root.AddChild(CellInfo(kUncertaintyCell, "s"));
     s->FUncertaintyInput.TSN = 1;
     s->FUncertaintyInput.IS_2_1.Text = odd;
     s->FUncertaintyInput.RN_2_1.Text = odd;
@@ -213,7 +205,7 @@ TEST_F(DiagramText, ValuesEndingLikeALockSuffixReadBackWholeAndUnlocked)
 
 TEST_F(DiagramText, CommentWithLineFeedKeepsItsCarriageReturn)
 {
-    TCell cell(nullptr, Info(kEquationCell, "n"), 0, 0, nullptr);
+    TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
     cell.FCellComment.Text = "first\r\n   second";
     Loaded loaded = Load(cell.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok);
@@ -224,9 +216,9 @@ TEST_F(DiagramText, CommentLinesEndedByLineFeedsAloneKeepTheirBreaks)
 {
     // Lines typed in an editor end with a line feed alone; each break reads back as a
     // carriage return, as a stored CR LF does, and no two lines run together.
-    TCell cell(nullptr, Info(kEquationCell, "n"), 0, 0, nullptr);
+    TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
     cell.FCellComment.Text = "first\nsecond\n\nthird\r\nfourth";
-    cell.AddChild(Info(kQuantityCell, "q"));
+    cell.AddChild(CellInfo(kQuantityCell, "q"));
     Loaded loaded = Load(cell.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.root->FCellComment.Text.toStdString(), "first\rsecond\r\rthird\rfourth");
@@ -237,11 +229,11 @@ TEST_F(DiagramText, CommentLinesThatLookLikeKeysStayInTheComment)
 {
     // A comment line such as "Cov=k" or "EndCell=1" is text of the comment, not a field
     // of the cell nor the end of its block.
-    TCell cell(nullptr, Info(kEquationCell, "name"), 0, 0, nullptr);
+    TCell cell(nullptr, CellInfo(kEquationCell, "name"), 0, 0, nullptr);
     cell.FCellComment.Text = "Note:\r\nCellName=other\r\nCov=k\n  EndCell=1\r\nplain";
     cell.FCoverage = 2;
     cell.FSymbol.Text = "y";
-    cell.AddChild(Info(kQuantityCell, "q"));
+    cell.AddChild(CellInfo(kQuantityCell, "q"));
     CellIdCounter = 0;
     cell.FId = 1;
     Loaded loaded = Load(cell.SaveToText().toUtf8());
@@ -257,7 +249,7 @@ TEST_F(DiagramText, WithoutStoredValuesASourceCarriesOnlyItsStructure)
 {
     StoreCellComments = false;
     CellIdCounter = 1;
-    TCell s(nullptr, Info(kUncertaintyCell, "u", "x"), 0, 0, nullptr);
+    TCell s(nullptr, CellInfo(kUncertaintyCell, "u", "x"), 0, 0, nullptr);
     s.FCellComment.Text = "c";
     s.FUncertaintyInput.TSN = 1;
     s.FUncertaintyInput.HSN = "0.5";
@@ -387,8 +379,8 @@ TEST_F(DiagramText, ChildCountIsAClaimAndNestingIsBounded)
 TEST_F(DiagramText, LoadChildFromFileAddsANewLastChild)
 {
     CellIdCounter = 1;
-    TCell root(nullptr, Info(kEquationCell, "R"), 0, 0, nullptr);
-    root.AddChild(Info(kQuantityCell, "first"));
+    TCell root(nullptr, CellInfo(kEquationCell, "R"), 0, 0, nullptr);
+    root.AddChild(CellInfo(kQuantityCell, "first"));
     const QByteArray text
         = "\r\nBeginCell=9;\r\n  CellType=1;\r\n  CellName=pasted;\r\n  NrChildCells=1;\r\n"
           "  BeginCell=10;\r\n    CellType=2;\r\n    CellName=u;\r\n    NrChildCells=0;\r\n  EndCell=10;\r\n"
@@ -489,7 +481,7 @@ TEST_F(DiagramText, ThePastedCellIsReadUpToItsEndLineOnly)
     QBuffer buffer(&text);
     buffer.open(QIODevice::ReadOnly);
     CellIdCounter = 1;
-    TCell root(nullptr, Info(kEquationCell, "R"), 0, 0, nullptr);
+    TCell root(nullptr, CellInfo(kEquationCell, "R"), 0, 0, nullptr);
     ASSERT_TRUE(root.LoadChildFromDevice(buffer));
     ASSERT_EQ(root.ChildCount(), 1);
     EXPECT_EQ(root.Child(0)->FCellName.Text, "pasted");

@@ -16,47 +16,47 @@ namespace {
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
-enum class Outcome { Value, Syntax, Blanks, Brackets, Nesting, Complex, ZeroDivide, DivByZero, Overflow, InvalidOp };
+enum class ParseOutcome { Value, Syntax, Blanks, Brackets, Nesting, Complex, ZeroDivide, DivByZero, Overflow, InvalidOp };
 
 struct Case {
     const char* text;
-    Outcome outcome;
+    ParseOutcome outcome;
     long double value = 0;
 };
 
-Outcome Classify(const std::exception& e)
+ParseOutcome Classify(const std::exception& e)
 {
     if (dynamic_cast<const ESyntaxError*>(&e))
-        return Outcome::Syntax;
+        return ParseOutcome::Syntax;
     if (dynamic_cast<const EExpressionHasBlanks*>(&e))
-        return Outcome::Blanks;
+        return ParseOutcome::Blanks;
     if (dynamic_cast<const EMissMatchingBracket*>(&e))
-        return Outcome::Brackets;
+        return ParseOutcome::Brackets;
     if (dynamic_cast<const ETooManyNestings*>(&e))
-        return Outcome::Nesting;
+        return ParseOutcome::Nesting;
     if (dynamic_cast<const EExpressionTooComplex*>(&e))
-        return Outcome::Complex;
+        return ParseOutcome::Complex;
     if (dynamic_cast<const EZeroDivide*>(&e))
-        return Outcome::ZeroDivide;
+        return ParseOutcome::ZeroDivide;
     if (dynamic_cast<const EDivByZero*>(&e))
-        return Outcome::DivByZero;
+        return ParseOutcome::DivByZero;
     if (dynamic_cast<const EOverflow*>(&e))
-        return Outcome::Overflow;
+        return ParseOutcome::Overflow;
     if (dynamic_cast<const EInvalidOp*>(&e))
-        return Outcome::InvalidOp;
+        return ParseOutcome::InvalidOp;
     ADD_FAILURE() << "unexpected exception " << typeid(e).name() << ": " << e.what();
-    return Outcome::Value;
+    return ParseOutcome::Value;
 }
 
 // Parses and evaluates with X = 1.5 and Y = -2; the other variables are 0.
-std::pair<Outcome, long double> Evaluate(const QString& text)
+std::pair<ParseOutcome, long double> Evaluate(const QString& text)
 {
     TParser p;
     p.X = 1.5;
     p.Y = -2;
     try {
         p.SetExpression(text);
-        return { Outcome::Value, p.Value() };
+        return { ParseOutcome::Value, p.Value() };
     } catch (const std::exception& e) {
         return { Classify(e), 0 };
     }
@@ -66,113 +66,113 @@ TEST(Parser, TableOfExpressions)
 {
     const Case cases[] = {
         // Grouping and the quirks of the split rules.
-        { "1+2*3", Outcome::Value, 7 },
-        { "8-3-2", Outcome::Value, 3 },
-        { "8/4/2", Outcome::Value, 1 },
-        { "2^3^2", Outcome::Syntax },
-        { "(2^3)^2", Outcome::Value, 64 },
-        { "2^(3^2)", Outcome::Value, 512 },
-        { "-2^2", Outcome::Value, -4 },
-        { "-X^2", Outcome::Value, -2.25L },
-        { "2*-3", Outcome::Value, -6 },
-        { "2*-X", Outcome::Syntax },
-        { "-X*2", Outcome::Value, -3 },
-        { "2--3", Outcome::Value, 5 },
-        { "7 MOD 3", Outcome::Blanks },
-        { "  7MOD3  ", Outcome::Value, 1 },
-        { "7.9DIV2", Outcome::Value, 3 },
-        { "-7MOD3", Outcome::Value, -1 },
-        { "-7DIV2", Outcome::Value, -3 },
-        { "((1+2))", Outcome::Value, 3 },
-        { ")1+2(", Outcome::Syntax },
-        { "(1+2", Outcome::Brackets },
-        { "pi*2", Outcome::Value, 2 * Pi },
-        { "-PI", Outcome::Value, -Pi },
-        { "1E-3*2", Outcome::Value, 0.002L },
-        { "1E-6000", Outcome::Value, 0 },
-        { "1E6000", Outcome::Syntax },
-        { "2.*.5", Outcome::Value, 1 },
-        { "+3*-2", Outcome::Value, -6 },
-        { "x*y", Outcome::Value, -3 },
-        { "1+", Outcome::Syntax },
-        { "F(1)", Outcome::Syntax },
-        { "LOG(1)", Outcome::Syntax },
-        { "MAX(1,2,3)", Outcome::Syntax },
-        { "2X", Outcome::Syntax },
-        { "", Outcome::Value, 0 },
+        { "1+2*3", ParseOutcome::Value, 7 },
+        { "8-3-2", ParseOutcome::Value, 3 },
+        { "8/4/2", ParseOutcome::Value, 1 },
+        { "2^3^2", ParseOutcome::Syntax },
+        { "(2^3)^2", ParseOutcome::Value, 64 },
+        { "2^(3^2)", ParseOutcome::Value, 512 },
+        { "-2^2", ParseOutcome::Value, -4 },
+        { "-X^2", ParseOutcome::Value, -2.25L },
+        { "2*-3", ParseOutcome::Value, -6 },
+        { "2*-X", ParseOutcome::Syntax },
+        { "-X*2", ParseOutcome::Value, -3 },
+        { "2--3", ParseOutcome::Value, 5 },
+        { "7 MOD 3", ParseOutcome::Blanks },
+        { "  7MOD3  ", ParseOutcome::Value, 1 },
+        { "7.9DIV2", ParseOutcome::Value, 3 },
+        { "-7MOD3", ParseOutcome::Value, -1 },
+        { "-7DIV2", ParseOutcome::Value, -3 },
+        { "((1+2))", ParseOutcome::Value, 3 },
+        { ")1+2(", ParseOutcome::Syntax },
+        { "(1+2", ParseOutcome::Brackets },
+        { "pi*2", ParseOutcome::Value, 2 * Pi },
+        { "-PI", ParseOutcome::Value, -Pi },
+        { "1E-3*2", ParseOutcome::Value, 0.002L },
+        { "1E-6000", ParseOutcome::Value, 0 },
+        { "1E6000", ParseOutcome::Syntax },
+        { "2.*.5", ParseOutcome::Value, 1 },
+        { "+3*-2", ParseOutcome::Value, -6 },
+        { "x*y", ParseOutcome::Value, -3 },
+        { "1+", ParseOutcome::Syntax },
+        { "F(1)", ParseOutcome::Syntax },
+        { "LOG(1)", ParseOutcome::Syntax },
+        { "MAX(1,2,3)", ParseOutcome::Syntax },
+        { "2X", ParseOutcome::Syntax },
+        { "", ParseOutcome::Value, 0 },
         // Functions.
-        { "ARG(-1,0)", Outcome::Value, Pi },
-        { "ARG(0,-1)", Outcome::Value, -Pi / 2 },
-        { "ARG(0,0)", Outcome::Value, -Pi / 2 },
-        { "ARG(0,2)", Outcome::Value, Pi / 2 },
-        { "ARG(-1,-1)", Outcome::Value, std::atan(1.0L) + Pi },
-        { "ARG(1,1)", Outcome::Value, std::atan(1.0L) },
-        { "CEIL(1.5)", Outcome::Value, 2 },
-        { "CEIL(-1.5)", Outcome::Value, -1 },
-        { "CEIL(2)", Outcome::Value, 2 },
-        { "FLOOR(1.5)", Outcome::Value, 1 },
-        { "FLOOR(-1.5)", Outcome::Value, -2 },
-        { "TRUNC(-1.7)", Outcome::Value, -1 },
-        { "INT(1.7)", Outcome::Value, 1 },
-        { "HEAV(0)", Outcome::Value, 1 },
-        { "HEAV(-0.1)", Outcome::Value, 0 },
-        { "SIGN(-3)", Outcome::Value, -1 },
-        { "SIGN(0)", Outcome::Value, 0 },
-        { "ZERO(0)", Outcome::Value, 0 },
-        { "ZERO(3)", Outcome::Value, 1 },
-        { "PH(1)", Outcome::Value, (1 / 0.6366197723675813431L - 2) * 2 * Pi },
-        { "PH(0.5)", Outcome::Value, (0.5L / 0.6366197723675813431L - 1) * 2 * Pi },
-        { "MAX(2,3)", Outcome::Value, 3 },
-        { "MIN(2,3)", Outcome::Value, 2 },
-        { "LOGN(2,8)", Outcome::Value, ::logl(8) / ::logl(2) },
-        { "SQR(3)", Outcome::Value, 9 },
-        { "SQRT(16)", Outcome::Value, 4 },
-        { "ABS(-2)", Outcome::Value, 2 },
-        { "SINH(1)", Outcome::Value, (std::exp(1.0L) - std::exp(-1.0L)) * 0.5L },
-        { "COSH(0)", Outcome::Value, 1 },
-        { "LOG2(8)", Outcome::Value, 3 },
-        { "LOG10(1000)", Outcome::Value, 3 },
-        { "POWER(2,0.5)", Outcome::Value, std::sqrt(2.0L) },
-        { "INTPOWER(2,-3)", Outcome::Value, 0.125L },
-        { "SIN(X)^2+COS(X)^2", Outcome::Value, std::sin(1.5L) * std::sin(1.5L) + std::cos(1.5L) * std::cos(1.5L) },
+        { "ARG(-1,0)", ParseOutcome::Value, Pi },
+        { "ARG(0,-1)", ParseOutcome::Value, -Pi / 2 },
+        { "ARG(0,0)", ParseOutcome::Value, -Pi / 2 },
+        { "ARG(0,2)", ParseOutcome::Value, Pi / 2 },
+        { "ARG(-1,-1)", ParseOutcome::Value, std::atan(1.0L) + Pi },
+        { "ARG(1,1)", ParseOutcome::Value, std::atan(1.0L) },
+        { "CEIL(1.5)", ParseOutcome::Value, 2 },
+        { "CEIL(-1.5)", ParseOutcome::Value, -1 },
+        { "CEIL(2)", ParseOutcome::Value, 2 },
+        { "FLOOR(1.5)", ParseOutcome::Value, 1 },
+        { "FLOOR(-1.5)", ParseOutcome::Value, -2 },
+        { "TRUNC(-1.7)", ParseOutcome::Value, -1 },
+        { "INT(1.7)", ParseOutcome::Value, 1 },
+        { "HEAV(0)", ParseOutcome::Value, 1 },
+        { "HEAV(-0.1)", ParseOutcome::Value, 0 },
+        { "SIGN(-3)", ParseOutcome::Value, -1 },
+        { "SIGN(0)", ParseOutcome::Value, 0 },
+        { "ZERO(0)", ParseOutcome::Value, 0 },
+        { "ZERO(3)", ParseOutcome::Value, 1 },
+        { "PH(1)", ParseOutcome::Value, (1 / 0.6366197723675813431L - 2) * 2 * Pi },
+        { "PH(0.5)", ParseOutcome::Value, (0.5L / 0.6366197723675813431L - 1) * 2 * Pi },
+        { "MAX(2,3)", ParseOutcome::Value, 3 },
+        { "MIN(2,3)", ParseOutcome::Value, 2 },
+        { "LOGN(2,8)", ParseOutcome::Value, ::logl(8) / ::logl(2) },
+        { "SQR(3)", ParseOutcome::Value, 9 },
+        { "SQRT(16)", ParseOutcome::Value, 4 },
+        { "ABS(-2)", ParseOutcome::Value, 2 },
+        { "SINH(1)", ParseOutcome::Value, (std::exp(1.0L) - std::exp(-1.0L)) * 0.5L },
+        { "COSH(0)", ParseOutcome::Value, 1 },
+        { "LOG2(8)", ParseOutcome::Value, 3 },
+        { "LOG10(1000)", ParseOutcome::Value, 3 },
+        { "POWER(2,0.5)", ParseOutcome::Value, std::sqrt(2.0L) },
+        { "INTPOWER(2,-3)", ParseOutcome::Value, 0.125L },
+        { "SIN(X)^2+COS(X)^2", ParseOutcome::Value, std::sin(1.5L) * std::sin(1.5L) + std::cos(1.5L) * std::cos(1.5L) },
         // Integer powers: reciprocal for negative exponents, squaring for large ones.
-        { "2^-2", Outcome::Value, 0.25L },
-        { "2^10", Outcome::Value, 1024 },
-        { "2^100", Outcome::Value, 1267650600228229401496703205376.0L },
-        { "2^-100", Outcome::Value, 1 / 1267650600228229401496703205376.0L },
-        { "(-1)^1000001", Outcome::Value, -1 },
-        { "1^1E18", Outcome::Value, 1 },
-        { "0^0", Outcome::Value, 1 },
-        { "2^1E18", Outcome::Overflow },
-        { "INTPOWER(2,1E30)", Outcome::Overflow },
-        { "0.5^1E30", Outcome::Value, 0 },
+        { "2^-2", ParseOutcome::Value, 0.25L },
+        { "2^10", ParseOutcome::Value, 1024 },
+        { "2^100", ParseOutcome::Value, 1267650600228229401496703205376.0L },
+        { "2^-100", ParseOutcome::Value, 1 / 1267650600228229401496703205376.0L },
+        { "(-1)^1000001", ParseOutcome::Value, -1 },
+        { "1^1E18", ParseOutcome::Value, 1 },
+        { "0^0", ParseOutcome::Value, 1 },
+        { "2^1E18", ParseOutcome::Overflow },
+        { "INTPOWER(2,1E30)", ParseOutcome::Overflow },
+        { "0.5^1E30", ParseOutcome::Value, 0 },
         // Poles and other arithmetic errors.
-        { "1/0", Outcome::ZeroDivide },
-        { "0/0", Outcome::ZeroDivide },
-        { "LN(0)", Outcome::ZeroDivide },
-        { "LOG10(0)", Outcome::ZeroDivide },
-        { "LOG2(0)", Outcome::ZeroDivide },
-        { "COTAN(0)", Outcome::ZeroDivide },
-        { "0^-1", Outcome::ZeroDivide },
-        { "0^-2.5", Outcome::ZeroDivide },
-        { "POWER(0,-1)", Outcome::ZeroDivide },
-        { "LOGN(1,5)", Outcome::ZeroDivide },
-        { "5MOD0", Outcome::DivByZero },
-        { "5DIV0.5", Outcome::DivByZero },
-        { "1E30MOD2", Outcome::InvalidOp },
-        { "EXP(100000)", Outcome::Overflow },
-        { "SINH(-20000)", Outcome::Overflow },
-        { "10^5000", Outcome::Overflow },
-        { "1E4000*1E4000", Outcome::Overflow },
-        { "SQRT(-1)", Outcome::InvalidOp },
-        { "LN(-1)", Outcome::InvalidOp },
-        { "(-8)^(1/3)", Outcome::InvalidOp },
+        { "1/0", ParseOutcome::ZeroDivide },
+        { "0/0", ParseOutcome::ZeroDivide },
+        { "LN(0)", ParseOutcome::ZeroDivide },
+        { "LOG10(0)", ParseOutcome::ZeroDivide },
+        { "LOG2(0)", ParseOutcome::ZeroDivide },
+        { "COTAN(0)", ParseOutcome::ZeroDivide },
+        { "0^-1", ParseOutcome::ZeroDivide },
+        { "0^-2.5", ParseOutcome::ZeroDivide },
+        { "POWER(0,-1)", ParseOutcome::ZeroDivide },
+        { "LOGN(1,5)", ParseOutcome::ZeroDivide },
+        { "5MOD0", ParseOutcome::DivByZero },
+        { "5DIV0.5", ParseOutcome::DivByZero },
+        { "1E30MOD2", ParseOutcome::InvalidOp },
+        { "EXP(100000)", ParseOutcome::Overflow },
+        { "SINH(-20000)", ParseOutcome::Overflow },
+        { "10^5000", ParseOutcome::Overflow },
+        { "1E4000*1E4000", ParseOutcome::Overflow },
+        { "SQRT(-1)", ParseOutcome::InvalidOp },
+        { "LN(-1)", ParseOutcome::InvalidOp },
+        { "(-8)^(1/3)", ParseOutcome::InvalidOp },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto [outcome, value] = Evaluate(QString::fromLatin1(c.text));
         EXPECT_EQ(int(outcome), int(c.outcome));
-        if (c.outcome == Outcome::Value && outcome == Outcome::Value) {
+        if (c.outcome == ParseOutcome::Value && outcome == ParseOutcome::Value) {
             EXPECT_NEAR(double(value), double(c.value), 1e-15 * std::max(1.0, std::fabs(double(c.value))));
         }
     }
@@ -289,30 +289,30 @@ QString Balanced(int depth, int& minus)
 
 TEST(Parser, NestingAndOperationLimits)
 {
-    EXPECT_EQ(Evaluate(Ones(80)), std::make_pair(Outcome::Value, 81.0L));
-    EXPECT_EQ(Evaluate(Ones(81)).first, Outcome::Nesting);
+    EXPECT_EQ(Evaluate(Ones(80)), std::make_pair(ParseOutcome::Value, 81.0L));
+    EXPECT_EQ(Evaluate(Ones(81)).first, ParseOutcome::Nesting);
     EXPECT_EQ(
-        Evaluate(QStringLiteral("SIN(").repeated(80) + "0" + QStringLiteral(")").repeated(80)).first, Outcome::Value);
+        Evaluate(QStringLiteral("SIN(").repeated(80) + "0" + QStringLiteral(")").repeated(80)).first, ParseOutcome::Value);
     EXPECT_EQ(
-        Evaluate(QStringLiteral("SIN(").repeated(81) + "0" + QStringLiteral(")").repeated(81)).first, Outcome::Nesting);
+        Evaluate(QStringLiteral("SIN(").repeated(81) + "0" + QStringLiteral(")").repeated(81)).first, ParseOutcome::Nesting);
     // Brackets alone add no level.
     EXPECT_EQ(Evaluate(QStringLiteral("(").repeated(500) + Ones(80) + QStringLiteral(")").repeated(500)).second, 81.0L);
     EXPECT_EQ(Evaluate(QStringLiteral("(").repeated(1001) + "1" + QStringLiteral(")").repeated(1001)).first,
-        Outcome::Complex);
+        ParseOutcome::Complex);
 
     int minus = 100;
-    EXPECT_EQ(Evaluate(Balanced(7, minus)), std::make_pair(Outcome::Value, -100 * 1.5L + 28 * 1.5L));
+    EXPECT_EQ(Evaluate(Balanced(7, minus)), std::make_pair(ParseOutcome::Value, -100 * 1.5L + 28 * 1.5L));
     minus = 101;
-    EXPECT_EQ(Evaluate(Balanced(7, minus)).first, Outcome::Complex);
+    EXPECT_EQ(Evaluate(Balanced(7, minus)).first, ParseOutcome::Complex);
     // A syntax error anywhere wins over the limits.
-    EXPECT_EQ(Evaluate(Ones(200) + "+").first, Outcome::Syntax);
+    EXPECT_EQ(Evaluate(Ones(200) + "+").first, ParseOutcome::Syntax);
     // Long chains are searched quickly and without exhausting the stack.
-    EXPECT_EQ(Evaluate("1" + QStringLiteral("-1").repeated(2900)).first, Outcome::Nesting);
+    EXPECT_EQ(Evaluate("1" + QStringLiteral("-1").repeated(2900)).first, ParseOutcome::Nesting);
     EXPECT_EQ(Evaluate(QStringLiteral("-SIN(").repeated(1000) + "1" + QStringLiteral(")").repeated(1000)).first,
-        Outcome::Nesting);
-    EXPECT_EQ(Evaluate("1" + QStringLiteral("-1").repeated(19000)).first, Outcome::Nesting);
-    EXPECT_EQ(Evaluate("1" + QStringLiteral("+1").repeated(19000) + "+*1").first, Outcome::Syntax);
-    EXPECT_EQ(Evaluate("1" + QStringLiteral("*1").repeated(20001)).first, Outcome::Complex);
+        ParseOutcome::Nesting);
+    EXPECT_EQ(Evaluate("1" + QStringLiteral("-1").repeated(19000)).first, ParseOutcome::Nesting);
+    EXPECT_EQ(Evaluate("1" + QStringLiteral("+1").repeated(19000) + "+*1").first, ParseOutcome::Syntax);
+    EXPECT_EQ(Evaluate("1" + QStringLiteral("*1").repeated(20001)).first, ParseOutcome::Complex);
 }
 
 TEST(Parser, RandomFunctionsStayInRange)

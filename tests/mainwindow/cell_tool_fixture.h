@@ -11,16 +11,11 @@
 #include "richtext/cell_description.h"
 #include "tests/support/cell_tool_doubles.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace orvek::test {
 

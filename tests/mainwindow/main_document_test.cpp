@@ -98,7 +98,7 @@ TEST_F(MainDocument, AStoreNeverOverwritesAnotherUsersLockANewerSaveOrAFailedLoa
 
     // A diagram that did not load whole is shown as far as it was read, never stored.
     CurrentRecordID = broken;
-    const TRecordLoad load = Load(broken);
+    const TShownRecordLoad load = Load(broken);
     ASSERT_FALSE(load.Loaded);
     document.RecordLoaded(load.Loaded, load.Error);
     EXPECT_FALSE(document.SaveRecordDiagram());

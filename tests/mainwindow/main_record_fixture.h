@@ -104,7 +104,7 @@ protected:
 
     // What the record view's loader does: the record's text into the tree and its
     // change counter remembered.
-    TRecordLoad Load(int id)
+    TShownRecordLoad Load(int id)
     {
         QString text, error;
         qint64 counter = -1;
@@ -118,7 +118,7 @@ protected:
     void Show(int id)
     {
         CurrentRecordID = id;
-        const TRecordLoad load = Load(id);
+        const TShownRecordLoad load = Load(id);
         document.RecordLoaded(load.Loaded, load.Error);
     }
     // The user changes input a of the shown tree; the tree reports the change.

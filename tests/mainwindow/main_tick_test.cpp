@@ -4,18 +4,12 @@
 #include "core/string_table.h"
 #include "mainwindow/main_change_history.h"
 #include "tests/mainwindow/main_record_fixture.h"
+#include "tests/support/qt_printers.h"
 
 #include <QStringList>
 
 using namespace orvek;
 using orvek::test::DialogScript;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList& list, std::ostream* os)
-{
-    *os << '[' << list.join(" | ").toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -33,7 +27,7 @@ public:
 // loads records as the record view's loader does.
 class FakeMainWindow : public TMainTickHost {
 public:
-    explicit FakeMainWindow(std::function<TRecordLoad(int)> loader)
+    explicit FakeMainWindow(std::function<TShownRecordLoad(int)> loader)
         : loader_(std::move(loader))
     {
     }
@@ -55,7 +49,7 @@ public:
     {
         recordNumber = QString("%1/%2").arg(rowNo).arg(rowCount);
     }
-    TRecordLoad LoadRecordDiagram(int id) override
+    TShownRecordLoad LoadRecordDiagram(int id) override
     {
         calls << QString("load %1").arg(id);
         return loader_(id);
@@ -79,7 +73,7 @@ public:
     QStringList calls;
 
 private:
-    std::function<TRecordLoad(int)> loader_;
+    std::function<TShownRecordLoad(int)> loader_;
 };
 
 class MainTick : public test::MainRecords {

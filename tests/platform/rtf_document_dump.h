@@ -4,6 +4,7 @@
 // tables with their geometry, pictures with their size.
 
 #include "platform/rtf_reader.h"
+#include "tests/support/qt_printers.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -117,9 +118,3 @@ inline QString DumpDocument(const QTextDocument* doc)
 }
 
 } // namespace orvek::test
-
-#include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

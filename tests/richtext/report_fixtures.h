@@ -8,18 +8,13 @@
 #include "engine/evaluation.h"
 #include "engine/model_file.h"
 #include "richtext/markup_render.h"
+#include "tests/support/qt_printers.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace orvek::test {
 

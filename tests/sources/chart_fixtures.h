@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "engine/cell_records.h"
 #include "sources/chart_data.h"
+#include "tests/support/qt_printers.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,6 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace orvek::test {
 

@@ -19,11 +19,11 @@ protected:
     ChartReportProvider provider { [] { return test::PublishedChartFactors(); } };
 };
 
-const QStringList kReadings = { "10.25", "10.5", "9.9", "10.1", "10.4", "9.8", "10.0", "10.3" };
+const QStringList kReportReadings = { "10.25", "10.5", "9.9", "10.1", "10.4", "9.8", "10.0", "10.3" };
 
 TEST_F(ChartReportTest, DescribesAChartWithItsOwnTypeAndWritesTheResultsIntoTheRecord)
 {
-    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReadings);
+    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReportReadings);
     rec.DD_7 = 1;
     rec.HSN = "old";
     const ChartReport report = provider.DescribeChart(rec, "10", "g", 2);
@@ -45,7 +45,7 @@ TEST_F(ChartReportTest, LeavesTheSharedChartAlone)
     TChartData before = ChartData;
     ChartData.ChartPointCount = 3;
     ChartData.ChartXSeries[2] = 42;
-    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReadings);
+    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReportReadings);
     EXPECT_TRUE(provider.DescribeChart(rec, {}, {}, 2).Computed);
     EXPECT_EQ(ChartData.ChartPointCount, 3);
     EXPECT_EQ(ChartData.ChartXSeries[2], 42);
@@ -54,7 +54,7 @@ TEST_F(ChartReportTest, LeavesTheSharedChartAlone)
 
 TEST_F(ChartReportTest, ChartsWithoutResultGiveTheReasonInsteadOfTables)
 {
-    TVstupStandardnejNeistoty given = test::IndividualsRecord(kReadings);
+    TVstupStandardnejNeistoty given = test::IndividualsRecord(kReportReadings);
     given.RPSS_7 = 1; // given parameters, none stored
     ChartReport report = provider.DescribeChart(given, {}, {}, 2);
     EXPECT_FALSE(report.Computed);
@@ -79,7 +79,7 @@ TEST_F(ChartReportTest, GivenParametersThatAreNoNumbersGiveNoResult)
 {
     // A damaged record must not pass for a chart with s = 0 and u = 0.
     for (const auto& [s, cl] : { std::pair<QString, QString> { "abc", "10" }, { "0.5", "1..0" } }) {
-        TVstupStandardnejNeistoty given = test::IndividualsRecord(kReadings);
+        TVstupStandardnejNeistoty given = test::IndividualsRecord(kReportReadings);
         given.RPSS_7 = 1;
         given.SO_7 = s;
         given.CLX_7 = cl;

@@ -66,7 +66,7 @@ Computed Compute(TVstupStandardnejNeistoty rec, quint8 chartType, const QString&
     return c;
 }
 
-const QStringList kReadings = test::NumberTexts({ 10.2, 10.5, 9.9, 10.1, 10.4, 9.8, 10.0, 10.3 });
+const QStringList kTableReadings = test::NumberTexts({ 10.2, 10.5, 9.9, 10.1, 10.4, 9.8, 10.0, 10.3 });
 
 TEST_F(ChartTables, RunTestTableListsTheEnabledTestsAndFlagsViolations)
 {
@@ -134,7 +134,7 @@ TEST_F(ChartTables, IndividualsStatisticsRowsByOption)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chartType * 10 + c.estimate);
-        TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReadings);
+        TVstupStandardnejNeistoty rec = test::IndividualsRecord(kTableReadings);
         rec.OSO_7 = c.estimate;
         Computed computed = Compute(rec, c.chartType);
         ReportTableOwner owner;
@@ -147,7 +147,7 @@ TEST_F(ChartTables, IndividualsStatisticsRowsByOption)
         EXPECT_EQ(ValueOf(rows, Bold(993)), GetString(994));
     }
 
-    Computed x = Compute(test::IndividualsRecord(kReadings), 0);
+    Computed x = Compute(test::IndividualsRecord(kTableReadings), 0);
     ReportTableOwner owner;
     QString text;
     BuildIndividualsStatisticsTable(x.data, x.rec, text);
@@ -161,7 +161,7 @@ TEST_F(ChartTables, IndividualsStatisticsRowsByOption)
 
 TEST_F(ChartTables, SelectedRangeAndGivenParametersRows)
 {
-    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kReadings);
+    TVstupStandardnejNeistoty rec = test::IndividualsRecord(kTableReadings);
     rec.DM_7 = "1.3.2026@2.3.2026@3.3.2026@4.3.2026@5.3.2026@6.3.2026@7.3.2026@8.3.2026@";
     rec.UR_7 = 1;
     rec.R_OD_7 = 2;

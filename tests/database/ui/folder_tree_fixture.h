@@ -3,17 +3,12 @@
 // change the folders as another workstation.
 
 #include "database/folder_table_cursor.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/user_database_fixture.h"
 #include "tests/support/sql_helpers.h"
 
 #include <initializer_list>
 #include <ostream>
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace orvek::test {
 

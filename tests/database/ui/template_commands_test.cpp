@@ -60,7 +60,7 @@ namespace {
 
 // y = a + b with one source of uncertainty per input; Expiry is the sources' validity
 // date (empty: none).
-QString ModelText(const QString& name, const QString& expiry = QString())
+QString CommandsModelText(const QString& name, const QString& expiry = QString())
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -133,8 +133,8 @@ protected:
         ZoomPresetIndex = 3;
         OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES ('4', '', 'Mass')");
         OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES ('5', '', 'Length')");
-        first = AddTemplate("Balance", "4", ModelText("Balance"));
-        second = AddTemplate("Weights", "4", ModelText("Weights", DateToDMYText(QDate(2020, 1, 1))));
+        first = AddTemplate("Balance", "4", CommandsModelText("Balance"));
+        second = AddTemplate("Weights", "4", CommandsModelText("Weights", DateToDMYText(QDate(2020, 1, 1))));
         window = std::make_unique<TfOrvekDB>();
         fOrvekDB = window.get();
     }
@@ -266,8 +266,8 @@ TEST_F(TemplateCommands, ImportOfThreeFilesSkipsTheBrokenOneAndNamesIt)
     Open();
     const QString good1 = files.filePath("Mass_scale.stm"), broken = files.filePath("broken.stm"),
                   good2 = files.filePath("Length.stm");
-    ASSERT_TRUE(WriteScrambledModelFile(good1, ModelText("m")));
-    ASSERT_TRUE(WriteScrambledModelFile(good2, ModelText("l")));
+    ASSERT_TRUE(WriteScrambledModelFile(good1, CommandsModelText("m")));
+    ASSERT_TRUE(WriteScrambledModelFile(good2, CommandsModelText("l")));
     QFile bad(broken);
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("BeginCell=1;\r\nthis is no model\r\n");
@@ -289,7 +289,7 @@ TEST_F(TemplateCommands, ImportOfThreeFilesSkipsTheBrokenOneAndNamesIt)
 TEST_F(TemplateCommands, DeleteMovesToTheBinThenDeletesForGoodKeepingATemplateInUse)
 {
     OtherExec("INSERT INTO TreeDB (FromTemplateID, NazovMerania) VALUES (?, 'r')", { first });
-    const int third = AddTemplate("Gauge", "4", ModelText("Gauge"));
+    const int third = AddTemplate("Gauge", "4", CommandsModelText("Gauge"));
     Open();
     // Out of the bin: no question, all three go to the bin (an in-use one too, selected
     // beside the current one; a current template in use cannot be deleted).
@@ -400,7 +400,7 @@ TEST_F(TemplateCommands, ValidationExampleActionImportsOnFirstUseAndShowsTheSame
     EXPECT_EQ(Count("TemplateDB"), 2);
 
     ASSERT_TRUE(QDir().mkpath(ValidationFolder(0)));
-    ASSERT_TRUE(WriteScrambledModelFile(ValidationFolder(0) + ValidationFileName(example, 0), ModelText("S2")));
+    ASSERT_TRUE(WriteScrambledModelFile(ValidationFolder(0) + ValidationFileName(example, 0), CommandsModelText("S2")));
     action->trigger();
     ASSERT_EQ(Count("TemplateDB"), 3);
     const QString name = ValidationTemplateName(ValidationFileName(example, 0));
@@ -540,7 +540,7 @@ TEST_F(TemplateCommands, ServiceToolsConvertModelFilesBothWaysAndNameFailures)
     ASSERT_TRUE(window->menuService->menuAction()->isVisible());
 
     const QString model = files.filePath("scale.stm");
-    const QString text = ModelText("Scale");
+    const QString text = CommandsModelText("Scale");
     ASSERT_TRUE(WriteScrambledModelFile(model, text));
     Script().AnswerOpenFile(model + "\n" + files.filePath("missing.stm"));
     Script().AnswerMessage(mrOk);
@@ -591,7 +591,7 @@ TEST_F(TemplateCommands, AnEmptyFirstFolderOpensThePickAfterTheExamplesFolder)
 {
     OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES ('6', '', ?)", { GetString(927) });
     OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES ('7', '', 'English examples')");
-    const int example = AddTemplate("Example", "7", ModelText("Example"));
+    const int example = AddTemplate("Example", "7", CommandsModelText("Example"));
     window->PrepareTemplatePick(0, "Templates");
     EXPECT_EQ(window->CurrentFolderID, "7");
     ASSERT_EQ(window->ListRowCount(), 1);

@@ -39,7 +39,7 @@ using namespace orvek;
 namespace {
 
 // y = a + b; A gives the value of a, and each input has one source of uncertainty.
-QString ModelText(const QString& a)
+QString WindowModelText(const QString& a)
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -99,9 +99,9 @@ protected:
                  { "4", "3", "Analytické váhy" }, { "5", "", "Teplota" } })
             OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES (?, ?, ?)",
                 { row.id, row.owner, QString::fromUtf8(row.text) });
-        first = AddTemplate("Kalibrácia váh", "4", ModelText("1"));
-        second = AddTemplate("50% č_roztok", "4", ModelText("10"));
-        third = AddTemplate("500 g závažie", "2", ModelText("100"));
+        first = AddTemplate("Kalibrácia váh", "4", WindowModelText("1"));
+        second = AddTemplate("50% č_roztok", "4", WindowModelText("10"));
+        third = AddTemplate("500 g závažie", "2", WindowModelText("100"));
         window = std::make_unique<TfOrvekDB>();
         fOrvekDB = window.get();
     }
@@ -208,7 +208,7 @@ TEST_F(TemplateWindow, AStoreRefusedAfterAnotherSaveWritesNothingAndKeepsTheEdit
     const int shown = CurrentTemplateID;
     ASSERT_TRUE(window->ActionEditovatObsahBunky->isEnabled());
     // Another workstation stores the template after it was loaded here.
-    OtherExec("UPDATE TemplateDB SET Strom = ? WHERE ID = ?", { ModelText("55"), shown });
+    OtherExec("UPDATE TemplateDB SET Strom = ? WHERE ID = ?", { WindowModelText("55"), shown });
 
     test::DialogScript::Instance().AnswerMessage(mrOk);
     EditA("7");

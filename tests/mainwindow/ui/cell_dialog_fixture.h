@@ -14,15 +14,11 @@
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace orvek::test {
 

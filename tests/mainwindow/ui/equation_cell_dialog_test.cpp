@@ -23,9 +23,9 @@
 namespace orvek::test {
 namespace {
 
-using Dialog = TfOrvek5;
+using EquationDialog = TfOrvek5;
 
-void TypeEquation(Dialog& d, const QString& text)
+void TypeEquation(EquationDialog& d, const QString& text)
 {
     d.RichEdit_PravaStranaRovnice->setFocus();
     d.RichEdit_PravaStranaRovnice->selectAll();
@@ -60,7 +60,7 @@ protected:
 TEST_F(EquationDialogTest, ChangingAChildsValueTypeRecalculatesTheModel)
 {
     const int aId = a->FId, bId = b->FId;
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         EXPECT_EQ(GridColumn(d.StringGrid_ZoznamVelicin_v_Rovnici, 0), QStringList({ "a", "b" }));
         QTableWidget* grid = d.StringGrid_ZoznamVelicin_v_Rovnici;
         grid->setCurrentCell(0, 1);
@@ -91,7 +91,7 @@ TEST_F(EquationDialogTest, CancelAfterAPreviewLeavesTheCellUnchanged)
 {
     const QString value = root->FValue.Text, u = root->FCombinedUncertainty, equation = root->FNormalizedEquation;
     DialogScript::Instance().AnswerMessage(mrYes);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         const QString before = d.Edit_HodnotaVeliciny->text();
         TypeEquation(d, "a/b");
         QTest::keyClick(d.RichEdit_PravaStranaRovnice, Qt::Key_Return);
@@ -116,7 +116,7 @@ TEST_F(EquationDialogTest, OkRefusesAChangedSymbolSetAndAForeignCharacter)
 {
     DialogScript::Instance().AnswerMessage(mrRetry);
     DialogScript::Instance().AnswerMessage(mrRetry);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         TypeEquation(d, "a*c");
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
         d.Button_OK->click();
@@ -141,7 +141,7 @@ TEST_F(CellDialogTest, EquationWithoutMatrixIsAnalysedAndItsRowsFindTheirChildre
     root->FEquation = "y = b*a";
     const int aId = a->FId;
     b->FUnit.Text = "s";
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         EXPECT_EQ(d.CountQuantityRows(), 0);
         d.Edit_NazovBunky->clear();
         QTest::keyClicks(d.Edit_NazovBunky, "Area");
@@ -162,9 +162,9 @@ TEST_F(CellDialogTest, NewTemplateEquationWithoutACell)
     TEquationDialogData data;
     data.FIsNewCell = true;
     data.Editing = true;
-    Dialog dialog;
+    EquationDialog dialog;
     dialog.Load(data);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         EXPECT_EQ(d.ComboBox_Coverage->currentIndex(), 3);
         EXPECT_EQ(d.Edit_ExpanznyKoeficient->text(), "2.000");
         TypeEquation(d, "b*c + a");
@@ -214,7 +214,7 @@ TEST_F(EquationDialogTest, RenameToANameThatIsNoSymbolIsRefused)
         DialogScript::Instance().AnswerMessage(mrRetry);
         TfRenameVar rename;
         fRenameVar = &rename;
-        WhenShown<Dialog>([&](Dialog& d) {
+        WhenShown<EquationDialog>([&](EquationDialog& d) {
             d.FSymbolUnderButton = "a";
             WhenShown<TfRenameVar>([&](TfRenameVar& r) {
                 QTest::keyClicks(r.Edit_NovySymbol, c.typed);
@@ -235,7 +235,7 @@ TEST_F(EquationDialogTest, RenameChangesTheEquationTheGridAndTheChild)
 {
     TfRenameVar rename;
     fRenameVar = &rename;
-    WhenShown<Dialog>([&](Dialog& d) {
+    WhenShown<EquationDialog>([&](EquationDialog& d) {
         d.FSymbolUnderButton = "a";
         WhenShown<TfRenameVar>([&](TfRenameVar& r) {
             QTest::keyClicks(r.Edit_NovySymbol, "a2");
@@ -269,7 +269,7 @@ TEST_F(CellDialogTest, NewTemplateThroughTheEquationDialogService)
     VariableCounter = 0;
     EquationDialogProvider service;
     TNewEquationDialogData data;
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         EXPECT_EQ(d.windowTitle(), "New template");
         TypeEquation(d, "m0 + dm");
         QTest::keyClick(d.RichEdit_PravaStranaRovnice, Qt::Key_Return);
@@ -284,7 +284,7 @@ TEST_F(CellDialogTest, NewTemplateThroughTheEquationDialogService)
     EXPECT_EQ(data.Rows[1].Symbol, "m0");
     EXPECT_EQ(data.CoverageFactor, "2.000");
 
-    WhenShown<Dialog>([](Dialog& d) { d.reject(); });
+    WhenShown<EquationDialog>([](EquationDialog& d) { d.reject(); });
     TNewEquationDialogData cancelled;
     EXPECT_FALSE(service.RunNewEquationDialog("New template", cancelled));
     EXPECT_TRUE(cancelled.Rows.isEmpty());
@@ -297,7 +297,7 @@ TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
     VariableCounter = 0;
     EquationDialogProvider service;
     TNewEquationDialogData data;
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
         const struct {
             const char* equation;
@@ -341,7 +341,7 @@ TEST_F(EquationDialogTest, SubModelRowKeepsItsValueType)
     s->AddChild(Info(kQuantityCell, "C", "c"))->FValue.Text = "5";
     EvaluateTree(*root);
 
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<EquationDialog>([](EquationDialog& d) {
         QTableWidget* grid = d.StringGrid_ZoznamVelicin_v_Rovnici;
         ASSERT_EQ(GridColumn(grid, 0), QStringList({ "a", "b", "s" }));
         const QString subType = grid->item(2, 3)->text();

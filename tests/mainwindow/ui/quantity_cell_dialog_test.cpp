@@ -22,7 +22,7 @@
 namespace orvek::test {
 namespace {
 
-using Dialog = TfOrvek9;
+using QuantityDialog = TfOrvek9;
 
 QString Markup(TEditText98* box)
 {
@@ -31,7 +31,7 @@ QString Markup(TEditText98* box)
     return text;
 }
 
-void ClickOkWhenEnabled(Dialog& d)
+void ClickOkWhenEnabled(QuantityDialog& d)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
     d.Button_OK->click();
@@ -40,7 +40,7 @@ void ClickOkWhenEnabled(Dialog& d)
 TEST_F(CellDialogTest, QuantityValueOnlyIsCheckedAndStoredAsTyped)
 {
     DialogScript::Instance().AnswerMessage(mrRetry);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         EXPECT_EQ(d.ComboBox_TypHodnoty->currentIndex(), 1);
         EXPECT_FALSE(d.PageControl1->isVisible());
         d.Edit_HodnotaVeliciny->clear();
@@ -70,7 +70,7 @@ TEST_F(CellDialogTest, QuantityCommentOnlyKeepsTheUnroundedValue)
     a->FValue.Text = "2.123456789";
     const QString u = a->FCombinedUncertainty;
     ASSERT_FALSE(u.isEmpty());
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         // The edits show the value rounded to the digits of its uncertainty.
         EXPECT_NE(d.Edit_HodnotaVeliciny->text(), "2.123456789");
         QTest::keyClicks(d.Comment->RichEdit_PopisBunky, "calibrated");
@@ -84,7 +84,7 @@ TEST_F(CellDialogTest, QuantityCommentOnlyKeepsTheUnroundedValue)
 
 TEST_F(CellDialogTest, QuantityTypedZeroValueGivesAnInfiniteRelativeUncertainty)
 {
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.Edit_HodnotaVeliciny->selectAll();
         QTest::keyClicks(d.Edit_HodnotaVeliciny, "0");
         ClickOkWhenEnabled(d);
@@ -96,7 +96,7 @@ TEST_F(CellDialogTest, QuantityTypedZeroValueGivesAnInfiniteRelativeUncertainty)
 
 TEST_F(CellDialogTest, QuantityBecomesAMolarMassFromItsSumFormula)
 {
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.ComboBox_TypHodnoty->setCurrentIndex(2);
         EXPECT_TRUE(d.Edit_HodnotaVeliciny->isReadOnly());
         EXPECT_EQ(Markup(d.FUnitBox), "g/mol");
@@ -129,7 +129,7 @@ TEST_F(CellDialogTest, QuantityValueTypeSwitchesBackAndForth)
     DialogScript::Instance().AnswerMessage(mrYes);
     DialogScript::Instance().AnswerMessage(mrYes);
     // Loaded type 0, to 2 and back: everything as loaded.
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         const QString value = d.Edit_HodnotaVeliciny->text();
         const QString u = d.Edit_HodnotaKombinovanejStandardnejNeistoty->text();
         const QString dof = d.Edit_PocetStupnovVolnosti->text();
@@ -147,7 +147,7 @@ TEST_F(CellDialogTest, QuantityValueTypeSwitchesBackAndForth)
     });
     provider.EditProperties(a);
     // Loaded type 1, to 2 and back: value and both boxes emptied.
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.ComboBox_TypHodnoty->setCurrentIndex(2);
         d.ComboBox_TypHodnoty->setCurrentIndex(1);
         EXPECT_TRUE(d.Edit_HodnotaVeliciny->text().isEmpty());
@@ -163,7 +163,7 @@ TEST_F(CellDialogTest, QuantityCancelAsksBeforeDroppingChanges)
 {
     DialogScript::Instance().AnswerMessage(mrNo);
     DialogScript::Instance().AnswerMessage(mrYes);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.Edit_NazovBunky->setText("Changed");
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
         d.Button_Cancel->click();
@@ -200,7 +200,7 @@ TEST_F(CellDialogTest, QuantityEditLevelsAndThePickButton)
         std::unique_ptr<QuantityListDouble> list;
         if (c.listInstalled)
             list = std::make_unique<QuantityListDouble>();
-        WhenShown<Dialog>([&](Dialog& d) {
+        WhenShown<QuantityDialog>([&](QuantityDialog& d) {
             EXPECT_EQ(!d.Edit_HodnotaVeliciny->isReadOnly(), c.valueWritable);
             EXPECT_EQ(d.SpeedButton_EditVelicinaJednotka->isVisible(), c.pickVisible);
             EXPECT_EQ(d.SpeedButton_EditVelicinaJednotka->isEnabled(), c.pickEnabled);
@@ -216,7 +216,7 @@ TEST_F(CellDialogTest, QuantityPickFromTheListTakesNameAndUnit)
     LanguageID = 1;
     QuantityListDouble list;
     list.AnswerPick("[cf2]m[cf1]ass", "kg");
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.Edit_NazovBunky->clear();
         d.SpeedButton_EditVelicinaJednotka->click();
         EXPECT_EQ(d.Edit_NazovBunky->text(), "mass");
@@ -236,19 +236,19 @@ TEST_F(CellDialogTest, SumFormulaGridRefusesAnAtomicWeightOfZero)
     data.FEditingAllowed = true;
     data.FValueType = 2;
     data.FSumFormula = "H2O";
-    Dialog loader;
+    QuantityDialog loader;
     loader.Load(data);
     loader.Edit_SumarnyVzorec->setText("H2O");
     ASSERT_EQ(loader.ComputeMolarMass(), 0);
     data.FSumFormulaDetails = loader.BuildSumFormulaDetails();
     ASSERT_EQ(data.FSumFormulaDetails.count('@'), 2);
 
-    Dialog dialog;
+    QuantityDialog dialog;
     dialog.Load(data);
     // The details text gives the rows back as they were written.
     EXPECT_EQ(dialog.BuildSumFormulaDetails(), data.FSumFormulaDetails);
     DialogScript::Instance().AnswerMessage(mrRetry);
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<QuantityDialog>([](QuantityDialog& d) {
         d.StringGrid_SumForm->item(1, 3)->setText("0");
         ClickOkWhenEnabled(d);
         ASSERT_TRUE(d.isVisible());

@@ -17,13 +17,13 @@
 namespace orvek::test {
 namespace {
 
-using Dialog = TfOrvek11;
+using UncertaintyDialog = TfOrvek11;
 
 TEST_F(CellDialogTest, GroupDialogEnterInTheCommentMeansOkAndTheCellTakesNameCommentAndActiveState)
 {
     const QString u = group->FCombinedUncertainty;
     ASSERT_FALSE(u.isEmpty());
-    WhenShown<Dialog>([&](Dialog& d) {
+    WhenShown<UncertaintyDialog>([&](UncertaintyDialog& d) {
         EXPECT_EQ(d.windowTitle(), GetString(261));
         EXPECT_EQ(d.Edit_HodnotaNeistoty->text(), FormatSignificantText(2, u));
         EXPECT_TRUE(d.Edit_HodnotaNeistoty->isReadOnly());
@@ -45,7 +45,7 @@ TEST_F(CellDialogTest, GroupDialogEnterInTheCommentMeansOkAndTheCellTakesNameCom
 TEST_F(CellDialogTest, GroupDialogCancelChangesNothing)
 {
     group->FCellComment.Text = "[cf3]bold[cf1] note";
-    WhenShown<Dialog>([](Dialog& d) {
+    WhenShown<UncertaintyDialog>([](UncertaintyDialog& d) {
         d.Edit_NazovBunky->setText("Other");
         QTest::keyClicks(d.Comment->RichEdit_PopisBunky, "x");
         d.CheckBox_Aktivita->setChecked(false);
@@ -75,7 +75,7 @@ TEST_F(CellDialogTest, GroupDialogEditLevels)
         SCOPED_TRACE(c.level);
         EditMode = quint8(c.level);
         bool seen = false;
-        WhenShown<Dialog>([&](Dialog& d) {
+        WhenShown<UncertaintyDialog>([&](UncertaintyDialog& d) {
             seen = true;
             EXPECT_EQ(d.Button_Cancel->isVisible(), c.cancelShown);
             EXPECT_EQ(!d.Edit_NazovBunky->isReadOnly(), c.nameWritable);

@@ -30,14 +30,6 @@
 namespace orvek::test {
 namespace {
 
-TVstupStandardnejNeistoty Method(int method)
-{
-    TVstupStandardnejNeistoty rec;
-    ClearUncertaintyInput(rec);
-    rec.TSN = quint8(method);
-    return rec;
-}
-
 class SourceDialogEditLevel : public SourceDialogFixture {
 protected:
     void SetUp() override
@@ -55,7 +47,7 @@ protected:
     // Page 3 with Readings in rows 1.. of its grid.
     TfOrvek6& OpenSeries(const QStringList& readings)
     {
-        TVstupStandardnejNeistoty rec = Method(6);
+        TVstupStandardnejNeistoty rec = SourceOfMethod(6);
         for (const QString& r : readings)
             rec.VM_3.Text += r + QLatin1Char('@');
         rec.PM_3 = int(readings.size());
@@ -151,7 +143,7 @@ TEST_F(SourceDialogEditLevel, LevelsAndLocksDecideWhatMayChange)
     };
     for (const Case& c : cases) {
         EditMode = quint8(c.level);
-        TVstupStandardnejNeistoty rec = Method(c.method);
+        TVstupStandardnejNeistoty rec = SourceOfMethod(c.method);
         c.lock(rec);
         TfOrvek6& d = OpenExisting(rec);
         EXPECT_EQ(c.editable(d), c.expected) << c.name;
@@ -161,7 +153,7 @@ TEST_F(SourceDialogEditLevel, LevelsAndLocksDecideWhatMayChange)
 TEST_F(SourceDialogEditLevel, ALockedMethodListIsDrawnInTheButtonFaceColour)
 {
     EditMode = 1;
-    TVstupStandardnejNeistoty rec = Method(0);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(0);
     rec.TSNLock = 1;
     TfOrvek6& d = OpenExisting(rec);
     EXPECT_FALSE(d.Page2.ComboBox_Rozdelenie->isEnabled());
@@ -267,7 +259,7 @@ TEST_F(SourceDialogEditLevel, AChosenColumnIsInsertedBeforeTheCurrentRowInOrder)
 TEST_F(SourceDialogEditLevel, APairPasteTakesTheColumnToTheRightAsTheUncertainty)
 {
     EditMode = 2;
-    TfOrvek6& d = OpenExisting(Method(14));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(14));
     QTableWidget* grid = d.Page10.StringGrid_VlastneMeranie_10;
     grid->setCurrentCell(1, 1);
     SetClipboardText(QStringLiteral("1\t0,1\n2\t0,2\n"));
@@ -365,7 +357,7 @@ TEST_F(SourceDialogEditLevel, Screens)
     QDir().mkpath(folder);
 
     EditMode = 1;
-    TVstupStandardnejNeistoty rec = Method(6);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(6);
     rec.VM_3.Text = QStringLiteral("10.01@10.03@9.98@");
     rec.PM_3 = 3;
     rec.VM_3.Lock = 1;

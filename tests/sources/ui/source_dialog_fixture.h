@@ -86,4 +86,13 @@ protected:
     std::unique_ptr<TfOrvek6> dialog;
 };
 
+// A cleared source record of one method.
+inline TVstupStandardnejNeistoty SourceOfMethod(int method)
+{
+    TVstupStandardnejNeistoty rec;
+    ClearUncertaintyInput(rec);
+    rec.TSN = quint8(method);
+    return rec;
+}
+
 } // namespace orvek::test

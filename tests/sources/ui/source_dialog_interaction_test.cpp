@@ -20,14 +20,6 @@
 namespace orvek::test {
 namespace {
 
-TVstupStandardnejNeistoty Method(int method)
-{
-    TVstupStandardnejNeistoty rec;
-    ClearUncertaintyInput(rec);
-    rec.TSN = quint8(method);
-    return rec;
-}
-
 class SourceDialogInteraction : public SourceDialogFixture {
 protected:
     void SetUp() override
@@ -52,7 +44,7 @@ protected:
 TEST_F(SourceDialogInteraction, MethodListShowsThePageOfTheMethodAndRefusesSeriesUnderAnEquation)
 {
     // Under an equation cell own measurements I and II are refused; the list reverts.
-    TfOrvek6& d = OpenExisting(Method(0), root.get());
+    TfOrvek6& d = OpenExisting(SourceOfMethod(0), root.get());
     d.show();
     DialogScript::Instance().AnswerMessage(mrRetry);
     d.ComboBox_VstupStandardnejNeistoty->setCurrentIndex(1);
@@ -69,7 +61,7 @@ TEST_F(SourceDialogInteraction, MethodListShowsThePageOfTheMethodAndRefusesSerie
         int item, method;
         QWidget* page;
     };
-    TfOrvek6& e = OpenExisting(Method(0));
+    TfOrvek6& e = OpenExisting(SourceOfMethod(0));
     e.show();
     const Step steps[] = {
         { 1, 6, e.Page3.TabSheet_3 },
@@ -102,7 +94,7 @@ TEST_F(SourceDialogInteraction, MethodListShowsThePageOfTheMethodAndRefusesSerie
 
 TEST_F(SourceDialogInteraction, FixedFiftyDegreesOfFreedomToggleAndTypedOnesBelowOneAreRefused)
 {
-    TVstupStandardnejNeistoty rec = Method(3);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(3);
     rec.SO_2_3.Text = "0.2";
     rec.ZPSV_2_3 = 2;
     TfOrvek6& d = OpenExisting(rec);
@@ -139,7 +131,7 @@ TEST_F(SourceDialogInteraction, FixedFiftyDegreesOfFreedomToggleAndTypedOnesBelo
 
 TEST_F(SourceDialogInteraction, RelativeSeriesUnderAGroupFallsBackToTheStandardDeviation)
 {
-    TVstupStandardnejNeistoty rec = Method(9);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(9);
     rec.PM_6 = 2;
     rec.VM_6.Text = "99@101@";
     TCell* group = quantity->AddChild(CellInfo(kUncertaintyCell, "group"));
@@ -165,7 +157,7 @@ TEST_F(SourceDialogInteraction, RelativeSeriesUnderAGroupFallsBackToTheStandardD
 
 TEST_F(SourceDialogInteraction, RecalculateReportsEveryBadReadingInTurnAndFocusesTheLast)
 {
-    TfOrvek6& d = OpenExisting(Method(6));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(6));
     d.show();
     QTableWidget* grid = d.Page3.StringGrid_VlastneMeranie_3;
     Readings(grid, { "1", "x", "2", "y" });
@@ -192,7 +184,7 @@ TEST_F(SourceDialogInteraction, RecalculateReportsEveryBadReadingInTurnAndFocuse
 
 TEST_F(SourceDialogInteraction, RequiredInputsNameTheirLabelAndTakeTheFocus)
 {
-    TVstupStandardnejNeistoty rec = Method(10);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(10);
     rec.TFa_2_6.Text = "1.2";
     TfOrvek6& d = OpenExisting(rec);
     d.show();

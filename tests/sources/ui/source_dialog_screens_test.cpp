@@ -14,13 +14,6 @@ namespace {
 
 class SourceDialogScreens : public SourceDialogFixture { };
 
-TVstupStandardnejNeistoty Method(int method)
-{
-    TVstupStandardnejNeistoty rec;
-    rec.TSN = quint8(method);
-    return rec;
-}
-
 TEST_F(SourceDialogScreens, Pages)
 {
     const QString folder = qEnvironmentVariable("ORVEK_SHOTS");
@@ -35,25 +28,25 @@ TEST_F(SourceDialogScreens, Pages)
             TVstupStandardnejNeistoty rec;
         };
         std::vector<Shot> shots;
-        TVstupStandardnejNeistoty rect = Method(1);
+        TVstupStandardnejNeistoty rect = SourceOfMethod(1);
         rect.IS_2_1.Text = "0.5";
         rect.HSN = "0.288675134594813";
         shots.push_back({ "rectangular", rect });
-        TVstupStandardnejNeistoty estimate = Method(0);
+        TVstupStandardnejNeistoty estimate = SourceOfMethod(0);
         estimate.KO.Text = "0,02";
         estimate.HSN = "0,02";
         estimate.PSV_1.Text = "12";
         shots.push_back({ "estimate", estimate });
-        TVstupStandardnejNeistoty normal = Method(4);
+        TVstupStandardnejNeistoty normal = SourceOfMethod(4);
         normal.IS_2_4.Text = "2 %";
         normal.USType = 2;
         normal.HS = 3;
         shots.push_back({ "normal", normal });
-        TVstupStandardnejNeistoty trapezoid = Method(10);
+        TVstupStandardnejNeistoty trapezoid = SourceOfMethod(10);
         trapezoid.TFa_2_6.Text = "0.5";
         trapezoid.PD_2_6.Text = "1";
         shots.push_back({ "trapezoid", trapezoid });
-        TVstupStandardnejNeistoty series = Method(6);
+        TVstupStandardnejNeistoty series = SourceOfMethod(6);
         series.PM_3 = 5;
         series.VM_3.Text = "10.01@10.03@9.98@10.00@10.02@";
         series.AP_3 = "10.008";
@@ -63,15 +56,15 @@ TEST_F(SourceDialogScreens, Pages)
         series.PSV_3 = "4";
         series.HSN = series.SOPr_3;
         shots.push_back({ "series", series });
-        TVstupStandardnejNeistoty relative = Method(9);
+        TVstupStandardnejNeistoty relative = SourceOfMethod(9);
         relative.PM_6 = 4;
         relative.VM_6.Text = "99.8@100.1@100.3@99.9@";
         shots.push_back({ "relative", relative });
-        TVstupStandardnejNeistoty pairs = Method(14);
+        TVstupStandardnejNeistoty pairs = SourceOfMethod(14);
         pairs.PM_10 = 3;
         pairs.VM_10.Text = "10.1#0.2@10.3#0.1@10.2#0.3@";
         shots.push_back({ "pairs", pairs });
-        TVstupStandardnejNeistoty chart = Method(11);
+        TVstupStandardnejNeistoty chart = SourceOfMethod(11);
         chart.PM_7 = 8;
         chart.VM_7.Text = "10.1@10.3@9.9@10.0@10.2@10.4@9.8@10.1@";
         chart.DM_7 = "1.3.2024@2.3.2024@3.3.2024@4.3.2024@5.3.2024@6.3.2024@7.3.2024@8.3.2024@";

@@ -36,14 +36,6 @@
 namespace orvek::test {
 namespace {
 
-TVstupStandardnejNeistoty Method(int method)
-{
-    TVstupStandardnejNeistoty rec;
-    ClearUncertaintyInput(rec);
-    rec.TSN = quint8(method);
-    return rec;
-}
-
 class SourceDialog : public SourceDialogFixture {
 protected:
     bool OkEnabledSoon(TfOrvek6& d)
@@ -72,7 +64,7 @@ TEST_F(SourceDialog, OpensANewSourceWithOkEnabledAndAnExistingOneWithout)
     EXPECT_TRUE(fresh.FInput.HSN.isEmpty());
     EXPECT_FALSE(fresh.FComputed);
 
-    TVstupStandardnejNeistoty rec = Method(1);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
     rec.IS_2_1.Text = "1";
     TfOrvek6& d = OpenExisting(rec);
     d.show();
@@ -90,7 +82,7 @@ TEST_F(SourceDialog, OpensANewSourceWithOkEnabledAndAnExistingOneWithout)
 
 TEST_F(SourceDialog, OtherChangesEnableOkWithoutRecalculate)
 {
-    TVstupStandardnejNeistoty rec = Method(1);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
     rec.IS_2_1.Text = "1";
     const std::function<void(TfOrvek6&)> changes[] = {
         [](TfOrvek6& d) { QTest::keyClicks(d.Edit_NazovBunky, "a"); },
@@ -110,7 +102,7 @@ TEST_F(SourceDialog, OtherChangesEnableOkWithoutRecalculate)
 TEST_F(SourceDialog, ViewLevelMakesEveryInputReadOnlyAndOkTakesNothing)
 {
     EditMode = 0;
-    TVstupStandardnejNeistoty rec = Method(9);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(9);
     rec.PM_6 = 2;
     rec.VM_6.Text = "1@2@";
     TfOrvek6& d = OpenExisting(rec);
@@ -206,7 +198,7 @@ TEST_F(SourceDialog, RecordsHandedBackAreThoseTheEvaluationComputes)
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TVstupStandardnejNeistoty rec = Method(methods[i++]);
+        TVstupStandardnejNeistoty rec = SourceOfMethod(methods[i++]);
         c.stored(rec);
         TfOrvek6& d = OpenExisting(rec);
         c.typed(d);
@@ -230,7 +222,7 @@ TEST_F(SourceDialog, RecordsHandedBackAreThoseTheEvaluationComputes)
 
 TEST_F(SourceDialog, ReadingMethodsHandTheirMeanToTheQuantity)
 {
-    TfOrvek6& d = OpenExisting(Method(14));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(14));
     SetGridCell(*d.Page10.StringGrid_VlastneMeranie_10, 1, 1, "10");
     SetGridCell(*d.Page10.StringGrid_VlastneMeranie_10, 2, 1, "1");
     SetGridCell(*d.Page10.StringGrid_VlastneMeranie_10, 1, 2, "12");
@@ -242,7 +234,7 @@ TEST_F(SourceDialog, ReadingMethodsHandTheirMeanToTheQuantity)
     EXPECT_TRUE(d.FComputed);
 
     // A series whose s is handed on keeps the quantity's value.
-    TfOrvek6& e = OpenExisting(Method(9));
+    TfOrvek6& e = OpenExisting(SourceOfMethod(9));
     SetGridCell(*e.Page6.StringGrid_VlastneMeranie_6, 1, 1, "10");
     SetGridCell(*e.Page6.StringGrid_VlastneMeranie_6, 1, 2, "12");
     PressOk(e);
@@ -252,12 +244,12 @@ TEST_F(SourceDialog, ReadingMethodsHandTheirMeanToTheQuantity)
 TEST_F(SourceDialog, ASecondSeriesSourceOfAQuantityIsRefusedWhileTheDialogStaysOpen)
 {
     TCell* series = quantity->AddChild(CellInfo(kUncertaintyCell, "readings"));
-    series->FUncertaintyInput = Method(6);
+    series->FUncertaintyInput = SourceOfMethod(6);
     // A new source of method 13, or one in a group under the same quantity.
     TCell* group = quantity->AddChild(CellInfo(kUncertaintyCell, "group"));
-    group->AddChild(CellInfo(kUncertaintyCell, "limits"))->FUncertaintyInput = Method(1);
+    group->AddChild(CellInfo(kUncertaintyCell, "limits"))->FUncertaintyInput = SourceOfMethod(1);
     for (TCell* owner : { quantity, group }) {
-        TfOrvek6& d = Open(Method(13), true, owner, nullptr);
+        TfOrvek6& d = Open(SourceOfMethod(13), true, owner, nullptr);
         SetGridCell(*d.Page9.StringGrid_VlastneMeranie_9, 1, 1, "4");
         DialogScript::Instance().AnswerMessage(mrCancel);
         PressOk(d);
@@ -267,7 +259,7 @@ TEST_F(SourceDialog, ASecondSeriesSourceOfAQuantityIsRefusedWhileTheDialogStaysO
         DialogScript::Instance().Reset();
     }
     // The weighted mean is no series method; and the series source may be edited.
-    TfOrvek6& pairs = Open(Method(14), true, quantity, nullptr);
+    TfOrvek6& pairs = Open(SourceOfMethod(14), true, quantity, nullptr);
     SetGridCell(*pairs.Page10.StringGrid_VlastneMeranie_10, 1, 1, "1");
     SetGridCell(*pairs.Page10.StringGrid_VlastneMeranie_10, 2, 1, "0.1");
     SetGridCell(*pairs.Page10.StringGrid_VlastneMeranie_10, 1, 2, "2");
@@ -303,7 +295,7 @@ TEST_F(SourceDialog, RefusalsKeepTheDialogOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DialogScript::Instance().Reset();
-        TfOrvek6& d = OpenExisting(Method(c.method), c.groupOwner ? group : nullptr);
+        TfOrvek6& d = OpenExisting(SourceOfMethod(c.method), c.groupOwner ? group : nullptr);
         QLineEdit* input = c.method == 0 ? d.Page1.Edit_KvalifikovanyOdhad
             : c.method == 1              ? d.Page2.Edit_IntervalSpolahlivosti_2_1
                                          : d.Page2.Edit_IntervalSpolahlivosti_2_2;
@@ -319,7 +311,7 @@ TEST_F(SourceDialog, RefusalsKeepTheDialogOpen)
 
 TEST_F(SourceDialog, ZeroUncertaintyIsKeptOnlyWhenConfirmed)
 {
-    TfOrvek6& d = OpenExisting(Method(1));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(1));
     d.Page2.Edit_IntervalSpolahlivosti_2_1->setText("0");
     DialogScript::Instance().AnswerMessage(mrNo);
     PressOk(d);
@@ -334,13 +326,13 @@ TEST_F(SourceDialog, ZeroUncertaintyIsKeptOnlyWhenConfirmed)
 
 TEST_F(SourceDialog, ClosingWithoutOkAsksOnlyAfterAChange)
 {
-    TfOrvek6& quiet = OpenExisting(Method(1));
+    TfOrvek6& quiet = OpenExisting(SourceOfMethod(1));
     quiet.show();
     QTest::keyClick(&quiet, Qt::Key_Escape);
     EXPECT_FALSE(quiet.isVisible());
     EXPECT_EQ(quiet.result(), 2);
 
-    TfOrvek6& d = OpenExisting(Method(1));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(1));
     d.show();
     QTest::keyClicks(d.Page2.Edit_IntervalSpolahlivosti_2_1, "1");
     ASSERT_TRUE(OkEnabledSoon(d));
@@ -357,7 +349,7 @@ TEST_F(SourceDialog, ClosingWithoutOkAsksOnlyAfterAChange)
 TEST_F(SourceDialog, OkWritesTheValidityDateAndTheComment)
 {
     SetClock([] { return QDateTime(QDate(2024, 5, 17), QTime(9, 0)); });
-    TVstupStandardnejNeistoty rec = Method(1);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
     rec.IS_2_1.Text = "1";
     TfOrvek6& d = OpenExisting(rec);
     d.show();
@@ -378,7 +370,7 @@ TEST_F(SourceDialog, OkWritesTheValidityDateAndTheComment)
 TEST_F(SourceDialog, LoadShowsTheStoredRecord)
 {
     // A stored date that is no date opens as unlimited.
-    TVstupStandardnejNeistoty rec = Method(1);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
     rec.ZPSV_2_1 = 0;
     rec.EDate = "D31M 2Y2009";
     TfOrvek6& d = OpenExisting(rec);
@@ -388,14 +380,14 @@ TEST_F(SourceDialog, LoadShowsTheStoredRecord)
     EXPECT_EQ(d.FInput.PSV_2_1.Text, "Nekonecno");
 
     // A t distribution on its fixed option shows "50".
-    rec = Method(3);
+    rec = SourceOfMethod(3);
     rec.ZPSV_2_3 = 1;
     TfOrvek6& t = OpenExisting(rec);
     EXPECT_EQ(t.Page2.Edit_PocetStupnovVolnosti_2_3->text(), "50");
     EXPECT_EQ(t.Page2.ComboBox_Moznosti_2_3->currentIndex(), 1);
 
     // An estimate shows its text, distribution and degrees of freedom.
-    rec = Method(0);
+    rec = SourceOfMethod(0);
     rec.KO.Text = "0,02";
     rec.TR_1 = 2;
     rec.PSV_1.Text = "Nekonecno";
@@ -407,7 +399,7 @@ TEST_F(SourceDialog, LoadShowsTheStoredRecord)
 
     // A percentage whose quantity has no value opens without u.
     quantity->FValue.Text.clear();
-    rec = Method(1);
+    rec = SourceOfMethod(1);
     rec.IS_2_1.Text = "1 %";
     rec.USType = kInputPercent;
     rec.HSN = "0.3";
@@ -418,7 +410,7 @@ TEST_F(SourceDialog, LoadShowsTheStoredRecord)
 
 TEST_F(SourceDialog, ListsBeyondTheGridsAreCutWithAMessage)
 {
-    TVstupStandardnejNeistoty rec = Method(6);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(6);
     rec.PM_3 = 503;
     for (int i = 1; i <= 503; ++i)
         rec.VM_3.Text += QString::number(i) + "@";
@@ -429,7 +421,7 @@ TEST_F(SourceDialog, ListsBeyondTheGridsAreCutWithAMessage)
     EXPECT_EQ(d.FInput.PM_3, 500);
 
     // A chart of more than 1,000 points is refused once; its lists stay in the record.
-    rec = Method(11);
+    rec = SourceOfMethod(11);
     rec.PM_7 = 1001;
     for (int i = 1; i <= 1001; ++i)
         rec.VM_7.Text += "1@";
@@ -444,7 +436,7 @@ TEST_F(SourceDialog, ListsBeyondTheGridsAreCutWithAMessage)
 
 TEST_F(SourceDialog, ChartPointsLoadIntoTheTable)
 {
-    TVstupStandardnejNeistoty rec = Method(12);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(12);
     rec.PM_8 = 3;
     rec.PBM_8 = "3@3@3@";
     rec.VM_8.Text = "1.5@1.25@2@2.125@2.5@2.25@1.75@2@1.5@";
@@ -475,18 +467,18 @@ TEST_F(SourceDialog, TheCallerDecidesWhetherTheActiveFlagMayChange)
     dialog->RefreshTexts();
     dialog->ClearInputs();
     dialog->FOwnerCell = quantity;
-    dialog->FInput = Method(1);
+    dialog->FInput = SourceOfMethod(1);
     dialog->CheckBox_Aktivita->setChecked(true);
     dialog->CheckBox_Aktivita->setEnabled(false);
     dialog->LoadUncertaintyInput();
     EXPECT_FALSE(dialog->CheckBox_Aktivita->isEnabled());
     EXPECT_TRUE(dialog->CheckBox_Aktivita->isChecked());
-    EXPECT_TRUE(OpenExisting(Method(1)).CheckBox_Aktivita->isEnabled());
+    EXPECT_TRUE(OpenExisting(SourceOfMethod(1)).CheckBox_Aktivita->isEnabled());
 }
 
 TEST_F(SourceDialog, NameStaysOnOneLine)
 {
-    TfOrvek6& d = OpenExisting(Method(1));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(1));
     d.show();
     QApplication::clipboard()->setText("first line\nsecond line");
     d.Edit_NazovBunky->clear();
@@ -506,7 +498,7 @@ TEST_F(SourceDialog, LockedCommentOpensReadOnlyInTheEditor)
     EditMode = 1;
     TfRichEdit98Editor editor;
     fRichEdit98Editor = &editor;
-    TVstupStandardnejNeistoty rec = Method(1);
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
     SourceDialogFixture::Open(rec, false, quantity, nullptr);
     dialog->FCommentLock = 1;
     dialog->FComment = "locked note";
@@ -527,7 +519,7 @@ TEST_F(SourceDialog, LockedCommentOpensReadOnlyInTheEditor)
 // the list shows that page.
 TEST_F(SourceDialog, PageElevenHoldsDataGrid1ForTheLifeOfTheDialog)
 {
-    TfOrvek6& d = OpenExisting(Method(0));
+    TfOrvek6& d = OpenExisting(SourceOfMethod(0));
     ASSERT_NE(d.TabSheet_11, nullptr);
     EXPECT_EQ(d.PageControl1->indexOf(d.TabSheet_11), 10);
     EXPECT_EQ(d.findChild<TDataGrid*>("DataGrid1"), d.DataGrid1);
@@ -535,7 +527,7 @@ TEST_F(SourceDialog, PageElevenHoldsDataGrid1ForTheLifeOfTheDialog)
     EXPECT_TRUE(d.TabSheet_11->isAncestorOf(d.DataGrid1));
     EXPECT_EQ(d.DataGrid1->ColCount(), 8);
     for (int method : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }) {
-        TfOrvek6& e = OpenExisting(Method(method));
+        TfOrvek6& e = OpenExisting(SourceOfMethod(method));
         EXPECT_NE(e.PageControl1->currentWidget(), e.TabSheet_11) << method;
     }
     QPointer<TDataGrid> grid = dialog->DataGrid1;
@@ -551,7 +543,7 @@ TEST_F(SourceDialog, PageElevenPicture)
         GTEST_SKIP() << "ORVEK_SHOTS names no folder";
     for (quint8 language : { 0, 1 }) {
         LanguageID = language;
-        TfOrvek6& d = OpenExisting(Method(0));
+        TfOrvek6& d = OpenExisting(SourceOfMethod(0));
         d.PageControl1->setCurrentWidget(d.TabSheet_11);
         d.ArrangeCommentPanel();
         d.resize(760, 560);
