@@ -31,6 +31,7 @@ enum class TSensitivityRoute { Path, WholeTree };
 enum class TPassStart { Uncalculated, JustCalculated };
 class TDiagramLineReader;
 class TCompiledEquation;
+struct TSourceListFill;
 
 // Cell kinds.
 constexpr quint8 kEquationCell = 0;
@@ -177,8 +178,8 @@ public:
     void BuildQuantityList();
     void FillQuantityList();
     void BuildSourceList();
-    void FillSourceList();
-    void AddToSourceList();
+    void FillSourceList(TSourceListFill& fill);
+    void AddToSourceList(TSourceListFill& fill);
     static void ClearSourceList();
     void FillEquationVariableList();
     bool CheckQuantityValues();

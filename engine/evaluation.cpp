@@ -21,6 +21,7 @@
 #include <QSet>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace orvek {
 
@@ -92,21 +93,98 @@ const TCell* OwningQuantity(const TCell& cell)
     return p;
 }
 
+// The cell whose coefficient the sources among the children of Cell take.
+const TCell* OwnerOfChildren(const TCell& cell)
+{
+    return IsUncertainty(cell) ? OwningQuantity(cell) : &cell;
+}
+
+// Sets To to From unless it holds that very text already, so that an unchanged text
+// costs no new reference. True when it set it.
+inline bool KeepText(QString& to, const QString& from)
+{
+    // The same storage and length (a null text has no storage, an empty one has).
+    if (to.size() == from.size() && std::as_const(to).data_ptr().data() == from.data_ptr().data())
+        return false;
+    to = from;
+    return true;
+}
+
+} // namespace
+
+// The coefficient the sources of one quantity take: its coefficient text when that
+// reads as a number, else 1. Read once for all of them (nothing that lists or
+// updates the sources changes a quantity's coefficient).
+struct TOwnerCoefficient {
+    const TCell* owner = nullptr;
+    bool read = false;
+    bool valid = false;
+    double value = 1.0;
+};
+
+// Building the source list: where the next entry goes, and the coefficient of the
+// cell whose sources are being listed.
+struct TSourceListFill {
+    size_t next = 0;
+    bool separatorChanged = false;
+    TOwnerCoefficient owner;
+};
+
+namespace {
+
 // A source takes the coefficient of the quantity it belongs to (also below an inner
 // uncertainty cell), or 1 when that has none; returns it as a number.
-double TakeOwnersSensitivity(TCell& source)
+double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
 {
-    const TCell* owner = OwningQuantity(source);
-    const QString c = owner ? owner->FNumSensitivity : QString();
-    double value = 1.0;
-    if (!c.isEmpty() && (TwinDouble(c, value) || TryStrToFloatNeutral(c, value))) {
+    if (!owner.read) {
+        owner.read = true;
+        if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
+            const QString& c = owner.owner->FNumSensitivity;
+            double value = 1.0;
+            owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
+            owner.value = value;
+        }
+    }
+    if (owner.valid) {
         // Most passes give the text the source holds already: no new reference then.
-        if (source.FNumSensitivity.constData() != c.constData() || source.FNumSensitivity.size() != c.size())
-            source.FNumSensitivity = c;
-        return value;
+        KeepText(source.FNumSensitivity, owner.owner->FNumSensitivity);
+        return owner.value;
     }
     source.FNumSensitivity = QStringLiteral("1.0");
     return 1.0;
+}
+
+// Whether the decimal separator changed since the numbers kept with a list's texts
+// were read (Seen: the separator then), so that they are read again: a text may read
+// otherwise with another separator.
+bool SeparatorChanged(QChar& seen)
+{
+    if (seen == OwnDecimalSeparator)
+        return false;
+    seen = OwnDecimalSeparator;
+    return true;
+}
+QChar g_quantityListSeparator, g_sourceListSeparator;
+
+// The numbers the quantity list read from its texts last time, by place in the list:
+// a text that is still that very text is not read again.
+struct ReadQuantityTexts {
+    QString value, uncertainty;
+    double valueNumber = 0, uncertaintyNumber = 0;
+    bool valueIsZero = false;
+};
+
+std::vector<ReadQuantityTexts>& QuantityTextsRead()
+{
+    static std::vector<ReadQuantityTexts> read(TInfo_o_bunkach_typu_velicina_2::Capacity + 1);
+    return read;
+}
+
+// The entries of the source list last cleared, for the next build to write over.
+std::vector<TInfo_o_bunkach_typu_neistota>& SpareSourceEntries()
+{
+    static std::vector<TInfo_o_bunkach_typu_neistota> spare;
+    return spare;
 }
 
 double ParsedOrZero(const QString& text)
@@ -296,9 +374,11 @@ CalculationSettings g_stampSettings;
 // and never while the sensitivity pass perturbs an equation.
 bool g_keepingStamps = false;
 
-bool SameText(const QString& a, const QString& b)
+// Texts are compared by content; the common case, a text that is still the very text
+// kept (the same storage and length), costs no more than comparing two pointers.
+[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
 }
 
 // Whether the calculation of Parent calculates Child, or only reads its fields.
@@ -826,6 +906,9 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
 void TCell::BuildQuantityList()
 {
     QuantityList.Clear();
+    if (SeparatorChanged(g_quantityListSeparator))
+        for (ReadQuantityTexts& read : QuantityTextsRead())
+            read = ReadQuantityTexts();
     FillQuantityList();
 }
 
@@ -838,12 +921,19 @@ void TCell::FillQuantityList()
             if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
                 throw EEvaluationRangeError("more than 2000 quantities");
             QuantityEntry& e = QuantityList[++QuantityList.Count];
+            ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
+            if (KeepText(read.value, child->FValue.Text)) {
+                read.valueNumber = ParsedOrZero(read.value);
+                read.valueIsZero = IsZeroText(read.value);
+            }
+            if (KeepText(read.uncertainty, child->FCombinedUncertainty))
+                read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
             e.Cell = child.get();
-            e.ValueText = child->FValue.Text;
-            e.UncertaintyText = child->FCombinedUncertainty;
-            e.Value = ParsedOrZero(e.ValueText);
-            e.Uncertainty = ParsedOrZero(e.UncertaintyText);
-            e.IsZero = IsZeroText(e.ValueText) ? 1 : 0;
+            e.ValueText = read.value;
+            e.UncertaintyText = read.uncertainty;
+            e.Value = read.valueNumber;
+            e.Uncertainty = read.uncertaintyNumber;
+            e.IsZero = read.valueIsZero ? 1 : 0;
         }
         // Every equation is descended into, with or without sources of its own: the
         // quantities of a sub-equation are inputs of the model like any other.
@@ -854,71 +944,117 @@ void TCell::FillQuantityList()
 
 void TCell::ClearSourceList()
 {
+    // The entries stay for the next build to write over.
+    std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
+    if (UncertaintySourceList.size() >= spare.size())
+        spare.swap(UncertaintySourceList);
     UncertaintySourceList.clear();
 }
 
 void TCell::BuildSourceList()
 {
-    ClearSourceList();
-    FillSourceList();
+    // Written over the entries of the last list: an entry whose texts are unchanged
+    // keeps them, and the numbers read from them, without copying or reading again.
+    if (UncertaintySourceList.empty())
+        UncertaintySourceList.swap(SpareSourceEntries());
+    TSourceListFill fill;
+    // Numbers read with other separators are read again.
+    fill.separatorChanged = SeparatorChanged(g_sourceListSeparator);
+    fill.owner.owner = OwnerOfChildren(*this);
+    FillSourceList(fill);
+    UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
 }
 
-void TCell::FillSourceList()
+void TCell::FillSourceList(TSourceListFill& fill)
 {
+    // The sources below a quantity or an equation take its coefficient; those below
+    // an inner uncertainty cell, that of the quantity above it.
+    const bool owner = !IsUncertainty(*this);
+    TOwnerCoefficient outer;
+    if (owner) {
+        outer = fill.owner;
+        fill.owner = TOwnerCoefficient { this };
+    }
     for (auto& child : FChildren) {
         if (child->ChildCount() > 0)
-            child->FillSourceList();
+            child->FillSourceList(fill);
         else if (child->FCellType == kQuantityCell) {
             if (child->FValueType == 2)
-                child->AddToSourceList();
+                child->AddToSourceList(fill);
         } else if (child->FCellType == kUncertaintyCell) {
-            child->AddToSourceList();
+            child->AddToSourceList(fill);
         }
     }
+    if (owner)
+        fill.owner = outer;
 }
 
-void TCell::AddToSourceList()
+void TCell::AddToSourceList(TSourceListFill& fill)
 {
     const bool source = FCellType == kUncertaintyCell && FActive;
     const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
     if (!source && !sumFormula)
         return;
-    TInfo_o_bunkach_typu_neistota e;
+    if (fill.next == UncertaintySourceList.size())
+        UncertaintySourceList.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = UncertaintySourceList[fill.next++];
     e.Cell = this;
-    e.CellName = FCellName.Text;
+    KeepText(e.CellName, FCellName.Text);
     e.Contribution = 0;
+    quint8 flag = 0;
+    QString distribution;
     if (DistributionTextService* texts = DistributionTexts())
-        texts->DistributionText(*this, e.DistributionFlag, e.DistributionText);
+        texts->DistributionText(*this, flag, distribution);
+    e.DistributionFlag = flag;
+    KeepText(e.DistributionText, distribution);
+    bool uncertaintyChanged = false;
     if (sumFormula) {
-        e.Uncertainty = FCombinedUncertainty;
-        e.DegreesOfFreedom = FDegreesOfFreedom;
+        uncertaintyChanged = KeepText(e.Uncertainty, FCombinedUncertainty);
+        KeepText(e.DegreesOfFreedom, FDegreesOfFreedom);
         e.Sensitivity = ParsedOrZero(FNumSensitivity);
     } else {
-        e.Uncertainty = FUncertaintyInput.HSN;
-        e.DegreesOfFreedom = GetDegreesOfFreedomText(FUncertaintyInput);
+        uncertaintyChanged = KeepText(e.Uncertainty, FUncertaintyInput.HSN);
+        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(FUncertaintyInput));
         // A source counts with the coefficient of the quantity it belongs to, also
         // below an inner uncertainty cell.
-        e.Sensitivity = TakeOwnersSensitivity(*this);
+        e.Sensitivity = TakeOwnersSensitivity(*this, fill.owner);
     }
     if (!e.Uncertainty.isEmpty()) {
-        e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
+        // An entry whose text was not set again holds the number of that text.
+        if (uncertaintyChanged || fill.separatorChanged)
+            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
         if (!sumFormula)
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
     } else {
         e.UncertaintyValue = ParsedOrZero(FCombinedUncertainty);
     }
-    e.UnitText = FUnit.Text;
-    UncertaintySourceList.push_back(std::move(e));
+    KeepText(e.UnitText, FUnit.Text);
 }
+
+namespace {
+
+void TakeListedSensitivities(TCell& cell, TOwnerCoefficient& owner)
+{
+    for (auto& child : cell.FChildren) {
+        if (child->ChildCount() > 0) {
+            if (IsUncertainty(*child)) {
+                TakeListedSensitivities(*child, owner);
+            } else {
+                TOwnerCoefficient own { child.get() };
+                TakeListedSensitivities(*child, own);
+            }
+        } else if (child->FCellType == kUncertaintyCell && child->FActive) {
+            TakeOwnersSensitivity(*child, owner);
+        }
+    }
+}
+
+} // namespace
 
 void TakeListedSensitivities(TCell& cell)
 {
-    for (auto& child : cell.FChildren) {
-        if (child->ChildCount() > 0)
-            TakeListedSensitivities(*child);
-        else if (child->FCellType == kUncertaintyCell && child->FActive)
-            TakeOwnersSensitivity(*child);
-    }
+    TOwnerCoefficient owner { OwnerOfChildren(cell) };
+    TakeListedSensitivities(cell, owner);
 }
 
 void TCell::FillEquationVariableList()
