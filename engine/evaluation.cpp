@@ -21,7 +21,6 @@
 #include <QSet>
 #include <cmath>
 #include <exception>
-#include <utility>
 
 namespace orvek {
 
@@ -97,17 +96,6 @@ const TCell* OwningQuantity(const TCell& cell)
 const TCell* OwnerOfChildren(const TCell& cell)
 {
     return IsUncertainty(cell) ? OwningQuantity(cell) : &cell;
-}
-
-// Sets To to From unless it holds that very text already, so that an unchanged text
-// costs no new reference. True when it set it.
-inline bool KeepText(QString& to, const QString& from)
-{
-    // The same storage and length (a null text has no storage, an empty one has).
-    if (to.size() == from.size() && std::as_const(to).data_ptr().data() == from.data_ptr().data())
-        return false;
-    to = from;
-    return true;
 }
 
 } // namespace
@@ -604,6 +592,7 @@ void TCell::Calculate()
     // Until this calculation ends normally, its old stamp stands for nothing.
     if (FStamp)
         FStamp->epoch = 0;
+    FEnteredIn = g_calculationGeneration;
     const QString parserErrorBefore = ParserErrorText;
     const quint8 abortedBefore = CalculationAborted;
     const quint64 messagesBefore = g_messageRequests;
@@ -641,8 +630,11 @@ void TCell::Calculate()
 
 void TCell::RefreshCalculatedCells(quint32 generation)
 {
+    // A cell is calculated only by the calculation of its parent, so the calculated
+    // cells lie below cells the calculation began.
     for (auto& child : FChildren)
-        child->RefreshCalculatedCells(generation);
+        if (child->FEnteredIn == generation)
+            child->RefreshCalculatedCells(generation);
     if (FCalculatedIn == generation) {
         ApplyHighlightColour();
         UpdateHint();
@@ -1044,7 +1036,12 @@ void TakeListedSensitivities(TCell& cell, TOwnerCoefficient& owner)
                 TakeListedSensitivities(*child, own);
             }
         } else if (child->FCellType == kUncertaintyCell && child->FActive) {
-            TakeOwnersSensitivity(*child, owner);
+            // A source holding its quantity's very coefficient text took it as a number
+            // (only such a text is handed on), so it keeps it; in most passes every
+            // source does.
+            const QString* c = owner.owner ? &owner.owner->FNumSensitivity : nullptr;
+            if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
+                TakeOwnersSensitivity(*child, owner);
         }
     }
 }

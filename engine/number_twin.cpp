@@ -39,11 +39,6 @@ Twin& SlotOf(const QString& text)
     return Twins()[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
 }
 
-bool SameStorage(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
 } // namespace
 
 namespace {
@@ -116,7 +111,7 @@ WrittenText& WrittenSlotOf(long double value)
 
 } // namespace
 
-QString TwinText(long double X)
+const QString& TwinTextRef(long double X)
 {
     if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
         const long double rounded = std::isfinite(X) ? RoundToGeneralDigits(X) : X;
@@ -133,19 +128,25 @@ QString TwinText(long double X)
             twin.value = rounded;
             twin.plain = true;
             twin.doubleKnown = false;
-            return text;
+            return w.text;
         }
     }
+    static QString last;
     long double rounded = 0;
-    QString text = FloatToGeneralText(X, rounded);
+    last = FloatToGeneralText(X, rounded);
     if (std::isfinite(rounded)) {
-        Twin& twin = SlotOf(text);
-        twin.text = text;
+        Twin& twin = SlotOf(last);
+        twin.text = last;
         twin.value = rounded;
         twin.plain = true;
         twin.doubleKnown = false;
     }
-    return text;
+    return last;
+}
+
+QString TwinText(long double X)
+{
+    return TwinTextRef(X);
 }
 
 } // namespace orvek

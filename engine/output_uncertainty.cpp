@@ -504,7 +504,9 @@ struct PathEquation {
     TCompiledEquation* program = nullptr;
     quint64 generation = 0;
     std::vector<TCell*> inputs;
+    std::vector<QString> valueTexts; // the texts Values were read from
     std::vector<long double> values;
+    bool valuesRead = false; // every value text read as a plain number
     TCompiledEquation::KeptEvaluation kept; // at values
     bool usable = false;
     quint64 state = 0;
@@ -539,19 +541,29 @@ void RenewPathEquation(PathEquation& e, TCell& equation, TCompiledEquation* prog
     }
     if (!sameInputs || k != e.inputs.size()) {
         e.inputs = CorrelationMatrixChildren(equation);
+        e.valueTexts.assign(e.inputs.size(), QString());
+        e.valuesRead = false;
         same = false;
     }
     e.values.resize(e.inputs.size());
     e.program = program;
     e.generation = CompiledEquationGeneration();
     e.usable = program && program->InputCount() == int(e.inputs.size());
+    // A value text that is still the text read last time has the number read then.
+    const bool valuesRead = e.valuesRead;
+    e.valuesRead = false;
     for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
+        const QString& text = e.inputs[i]->FValue.Text;
+        if (valuesRead && SameStorage(e.valueTexts[i], text))
+            continue;
         long double v = 0;
-        e.usable = TwinNumber(e.inputs[i]->FValue.Text, v);
+        e.valueTexts[i] = text;
+        e.usable = TwinNumber(text, v);
         if (same && !SameBits(v, e.values[i]))
             same = false;
         e.values[i] = v;
     }
+    e.valuesRead = e.usable;
     if (!e.usable) {
         e.kept.ready = false;
         e.state = 0;
@@ -580,8 +592,11 @@ struct PathStepResult {
 // read, and for each the result of every level of its path. Every part is checked
 // against the numbers it came from before it is used.
 struct KeptQuantity {
+    QString valueText; // the value text X was read from, with this separator
+    QChar separator;
+    bool read = false;
     long double x = 0, h = 0;
-    bool started = false;
+    bool started = false; // Start holds the perturbed values of X and H
     std::array<long double, 2> start {};
     std::array<std::vector<PathStepResult>, 2> levels;
 };
@@ -721,52 +736,74 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
     if (onNumbers && KeptPaths().size() >= kMaxKeptPaths)
         KeptPaths().clear();
     std::vector<long double> args;
-    // The equation and input position of each level of the last path walked: the two
-    // perturbations of a quantity and its siblings walk the same levels.
+    // The path of the quantity being perturbed: the equation and input position of
+    // each level, as far as the numbers can tell (Resolved levels; Complete when they
+    // reach the root). The quantities of one equation share every level above their
+    // own, so a level found for the last quantity is not looked up again.
     struct PathLevel {
         TCell* child = nullptr;
         PathEquation* equation = nullptr;
         size_t index = 0;
     };
-    std::vector<PathLevel> lastPath;
-    auto rootNumberWith = [&](TCell* cell, long double v, std::vector<PathStepResult>& kept, long double& y) -> int {
+    std::vector<PathLevel> path;
+    size_t resolved = 0;
+    bool complete = false;
+    auto resolvePath = [&](TCell* cell) {
+        const size_t lastResolved = resolved;
+        const bool lastComplete = complete;
         TCell* child = cell;
         size_t level = 0;
         for (TCell* p = cell->FParent; p; child = p, p = p->FParent, ++level) {
-            if (level == lastPath.size())
-                lastPath.emplace_back();
-            PathLevel& known = lastPath[level];
-            if (known.child != child || !known.equation) {
-                known = PathLevel();
-                if (p->FCellType != kEquationCell)
-                    return -1;
-                PathEquation& e = KeptPaths()[p];
-                if (e.checkedInPass != pass)
-                    RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
-                if (!e.usable)
-                    return -1;
-                const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
-                if (at == e.inputs.end())
-                    return -1;
-                known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
+            if (level < lastResolved && path[level].child == child) {
+                // The levels from here on are those of the last quantity.
+                resolved = lastResolved;
+                complete = lastComplete;
+                return;
             }
+            if (level == path.size())
+                path.emplace_back();
+            PathLevel& known = path[level];
+            known = PathLevel();
+            resolved = level;
+            complete = false;
+            if (p->FCellType != kEquationCell)
+                return;
+            PathEquation& e = KeptPaths()[p];
+            if (e.checkedInPass != pass)
+                RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
+            if (!e.usable)
+                return;
+            const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
+            if (at == e.inputs.end())
+                return;
+            known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
+            if (p == this) {
+                ++level;
+                break;
+            }
+        }
+        resolved = level;
+        complete = true;
+    };
+    auto rootNumberWith = [&](long double v, std::vector<PathStepResult>& kept, long double& y) -> int {
+        if (kept.size() < resolved)
+            kept.resize(resolved);
+        for (size_t level = 0; level < resolved; ++level) {
+            const PathLevel& known = path[level];
             PathEquation& e = *known.equation;
-            const size_t index = known.index;
-            if (level == kept.size())
-                kept.emplace_back();
             PathStepResult& step = kept[level];
-            if (e.state == 0 || step.state != e.state || step.index != index || !SameBits(step.in, v)) {
+            if (e.state == 0 || step.state != e.state || step.index != known.index || !SameBits(step.in, v)) {
                 long double r = 0;
                 bool evaluated = false;
                 if (e.kept.ready) {
-                    evaluated = e.program->EvaluateChanged(e.kept, int(index), v, r);
+                    evaluated = e.program->EvaluateChanged(e.kept, int(known.index), v, r);
                 } else {
                     args = e.values;
-                    args[index] = v;
+                    args[known.index] = v;
                     evaluated = e.program->EvaluateNumbers(args.data(), r);
                 }
                 step.state = e.state;
-                step.index = index;
+                step.index = known.index;
                 step.in = v;
                 step.evaluated = evaluated && std::isfinite(r);
                 step.out = step.evaluated ? AsText(r) : 0;
@@ -774,9 +811,9 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             if (!step.evaluated)
                 return 0; // no value here, so none above
             v = step.out;
-            if (p == this)
-                break;
         }
+        if (!complete)
+            return -1;
         y = v;
         return 1;
     };
@@ -787,7 +824,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
     auto perturbed = [&](TCell* cell, long double x, long double start, std::vector<PathStepResult>& kept,
                          long double& y) -> bool {
         if (onNumbers) {
-            const int found = rootNumberWith(cell, start, kept, y);
+            const int found = rootNumberWith(start, kept, y);
             if (found >= 0)
                 return found == 1;
         }
@@ -808,34 +845,56 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         QuantityEntry& e = QuantityList[i];
         TCell* cell = e.Cell;
         advance();
-        cell->FNumSensitivity.clear();
-        cell->FNumContribution.clear();
         CurrentTargetCell = nullptr;
-        long double x = 0;
-        if (!ReadNumber(e.ValueText, x)) {
+        KeptQuantity& kept = keptQuantities[size_t(i - 1)];
+        if (!kept.read || !SameStorage(kept.valueText, e.ValueText) || kept.separator != OwnDecimalSeparator) {
+            kept.valueText = e.ValueText;
+            kept.separator = OwnDecimalSeparator;
+            kept.read = ReadNumber(e.ValueText, kept.x);
+            kept.started = false;
+        }
+        if (!kept.read) {
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
             advance();
             continue;
         }
+        const long double x = kept.x;
         const long double h = ExactStep(x, e.UncertaintyText);
-        KeptQuantity& kept = keptQuantities[size_t(i - 1)];
-        if (onNumbers && !(kept.started && SameBits(kept.x, x) && SameBits(kept.h, h))) {
-            kept.x = x;
-            kept.h = h;
-            kept.start = { AsText(x - h), AsText(x + h) };
-            kept.started = true;
+        if (onNumbers) {
+            resolvePath(cell);
+            if (!kept.started || !SameBits(kept.h, h)) {
+                kept.h = h;
+                kept.start = { AsText(x - h), AsText(x + h) };
+                kept.started = true;
+            }
         }
         long double v1 = 0, v2 = 0;
-        const bool has1 = perturbed(cell, x - h, kept.start[0], kept.levels[0], v1);
-        advance();
-        const bool has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
+        bool has1 = false, has2 = false;
+        try {
+            has1 = perturbed(cell, x - h, kept.start[0], kept.levels[0], v1);
+            advance();
+            has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
+        } catch (...) {
+            // The quantity is left without results, as it is while it is perturbed.
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
+            throw;
+        }
         CurrentTargetCell = nullptr;
-        if (!has1 || !has2)
+        if (!has1 || !has2) {
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
             continue;
+        }
         const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
         e.Sensitivity = double(c);
-        cell->FNumSensitivity = Num(c);
+        // Most passes give most quantities the texts they hold: no new reference then.
+        KeepText(cell->FNumSensitivity, TwinTextRef(c));
         if (!FCombinedUncertainty.isEmpty())
-            cell->FNumContribution = Num((long double)e.Uncertainty * c);
+            KeepText(cell->FNumContribution, TwinTextRef((long double)e.Uncertainty * c));
+        else
+            cell->FNumContribution.clear();
     }
 
     CurrentTargetCell = nullptr;
