@@ -103,22 +103,43 @@ const TCell* OwnerOfChildren(const TCell& cell)
 // The coefficient the sources of one quantity take: its coefficient text when that
 // reads as a number, else 1. Read once for all of them (nothing that lists or
 // updates the sources changes a quantity's coefficient).
+// A coefficient text as read last time: the very text, whether it read as a number,
+// and the number.
+struct TReadCoefficient {
+    QString text;
+    bool valid = false;
+    double value = 1.0;
+};
+
 struct TOwnerCoefficient {
     const TCell* owner = nullptr;
     bool read = false;
     bool valid = false;
     double value = 1.0;
+    // The owner's place among the cells whose sources a list takes (what the list
+    // read there last time is kept); none outside a list.
+    size_t place = kNoPlace;
+    static constexpr size_t kNoPlace = size_t(-1);
 };
 
-// Building the source list: where the next entry goes, and the coefficient of the
-// cell whose sources are being listed.
+// Building the source list: where the next entry goes, the coefficient of the cell
+// whose sources are being listed, and the place of the next such cell.
 struct TSourceListFill {
     size_t next = 0;
+    size_t nextOwner = 0;
     bool separatorChanged = false;
     TOwnerCoefficient owner;
 };
 
 namespace {
+
+// The coefficients the source list read, by the place of their cell among the cells
+// whose sources it lists.
+std::vector<TReadCoefficient>& CoefficientsRead()
+{
+    static std::vector<TReadCoefficient> read;
+    return read;
+}
 
 // A source takes the coefficient of the quantity it belongs to (also below an inner
 // uncertainty cell), or 1 when that has none; returns it as a number.
@@ -128,9 +149,17 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
         owner.read = true;
         if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
             const QString& c = owner.owner->FNumSensitivity;
-            double value = 1.0;
-            owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
-            owner.value = value;
+            TReadCoefficient* last = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
+            if (last && SameStorage(last->text, c)) {
+                owner.valid = last->valid;
+                owner.value = last->value;
+            } else {
+                double value = 1.0;
+                owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
+                owner.value = value;
+                if (last)
+                    *last = TReadCoefficient { c, owner.valid, value };
+            }
         }
     }
     if (owner.valid) {
@@ -921,8 +950,8 @@ void TCell::FillQuantityList()
             if (KeepText(read.uncertainty, child->FCombinedUncertainty))
                 read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
             e.Cell = child.get();
-            e.ValueText = read.value;
-            e.UncertaintyText = read.uncertainty;
+            KeepText(e.ValueText, read.value);
+            KeepText(e.UncertaintyText, read.uncertainty);
             e.Value = read.valueNumber;
             e.Uncertainty = read.uncertaintyNumber;
             e.IsZero = read.valueIsZero ? 1 : 0;
@@ -952,6 +981,8 @@ void TCell::BuildSourceList()
     TSourceListFill fill;
     // Numbers read with other separators are read again.
     fill.separatorChanged = SeparatorChanged(g_sourceListSeparator);
+    if (fill.separatorChanged)
+        CoefficientsRead().clear();
     fill.owner.owner = OwnerOfChildren(*this);
     FillSourceList(fill);
     UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
@@ -965,7 +996,11 @@ void TCell::FillSourceList(TSourceListFill& fill)
     TOwnerCoefficient outer;
     if (owner) {
         outer = fill.owner;
+        std::vector<TReadCoefficient>& read = CoefficientsRead();
+        if (fill.nextOwner == read.size())
+            read.emplace_back();
         fill.owner = TOwnerCoefficient { this };
+        fill.owner.place = fill.nextOwner++;
     }
     for (auto& child : FChildren) {
         if (child->ChildCount() > 0)

@@ -38,10 +38,16 @@ struct TInfo_o_bunkach_typu_velicina_2 {
     std::vector<QuantityEntry> Items = std::vector<QuantityEntry>(Capacity + 1); // 1..Count used
 
     QuantityEntry& operator[](int i) { return Items[size_t(i)]; }
+    // Empties the list. The texts of the entries stay for the next fill, which keeps a
+    // text that is still the same without taking it again; every other field is reset.
     void Clear()
     {
-        for (int i = 1; i <= Count; ++i)
-            Items[size_t(i)] = QuantityEntry();
+        for (int i = 1; i <= Count; ++i) {
+            QuantityEntry& e = Items[size_t(i)];
+            e.Cell = nullptr;
+            e.Value = e.Uncertainty = e.Sensitivity = e.Contribution = 0;
+            e.IsZero = 0;
+        }
         Count = 0;
     }
 };

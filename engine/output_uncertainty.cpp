@@ -3,6 +3,7 @@
 // coverage factor and expanded uncertainty, and the model-wide sensitivity pass.
 
 #include "core/common_vars.h"
+#include "core/decimal_digits.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/services.h"
@@ -598,6 +599,11 @@ struct KeptQuantity {
     long double x = 0, h = 0;
     bool started = false; // Start holds the perturbed values of X and H
     std::array<long double, 2> start {};
+    // The coefficient and contribution texts last written, with the rounded numbers
+    // they stand for and the separator they were written with.
+    QString coefficientText, contributionText;
+    long double coefficient = 0, contribution = 0;
+    QChar textSeparator;
     std::array<std::vector<PathStepResult>, 2> levels;
 };
 
@@ -748,6 +754,8 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
     std::vector<PathLevel> path;
     size_t resolved = 0;
     bool complete = false;
+    TCell* lastEquationCell = nullptr;
+    PathEquation* lastEquation = nullptr;
     auto resolvePath = [&](TCell* cell) {
         const size_t lastResolved = resolved;
         const bool lastComplete = complete;
@@ -768,7 +776,12 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             complete = false;
             if (p->FCellType != kEquationCell)
                 return;
-            PathEquation& e = KeptPaths()[p];
+            // Siblings share their equation: it is looked up once for all of them.
+            if (p != lastEquationCell) {
+                lastEquationCell = p;
+                lastEquation = &KeptPaths()[p];
+            }
+            PathEquation& e = *lastEquation;
             if (e.checkedInPass != pass)
                 RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
             if (!e.usable)
@@ -889,10 +902,25 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         }
         const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
         e.Sensitivity = double(c);
-        // Most passes give most quantities the texts they hold: no new reference then.
-        KeepText(cell->FNumSensitivity, TwinTextRef(c));
+        // Most passes give most quantities the texts they gave last time: those are
+        // not written or looked up again.
+        if (kept.textSeparator != OwnDecimalSeparator) {
+            kept.textSeparator = OwnDecimalSeparator;
+            kept.coefficientText.clear();
+            kept.contributionText.clear();
+        }
+        auto textOf = [](long double x, long double& keptNumber, QString& keptText) -> const QString& {
+            const long double rounded = std::isfinite(x) ? RoundToGeneralDigits(x) : x;
+            if (keptText.isEmpty() || !SameBits(rounded, keptNumber)) {
+                keptText = TwinTextRef(x);
+                keptNumber = rounded;
+            }
+            return keptText;
+        };
+        KeepText(cell->FNumSensitivity, textOf(c, kept.coefficient, kept.coefficientText));
         if (!FCombinedUncertainty.isEmpty())
-            KeepText(cell->FNumContribution, TwinTextRef((long double)e.Uncertainty * c));
+            KeepText(cell->FNumContribution,
+                textOf((long double)e.Uncertainty * c, kept.contribution, kept.contributionText));
         else
             cell->FNumContribution.clear();
     }
