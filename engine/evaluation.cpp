@@ -436,7 +436,9 @@ bool VariesByRun(const TCell& cell)
 
 } // namespace
 
-// The fields of a child that its parent's step reads or writes.
+// The fields of a child that its parent's step reads or writes. The parent reads the
+// source record only of an uncertainty child (its method, output choice, u and degrees
+// of freedom); of any other child, only the cell's own fields.
 struct ChildView {
     const TCell* cell = nullptr;
     quint8 cellType = 0, valueType = 0, usType = 0, method = 0;
@@ -448,29 +450,32 @@ struct ChildView {
         : cell(&c)
         , cellType(c.FCellType)
         , valueType(c.FValueType)
-        , usType(c.FUncertaintyInput.USType)
-        , method(c.FUncertaintyInput.TSN)
         , active(c.FActive)
         , childCount(c.ChildCount())
-        , outputChoice(GetOutputChoice(c.FUncertaintyInput))
         , symbol(c.FSymbol.Text)
         , value(c.FValue.Text)
         , uncertainty(c.FCombinedUncertainty)
         , degrees(c.FDegreesOfFreedom)
         , sensitivity(c.FSensitivity)
-        , hsn(c.FUncertaintyInput.HSN)
-        , methodDegrees(GetDegreesOfFreedomText(c.FUncertaintyInput))
     {
+        if (IsUncertainty(c)) {
+            usType = c.FUncertaintyInput.USType;
+            method = c.FUncertaintyInput.TSN;
+            outputChoice = GetOutputChoice(c.FUncertaintyInput);
+            hsn = c.FUncertaintyInput.HSN;
+            methodDegrees = GetDegreesOfFreedomText(c.FUncertaintyInput);
+        }
     }
     bool Matches(const TCell& c) const
     {
-        return cell == &c && cellType == c.FCellType && valueType == c.FValueType
-            && usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN && active == c.FActive
-            && childCount == c.ChildCount() && outputChoice == GetOutputChoice(c.FUncertaintyInput)
-            && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
+        return cell == &c && cellType == c.FCellType && valueType == c.FValueType && active == c.FActive
+            && childCount == c.ChildCount() && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
             && SameText(uncertainty, c.FCombinedUncertainty) && SameText(degrees, c.FDegreesOfFreedom)
-            && SameText(sensitivity, c.FSensitivity) && SameText(hsn, c.FUncertaintyInput.HSN)
-            && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
+            && SameText(sensitivity, c.FSensitivity)
+            && (!IsUncertainty(c)
+                || (usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN
+                    && outputChoice == GetOutputChoice(c.FUncertaintyInput) && SameText(hsn, c.FUncertaintyInput.HSN)
+                    && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput))));
     }
 };
 
@@ -652,7 +657,11 @@ void TCell::Calculate()
         ApplyHighlightColour();
         UpdateHint();
         FCalculatedIn = g_calculationGeneration;
-        if (g_keepingStamps && messagesBefore == g_messageRequests && !VariesByRun(*this))
+        // A stamp is only taken for an equation without random functions, so the very
+        // equation text a stamp holds needs no search.
+        const bool stampedEquation
+            = FCellType == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation);
+        if (g_keepingStamps && messagesBefore == g_messageRequests && (stampedEquation || !VariesByRun(*this)))
             TakeCalculationStamp(parserErrorBefore, abortedBefore);
     }
 }
@@ -876,12 +885,13 @@ TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
-    bool valid = FProgramGeneration == CompiledEquationGeneration() && FProgramEquation == FNormalizedEquation;
+    bool valid
+        = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
     qsizetype k = 0;
     for (auto it = FChildren.begin(); valid && it != FChildren.end(); ++it) {
         if (IsUncertainty(**it))
             continue;
-        valid = k < FProgramSymbols.size() && FProgramSymbols[k] == (*it)->FSymbol.Text;
+        valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol.Text);
         ++k;
     }
     if (valid && k == FProgramSymbols.size())
@@ -924,38 +934,56 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
 // ---------------------------------------------------------------------------------
 // Working lists
 
-void TCell::BuildQuantityList()
+namespace {
+
+// Empties the quantity list for a new fill.
+void StartQuantityList()
 {
     QuantityList.Clear();
     if (SeparatorChanged(g_quantityListSeparator))
         for (ReadQuantityTexts& read : QuantityTextsRead())
             read = ReadQuantityTexts();
+}
+
+// Whether the quantity list lists Cell, a child of a listed equation (or of the root).
+bool ListedQuantity(const TCell& cell)
+{
+    return cell.FCellType == kQuantityCell || (cell.FCellType == kEquationCell && cell.ActiveSourceCount() > 0);
+}
+
+void AddToQuantityList(TCell& cell)
+{
+    if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
+        throw EEvaluationRangeError("more than 2000 quantities");
+    QuantityEntry& e = QuantityList[++QuantityList.Count];
+    ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
+    if (KeepText(read.value, cell.FValue.Text)) {
+        read.valueNumber = ParsedOrZero(read.value);
+        read.valueIsZero = IsZeroText(read.value);
+    }
+    if (KeepText(read.uncertainty, cell.FCombinedUncertainty))
+        read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
+    e.Cell = &cell;
+    KeepText(e.ValueText, read.value);
+    KeepText(e.UncertaintyText, read.uncertainty);
+    e.Value = read.valueNumber;
+    e.Uncertainty = read.uncertaintyNumber;
+    e.IsZero = read.valueIsZero ? 1 : 0;
+}
+
+} // namespace
+
+void TCell::BuildQuantityList()
+{
+    StartQuantityList();
     FillQuantityList();
 }
 
 void TCell::FillQuantityList()
 {
     for (auto& child : FChildren) {
-        const bool add = child->FCellType == kQuantityCell
-            || (child->FCellType == kEquationCell && child->ActiveSourceCount() > 0);
-        if (add) {
-            if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
-                throw EEvaluationRangeError("more than 2000 quantities");
-            QuantityEntry& e = QuantityList[++QuantityList.Count];
-            ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
-            if (KeepText(read.value, child->FValue.Text)) {
-                read.valueNumber = ParsedOrZero(read.value);
-                read.valueIsZero = IsZeroText(read.value);
-            }
-            if (KeepText(read.uncertainty, child->FCombinedUncertainty))
-                read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
-            e.Cell = child.get();
-            KeepText(e.ValueText, read.value);
-            KeepText(e.UncertaintyText, read.uncertainty);
-            e.Value = read.valueNumber;
-            e.Uncertainty = read.uncertaintyNumber;
-            e.IsZero = read.valueIsZero ? 1 : 0;
-        }
+        if (ListedQuantity(*child))
+            AddToQuantityList(*child);
         // Every equation is descended into, with or without sources of its own: the
         // quantities of a sub-equation are inputs of the model like any other.
         if (child->FCellType == kEquationCell)
@@ -1060,15 +1088,20 @@ void TCell::AddToSourceList(TSourceListFill& fill)
 
 namespace {
 
-void TakeListedSensitivities(TCell& cell, TOwnerCoefficient& owner)
+// FillQuantityList of Cell when ListQuantities, and below Cell every active leaf
+// source takes the coefficient of its quantity (Owner: that of Cell's sources), in one
+// walk.
+void ListQuantitiesTakingSensitivities(TCell& cell, TOwnerCoefficient& owner, bool listQuantities)
 {
     for (auto& child : cell.FChildren) {
+        if (listQuantities && ListedQuantity(*child))
+            AddToQuantityList(*child);
         if (child->ChildCount() > 0) {
             if (IsUncertainty(*child)) {
-                TakeListedSensitivities(*child, owner);
+                ListQuantitiesTakingSensitivities(*child, owner, false);
             } else {
                 TOwnerCoefficient own { child.get() };
-                TakeListedSensitivities(*child, own);
+                ListQuantitiesTakingSensitivities(*child, own, listQuantities && child->FCellType == kEquationCell);
             }
         } else if (child->FCellType == kUncertaintyCell && child->FActive) {
             // A source holding its quantity's very coefficient text took it as a number
@@ -1083,10 +1116,11 @@ void TakeListedSensitivities(TCell& cell, TOwnerCoefficient& owner)
 
 } // namespace
 
-void TakeListedSensitivities(TCell& cell)
+void BuildQuantityListTakingSensitivities(TCell& root)
 {
-    TOwnerCoefficient owner { OwnerOfChildren(cell) };
-    TakeListedSensitivities(cell, owner);
+    StartQuantityList();
+    TOwnerCoefficient owner { OwnerOfChildren(root) };
+    ListQuantitiesTakingSensitivities(root, owner, true);
 }
 
 void TCell::FillEquationVariableList()

@@ -124,9 +124,10 @@ void ForgetRememberedResults();
 // A value text ready to stand in a formula: normalised, bracketed when negative.
 QString FormulaOperand(const QString& valueText);
 
-// What building the source list does to the sources of a subtree besides listing
-// them: every active leaf source takes the coefficient of its quantity, or "1.0".
-void TakeListedSensitivities(TCell& cell);
+// BuildQuantityList of Root, and at once what building the source list does to the
+// sources besides listing them: every active leaf source takes the coefficient of its
+// quantity, or "1.0". One walk over the tree for both, as the sensitivity pass starts.
+void BuildQuantityListTakingSensitivities(TCell& root);
 
 // Makes the next Calculate of every cell calculate it, however little changed: for
 // a change the calculation cannot see in the cells' fields and settings (a string

@@ -628,8 +628,14 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         && FCalculatedIn == generation && CalculationAborted != 1;
     TEvaluationScope scope;
     CurrentTargetCell = nullptr;
+    // The source list is read after the pass, so the numeric route builds it once,
+    // at the end; until then every source holds the coefficient the list would
+    // give it now (given in the same walk as the quantity list).
     try {
-        BuildQuantityList();
+        if (NumericEvaluation)
+            BuildQuantityListTakingSensitivities(*this);
+        else
+            BuildQuantityList();
     } catch (const EEvaluationRangeError&) {
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
@@ -638,15 +644,10 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         ShowEvaluationError(GetString(22900));
         return;
     }
-    // The source list is read after the pass, so the numeric route builds it once,
-    // at the end; until then every source holds the coefficient the list would
-    // give it now.
-    if (NumericEvaluation) {
+    if (NumericEvaluation)
         ClearSourceList();
-        TakeListedSensitivities(*this);
-    } else {
+    else
         BuildSourceList();
-    }
     long double Y0 = 0;
     if (FValue.Text.isEmpty() || !ReadNumber(FValue.Text, Y0)) {
         if (NumericEvaluation)
