@@ -113,19 +113,23 @@ WrittenText& WrittenSlotOf(long double value)
 
 const QString& TwinTextRef(long double X)
 {
+    return TwinTextRounded(X, std::isfinite(X) ? RoundToGeneralDigits(X) : X);
+}
+
+const QString& TwinTextRounded(long double X, long double Rounded)
+{
     if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
-        const long double rounded = std::isfinite(X) ? RoundToGeneralDigits(X) : X;
-        if (std::isfinite(rounded)) {
-            WrittenText& w = WrittenSlotOf(rounded);
-            if (w.value == rounded && w.separator == OwnDecimalSeparator && !w.text.isEmpty())
+        if (std::isfinite(Rounded)) {
+            WrittenText& w = WrittenSlotOf(Rounded);
+            if (w.value == Rounded && w.separator == OwnDecimalSeparator && !w.text.isEmpty())
                 return w.text;
             QString text = FloatToGeneralText(X);
-            w.value = rounded;
+            w.value = Rounded;
             w.separator = OwnDecimalSeparator;
             w.text = text;
             Twin& twin = SlotOf(text);
             twin.text = text;
-            twin.value = rounded;
+            twin.value = Rounded;
             twin.plain = true;
             twin.doubleKnown = false;
             return w.text;

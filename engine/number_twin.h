@@ -42,5 +42,8 @@ QString TwinText(long double X);
 // The same text without a copy: valid until the next TwinText or TwinTextRef (a
 // caller that keeps it copies it).
 const QString& TwinTextRef(long double X);
+// The same for a number already rounded: Rounded must be RoundToGeneralDigits(X) (X
+// itself when X is not finite).
+const QString& TwinTextRounded(long double X, long double Rounded);
 
 } // namespace orvek

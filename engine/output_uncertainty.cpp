@@ -599,10 +599,12 @@ struct KeptQuantity {
     long double x = 0, h = 0;
     bool started = false; // Start holds the perturbed values of X and H
     std::array<long double, 2> start {};
-    // The coefficient and contribution texts last written, with the rounded numbers
-    // they stand for and the separator they were written with.
+    // The coefficient and contribution texts last written, with the numbers they were
+    // written for, the rounded numbers they stand for and the separator they were
+    // written with.
     QString coefficientText, contributionText;
     long double coefficient = 0, contribution = 0;
+    long double roundedCoefficient = 0, roundedContribution = 0;
     QChar textSeparator;
     std::array<std::vector<PathStepResult>, 2> levels;
 };
@@ -910,18 +912,26 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             kept.coefficientText.clear();
             kept.contributionText.clear();
         }
-        auto textOf = [](long double x, long double& keptNumber, QString& keptText) -> const QString& {
+        // The same number gives the same text without rounding it again (the
+        // quotients of rounded values repeat exactly from pass to pass).
+        auto textOf = [](long double x, long double& keptNumber, long double& keptRounded,
+                          QString& keptText) -> const QString& {
+            if (!keptText.isEmpty() && SameBits(x, keptNumber))
+                return keptText;
             const long double rounded = std::isfinite(x) ? RoundToGeneralDigits(x) : x;
-            if (keptText.isEmpty() || !SameBits(rounded, keptNumber)) {
-                keptText = TwinTextRef(x);
-                keptNumber = rounded;
+            if (keptText.isEmpty() || !SameBits(rounded, keptRounded)) {
+                keptText = TwinTextRounded(x, rounded);
+                keptRounded = rounded;
             }
+            keptNumber = x;
             return keptText;
         };
-        KeepText(cell->FNumSensitivity, textOf(c, kept.coefficient, kept.coefficientText));
+        KeepText(cell->FNumSensitivity,
+            textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
         if (!FCombinedUncertainty.isEmpty())
             KeepText(cell->FNumContribution,
-                textOf((long double)e.Uncertainty * c, kept.contribution, kept.contributionText));
+                textOf((long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution,
+                    kept.contributionText));
         else
             cell->FNumContribution.clear();
     }
