@@ -1044,55 +1044,95 @@ void TCell::FillSourceList(TSourceListFill& fill)
         fill.owner = outer;
 }
 
+namespace {
+
+// The entry of Cell (an active source or a sum-formula quantity) written over the
+// entry at the next place of List, but for its coefficient and contribution: its
+// texts, and the number of its u.
+TInfo_o_bunkach_typu_neistota& ListSourceTexts(
+    TCell& cell, std::vector<TInfo_o_bunkach_typu_neistota>& list, size_t& next, bool separatorChanged)
+{
+    const bool sumFormula = cell.FCellType == kQuantityCell;
+    if (next == list.size())
+        list.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = list[next++];
+    e.Cell = &cell;
+    KeepText(e.CellName, cell.FCellName.Text);
+    quint8 flag = 0;
+    QString distribution;
+    if (DistributionTextService* texts = DistributionTexts())
+        texts->DistributionText(cell, flag, distribution);
+    e.DistributionFlag = flag;
+    KeepText(e.DistributionText, distribution);
+    bool uncertaintyChanged = false;
+    if (sumFormula) {
+        uncertaintyChanged = KeepText(e.Uncertainty, cell.FCombinedUncertainty);
+        KeepText(e.DegreesOfFreedom, cell.FDegreesOfFreedom);
+    } else {
+        uncertaintyChanged = KeepText(e.Uncertainty, cell.FUncertaintyInput.HSN);
+        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(cell.FUncertaintyInput));
+    }
+    if (!e.Uncertainty.isEmpty()) {
+        // An entry whose text was not set again holds the number of that text.
+        if (uncertaintyChanged || separatorChanged)
+            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
+    } else {
+        e.UncertaintyValue = ParsedOrZero(cell.FCombinedUncertainty);
+    }
+    KeepText(e.UnitText, cell.FUnit.Text);
+    return e;
+}
+
+// The coefficient and contribution of the entry of a source or sum-formula quantity;
+// a source takes the coefficient of the quantity it belongs to (Owner), also below an
+// inner uncertainty cell.
+void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
+{
+    TCell& cell = *e.Cell;
+    e.Contribution = 0;
+    if (cell.FCellType == kQuantityCell) {
+        e.Sensitivity = ParsedOrZero(cell.FNumSensitivity);
+        return;
+    }
+    e.Sensitivity = TakeOwnersSensitivity(cell, owner);
+    if (!e.Uncertainty.isEmpty())
+        e.Contribution = e.UncertaintyValue * e.Sensitivity;
+}
+
+} // namespace
+
 void TCell::AddToSourceList(TSourceListFill& fill)
 {
     const bool source = FCellType == kUncertaintyCell && FActive;
     const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
     if (!source && !sumFormula)
         return;
-    if (fill.next == UncertaintySourceList.size())
-        UncertaintySourceList.emplace_back();
-    TInfo_o_bunkach_typu_neistota& e = UncertaintySourceList[fill.next++];
-    e.Cell = this;
-    KeepText(e.CellName, FCellName.Text);
-    e.Contribution = 0;
-    quint8 flag = 0;
-    QString distribution;
-    if (DistributionTextService* texts = DistributionTexts())
-        texts->DistributionText(*this, flag, distribution);
-    e.DistributionFlag = flag;
-    KeepText(e.DistributionText, distribution);
-    bool uncertaintyChanged = false;
-    if (sumFormula) {
-        uncertaintyChanged = KeepText(e.Uncertainty, FCombinedUncertainty);
-        KeepText(e.DegreesOfFreedom, FDegreesOfFreedom);
-        e.Sensitivity = ParsedOrZero(FNumSensitivity);
-    } else {
-        uncertaintyChanged = KeepText(e.Uncertainty, FUncertaintyInput.HSN);
-        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(FUncertaintyInput));
-        // A source counts with the coefficient of the quantity it belongs to, also
-        // below an inner uncertainty cell.
-        e.Sensitivity = TakeOwnersSensitivity(*this, fill.owner);
-    }
-    if (!e.Uncertainty.isEmpty()) {
-        // An entry whose text was not set again holds the number of that text.
-        if (uncertaintyChanged || fill.separatorChanged)
-            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
-        if (!sumFormula)
-            e.Contribution = e.UncertaintyValue * e.Sensitivity;
-    } else {
-        e.UncertaintyValue = ParsedOrZero(FCombinedUncertainty);
-    }
-    KeepText(e.UnitText, FUnit.Text);
+    TakeSourceCoefficient(
+        ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
 }
 
 namespace {
 
-// FillQuantityList of Cell when ListQuantities, and below Cell every active leaf
-// source takes the coefficient of its quantity (Owner: that of Cell's sources), in one
-// walk.
-void ListQuantitiesTakingSensitivities(TCell& cell, TOwnerCoefficient& owner, bool listQuantities)
+// The source list the sensitivity pass prepares as it starts: the entries with their
+// texts (written over those of the last preparation), and for each the cell whose
+// coefficient it takes, by its place among Owners. Only the coefficients are left for
+// the end of the pass.
+struct PreparedSourceList {
+    std::vector<TInfo_o_bunkach_typu_neistota> entries;
+    std::vector<size_t> entryOwners;
+    std::vector<TOwnerCoefficient> owners;
+    size_t count = 0;
+    size_t nextPlace = 0; // of the next owner
+    bool separatorChanged = false;
+};
+PreparedSourceList g_prepared;
+
+// FillQuantityList of Cell when ListQuantities; below Cell, every active leaf source
+// takes the coefficient of its quantity (the owner at place Owner) and every source
+// of the list gets its entry's texts: in one walk, in the order of FillSourceList.
+void ListQuantitiesTakingSensitivities(TCell& cell, size_t owner, bool listQuantities)
 {
+    PreparedSourceList& prepared = g_prepared;
     for (auto& child : cell.FChildren) {
         if (listQuantities && ListedQuantity(*child))
             AddToQuantityList(*child);
@@ -1101,15 +1141,30 @@ void ListQuantitiesTakingSensitivities(TCell& cell, TOwnerCoefficient& owner, bo
                 ListQuantitiesTakingSensitivities(*child, owner, false);
             } else {
                 TOwnerCoefficient own { child.get() };
-                ListQuantitiesTakingSensitivities(*child, own, listQuantities && child->FCellType == kEquationCell);
+                own.place = prepared.nextPlace++;
+                std::vector<TReadCoefficient>& read = CoefficientsRead();
+                if (read.size() <= own.place)
+                    read.resize(own.place + 1);
+                prepared.owners.push_back(own);
+                ListQuantitiesTakingSensitivities(
+                    *child, prepared.owners.size() - 1, listQuantities && child->FCellType == kEquationCell);
             }
-        } else if (child->FCellType == kUncertaintyCell && child->FActive) {
-            // A source holding its quantity's very coefficient text took it as a number
-            // (only such a text is handed on), so it keeps it; in most passes every
-            // source does.
-            const QString* c = owner.owner ? &owner.owner->FNumSensitivity : nullptr;
-            if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
-                TakeOwnersSensitivity(*child, owner);
+            continue;
+        }
+        const bool source = child->FCellType == kUncertaintyCell && child->FActive;
+        const bool sumFormula = child->FCellType == kQuantityCell && child->FValueType == 2;
+        if (source || sumFormula) {
+            if (source) {
+                // A source holding its quantity's very coefficient text took it as a
+                // number (only such a text is handed on), so it keeps it; in most
+                // passes every source does.
+                TOwnerCoefficient& o = prepared.owners[owner];
+                const QString* c = o.owner ? &o.owner->FNumSensitivity : nullptr;
+                if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
+                    TakeOwnersSensitivity(*child, o);
+            }
+            ListSourceTexts(*child, prepared.entries, prepared.count, prepared.separatorChanged);
+            prepared.entryOwners.push_back(owner);
         }
     }
 }
@@ -1119,8 +1174,39 @@ void ListQuantitiesTakingSensitivities(TCell& cell, TOwnerCoefficient& owner, bo
 void BuildQuantityListTakingSensitivities(TCell& root)
 {
     StartQuantityList();
-    TOwnerCoefficient owner { OwnerOfChildren(root) };
-    ListQuantitiesTakingSensitivities(root, owner, true);
+    PreparedSourceList& prepared = g_prepared;
+    prepared.count = 0;
+    prepared.entryOwners.clear();
+    prepared.owners.clear();
+    prepared.separatorChanged = SeparatorChanged(g_sourceListSeparator);
+    if (prepared.separatorChanged)
+        CoefficientsRead().clear();
+    // The owners get the places BuildSourceList gives them.
+    TOwnerCoefficient rootOwner { OwnerOfChildren(root) };
+    prepared.nextPlace = 0;
+    if (!IsUncertainty(root)) {
+        rootOwner.place = prepared.nextPlace++;
+        if (CoefficientsRead().empty())
+            CoefficientsRead().emplace_back();
+    }
+    prepared.owners.push_back(rootOwner);
+    ListQuantitiesTakingSensitivities(root, 0, true);
+}
+
+void CompletePreparedSourceList()
+{
+    PreparedSourceList& prepared = g_prepared;
+    // The coefficients are read again: the pass has given the quantities new ones.
+    for (TOwnerCoefficient& owner : prepared.owners)
+        owner.read = false;
+    for (size_t i = 0; i < prepared.count; ++i)
+        TakeSourceCoefficient(prepared.entries[i], prepared.owners[prepared.entryOwners[i]]);
+    prepared.entries.erase(prepared.entries.begin() + qsizetype(prepared.count), prepared.entries.end());
+    // The list is the prepared one; the entries of the list cleared at the start are
+    // written over by the next preparation.
+    UncertaintySourceList.swap(prepared.entries);
+    prepared.entries.swap(SpareSourceEntries());
+    prepared.count = 0;
 }
 
 void TCell::FillEquationVariableList()

@@ -127,7 +127,11 @@ QString FormulaOperand(const QString& valueText);
 // BuildQuantityList of Root, and at once what building the source list does to the
 // sources besides listing them: every active leaf source takes the coefficient of its
 // quantity, or "1.0". One walk over the tree for both, as the sensitivity pass starts.
+// It also prepares the source list, which CompletePreparedSourceList completes: the
+// list BuildSourceList would build, as long as nothing but the quantities'
+// coefficients changed in between.
 void BuildQuantityListTakingSensitivities(TCell& root);
+void CompletePreparedSourceList();
 
 // Makes the next Calculate of every cell calculate it, however little changed: for
 // a change the calculation cannot see in the cells' fields and settings (a string

@@ -938,15 +938,20 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
 
     CurrentTargetCell = nullptr;
     // The numbers left every text as the caller's calculation wrote it: calculating
-    // again would write the same texts, so only the colours and hints are refreshed.
-    if (calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration())
+    // again would write the same texts, so only the colours and hints are refreshed,
+    // and the source list prepared at the start has only its coefficients to take.
+    const bool unchanged = calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration();
+    if (unchanged)
         RefreshCalculatedCells(generation);
     else
         Calculate();
     WaitProgressActive = false;
 
     QuantityList.Clear();
-    BuildSourceList();
+    if (unchanged)
+        CompletePreparedSourceList();
+    else
+        BuildSourceList();
     double total = 0;
     for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
         total += std::fabs(s.UncertaintyValue * s.Sensitivity);
