@@ -446,24 +446,31 @@ struct ChildView {
     int childCount = 0, outputChoice = 0;
     QString symbol, value, uncertainty, degrees, sensitivity, hsn, methodDegrees;
 
-    explicit ChildView(const TCell& c)
-        : cell(&c)
-        , cellType(c.FCellType)
-        , valueType(c.FValueType)
-        , active(c.FActive)
-        , childCount(c.ChildCount())
-        , symbol(c.FSymbol.Text)
-        , value(c.FValue.Text)
-        , uncertainty(c.FCombinedUncertainty)
-        , degrees(c.FDegreesOfFreedom)
-        , sensitivity(c.FSensitivity)
+    explicit ChildView(const TCell& c) { Take(c); }
+    // Takes the fields of C; a text still held is kept without a new reference.
+    void Take(const TCell& c)
     {
+        cell = &c;
+        cellType = c.FCellType;
+        valueType = c.FValueType;
+        active = c.FActive;
+        childCount = c.ChildCount();
+        KeepText(symbol, c.FSymbol.Text);
+        KeepText(value, c.FValue.Text);
+        KeepText(uncertainty, c.FCombinedUncertainty);
+        KeepText(degrees, c.FDegreesOfFreedom);
+        KeepText(sensitivity, c.FSensitivity);
         if (IsUncertainty(c)) {
             usType = c.FUncertaintyInput.USType;
             method = c.FUncertaintyInput.TSN;
             outputChoice = GetOutputChoice(c.FUncertaintyInput);
-            hsn = c.FUncertaintyInput.HSN;
-            methodDegrees = GetDegreesOfFreedomText(c.FUncertaintyInput);
+            KeepText(hsn, c.FUncertaintyInput.HSN);
+            KeepText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        } else {
+            usType = method = 0;
+            outputChoice = 0;
+            hsn.clear();
+            methodDegrees.clear();
         }
     }
     bool Matches(const TCell& c) const
@@ -558,8 +565,8 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
         FStamp.reset(new TCalculationStamp);
     TCalculationStamp& s = *FStamp;
     s.epoch = g_stampEpoch;
-    s.parserErrorBefore = parserErrorBefore;
-    s.parserErrorAfter = ParserErrorText;
+    KeepText(s.parserErrorBefore, parserErrorBefore);
+    KeepText(s.parserErrorAfter, ParserErrorText);
     s.abortedBefore = abortedBefore;
     s.abortedAfter = CalculationAborted;
     s.cellType = FCellType;
@@ -571,20 +578,21 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
     s.bevel = FBox.InnerBevelLowered;
     s.color = FBox.Color;
     s.colors = FColors;
-    s.name = FCellName.Text;
-    s.symbol = FSymbol.Text;
-    s.value = FValue.Text;
-    s.uncertainty = FCombinedUncertainty;
-    s.relative = FRelativeUncertainty;
-    s.expanded = FExpandedUncertainty;
-    s.relativeExpanded = FRelativeExpandedUncertainty;
-    s.degrees = FDegreesOfFreedom;
-    s.coverageFactor = FCoverageFactor.Text;
-    s.correlation = FCorrelationMatrix.Text;
-    s.equation = FNormalizedEquation;
-    s.error = FErrorText;
-    s.sumFormula = FSumFormula.Text;
-    s.hint = FBox.Hint;
+    // Most texts are those the last stamp holds: no new reference then.
+    KeepText(s.name, FCellName.Text);
+    KeepText(s.symbol, FSymbol.Text);
+    KeepText(s.value, FValue.Text);
+    KeepText(s.uncertainty, FCombinedUncertainty);
+    KeepText(s.relative, FRelativeUncertainty);
+    KeepText(s.expanded, FExpandedUncertainty);
+    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty);
+    KeepText(s.degrees, FDegreesOfFreedom);
+    KeepText(s.coverageFactor, FCoverageFactor.Text);
+    KeepText(s.correlation, FCorrelationMatrix.Text);
+    KeepText(s.equation, FNormalizedEquation);
+    KeepText(s.error, FErrorText);
+    KeepText(s.sumFormula, FSumFormula.Text);
+    KeepText(s.hint, FBox.Hint);
     if (IsUncertainty(*this)) {
         s.parentValue = ParentValueOf(*this);
         if (s.record)
@@ -595,10 +603,14 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
         s.parentValue.clear();
         s.record.reset();
     }
-    s.children.clear();
-    s.children.reserve(FChildren.size());
-    for (const auto& child : FChildren)
-        s.children.emplace_back(*child);
+    if (s.children.size() > FChildren.size())
+        s.children.erase(s.children.begin() + qsizetype(FChildren.size()), s.children.end());
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        if (i < s.children.size())
+            s.children[i].Take(*FChildren[i]);
+        else
+            s.children.emplace_back(*FChildren[i]);
+    }
 }
 
 void TCell::Calculate()
