@@ -52,7 +52,9 @@ struct TInfo_o_bunkach_typu_velicina_2 {
     }
 };
 
-// One source of the model-wide source list.
+// One source of the model-wide source list. Building the list writes over the entries
+// of the last list and reads an entry's number of u again only when its text changed,
+// so only building the list writes an entry's texts and UncertaintyValue.
 struct TInfo_o_bunkach_typu_neistota {
     TCell* Cell = nullptr;
     QString CellName;
