@@ -31,6 +31,7 @@ enum class TSensitivityRoute { Path, WholeTree };
 enum class TPassStart { Uncalculated, JustCalculated };
 class TDiagramLineReader;
 class TCompiledEquation;
+struct TSourceListFill;
 
 // Cell kinds.
 constexpr quint8 kEquationCell = 0;
@@ -177,8 +178,8 @@ public:
     void BuildQuantityList();
     void FillQuantityList();
     void BuildSourceList();
-    void FillSourceList();
-    void AddToSourceList();
+    void FillSourceList(TSourceListFill& fill);
+    void AddToSourceList(TSourceListFill& fill);
     static void ClearSourceList();
     void FillEquationVariableList();
     bool CheckQuantityValues();
@@ -192,56 +193,62 @@ public:
     void Changed();
 
     // Fields. Public: the evaluation, the reports and the windows read and write them.
+    // Those that every calculation and sensitivity pass looks at in every cell come
+    // first, together, so that looking at a cell touches little memory (a model of a
+    // thousand inputs is far larger than the processor's caches).
+    quint8 FCellTypeLock = 0, FCellType = 0;
+    quint8 FValueTypeLock = 0, FValueType = 0;
+    quint8 FActiveLock = 0;
+    bool FActive = false;
+    bool FLargestContribution = false;
+    quint8 FHighlightMode = 0;
+    quint8 FCoverageLock = 0, FCoverage = 0;
+    // The calculation (a count of outermost Calculate calls) that last went through
+    // this cell, and the one that last began to calculate it (also when it did not
+    // end): the cells a calculation went through lie below cells it began.
+    quint32 FCalculatedIn = 0;
+    quint32 FEnteredIn = 0;
+    TCell* FParent = nullptr;
+    std::vector<std::unique_ptr<TCell>> FChildren;
+    QString FNumSensitivity;
+    TStringRec FValue;
+    TStringRec FSymbol;
+    QString FCombinedUncertainty;
+    QString FDegreesOfFreedom;
+    QString FSensitivity;
+    TStringRec FCellName;
+    TStringRec FUnit;
+    QString FNumContribution;
+    QString FRelativeUncertainty;
+    QString FExpandedUncertainty;
+    QString FRelativeExpandedUncertainty;
+    QString FErrorText;
+    TStringRec FCoverageFactor;
+    TStringRec FCorrelationMatrix;
+    QString FNormalizedEquation;
+    TStringRec FSumFormula;
+    std::array<quint32, 6> FColors {};
+    TCellBoxData FBox;
+    TVstupStandardnejNeistoty FUncertaintyInput;
+
     bool FExpanded = true;
     bool FVisible = true;
     QString FTextBuffer;
-    quint8 FHighlightMode = 0;
-    TCellBoxData FBox;
     TCellPanel FHorzLine;
     TCellPanel FVertLine;
     TExpandButtonData FExpandButton;
     int FId = 0;
-    TCell* FParent = nullptr;
-    std::vector<std::unique_ptr<TCell>> FChildren;
     TCell* FPendingDelete = nullptr;
     QString FIndent;
-    quint8 FCellTypeLock = 0, FCellType = 0;
-    quint8 FValueTypeLock = 0, FValueType = 0;
-    TStringRec FCellName;
     TStringRec FCellComment;
-    TStringRec FSymbol;
-    TStringRec FUnit;
     TStringRec FQuantityName;
-    TStringRec FValue;
     quint8 FValueTransferred = 0;
-    QString FNumSensitivity;
-    QString FNumContribution;
-    TStringRec FSumFormula;
     TStringRec FSumFormulaDetails;
-    TStringRec FCoverageFactor;
-    quint8 FCoverageLock = 0, FCoverage = 0;
-    TStringRec FCorrelationMatrix;
     QString FEquation;
     quint8 FEquationLock = 0;
-    QString FNormalizedEquation;
-    TVstupStandardnejNeistoty FUncertaintyInput;
-    QString FCombinedUncertainty;
-    QString FRelativeUncertainty;
-    QString FExpandedUncertainty;
-    QString FDegreesOfFreedom;
-    QString FRelativeExpandedUncertainty;
     QString FSheetFormula;
-    QString FErrorText;
-    quint8 FActiveLock = 0;
-    bool FActive = false;
     bool FReloaded = false;
-    QString FSensitivity;
-    std::array<quint32, 6> FColors {};
-    bool FLargestContribution = false;
     int FSourceCounter = 0;
-    // The calculation (a count of outermost Calculate calls) that last went through
-    // this cell.
-    quint32 FCalculatedIn = 0;
 
 private:
     // The value of an equation cell from its children, without boxes or messages (the

@@ -37,63 +37,6 @@ void ClearNewCellInfo()
     NewCellInfo.ValueTransferred = 0;
 }
 
-const QString& GetDegreesOfFreedomText(const TVstupStandardnejNeistoty& rec)
-{
-    static const QString none;
-    switch (rec.TSN) {
-    case 0:
-        return rec.PSV_1.Text;
-    case 1:
-        return rec.PSV_2_1.Text;
-    case 2:
-        return rec.PSV_2_2.Text;
-    case 3:
-        return rec.PSV_2_3.Text;
-    case 4:
-        return rec.PSV_2_4.Text;
-    case 5:
-        return rec.PSV_2_5.Text;
-    case 6:
-        return rec.PSV_3;
-    case 7:
-        return rec.PSV_4.Text;
-    case 8:
-        return rec.PSV_5.Text;
-    case 9:
-        return rec.PSV_6.Text;
-    case 10:
-        return rec.PSV_2_6.Text;
-    case 11:
-        return rec.PSV_7;
-    case 12:
-        return rec.PSV_8;
-    case 13:
-        return rec.PSV_9.Text;
-    case 14:
-        return rec.PSV_10;
-    default:
-        return none;
-    }
-}
-
-int GetOutputChoice(const TVstupStandardnejNeistoty& rec)
-{
-    switch (rec.TSN) {
-    case 9:
-        return rec.OV_6;
-    case 11:
-        return rec.OV_7;
-    case 12:
-        return rec.OV_8;
-    case 13:
-        return rec.OV_9;
-    case 14:
-        return rec.OV_10;
-    default:
-        return 0;
-    }
-}
-
 QString GetEvaluationMethodName(int method)
 {
     // Limit methods are named "limits (distribution)".

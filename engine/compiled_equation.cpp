@@ -326,6 +326,7 @@ bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluatio
     if (!RunOn(Values, Kept.base.data(), Value))
         return false;
     Kept.work = Kept.base;
+    Kept.changed = -1;
     Kept.ready = true;
     return true;
 }
@@ -341,6 +342,20 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
         return EvaluateNumbers(values.data(), Value);
     }
     long double* slots = Kept.work.data();
+    // The steps of one input read only the kept values of the others and what steps
+    // of this input before them wrote in this run, so a change of the same input as
+    // last time runs on the slots as they are; another input first gets the kept
+    // values back wherever the last change wrote.
+    if (Kept.changed != Index) {
+        if (Kept.changed >= 0) {
+            const quint16* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
+            const quint16* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
+            slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
+            for (const quint16* k = from; k != to; ++k)
+                slots[steps_[*k].result] = Kept.base[steps_[*k].result];
+        }
+        Kept.changed = Index;
+    }
     const quint16* first = dependents_.data() + dependentStart_[size_t(Index)];
     const quint16* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
     slots[Index] = X;
@@ -353,10 +368,6 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
     }
     if (ok)
         Value = slots[resultSlot_];
-    // The kept values back for the next change.
-    slots[Index] = Kept.base[size_t(Index)];
-    for (const quint16* k = first; k != last; ++k)
-        slots[steps_[*k].result] = Kept.base[steps_[*k].result];
     return ok;
 }
 

@@ -41,7 +41,10 @@ public:
     // equation again and again with one input changed at a time (the derivatives).
     struct KeptEvaluation {
         std::vector<long double> base; // every slot at the kept inputs
-        std::vector<long double> work; // the same, changed only while a step runs
+        // The same, but for the input Changed and the slots of the steps depending on
+        // it, which hold the last change of that input (-1: none).
+        std::vector<long double> work;
+        int changed = -1;
         bool ready = false;
     };
     // EvaluateNumbers, keeping every step's value in Kept. Kept is not ready where the

@@ -92,21 +92,116 @@ const TCell* OwningQuantity(const TCell& cell)
     return p;
 }
 
+// The cell whose coefficient the sources among the children of Cell take.
+const TCell* OwnerOfChildren(const TCell& cell)
+{
+    return IsUncertainty(cell) ? OwningQuantity(cell) : &cell;
+}
+
+} // namespace
+
+// The coefficient the sources of one quantity take: its coefficient text when that
+// reads as a number, else 1. Read once for all of them (nothing that lists or
+// updates the sources changes a quantity's coefficient).
+// A coefficient text as read last time: the very text, whether it read as a number,
+// and the number.
+struct TReadCoefficient {
+    QString text;
+    bool valid = false;
+    double value = 1.0;
+};
+
+struct TOwnerCoefficient {
+    const TCell* owner = nullptr;
+    bool read = false;
+    bool valid = false;
+    double value = 1.0;
+    // The owner's place among the cells whose sources a list takes (what the list
+    // read there last time is kept); none outside a list.
+    size_t place = kNoPlace;
+    static constexpr size_t kNoPlace = size_t(-1);
+};
+
+// Building the source list: where the next entry goes, the coefficient of the cell
+// whose sources are being listed, and the place of the next such cell.
+struct TSourceListFill {
+    size_t next = 0;
+    size_t nextOwner = 0;
+    bool separatorChanged = false;
+    TOwnerCoefficient owner;
+};
+
+namespace {
+
+// The coefficients the source list read, by the place of their cell among the cells
+// whose sources it lists.
+std::vector<TReadCoefficient>& CoefficientsRead()
+{
+    static std::vector<TReadCoefficient> read;
+    return read;
+}
+
 // A source takes the coefficient of the quantity it belongs to (also below an inner
 // uncertainty cell), or 1 when that has none; returns it as a number.
-double TakeOwnersSensitivity(TCell& source)
+double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
 {
-    const TCell* owner = OwningQuantity(source);
-    const QString c = owner ? owner->FNumSensitivity : QString();
-    double value = 1.0;
-    if (!c.isEmpty() && (TwinDouble(c, value) || TryStrToFloatNeutral(c, value))) {
+    if (!owner.read) {
+        owner.read = true;
+        if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
+            const QString& c = owner.owner->FNumSensitivity;
+            TReadCoefficient* last = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
+            if (last && SameStorage(last->text, c)) {
+                owner.valid = last->valid;
+                owner.value = last->value;
+            } else {
+                double value = 1.0;
+                owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
+                owner.value = value;
+                if (last)
+                    *last = TReadCoefficient { c, owner.valid, value };
+            }
+        }
+    }
+    if (owner.valid) {
         // Most passes give the text the source holds already: no new reference then.
-        if (source.FNumSensitivity.constData() != c.constData() || source.FNumSensitivity.size() != c.size())
-            source.FNumSensitivity = c;
-        return value;
+        KeepText(source.FNumSensitivity, owner.owner->FNumSensitivity);
+        return owner.value;
     }
     source.FNumSensitivity = QStringLiteral("1.0");
     return 1.0;
+}
+
+// Whether the decimal separator changed since the numbers kept with a list's texts
+// were read (Seen: the separator then), so that they are read again: a text may read
+// otherwise with another separator.
+bool SeparatorChanged(QChar& seen)
+{
+    if (seen == OwnDecimalSeparator)
+        return false;
+    seen = OwnDecimalSeparator;
+    return true;
+}
+QChar g_quantityListSeparator, g_sourceListSeparator;
+
+// The numbers the quantity list read from its texts last time, by place in the list:
+// a text that is still that very text is not read again.
+struct ReadQuantityTexts {
+    QString value, uncertainty;
+    double valueNumber = 0, uncertaintyNumber = 0;
+    bool valueIsZero = false;
+};
+
+std::vector<ReadQuantityTexts>& QuantityTextsRead()
+{
+    static std::vector<ReadQuantityTexts> read(TInfo_o_bunkach_typu_velicina_2::Capacity + 1);
+    return read;
+}
+
+// The entries of the source list last cleared, for the next build to write over.
+std::vector<TInfo_o_bunkach_typu_neistota>& SpareSourceEntries()
+{
+    static std::vector<TInfo_o_bunkach_typu_neistota> spare;
+    return spare;
 }
 
 double ParsedOrZero(const QString& text)
@@ -296,9 +391,11 @@ CalculationSettings g_stampSettings;
 // and never while the sensitivity pass perturbs an equation.
 bool g_keepingStamps = false;
 
-bool SameText(const QString& a, const QString& b)
+// Texts are compared by content; the common case, a text that is still the very text
+// kept (the same storage and length), costs no more than comparing two pointers.
+[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
 }
 
 // Whether the calculation of Parent calculates Child, or only reads its fields.
@@ -339,7 +436,9 @@ bool VariesByRun(const TCell& cell)
 
 } // namespace
 
-// The fields of a child that its parent's step reads or writes.
+// The fields of a child that its parent's step reads or writes. The parent reads the
+// source record only of an uncertainty child (its method, output choice, u and degrees
+// of freedom); of any other child, only the cell's own fields.
 struct ChildView {
     const TCell* cell = nullptr;
     quint8 cellType = 0, valueType = 0, usType = 0, method = 0;
@@ -347,33 +446,43 @@ struct ChildView {
     int childCount = 0, outputChoice = 0;
     QString symbol, value, uncertainty, degrees, sensitivity, hsn, methodDegrees;
 
-    explicit ChildView(const TCell& c)
-        : cell(&c)
-        , cellType(c.FCellType)
-        , valueType(c.FValueType)
-        , usType(c.FUncertaintyInput.USType)
-        , method(c.FUncertaintyInput.TSN)
-        , active(c.FActive)
-        , childCount(c.ChildCount())
-        , outputChoice(GetOutputChoice(c.FUncertaintyInput))
-        , symbol(c.FSymbol.Text)
-        , value(c.FValue.Text)
-        , uncertainty(c.FCombinedUncertainty)
-        , degrees(c.FDegreesOfFreedom)
-        , sensitivity(c.FSensitivity)
-        , hsn(c.FUncertaintyInput.HSN)
-        , methodDegrees(GetDegreesOfFreedomText(c.FUncertaintyInput))
+    explicit ChildView(const TCell& c) { Take(c); }
+    // Takes the fields of C; a text still held is kept without a new reference.
+    void Take(const TCell& c)
     {
+        cell = &c;
+        cellType = c.FCellType;
+        valueType = c.FValueType;
+        active = c.FActive;
+        childCount = c.ChildCount();
+        KeepText(symbol, c.FSymbol.Text);
+        KeepText(value, c.FValue.Text);
+        KeepText(uncertainty, c.FCombinedUncertainty);
+        KeepText(degrees, c.FDegreesOfFreedom);
+        KeepText(sensitivity, c.FSensitivity);
+        if (IsUncertainty(c)) {
+            usType = c.FUncertaintyInput.USType;
+            method = c.FUncertaintyInput.TSN;
+            outputChoice = GetOutputChoice(c.FUncertaintyInput);
+            KeepText(hsn, c.FUncertaintyInput.HSN);
+            KeepText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        } else {
+            usType = method = 0;
+            outputChoice = 0;
+            hsn.clear();
+            methodDegrees.clear();
+        }
     }
     bool Matches(const TCell& c) const
     {
-        return cell == &c && cellType == c.FCellType && valueType == c.FValueType
-            && usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN && active == c.FActive
-            && childCount == c.ChildCount() && outputChoice == GetOutputChoice(c.FUncertaintyInput)
-            && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
+        return cell == &c && cellType == c.FCellType && valueType == c.FValueType && active == c.FActive
+            && childCount == c.ChildCount() && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
             && SameText(uncertainty, c.FCombinedUncertainty) && SameText(degrees, c.FDegreesOfFreedom)
-            && SameText(sensitivity, c.FSensitivity) && SameText(hsn, c.FUncertaintyInput.HSN)
-            && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
+            && SameText(sensitivity, c.FSensitivity)
+            && (!IsUncertainty(c)
+                || (usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN
+                    && outputChoice == GetOutputChoice(c.FUncertaintyInput) && SameText(hsn, c.FUncertaintyInput.HSN)
+                    && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput))));
     }
 };
 
@@ -456,8 +565,8 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
         FStamp.reset(new TCalculationStamp);
     TCalculationStamp& s = *FStamp;
     s.epoch = g_stampEpoch;
-    s.parserErrorBefore = parserErrorBefore;
-    s.parserErrorAfter = ParserErrorText;
+    KeepText(s.parserErrorBefore, parserErrorBefore);
+    KeepText(s.parserErrorAfter, ParserErrorText);
     s.abortedBefore = abortedBefore;
     s.abortedAfter = CalculationAborted;
     s.cellType = FCellType;
@@ -469,20 +578,21 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
     s.bevel = FBox.InnerBevelLowered;
     s.color = FBox.Color;
     s.colors = FColors;
-    s.name = FCellName.Text;
-    s.symbol = FSymbol.Text;
-    s.value = FValue.Text;
-    s.uncertainty = FCombinedUncertainty;
-    s.relative = FRelativeUncertainty;
-    s.expanded = FExpandedUncertainty;
-    s.relativeExpanded = FRelativeExpandedUncertainty;
-    s.degrees = FDegreesOfFreedom;
-    s.coverageFactor = FCoverageFactor.Text;
-    s.correlation = FCorrelationMatrix.Text;
-    s.equation = FNormalizedEquation;
-    s.error = FErrorText;
-    s.sumFormula = FSumFormula.Text;
-    s.hint = FBox.Hint;
+    // Most texts are those the last stamp holds: no new reference then.
+    KeepText(s.name, FCellName.Text);
+    KeepText(s.symbol, FSymbol.Text);
+    KeepText(s.value, FValue.Text);
+    KeepText(s.uncertainty, FCombinedUncertainty);
+    KeepText(s.relative, FRelativeUncertainty);
+    KeepText(s.expanded, FExpandedUncertainty);
+    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty);
+    KeepText(s.degrees, FDegreesOfFreedom);
+    KeepText(s.coverageFactor, FCoverageFactor.Text);
+    KeepText(s.correlation, FCorrelationMatrix.Text);
+    KeepText(s.equation, FNormalizedEquation);
+    KeepText(s.error, FErrorText);
+    KeepText(s.sumFormula, FSumFormula.Text);
+    KeepText(s.hint, FBox.Hint);
     if (IsUncertainty(*this)) {
         s.parentValue = ParentValueOf(*this);
         if (s.record)
@@ -493,10 +603,14 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
         s.parentValue.clear();
         s.record.reset();
     }
-    s.children.clear();
-    s.children.reserve(FChildren.size());
-    for (const auto& child : FChildren)
-        s.children.emplace_back(*child);
+    if (s.children.size() > FChildren.size())
+        s.children.erase(s.children.begin() + qsizetype(FChildren.size()), s.children.end());
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        if (i < s.children.size())
+            s.children[i].Take(*FChildren[i]);
+        else
+            s.children.emplace_back(*FChildren[i]);
+    }
 }
 
 void TCell::Calculate()
@@ -524,6 +638,7 @@ void TCell::Calculate()
     // Until this calculation ends normally, its old stamp stands for nothing.
     if (FStamp)
         FStamp->epoch = 0;
+    FEnteredIn = g_calculationGeneration;
     const QString parserErrorBefore = ParserErrorText;
     const quint8 abortedBefore = CalculationAborted;
     const quint64 messagesBefore = g_messageRequests;
@@ -554,15 +669,22 @@ void TCell::Calculate()
         ApplyHighlightColour();
         UpdateHint();
         FCalculatedIn = g_calculationGeneration;
-        if (g_keepingStamps && messagesBefore == g_messageRequests && !VariesByRun(*this))
+        // A stamp is only taken for an equation without random functions, so the very
+        // equation text a stamp holds needs no search.
+        const bool stampedEquation
+            = FCellType == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation);
+        if (g_keepingStamps && messagesBefore == g_messageRequests && (stampedEquation || !VariesByRun(*this)))
             TakeCalculationStamp(parserErrorBefore, abortedBefore);
     }
 }
 
 void TCell::RefreshCalculatedCells(quint32 generation)
 {
+    // A cell is calculated only by the calculation of its parent, so the calculated
+    // cells lie below cells the calculation began.
     for (auto& child : FChildren)
-        child->RefreshCalculatedCells(generation);
+        if (child->FEnteredIn == generation)
+            child->RefreshCalculatedCells(generation);
     if (FCalculatedIn == generation) {
         ApplyHighlightColour();
         UpdateHint();
@@ -775,12 +897,13 @@ TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
-    bool valid = FProgramGeneration == CompiledEquationGeneration() && FProgramEquation == FNormalizedEquation;
+    bool valid
+        = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
     qsizetype k = 0;
     for (auto it = FChildren.begin(); valid && it != FChildren.end(); ++it) {
         if (IsUncertainty(**it))
             continue;
-        valid = k < FProgramSymbols.size() && FProgramSymbols[k] == (*it)->FSymbol.Text;
+        valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol.Text);
         ++k;
     }
     if (valid && k == FProgramSymbols.size())
@@ -823,28 +946,56 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
 // ---------------------------------------------------------------------------------
 // Working lists
 
-void TCell::BuildQuantityList()
+namespace {
+
+// Empties the quantity list for a new fill.
+void StartQuantityList()
 {
     QuantityList.Clear();
+    if (SeparatorChanged(g_quantityListSeparator))
+        for (ReadQuantityTexts& read : QuantityTextsRead())
+            read = ReadQuantityTexts();
+}
+
+// Whether the quantity list lists Cell, a child of a listed equation (or of the root).
+bool ListedQuantity(const TCell& cell)
+{
+    return cell.FCellType == kQuantityCell || (cell.FCellType == kEquationCell && cell.ActiveSourceCount() > 0);
+}
+
+void AddToQuantityList(TCell& cell)
+{
+    if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
+        throw EEvaluationRangeError("more than 2000 quantities");
+    QuantityEntry& e = QuantityList[++QuantityList.Count];
+    ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
+    if (KeepText(read.value, cell.FValue.Text)) {
+        read.valueNumber = ParsedOrZero(read.value);
+        read.valueIsZero = IsZeroText(read.value);
+    }
+    if (KeepText(read.uncertainty, cell.FCombinedUncertainty))
+        read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
+    e.Cell = &cell;
+    KeepText(e.ValueText, read.value);
+    KeepText(e.UncertaintyText, read.uncertainty);
+    e.Value = read.valueNumber;
+    e.Uncertainty = read.uncertaintyNumber;
+    e.IsZero = read.valueIsZero ? 1 : 0;
+}
+
+} // namespace
+
+void TCell::BuildQuantityList()
+{
+    StartQuantityList();
     FillQuantityList();
 }
 
 void TCell::FillQuantityList()
 {
     for (auto& child : FChildren) {
-        const bool add = child->FCellType == kQuantityCell
-            || (child->FCellType == kEquationCell && child->ActiveSourceCount() > 0);
-        if (add) {
-            if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
-                throw EEvaluationRangeError("more than 2000 quantities");
-            QuantityEntry& e = QuantityList[++QuantityList.Count];
-            e.Cell = child.get();
-            e.ValueText = child->FValue.Text;
-            e.UncertaintyText = child->FCombinedUncertainty;
-            e.Value = ParsedOrZero(e.ValueText);
-            e.Uncertainty = ParsedOrZero(e.UncertaintyText);
-            e.IsZero = IsZeroText(e.ValueText) ? 1 : 0;
-        }
+        if (ListedQuantity(*child))
+            AddToQuantityList(*child);
         // Every equation is descended into, with or without sources of its own: the
         // quantities of a sub-equation are inputs of the model like any other.
         if (child->FCellType == kEquationCell)
@@ -854,71 +1005,220 @@ void TCell::FillQuantityList()
 
 void TCell::ClearSourceList()
 {
+    // The entries stay for the next build to write over.
+    std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
+    if (UncertaintySourceList.size() >= spare.size())
+        spare.swap(UncertaintySourceList);
     UncertaintySourceList.clear();
 }
 
 void TCell::BuildSourceList()
 {
-    ClearSourceList();
-    FillSourceList();
+    // Written over the entries of the last list: an entry whose texts are unchanged
+    // keeps them, and the numbers read from them, without copying or reading again.
+    if (UncertaintySourceList.empty())
+        UncertaintySourceList.swap(SpareSourceEntries());
+    TSourceListFill fill;
+    // Numbers read with other separators are read again.
+    fill.separatorChanged = SeparatorChanged(g_sourceListSeparator);
+    if (fill.separatorChanged)
+        CoefficientsRead().clear();
+    fill.owner.owner = OwnerOfChildren(*this);
+    FillSourceList(fill);
+    UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
 }
 
-void TCell::FillSourceList()
+void TCell::FillSourceList(TSourceListFill& fill)
 {
+    // The sources below a quantity or an equation take its coefficient; those below
+    // an inner uncertainty cell, that of the quantity above it.
+    const bool owner = !IsUncertainty(*this);
+    TOwnerCoefficient outer;
+    if (owner) {
+        outer = fill.owner;
+        std::vector<TReadCoefficient>& read = CoefficientsRead();
+        if (fill.nextOwner == read.size())
+            read.emplace_back();
+        fill.owner = TOwnerCoefficient { this };
+        fill.owner.place = fill.nextOwner++;
+    }
     for (auto& child : FChildren) {
         if (child->ChildCount() > 0)
-            child->FillSourceList();
+            child->FillSourceList(fill);
         else if (child->FCellType == kQuantityCell) {
             if (child->FValueType == 2)
-                child->AddToSourceList();
+                child->AddToSourceList(fill);
         } else if (child->FCellType == kUncertaintyCell) {
-            child->AddToSourceList();
+            child->AddToSourceList(fill);
         }
     }
+    if (owner)
+        fill.owner = outer;
 }
 
-void TCell::AddToSourceList()
+namespace {
+
+// The entry of Cell (an active source or a sum-formula quantity) written over the
+// entry at the next place of List, but for its coefficient and contribution: its
+// texts, and the number of its u.
+TInfo_o_bunkach_typu_neistota& ListSourceTexts(
+    TCell& cell, std::vector<TInfo_o_bunkach_typu_neistota>& list, size_t& next, bool separatorChanged)
+{
+    const bool sumFormula = cell.FCellType == kQuantityCell;
+    if (next == list.size())
+        list.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = list[next++];
+    e.Cell = &cell;
+    KeepText(e.CellName, cell.FCellName.Text);
+    quint8 flag = 0;
+    QString distribution;
+    if (DistributionTextService* texts = DistributionTexts())
+        texts->DistributionText(cell, flag, distribution);
+    e.DistributionFlag = flag;
+    KeepText(e.DistributionText, distribution);
+    bool uncertaintyChanged = false;
+    if (sumFormula) {
+        uncertaintyChanged = KeepText(e.Uncertainty, cell.FCombinedUncertainty);
+        KeepText(e.DegreesOfFreedom, cell.FDegreesOfFreedom);
+    } else {
+        uncertaintyChanged = KeepText(e.Uncertainty, cell.FUncertaintyInput.HSN);
+        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(cell.FUncertaintyInput));
+    }
+    if (!e.Uncertainty.isEmpty()) {
+        // An entry whose text was not set again holds the number of that text.
+        if (uncertaintyChanged || separatorChanged)
+            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
+    } else {
+        e.UncertaintyValue = ParsedOrZero(cell.FCombinedUncertainty);
+    }
+    KeepText(e.UnitText, cell.FUnit.Text);
+    return e;
+}
+
+// The coefficient and contribution of the entry of a source or sum-formula quantity;
+// a source takes the coefficient of the quantity it belongs to (Owner), also below an
+// inner uncertainty cell.
+void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
+{
+    TCell& cell = *e.Cell;
+    e.Contribution = 0;
+    if (cell.FCellType == kQuantityCell) {
+        e.Sensitivity = ParsedOrZero(cell.FNumSensitivity);
+        return;
+    }
+    e.Sensitivity = TakeOwnersSensitivity(cell, owner);
+    if (!e.Uncertainty.isEmpty())
+        e.Contribution = e.UncertaintyValue * e.Sensitivity;
+}
+
+} // namespace
+
+void TCell::AddToSourceList(TSourceListFill& fill)
 {
     const bool source = FCellType == kUncertaintyCell && FActive;
     const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
     if (!source && !sumFormula)
         return;
-    TInfo_o_bunkach_typu_neistota e;
-    e.Cell = this;
-    e.CellName = FCellName.Text;
-    e.Contribution = 0;
-    if (DistributionTextService* texts = DistributionTexts())
-        texts->DistributionText(*this, e.DistributionFlag, e.DistributionText);
-    if (sumFormula) {
-        e.Uncertainty = FCombinedUncertainty;
-        e.DegreesOfFreedom = FDegreesOfFreedom;
-        e.Sensitivity = ParsedOrZero(FNumSensitivity);
-    } else {
-        e.Uncertainty = FUncertaintyInput.HSN;
-        e.DegreesOfFreedom = GetDegreesOfFreedomText(FUncertaintyInput);
-        // A source counts with the coefficient of the quantity it belongs to, also
-        // below an inner uncertainty cell.
-        e.Sensitivity = TakeOwnersSensitivity(*this);
-    }
-    if (!e.Uncertainty.isEmpty()) {
-        e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
-        if (!sumFormula)
-            e.Contribution = e.UncertaintyValue * e.Sensitivity;
-    } else {
-        e.UncertaintyValue = ParsedOrZero(FCombinedUncertainty);
-    }
-    e.UnitText = FUnit.Text;
-    UncertaintySourceList.push_back(std::move(e));
+    TakeSourceCoefficient(
+        ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
 }
 
-void TakeListedSensitivities(TCell& cell)
+namespace {
+
+// The source list the sensitivity pass prepares as it starts: the entries with their
+// texts (written over those of the last preparation), and for each the cell whose
+// coefficient it takes, by its place among Owners. Only the coefficients are left for
+// the end of the pass.
+struct PreparedSourceList {
+    std::vector<TInfo_o_bunkach_typu_neistota> entries;
+    std::vector<size_t> entryOwners;
+    std::vector<TOwnerCoefficient> owners;
+    size_t count = 0;
+    size_t nextPlace = 0; // of the next owner
+    bool separatorChanged = false;
+};
+PreparedSourceList g_prepared;
+
+// FillQuantityList of Cell when ListQuantities; below Cell, every active leaf source
+// takes the coefficient of its quantity (the owner at place Owner) and every source
+// of the list gets its entry's texts: in one walk, in the order of FillSourceList.
+void ListQuantitiesTakingSensitivities(TCell& cell, size_t owner, bool listQuantities)
 {
+    PreparedSourceList& prepared = g_prepared;
     for (auto& child : cell.FChildren) {
-        if (child->ChildCount() > 0)
-            TakeListedSensitivities(*child);
-        else if (child->FCellType == kUncertaintyCell && child->FActive)
-            TakeOwnersSensitivity(*child);
+        if (listQuantities && ListedQuantity(*child))
+            AddToQuantityList(*child);
+        if (child->ChildCount() > 0) {
+            if (IsUncertainty(*child)) {
+                ListQuantitiesTakingSensitivities(*child, owner, false);
+            } else {
+                TOwnerCoefficient own { child.get() };
+                own.place = prepared.nextPlace++;
+                std::vector<TReadCoefficient>& read = CoefficientsRead();
+                if (read.size() <= own.place)
+                    read.resize(own.place + 1);
+                prepared.owners.push_back(own);
+                ListQuantitiesTakingSensitivities(
+                    *child, prepared.owners.size() - 1, listQuantities && child->FCellType == kEquationCell);
+            }
+            continue;
+        }
+        const bool source = child->FCellType == kUncertaintyCell && child->FActive;
+        const bool sumFormula = child->FCellType == kQuantityCell && child->FValueType == 2;
+        if (source || sumFormula) {
+            if (source) {
+                // A source holding its quantity's very coefficient text took it as a
+                // number (only such a text is handed on), so it keeps it; in most
+                // passes every source does.
+                TOwnerCoefficient& o = prepared.owners[owner];
+                const QString* c = o.owner ? &o.owner->FNumSensitivity : nullptr;
+                if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
+                    TakeOwnersSensitivity(*child, o);
+            }
+            ListSourceTexts(*child, prepared.entries, prepared.count, prepared.separatorChanged);
+            prepared.entryOwners.push_back(owner);
+        }
     }
+}
+
+} // namespace
+
+void BuildQuantityListTakingSensitivities(TCell& root)
+{
+    StartQuantityList();
+    PreparedSourceList& prepared = g_prepared;
+    prepared.count = 0;
+    prepared.entryOwners.clear();
+    prepared.owners.clear();
+    prepared.separatorChanged = SeparatorChanged(g_sourceListSeparator);
+    if (prepared.separatorChanged)
+        CoefficientsRead().clear();
+    // The owners get the places BuildSourceList gives them.
+    TOwnerCoefficient rootOwner { OwnerOfChildren(root) };
+    prepared.nextPlace = 0;
+    if (!IsUncertainty(root)) {
+        rootOwner.place = prepared.nextPlace++;
+        if (CoefficientsRead().empty())
+            CoefficientsRead().emplace_back();
+    }
+    prepared.owners.push_back(rootOwner);
+    ListQuantitiesTakingSensitivities(root, 0, true);
+}
+
+void CompletePreparedSourceList()
+{
+    PreparedSourceList& prepared = g_prepared;
+    // The coefficients are read again: the pass has given the quantities new ones.
+    for (TOwnerCoefficient& owner : prepared.owners)
+        owner.read = false;
+    for (size_t i = 0; i < prepared.count; ++i)
+        TakeSourceCoefficient(prepared.entries[i], prepared.owners[prepared.entryOwners[i]]);
+    prepared.entries.erase(prepared.entries.begin() + qsizetype(prepared.count), prepared.entries.end());
+    // The list is the prepared one; the entries of the list cleared at the start are
+    // written over by the next preparation.
+    UncertaintySourceList.swap(prepared.entries);
+    prepared.entries.swap(SpareSourceEntries());
+    prepared.count = 0;
 }
 
 void TCell::FillEquationVariableList()

@@ -38,15 +38,23 @@ struct TInfo_o_bunkach_typu_velicina_2 {
     std::vector<QuantityEntry> Items = std::vector<QuantityEntry>(Capacity + 1); // 1..Count used
 
     QuantityEntry& operator[](int i) { return Items[size_t(i)]; }
+    // Empties the list. The texts of the entries stay for the next fill, which keeps a
+    // text that is still the same without taking it again; every other field is reset.
     void Clear()
     {
-        for (int i = 1; i <= Count; ++i)
-            Items[size_t(i)] = QuantityEntry();
+        for (int i = 1; i <= Count; ++i) {
+            QuantityEntry& e = Items[size_t(i)];
+            e.Cell = nullptr;
+            e.Value = e.Uncertainty = e.Sensitivity = e.Contribution = 0;
+            e.IsZero = 0;
+        }
         Count = 0;
     }
 };
 
-// One source of the model-wide source list.
+// One source of the model-wide source list. Building the list writes over the entries
+// of the last list and reads an entry's number of u again only when its text changed,
+// so only building the list writes an entry's texts and UncertaintyValue.
 struct TInfo_o_bunkach_typu_neistota {
     TCell* Cell = nullptr;
     QString CellName;
@@ -118,9 +126,14 @@ void ForgetRememberedResults();
 // A value text ready to stand in a formula: normalised, bracketed when negative.
 QString FormulaOperand(const QString& valueText);
 
-// What building the source list does to the sources of a subtree besides listing
-// them: every active leaf source takes the coefficient of its quantity, or "1.0".
-void TakeListedSensitivities(TCell& cell);
+// BuildQuantityList of Root, and at once what building the source list does to the
+// sources besides listing them: every active leaf source takes the coefficient of its
+// quantity, or "1.0". One walk over the tree for both, as the sensitivity pass starts.
+// It also prepares the source list, which CompletePreparedSourceList completes: the
+// list BuildSourceList would build, as long as nothing but the quantities'
+// coefficients changed in between.
+void BuildQuantityListTakingSensitivities(TCell& root);
+void CompletePreparedSourceList();
 
 // Makes the next Calculate of every cell calculate it, however little changed: for
 // a change the calculation cannot see in the cells' fields and settings (a string

@@ -39,11 +39,6 @@ Twin& SlotOf(const QString& text)
     return Twins()[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
 }
 
-bool SameStorage(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
 } // namespace
 
 namespace {
@@ -116,36 +111,46 @@ WrittenText& WrittenSlotOf(long double value)
 
 } // namespace
 
-QString TwinText(long double X)
+const QString& TwinTextRef(long double X)
+{
+    return TwinTextRounded(X, std::isfinite(X) ? RoundToGeneralDigits(X) : X);
+}
+
+const QString& TwinTextRounded(long double X, long double Rounded)
 {
     if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
-        const long double rounded = std::isfinite(X) ? RoundToGeneralDigits(X) : X;
-        if (std::isfinite(rounded)) {
-            WrittenText& w = WrittenSlotOf(rounded);
-            if (w.value == rounded && w.separator == OwnDecimalSeparator && !w.text.isEmpty())
+        if (std::isfinite(Rounded)) {
+            WrittenText& w = WrittenSlotOf(Rounded);
+            if (w.value == Rounded && w.separator == OwnDecimalSeparator && !w.text.isEmpty())
                 return w.text;
             QString text = FloatToGeneralText(X);
-            w.value = rounded;
+            w.value = Rounded;
             w.separator = OwnDecimalSeparator;
             w.text = text;
             Twin& twin = SlotOf(text);
             twin.text = text;
-            twin.value = rounded;
+            twin.value = Rounded;
             twin.plain = true;
             twin.doubleKnown = false;
-            return text;
+            return w.text;
         }
     }
+    static QString last;
     long double rounded = 0;
-    QString text = FloatToGeneralText(X, rounded);
+    last = FloatToGeneralText(X, rounded);
     if (std::isfinite(rounded)) {
-        Twin& twin = SlotOf(text);
-        twin.text = text;
+        Twin& twin = SlotOf(last);
+        twin.text = last;
         twin.value = rounded;
         twin.plain = true;
         twin.doubleKnown = false;
     }
-    return text;
+    return last;
+}
+
+QString TwinText(long double X)
+{
+    return TwinTextRef(X);
 }
 
 } // namespace orvek

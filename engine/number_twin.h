@@ -11,6 +11,23 @@
 
 namespace orvek {
 
+// Whether A is the very text B is (the same storage and length): such texts are
+// equal, and whatever was read from or kept for the one stands for the other.
+inline bool SameStorage(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && A.data_ptr().data() == B.data_ptr().data();
+}
+
+// Sets To to From unless it is that very text already, so that an unchanged text
+// costs no new reference. True when it set it.
+inline bool KeepText(QString& To, const QString& From)
+{
+    if (SameStorage(To, From))
+        return false;
+    To = From;
+    return true;
+}
+
 // ReadPlainNumber of the text, remembered.
 bool TwinNumber(const QString& Text, long double& Value);
 
@@ -21,5 +38,12 @@ bool TwinDouble(const QString& Text, double& Value);
 // FloatToGeneralText(X); the text's number (X rounded to its 15 digits) is
 // remembered with it.
 QString TwinText(long double X);
+
+// The same text without a copy: valid until the next TwinText or TwinTextRef (a
+// caller that keeps it copies it).
+const QString& TwinTextRef(long double X);
+// The same for a number already rounded: Rounded must be RoundToGeneralDigits(X) (X
+// itself when X is not finite).
+const QString& TwinTextRounded(long double X, long double Rounded);
 
 } // namespace orvek

@@ -3,6 +3,7 @@
 // coverage factor and expanded uncertainty, and the model-wide sensitivity pass.
 
 #include "core/common_vars.h"
+#include "core/decimal_digits.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/services.h"
@@ -473,77 +474,146 @@ void ClearSensitivityResults(TCell& cell)
         ClearSensitivityResults(*child);
 }
 
-// The values a path equation gave with one input set to a number, kept from one
-// pass to the next for as long as the equation and the numbers of its inputs stay
-// the same: then the same input and number give the same value. After an edit only
-// the equations on the edited path get other inputs, so the levels of every other
-// path below them are not evaluated again.
-struct PerturbedKey {
-    int index = 0;
-    long double value = 0;
-};
-
 // The bytes of a long double that carry its value: all of them, but for the x87
-// format's padding after its ten bytes.
-struct LongDoubleBits {
-    static constexpr size_t kBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
-    std::array<unsigned char, kBytes> bytes {};
-    explicit LongDoubleBits(long double v) { std::memcpy(bytes.data(), &v, kBytes); }
-    bool operator==(const LongDoubleBits&) const = default;
-};
+// format's padding after its ten bytes. Numbers kept from an earlier pass count as
+// the same only when every one of these bytes is (so -0 is not 0).
+constexpr size_t kLongDoubleBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
 
-struct PerturbedKeyHash {
-    size_t operator()(const PerturbedKey& k) const
-    {
-        const LongDoubleBits b(k.value);
-        unsigned long long h = 1469598103934665603ULL ^ unsigned(k.index);
-        for (unsigned char c : b.bytes)
-            h = (h ^ c) * 1099511628211ULL;
-        return size_t(h);
+bool SameBits(long double a, long double b)
+{
+    if constexpr (kLongDoubleBytes == 10) {
+        quint64 significandA = 0, significandB = 0;
+        quint16 exponentA = 0, exponentB = 0;
+        std::memcpy(&significandA, &a, 8);
+        std::memcpy(&significandB, &b, 8);
+        std::memcpy(&exponentA, reinterpret_cast<const char*>(&a) + 8, 2);
+        std::memcpy(&exponentB, reinterpret_cast<const char*>(&b) + 8, 2);
+        return significandA == significandB && exponentA == exponentB;
+    } else {
+        return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
     }
-};
+}
 
-struct PerturbedKeyEqual {
-    bool operator()(const PerturbedKey& a, const PerturbedKey& b) const
-    {
-        return a.index == b.index && LongDoubleBits(a.value) == LongDoubleBits(b.value);
-    }
-};
-
-// The value as the next level reads it (rounded as its text); not evaluated where
-// the equation gave no finite value.
-struct PerturbedValue {
-    bool evaluated = false;
-    long double value = 0;
-};
-
-struct KeptPathResults {
+// An equation on the path from a perturbed quantity to the root, as numbers: its
+// compiled form, its inputs and the numbers of their value texts, with every step
+// evaluated once at those numbers. Kept by equation cell from one pass to the next:
+// while the program, the inputs and their numbers stay the same, the kept
+// evaluation stands, and State names that sameness (a number never given before,
+// each time any of it changes; 0 where no evaluation is kept). The program and the
+// cells are only compared after the pass that found them, never followed.
+struct PathEquation {
     TCompiledEquation* program = nullptr;
     quint64 generation = 0;
     std::vector<TCell*> inputs;
-    std::vector<LongDoubleBits> values;
-    std::unordered_map<PerturbedKey, PerturbedValue, PerturbedKeyHash, PerturbedKeyEqual> results;
+    std::vector<QString> valueTexts; // the texts Values were read from
+    std::vector<long double> values;
+    bool valuesRead = false; // every value text read as a plain number
+    TCompiledEquation::KeptEvaluation kept; // at values
+    bool usable = false;
+    quint64 state = 0;
+    quint64 checkedInPass = 0;
 };
 
-// By equation cell; a cell's address is only compared, never followed, and the
-// results count only while the program and every input and number are the same.
-std::unordered_map<const TCell*, KeptPathResults>& KeptPaths()
+std::unordered_map<const TCell*, PathEquation>& KeptPaths()
 {
-    static std::unordered_map<const TCell*, KeptPathResults> kept;
+    static std::unordered_map<const TCell*, PathEquation> kept;
     return kept;
 }
 constexpr size_t kMaxKeptPaths = 20000;
+quint64 g_pathStates = 0;
+quint64 g_passes = 0;
 
-// An equation on the path from a perturbed quantity to the root, as numbers: its
-// compiled form and the numbers of its inputs' value texts.
-struct PathEquation {
-    TCompiledEquation* program = nullptr;
-    std::vector<TCell*> inputs;
-    std::vector<long double> values;
-    TCompiledEquation::KeptEvaluation kept; // at values
-    bool usable = false;
-    KeptPathResults* results = nullptr; // when kept is ready
+// Brings E, what the last pass kept for Equation, up to date for this pass: kept when
+// the program, the inputs and their numbers are still the same, else evaluated again.
+void RenewPathEquation(PathEquation& e, TCell& equation, TCompiledEquation* program, quint64 pass)
+{
+    e.checkedInPass = pass;
+    bool same = e.state != 0 && e.program == program && e.generation == CompiledEquationGeneration();
+    size_t k = 0;
+    bool sameInputs = true;
+    for (const auto& child : equation.FChildren) {
+        if (child->FCellType == kUncertaintyCell)
+            continue;
+        if (k == e.inputs.size() || e.inputs[k] != child.get()) {
+            sameInputs = false;
+            break;
+        }
+        ++k;
+    }
+    if (!sameInputs || k != e.inputs.size()) {
+        e.inputs = CorrelationMatrixChildren(equation);
+        e.valueTexts.assign(e.inputs.size(), QString());
+        e.valuesRead = false;
+        same = false;
+    }
+    e.values.resize(e.inputs.size());
+    e.program = program;
+    e.generation = CompiledEquationGeneration();
+    e.usable = program && program->InputCount() == int(e.inputs.size());
+    // A value text that is still the text read last time has the number read then.
+    const bool valuesRead = e.valuesRead;
+    e.valuesRead = false;
+    for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
+        const QString& text = e.inputs[i]->FValue.Text;
+        if (valuesRead && SameStorage(e.valueTexts[i], text))
+            continue;
+        long double v = 0;
+        e.valueTexts[i] = text;
+        e.usable = TwinNumber(text, v);
+        if (same && !SameBits(v, e.values[i]))
+            same = false;
+        e.values[i] = v;
+    }
+    e.valuesRead = e.usable;
+    if (!e.usable) {
+        e.kept.ready = false;
+        e.state = 0;
+        return;
+    }
+    if (same)
+        return;
+    long double unchanged = 0;
+    program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
+    e.state = e.kept.ready ? ++g_pathStates : 0;
+}
+
+// What one level of a path gave for the value that came up to it: the rounded value
+// the next level reads, or none (no finite value, so none above either). Stands for
+// the same input of an equation in the same State and the same incoming number.
+struct PathStepResult {
+    quint64 state = 0;
+    size_t index = 0;
+    long double in = 0;
+    long double out = 0;
+    bool evaluated = false;
 };
+
+// What the pass worked out for the quantity at one place of the quantity list, kept
+// for the next pass: the two perturbed values of its number and step as their texts
+// read, and for each the result of every level of its path. Every part is checked
+// against the numbers it came from before it is used.
+struct KeptQuantity {
+    QString valueText; // the value text X was read from, with this separator
+    QChar separator;
+    bool read = false;
+    long double x = 0, h = 0;
+    bool started = false; // Start holds the perturbed values of X and H
+    std::array<long double, 2> start {};
+    // The coefficient and contribution texts last written, with the numbers they were
+    // written for, the rounded numbers they stand for and the separator they were
+    // written with.
+    QString coefficientText, contributionText;
+    long double coefficient = 0, contribution = 0;
+    long double roundedCoefficient = 0, roundedContribution = 0;
+    QChar textSeparator;
+    std::array<std::vector<PathStepResult>, 2> levels;
+};
+
+std::vector<KeptQuantity>& KeptQuantities()
+{
+    static std::vector<KeptQuantity> kept;
+    return kept;
+}
 
 // Events are let run at most this often while the pass works without a wait window.
 constexpr qint64 kPumpIntervalMs = 50;
@@ -560,8 +630,14 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         && FCalculatedIn == generation && CalculationAborted != 1;
     TEvaluationScope scope;
     CurrentTargetCell = nullptr;
+    // The source list is read after the pass, so the numeric route builds it once,
+    // at the end; until then every source holds the coefficient the list would
+    // give it now (given in the same walk as the quantity list).
     try {
-        BuildQuantityList();
+        if (NumericEvaluation)
+            BuildQuantityListTakingSensitivities(*this);
+        else
+            BuildQuantityList();
     } catch (const EEvaluationRangeError&) {
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
@@ -570,15 +646,10 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         ShowEvaluationError(GetString(22900));
         return;
     }
-    // The source list is read after the pass, so the numeric route builds it once,
-    // at the end; until then every source holds the coefficient the list would
-    // give it now.
-    if (NumericEvaluation) {
+    if (NumericEvaluation)
         ClearSourceList();
-        TakeListedSensitivities(*this);
-    } else {
+    else
         BuildSourceList();
-    }
     long double Y0 = 0;
     if (FValue.Text.isEmpty() || !ReadNumber(FValue.Text, Y0)) {
         if (NumericEvaluation)
@@ -667,119 +738,109 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
 
     // The same on numbers along the path, with every value rounded as its text would
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
-    // numbers cannot tell (the text route decides then).
+    // numbers cannot tell (the text route decides then). V is the perturbed value as
+    // its text reads; Kept holds what each level gave it in the last pass.
     const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
-    std::unordered_map<TCell*, PathEquation> path;
+    const quint64 pass = ++g_passes;
+    if (onNumbers && KeptPaths().size() >= kMaxKeptPaths)
+        KeptPaths().clear();
     std::vector<long double> args;
-    auto pathEquation = [&path](TCell* equation) -> PathEquation& {
-        auto it = path.find(equation);
-        if (it != path.end())
-            return it->second;
-        PathEquation& e = path[equation];
-        e.inputs = CorrelationMatrixChildren(*equation);
-        e.values.resize(e.inputs.size());
-        e.program = CompiledEvaluation ? equation->CompiledProgram() : nullptr;
-        e.usable = e.program && e.program->InputCount() == int(e.inputs.size());
-        for (size_t i = 0; e.usable && i < e.inputs.size(); ++i)
-            e.usable = TwinNumber(e.inputs[i]->FValue.Text, e.values[i]);
-        long double unchanged = 0;
-        if (e.usable)
-            e.program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
-        if (e.usable && e.kept.ready) {
-            auto& paths = KeptPaths();
-            if (paths.size() >= kMaxKeptPaths)
-                paths.clear();
-            KeptPathResults& r = paths[equation];
-            bool same = r.program == e.program && r.generation == CompiledEquationGeneration()
-                && r.inputs == e.inputs && r.values.size() == e.values.size();
-            for (size_t i = 0; same && i < e.values.size(); ++i)
-                same = r.values[i] == LongDoubleBits(e.values[i]);
-            if (same) {
-                e.results = &r;
-            } else {
-                // Changed since the last pass (the root after every edit): kept from
-                // the next pass on, if it stays.
-                r.program = e.program;
-                r.generation = CompiledEquationGeneration();
-                r.inputs = e.inputs;
-                r.values.clear();
-                for (long double v : e.values)
-                    r.values.emplace_back(v);
-                r.results.clear();
-            }
-        }
-        return e;
-    };
-    // The equation and input position of each level of the last path walked: the two
-    // perturbations of a quantity and its siblings walk the same levels.
+    // The path of the quantity being perturbed: the equation and input position of
+    // each level, as far as the numbers can tell (Resolved levels; Complete when they
+    // reach the root). The quantities of one equation share every level above their
+    // own, so a level found for the last quantity is not looked up again.
     struct PathLevel {
         TCell* child = nullptr;
         PathEquation* equation = nullptr;
         size_t index = 0;
     };
-    std::vector<PathLevel> lastPath;
-    auto rootNumberWith = [&](TCell* cell, long double x, long double& y) -> int {
-        long double v = AsText(x);
+    std::vector<PathLevel> path;
+    size_t resolved = 0;
+    bool complete = false;
+    TCell* lastEquationCell = nullptr;
+    PathEquation* lastEquation = nullptr;
+    auto resolvePath = [&](TCell* cell) {
+        const size_t lastResolved = resolved;
+        const bool lastComplete = complete;
         TCell* child = cell;
         size_t level = 0;
         for (TCell* p = cell->FParent; p; child = p, p = p->FParent, ++level) {
-            if (level == lastPath.size())
-                lastPath.emplace_back();
-            PathLevel& known = lastPath[level];
-            if (known.child != child || !known.equation) {
-                known = PathLevel();
-                if (p->FCellType != kEquationCell)
-                    return -1;
-                PathEquation& e = pathEquation(p);
-                if (!e.usable)
-                    return -1;
-                const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
-                if (at == e.inputs.end())
-                    return -1;
-                known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
+            if (level < lastResolved && path[level].child == child) {
+                // The levels from here on are those of the last quantity.
+                resolved = lastResolved;
+                complete = lastComplete;
+                return;
             }
-            PathEquation& e = *known.equation;
-            const size_t index = known.index;
-            long double r = 0;
-            bool evaluated = false;
-            if (e.results) {
-                // Kept as the rounded value the next level reads.
-                auto [at, added] = e.results->results.try_emplace(PerturbedKey { int(index), v });
-                if (added) {
-                    PerturbedValue& kept = at->second;
-                    kept.evaluated = e.program->EvaluateChanged(e.kept, int(index), v, kept.value)
-                        && std::isfinite(kept.value);
-                    if (kept.evaluated)
-                        kept.value = AsText(kept.value);
-                }
-                if (!at->second.evaluated)
-                    return 0;
-                v = at->second.value;
-                if (p == this)
-                    break;
-                continue;
-            } else if (e.kept.ready) {
-                evaluated = e.program->EvaluateChanged(e.kept, int(index), v, r);
-            } else {
-                args = e.values;
-                args[index] = v;
-                evaluated = e.program->EvaluateNumbers(args.data(), r);
+            if (level == path.size())
+                path.emplace_back();
+            PathLevel& known = path[level];
+            known = PathLevel();
+            resolved = level;
+            complete = false;
+            if (p->FCellType != kEquationCell)
+                return;
+            // Siblings share their equation: it is looked up once for all of them.
+            if (p != lastEquationCell) {
+                lastEquationCell = p;
+                lastEquation = &KeptPaths()[p];
             }
-            if (!evaluated || !std::isfinite(r))
-                return 0; // no value here, so none above
-            v = AsText(r);
-            if (p == this)
+            PathEquation& e = *lastEquation;
+            if (e.checkedInPass != pass)
+                RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
+            if (!e.usable)
+                return;
+            const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
+            if (at == e.inputs.end())
+                return;
+            known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
+            if (p == this) {
+                ++level;
                 break;
+            }
         }
+        resolved = level;
+        complete = true;
+    };
+    auto rootNumberWith = [&](long double v, std::vector<PathStepResult>& kept, long double& y) -> int {
+        if (kept.size() < resolved)
+            kept.resize(resolved);
+        for (size_t level = 0; level < resolved; ++level) {
+            const PathLevel& known = path[level];
+            PathEquation& e = *known.equation;
+            PathStepResult& step = kept[level];
+            if (e.state == 0 || step.state != e.state || step.index != known.index || !SameBits(step.in, v)) {
+                long double r = 0;
+                bool evaluated = false;
+                if (e.kept.ready) {
+                    evaluated = e.program->EvaluateChanged(e.kept, int(known.index), v, r);
+                } else {
+                    args = e.values;
+                    args[known.index] = v;
+                    evaluated = e.program->EvaluateNumbers(args.data(), r);
+                }
+                step.state = e.state;
+                step.index = known.index;
+                step.in = v;
+                step.evaluated = evaluated && std::isfinite(r);
+                step.out = step.evaluated ? AsText(r) : 0;
+            }
+            if (!step.evaluated)
+                return 0; // no value here, so none above
+            v = step.out;
+        }
+        if (!complete)
+            return -1;
         y = v;
         return 1;
     };
 
-    // The perturbed root value as a number; False when there is none.
+    // The perturbed root value as a number; False when there is none. X is the
+    // perturbed value, Start the same as its text reads.
     bool valuesRewritten = false;
-    auto perturbed = [&](TCell* cell, long double x, long double& y) -> bool {
+    auto perturbed = [&](TCell* cell, long double x, long double start, std::vector<PathStepResult>& kept,
+                         long double& y) -> bool {
         if (onNumbers) {
-            const int found = rootNumberWith(cell, x, y);
+            const int found = rootNumberWith(start, kept, y);
             if (found >= 0)
                 return found == 1;
         }
@@ -793,44 +854,104 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         return ReadNumber(text, y);
     };
 
+    std::vector<KeptQuantity>& keptQuantities = KeptQuantities();
+    if (keptQuantities.size() < size_t(n))
+        keptQuantities.resize(size_t(n));
     for (int i = 1; i <= n; ++i) {
         QuantityEntry& e = QuantityList[i];
         TCell* cell = e.Cell;
         advance();
-        cell->FNumSensitivity.clear();
-        cell->FNumContribution.clear();
         CurrentTargetCell = nullptr;
-        long double x = 0;
-        if (!ReadNumber(e.ValueText, x)) {
+        KeptQuantity& kept = keptQuantities[size_t(i - 1)];
+        if (!kept.read || !SameStorage(kept.valueText, e.ValueText) || kept.separator != OwnDecimalSeparator) {
+            kept.valueText = e.ValueText;
+            kept.separator = OwnDecimalSeparator;
+            kept.read = ReadNumber(e.ValueText, kept.x);
+            kept.started = false;
+        }
+        if (!kept.read) {
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
             advance();
             continue;
         }
+        const long double x = kept.x;
         const long double h = ExactStep(x, e.UncertaintyText);
+        if (onNumbers) {
+            resolvePath(cell);
+            if (!kept.started || !SameBits(kept.h, h)) {
+                kept.h = h;
+                kept.start = { AsText(x - h), AsText(x + h) };
+                kept.started = true;
+            }
+        }
         long double v1 = 0, v2 = 0;
-        const bool has1 = perturbed(cell, x - h, v1);
-        advance();
-        const bool has2 = perturbed(cell, x + h, v2);
+        bool has1 = false, has2 = false;
+        try {
+            has1 = perturbed(cell, x - h, kept.start[0], kept.levels[0], v1);
+            advance();
+            has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
+        } catch (...) {
+            // The quantity is left without results, as it is while it is perturbed.
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
+            throw;
+        }
         CurrentTargetCell = nullptr;
-        if (!has1 || !has2)
+        if (!has1 || !has2) {
+            cell->FNumSensitivity.clear();
+            cell->FNumContribution.clear();
             continue;
+        }
         const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
         e.Sensitivity = double(c);
-        cell->FNumSensitivity = Num(c);
+        // Most passes give most quantities the texts they gave last time: those are
+        // not written or looked up again.
+        if (kept.textSeparator != OwnDecimalSeparator) {
+            kept.textSeparator = OwnDecimalSeparator;
+            kept.coefficientText.clear();
+            kept.contributionText.clear();
+        }
+        // The same number gives the same text without rounding it again (the
+        // quotients of rounded values repeat exactly from pass to pass).
+        auto textOf = [](long double x, long double& keptNumber, long double& keptRounded,
+                          QString& keptText) -> const QString& {
+            if (!keptText.isEmpty() && SameBits(x, keptNumber))
+                return keptText;
+            const long double rounded = std::isfinite(x) ? RoundToGeneralDigits(x) : x;
+            if (keptText.isEmpty() || !SameBits(rounded, keptRounded)) {
+                keptText = TwinTextRounded(x, rounded);
+                keptRounded = rounded;
+            }
+            keptNumber = x;
+            return keptText;
+        };
+        KeepText(cell->FNumSensitivity,
+            textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
         if (!FCombinedUncertainty.isEmpty())
-            cell->FNumContribution = Num((long double)e.Uncertainty * c);
+            KeepText(cell->FNumContribution,
+                textOf((long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution,
+                    kept.contributionText));
+        else
+            cell->FNumContribution.clear();
     }
 
     CurrentTargetCell = nullptr;
     // The numbers left every text as the caller's calculation wrote it: calculating
-    // again would write the same texts, so only the colours and hints are refreshed.
-    if (calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration())
+    // again would write the same texts, so only the colours and hints are refreshed,
+    // and the source list prepared at the start has only its coefficients to take.
+    const bool unchanged = calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration();
+    if (unchanged)
         RefreshCalculatedCells(generation);
     else
         Calculate();
     WaitProgressActive = false;
 
     QuantityList.Clear();
-    BuildSourceList();
+    if (unchanged)
+        CompletePreparedSourceList();
+    else
+        BuildSourceList();
     double total = 0;
     for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
         total += std::fabs(s.UncertaintyValue * s.Sensitivity);

@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "core/decimal_digits.h"
 #include "core/number_text.h"
+#include "core/services.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
@@ -550,6 +551,59 @@ TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
         if (HasFailure())
             return;
     }
+}
+
+// The sensitivity pass on numbers lists the sources' texts as it starts and, after a
+// calculation just made, takes only their coefficients at its end: after every kind
+// of edit, every field of every entry is what a pass that builds the list at its end
+// (after calculating again) gives.
+TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
+{
+    struct Distributions : DistributionTextService {
+        void DistributionText(const TCell& cell, quint8& flag, QString& text) override
+        {
+            flag = cell.FUncertaintyInput.TSN;
+            text = cell.FCellName.Text + QLatin1Char('/') + cell.FUncertaintyInput.HSN;
+        }
+    } distributions;
+    SetDistributionTextService(&distributions);
+    auto passList = [](TCell& root, TPassStart start) {
+        RecordingDialogs dialogs;
+        CalculationAborted = 0;
+        root.Calculate();
+        root.ComputeSensitivityByDifference(TSensitivityRoute::Path, start);
+        QStringList out;
+        for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
+            out << QStringList { s.Cell->FCellName.Text, s.CellName, s.Uncertainty, s.DegreesOfFreedom, s.UnitText,
+                       s.DistributionText, QString::number(s.DistributionFlag),
+                       QString::number(s.UncertaintyValue, 'g', 17), QString::number(s.Sensitivity, 'g', 17),
+                       QString::number(s.Contribution, 'g', 17) }
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        DerivativeMode = quint8(seed % 2);
+        for (const ModelEdit& edit : ModelEdits()) {
+            std::array<QStringList, 2> lists;
+            bool edited = true;
+            for (int route = 0; route < 2; ++route) {
+                auto root = ModelGenerator(seed).Build();
+                for (TCell* cell : CellsWhere(*root, [](const TCell&) { return true; }))
+                    cell->FUnit.Text = QStringLiteral("u_") + cell->FCellName.Text;
+                passList(*root, TPassStart::JustCalculated);
+                edited = edit.apply(*root, seed);
+                lists[size_t(route)]
+                    = passList(*root, route == 0 ? TPassStart::JustCalculated : TPassStart::Uncalculated);
+                edit.undoSetting();
+            }
+            if (!edited)
+                continue;
+            ASSERT_EQ(lists[0].size(), lists[1].size()) << "seed " << seed << ", " << edit.name;
+            for (qsizetype i = 0; i < lists[0].size(); ++i)
+                ASSERT_EQ(lists[0][i].toStdString(), lists[1][i].toStdString()) << "seed " << seed << ", " << edit.name;
+        }
+    }
+    SetDistributionTextService(nullptr);
 }
 
 // The arithmetic that stands in for formula texts, against the texts themselves on
