@@ -532,7 +532,14 @@ void ExpectEditsKeepTheTexts(const std::function<std::unique_ptr<TCell>()>& buil
 
 TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
 {
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+#ifdef __SANITIZE_ADDRESS__
+    // Under the sanitizer a fifth of the generated models goes through the same paths
+    // in a bearable time; the normal build takes them all.
+    constexpr unsigned kSeeds = 12;
+#else
+    constexpr unsigned kSeeds = 60;
+#endif
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         DerivativeMode = quint8(seed % 2);
         ExpectEditsKeepTheTexts([seed] { return ModelGenerator(seed).Build(); }, "seed " + std::to_string(seed));
         if (HasFailure())
