@@ -681,6 +681,37 @@ bool InstallRowChangeCounter(QSqlDatabase& db, const QString& table, const QStri
 
 namespace {
 
+// A table of a source database with the statement that made it.
+struct TTableToCopy {
+    QString Name;
+    QString Sql;
+};
+
+// The tables of the SQLite database Source (its schema named by SchemaPrefix, "source."
+// for an attached one, empty for its own) that CopyMissingTables copies into Target:
+// every table but SQLite's own and the change counters (made anew, not copied) that
+// Target lacks (in any case) and, with Only not empty, that Only names; in name order.
+bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target,
+    const QStringList& only, QList<TTableToCopy>& tables, QString* error)
+{
+    const QStringList present = TableNames(target);
+    QSqlQuery query(source);
+    if (!ExecBound(query,
+            QStringLiteral("SELECT name, sql FROM ") + schemaPrefix
+                + QStringLiteral("sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND "
+                                 "name <> ? ORDER BY name"),
+            { QString::fromLatin1(kChangeCounterTable) }, error))
+        return false;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (present.contains(name, Qt::CaseInsensitive)
+            || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
+            continue;
+        tables.append({ name, query.value(1).toString() });
+    }
+    return true;
+}
+
 // PostgreSQL: the tables of the SQLite file SourcePath are made on the server in their
 // PostgreSQL form, their rows copied, their identity counters set where the source's
 // stopped and their indexes made; all in one post.
@@ -699,20 +730,10 @@ bool CopyMissingTablesToServer(
             ok = Post(
                 db,
                 [&](QString* workError) {
-                    QSqlQuery read(source);
-                    if (!ExecBound(read,
-                            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                           "LIKE 'sqlite!_%' ESCAPE '!' AND name <> ? ORDER BY name"),
-                            { QString::fromLatin1(kChangeCounterTable) }, workError))
+                    QList<TTableToCopy> tables;
+                    if (!ListTablesToCopy(source, QString(), db, only, tables, workError))
                         return false;
-                    QList<std::pair<QString, QString>> tables;
-                    while (read.next())
-                        tables.append({ read.value(0).toString(), read.value(1).toString() });
-                    const QStringList present = TableNames(db);
                     for (const auto& [name, sql] : tables) {
-                        if (present.contains(name, Qt::CaseInsensitive)
-                            || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
-                            continue;
                         QSqlQuery step(db);
                         if (!ExecBound(step, sql, {}, workError))
                             return false;
@@ -805,20 +826,10 @@ bool CopyMissingTables(
     const bool ok = Post(
         db,
         [&](QString* workError) {
-            QSqlQuery query(db);
-            if (!ExecBound(query,
-                    QStringLiteral("SELECT name, sql FROM source.sqlite_master WHERE type = 'table' AND name NOT "
-                                   "LIKE 'sqlite!_%' ESCAPE '!' AND name <> ? ORDER BY name"),
-                    { QString::fromLatin1(kChangeCounterTable) }, workError))
+            QList<TTableToCopy> tables;
+            if (!ListTablesToCopy(db, QStringLiteral("source."), db, only, tables, workError))
                 return false;
-            QList<std::pair<QString, QString>> tables;
-            while (query.next())
-                tables.append({ query.value(0).toString(), query.value(1).toString() });
-            const QStringList present = TableNames(db);
             for (const auto& [name, sql] : tables) {
-                if (present.contains(name, Qt::CaseInsensitive)
-                    || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
-                    continue;
                 QSqlQuery step(db);
                 if (!ExecBound(step, sql, {}, workError)
                     || !ExecBound(step,
