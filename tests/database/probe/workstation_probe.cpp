@@ -19,6 +19,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/undo_table.h"
 #include "database/users.h"
 #include "engine/cell.h"
 #include "mainwindow/main_document.h"
@@ -144,13 +145,13 @@ int main(int argc, char** argv)
         DatabaseSession& session = module.SessionOrvek();
         QSqlDatabase db = session.Database(AliasDB);
         TableChangeWatcher watcher(db.connectionName(), { QStringLiteral("TreeDB") }, 0);
-        TMainDocument document;
+        TMainDocument document(nullptr, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
         if (!document.CreateUndoTable())
             Fault(QStringLiteral("no undo table"));
         int stored = 0, locked = 0, lockHeld = 0, lockStale = 0, storeStale = 0, storeHeld = 0;
         int othersSaves = 0, missed = 0;
-        // The row's counter as this workstation last knew it, and whether the watcher
-        // told of a change of TreeDB since.
+        // The row's counter as this workstation last knew it, and whether the watcher's
+        // last answer told of a change of TreeDB.
         qint64 known = -1;
         bool noticed = false;
         QElapsedTimer clock;
@@ -158,23 +159,24 @@ int main(int argc, char** argv)
         for (int round = 1; round <= rounds; ++round) {
             CurrentRecordID = record;
             CurrentDiagramKind = false;
-            noticed = watcher.Poll().contains(QStringLiteral("TreeDB")) || noticed;
             QString text, error;
             qint64 counter = -1;
             if (!ReadDiagramText(db, QStringLiteral("TreeDB"), record, text, counter, &error)) {
                 Fault(QStringLiteral("load: ") + error);
                 continue;
             }
+            // The watcher asked after the load has seen every store the load sees.
+            const bool noticedNow = watcher.Poll().contains(QStringLiteral("TreeDB"));
             if (known >= 0 && counter != known) {
                 // Another workstation stored the record since this one last knew it:
                 // the watcher must have told, now at the latest.
                 ++othersSaves;
-                noticed = watcher.Poll().contains(QStringLiteral("TreeDB")) || noticed;
-                if (!noticed)
+                if (!noticed && !noticedNow)
                     ++missed;
             }
             known = counter;
-            noticed = false;
+            // That answer may already cover stores made after the load.
+            noticed = noticedNow;
             LoadedItemChangeCounter = counter;
             if (!document.LoadText(text, &error)) {
                 Fault(QStringLiteral("read: ") + error);
