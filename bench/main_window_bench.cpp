@@ -2,9 +2,10 @@
 // offscreen: the start to a usable window (structure upgrade, log-in answered, session
 // opened, first record shown) and the switch to another record on a grid move (no save
 // question, load, undo history restarted with the loaded state).
+#include "bench/bench_database.h"
+#include "bench/started_window.h"
 #include "core/common_vars.h"
 #include "database/data_module.h"
-#include "database/password_hash.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/users.h"
@@ -16,11 +17,7 @@
 #include "platform/sql_database.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -31,17 +28,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kInputs = 199; // with the equation, 200 cells
-
-class AnswerLogin : public LoginPrompt {
-public:
-    bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
-    {
-        userName = QStringLiteral("eva");
-        password = QStringLiteral("heslo1");
-        return true;
-    }
-    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
-};
 
 // y = x1 + ... + x199, every input with a value.
 QString LargeModelText()
@@ -66,30 +52,20 @@ QString LargeModelText()
     return root.SaveToText() + QStringLiteral("\r\n");
 }
 
-// The program's folders in a temporary folder, the build's empty database filled with
-// 10,000 records of the large model and Eva (rights 3) as their user.
+// The program's folders in a temporary folder, its database made by the program's first
+// start and filled with 10,000 records of the large model and Eva (rights 3) as their
+// user.
 class Program {
 public:
     Program()
     {
-        const QString bin = QCoreApplication::applicationDirPath();
-        const QString app = root_.path() + QStringLiteral("/app/");
-        QDir().mkpath(app + QStringLiteral("Strings"));
-        QFile::link(bin + QStringLiteral("/EmptyDatabase"), app + QStringLiteral("EmptyDatabase"));
-        QDir strings(bin + QStringLiteral("/Strings"));
-        for (const QString& name : strings.entryList(QDir::Files))
-            QFile::copy(strings.filePath(name), app + QStringLiteral("Strings/") + name);
-        qputenv("ORVEK_APPDIR", app.toLocal8Bit());
-        qputenv("HOME", root_.path().toLocal8Bit());
         CommonInit();
-        QDir().mkpath(DatabaseDir);
-        QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir));
+        module_ = std::make_unique<TDataModule1>();
         {
             QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
-            Fill(db);
+            bench::AddUserAndRecords(db, kRecords, LargeModelText());
         }
         CloseFolderDatabase(QStringLiteral("fill"));
-        module_ = std::make_unique<TDataModule1>();
         DataModule1 = module_.get();
         SetLoginPrompt(&login_);
     }
@@ -102,50 +78,11 @@ public:
     }
 
     // A started window: created, first activation with the log-in, first record shown.
-    std::unique_ptr<TfOrvek1> Start(quint32& now)
-    {
-        // The window's creation runs the structure upgrade.
-        auto window = std::make_unique<TfOrvek1>(nullptr, [&now] { return now; });
-        window->ActiveWindowProbe = [] { return true; };
-        SetMainWindowService(window.get());
-        window->FirstActivationTimer->stop();
-        window->FormActivate();
-        window->Timer1->stop();
-        now += 1000;
-        window->Timer1Timer();
-        window->Timer1->stop();
-        return window;
-    }
+    std::unique_ptr<TfOrvek1> Start(quint32& now) { return bench::StartMainWindow(now); }
 
 private:
-    static void Fill(QSqlDatabase& db)
-    {
-        QSqlQuery users(db);
-        users.prepare(QStringLiteral("INSERT INTO Administration (UserRights, UserGroup, Aktivny, UserName, "
-                                     "UserPassword, FirstName, LastName, NumberID, PasswordHash, MustChangePassword) "
-                                     "VALUES (3, 1, 1, 'eva', '', 'Eva', 'Nová', '', ?, 0)"));
-        users.addBindValue(HashPassword(QStringLiteral("heslo1"), 1));
-        users.exec();
-        const int eva = users.lastInsertId().toInt();
-        const QString text = LargeModelText();
-        // One transaction for all rows, with the columns the program's record insert writes.
-        db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO TreeDB (GroupID, IDDB1, MenoPracovnika, PracovnikID, "
-                                      "FromTemplateID, SampleID, Deleted, Datum, NazovMerania, NazovVzoru, Strom) "
-                                      "VALUES (1, '0', 'Eva Nová', ?, 0, ?, 0, '2026-03-09', ?, '', ?)"));
-        for (int i = 0; i < kRecords; ++i) {
-            insert.addBindValue(eva);
-            insert.addBindValue(QStringLiteral("S%1").arg(i));
-            insert.addBindValue(QStringLiteral("Meranie %1").arg(i));
-            insert.addBindValue(text);
-            insert.exec();
-        }
-        db.commit();
-    }
-
-    QTemporaryDir root_;
-    AnswerLogin login_;
+    bench::TBenchFolders folders_;
+    bench::TBenchLogin login_;
     std::unique_ptr<TDataModule1> module_;
 };
 

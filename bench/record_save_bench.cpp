@@ -4,11 +4,12 @@
 // changed tree: undo snapshot, store, history row), each with its time and its
 // fsync/fdatasync calls.
 //   record_save_bench [rounds] [--drain]
+#include "bench/bench_database.h"
 #include "bench/generated_model.h"
+#include "bench/started_window.h"
 #include "bench/sync_count.h"
 #include "core/common_vars.h"
 #include "database/data_module.h"
-#include "database/password_hash.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/users.h"
@@ -19,12 +20,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -36,17 +33,6 @@ namespace {
 
 constexpr int kRecords = 20;
 constexpr int kInputs = 1000;
-
-class AnswerLogin : public LoginPrompt {
-public:
-    bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
-    {
-        userName = QStringLiteral("eva");
-        password = QStringLiteral("heslo1");
-        return true;
-    }
-    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
-};
 
 // The model as the program stores a record it has shown: read back and written again
 // (cell numbers counted from 1 and equations marked, as a load leaves them), so that an
@@ -98,65 +84,25 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
     };
 
-    QTemporaryDir root;
-    const QString bin = QCoreApplication::applicationDirPath();
-    const QString appDir = root.path() + QStringLiteral("/app/");
-    QDir().mkpath(appDir + QStringLiteral("Strings"));
-    QDir().mkpath(root.path() + QStringLiteral("/tmp"));
-    QFile::link(bin + QStringLiteral("/EmptyDatabase"), appDir + QStringLiteral("EmptyDatabase"));
-    QDir strings(bin + QStringLiteral("/Strings"));
-    for (const QString& name : strings.entryList(QDir::Files))
-        QFile::copy(strings.filePath(name), appDir + QStringLiteral("Strings/") + name);
-    qputenv("ORVEK_APPDIR", appDir.toLocal8Bit());
-    qputenv("HOME", root.path().toLocal8Bit());
-    qputenv("TMPDIR", (root.path() + QStringLiteral("/tmp")).toLocal8Bit());
+    bench::TBenchFolders folders;
     CommonInit();
-    QDir().mkpath(DatabaseDir);
-    QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir));
     {
-        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
-        QSqlQuery users(db);
-        users.prepare(QStringLiteral("INSERT INTO Administration (UserRights, UserGroup, Aktivny, UserName, "
-                                     "UserPassword, FirstName, LastName, NumberID, PasswordHash, MustChangePassword) "
-                                     "VALUES (3, 1, 1, 'eva', '', 'Eva', 'Nová', '', ?, 0)"));
-        users.addBindValue(HashPassword(QStringLiteral("heslo1"), 1));
-        users.exec();
-        const int eva = users.lastInsertId().toInt();
-        const QString text = LargeModelText();
-        db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO TreeDB (GroupID, IDDB1, MenoPracovnika, PracovnikID, "
-                                      "FromTemplateID, SampleID, Deleted, Datum, NazovMerania, NazovVzoru, Strom) "
-                                      "VALUES (1, '0', 'Eva Nová', ?, 0, ?, 0, '2026-03-09', ?, '', ?)"));
-        for (int i = 0; i < kRecords; ++i) {
-            insert.addBindValue(eva);
-            insert.addBindValue(QStringLiteral("S%1").arg(i));
-            insert.addBindValue(QStringLiteral("Meranie %1").arg(i));
-            insert.addBindValue(text);
-            insert.exec();
-        }
-        db.commit();
-        std::printf("model text: %lld characters\n", static_cast<long long>(text.size()));
-    }
-    CloseFolderDatabase(QStringLiteral("fill"));
-    {
-        AnswerLogin login;
+        bench::TBenchLogin login;
         TDataModule1 module;
+        {
+            const QString text = LargeModelText();
+            QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
+            bench::AddUserAndRecords(db, kRecords, text);
+            std::printf("model text: %lld characters\n", static_cast<long long>(text.size()));
+        }
+        CloseFolderDatabase(QStringLiteral("fill"));
         DataModule1 = &module;
         SetLoginPrompt(&login);
         quint32 now = 100000;
         QElapsedTimer startClock;
         startClock.start();
         const int startSyncs = bench::SyncCalls;
-        auto window = std::make_unique<TfOrvek1>(nullptr, [&now] { return now; });
-        window->ActiveWindowProbe = [] { return true; };
-        SetMainWindowService(window.get());
-        window->FirstActivationTimer->stop();
-        window->FormActivate();
-        window->Timer1->stop();
-        now += 1000;
-        window->Timer1Timer();
-        window->Timer1->stop();
+        auto window = bench::StartMainWindow(now);
 
         std::printf("start (window, log-in, session, first record of %d): %.1f ms, %d syncs\n", kRecords,
             startClock.nsecsElapsed() / 1e6, bench::SyncCalls - startSyncs);

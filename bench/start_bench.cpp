@@ -6,16 +6,14 @@
 //   start_bench [rounds]
 #include "app/orvek_application.h"
 #include "app/program.h"
+#include "bench/bench_database.h"
 #include "bench/sync_count.h"
 #include "core/common_vars.h"
 #include "database/ui/login_dialog.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -89,21 +87,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     QCoreApplication app(argc, argv);
-    QTemporaryDir root;
-    const QString bin = QCoreApplication::applicationDirPath();
-    const QString appDir = root.path() + QStringLiteral("/app/");
-    QDir().mkpath(appDir + QStringLiteral("Strings"));
-    QDir().mkpath(root.path() + QStringLiteral("/tmp"));
-    for (const char* folder : { "EmptyDatabase", "help", "Validation", "DemoExamples" })
-        QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), appDir + QLatin1String(folder));
-    QDir strings(bin + QStringLiteral("/Strings"));
-    for (const QString& name : strings.entryList(QDir::Files))
-        QFile::copy(strings.filePath(name), appDir + QStringLiteral("Strings/") + name);
-    qputenv("ORVEK_APPDIR", appDir.toLocal8Bit());
-    qputenv("HOME", root.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("TMPDIR", (root.path() + QStringLiteral("/tmp")).toLocal8Bit());
+    bench::TBenchFolders folders;
 
     const QString self = QCoreApplication::applicationFilePath();
     Start first;

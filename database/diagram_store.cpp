@@ -24,15 +24,24 @@ TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id,
                 sql += QStringLiteral(" AND ChangeCounter = ?");
                 values << expectedCounter;
             }
+            const bool returning = UpdateReturnsRowChangeCounter(db);
+            if (returning)
+                sql += QStringLiteral(" RETURNING OpenedByUserID, ChangeCounter");
             if (!ExecBound(query, sql, values, workError))
                 return false;
-            const bool written = query.numRowsAffected() == 1;
-            if (!ExecBound(query,
-                    QStringLiteral("SELECT OpenedByUserID, ChangeCounter FROM ") + QuoteName(table)
-                        + QStringLiteral(" WHERE ID = ?"),
-                    { id }, workError))
-                return false;
-            if (!query.next()) {
+            // The row as the update left it: given back by the update where it holds the
+            // new counter, read again otherwise, and on a refusal to tell why.
+            bool written = true, found = true;
+            if (!returning || !query.next()) {
+                written = !returning && query.numRowsAffected() == 1;
+                if (!ExecBound(query,
+                        QStringLiteral("SELECT OpenedByUserID, ChangeCounter FROM ") + QuoteName(table)
+                            + QStringLiteral(" WHERE ID = ?"),
+                        { id }, workError))
+                    return false;
+                found = query.next();
+            }
+            if (!found) {
                 result.Outcome = TStoreOutcome::Missing;
             } else if (written) {
                 result.Outcome = TStoreOutcome::Stored;

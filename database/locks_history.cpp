@@ -171,23 +171,19 @@ std::function<bool(QSqlDatabase& db, QString* error)> TDataModule1::TakeHistoryS
     // The row names who made the change as the globals say now.
     const QVariantList who { CurrentGroupID, CurrentUserID, LoginID };
     const QString userName = CurrentUserName;
+    // One statement: the diagram's name is read by the insert itself (none when the row
+    // is missing), so that on a server the row costs one round trip.
     return [=](QSqlDatabase& db, QString* workError) {
         QSqlQuery query(db);
-        QVariant name = QString();
-        if (!ExecBound(query,
-                QStringLiteral("SELECT ") + QuoteName(nameColumn) + QStringLiteral(" FROM ") + QuoteName(itemTable)
-                    + QStringLiteral(" WHERE ID = ?"),
-                { itemID }, workError))
-            return false;
-        if (query.next())
-            name = query.value(0).toString();
         return ExecBound(query,
             QStringLiteral("INSERT INTO ") + QuoteName(historyTable)
                 + QStringLiteral(" (GroupID, PracovnikID, LoginID, DiagramID, Datum, Cas, OriginalValues, "
-                                 "NewValues, PracovnikMeno, DiagramName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                 "NewValues, PracovnikMeno, DiagramName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ")
+                + QuoteName(nameColumn) + QStringLiteral(" FROM ") + QuoteName(itemTable)
+                + QStringLiteral(" WHERE ID = ?))"),
             who
                 + QVariantList { itemID, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                    now.time().toString(QStringLiteral("HH:mm:ss.zzz")), original, changed, userName, name },
+                    now.time().toString(QStringLiteral("HH:mm:ss.zzz")), original, changed, userName, itemID },
             workError);
     };
 }

@@ -11,6 +11,7 @@
 #include "engine/evaluation.h"
 #include "engine/model_file.h"
 #include "platform/dialogs.h"
+#include "platform/sql_engine.h"
 #include "richtext/report_format.h"
 #include "richtext/report_table.h"
 
@@ -133,6 +134,12 @@ QString DemonstrationModelFile()
     return DemonstrationFolder() + DemonstrationFileName();
 }
 
+QString ValidationLogPath()
+{
+    const QString folder = IsServerLocation(DatabaseDir) ? UserDataDir : DatabaseDir;
+    return WithTrailingSeparator(folder) + QString::fromLatin1(kValidationLogFile);
+}
+
 bool SelfValidation(QString& ResultText, QString& Report)
 {
     const QString references[5] = {
@@ -156,7 +163,7 @@ bool SelfValidation(QString& ResultText, QString& Report)
     RunSettings settings;
     std::unique_ptr<TCell> root;
     try {
-        const QString logFile = DatabaseDir + QString::fromLatin1(kValidationLogFile);
+        const QString logFile = ValidationLogPath();
         QString log, error;
         if (!ReadLog(logFile, log, error)) {
             MessageDlg(GetString(22001, { logFile, error }), TMsgDlgType::mtError, mbCancel);

@@ -15,9 +15,12 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+
+#include <cmath>
 
 namespace orvek {
 
@@ -38,6 +41,123 @@ bool ExecPrepared(QSqlQuery& query, const QString& sql, const QVariantList& valu
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     return query.exec();
+}
+
+// The literal the server reads for a bound value: the text the driver itself sends for
+// it when it executes a prepared statement (a text quoted with its quotes doubled, a
+// byte array escaped), but with numbers quoted and a truth value as '1' or '0', so that
+// the server takes each as a literal of the type its place asks for (a number compared
+// with a text column, a text with a number column), as it takes a parameter.
+QString ServerLiteral(const QSqlDriver* driver, const QVariant& value)
+{
+    const int type = value.metaType().id();
+    bool null = value.isNull();
+    switch (type) {
+    case QMetaType::QString:
+        null = static_cast<const QString*>(value.constData())->isNull();
+        break;
+    case QMetaType::QByteArray:
+        null = static_cast<const QByteArray*>(value.constData())->isNull();
+        break;
+    case QMetaType::QDate:
+        null = !value.toDate().isValid();
+        break;
+    case QMetaType::QTime:
+        null = !value.toTime().isValid();
+        break;
+    case QMetaType::QDateTime:
+        null = !value.toDateTime().isValid();
+        break;
+    default:
+        break;
+    }
+    if (null)
+        return QStringLiteral("NULL");
+    const auto quoted = [](const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); };
+    switch (type) {
+    case QMetaType::Bool:
+        return quoted(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return quoted(value.toString());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return QStringLiteral("'NaN'");
+        if (std::isinf(number))
+            return number < 0 ? QStringLiteral("'-Infinity'") : QStringLiteral("'Infinity'");
+        return quoted(QString::number(number, 'g', QLocale::FloatingPointShortest));
+    }
+    default: {
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        return driver->formatValue(field);
+    }
+    }
+}
+
+// Sql with its "?" placeholders, outside quoted texts, quoted names and comments, each
+// replaced by the literal of the next of Values; a null text when the placeholders and
+// the values do not pair up.
+QString WithServerLiterals(const QSqlDriver* driver, const QString& sql, const QVariantList& values)
+{
+    QString text;
+    text.reserve(sql.size() + 16 * values.size());
+    qsizetype next = 0;
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = sql.at(i);
+        qsizetype end = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text or name; a doubled quote stays inside it.
+            end = i + 1;
+            while (end < size && (sql.at(end) != c || (end + 1 < size && sql.at(end + 1) == c && ++end)))
+                ++end;
+        } else if (c == QLatin1Char('-') && i + 1 < size && sql.at(i + 1) == QLatin1Char('-')) {
+            end = sql.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? size - 1 : end;
+        } else if (c == QLatin1Char('/') && i + 1 < size && sql.at(i + 1) == QLatin1Char('*')) {
+            end = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? size - 1 : end + 1;
+        } else if (c == QLatin1Char('$')) {
+            // A dollar-quoted body ($$...$$ or $tag$...$tag$, the tag a name).
+            qsizetype close = i + 1;
+            while (close < size && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
+                       || (close > i + 1 && sql.at(close).isDigit())))
+                ++close;
+            if (close < size && sql.at(close) == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, close - i + 1);
+                const qsizetype body = sql.indexOf(tag, close + 1);
+                end = body < 0 ? size - 1 : body + tag.size() - 1;
+            }
+        } else if (c == QLatin1Char('?')) {
+            if (next >= values.size())
+                return QString();
+            text += ServerLiteral(driver, values.at(next++));
+            continue;
+        }
+        text += QStringView(sql).mid(i, std::min(end, size - 1) - i + 1);
+        i = std::min(end, size - 1);
+    }
+    return next == values.size() ? text : QString();
+}
+
+// Runs Sql with Values on a server connection in one round trip: the values go into the
+// statement as the literals the driver would send for them. (The driver's own
+// prepared statements take three: PREPARE, EXECUTE and DEALLOCATE.)
+bool ExecOnServer(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (values.isEmpty())
+        return query.exec(sql);
+    const QString text = WithServerLiterals(query.driver(), sql, values);
+    return text.isNull() ? ExecPrepared(query, sql, values) : query.exec(text);
 }
 
 // A statement that named a table or column the server does not know.
@@ -76,7 +196,7 @@ struct PostMark {
 // spelling of names is not applied to it.
 bool ExecNative(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr)
 {
-    const bool ok = values.isEmpty() ? query.exec(sql) : ExecPrepared(query, sql, values);
+    const bool ok = ExecOnServer(query, sql, values);
     if (!ok)
         SetError(error, query.lastError().text());
     return ok;
@@ -258,9 +378,7 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
     if (IsPostgresDriver(query.driver())) {
         const QSqlDriver* driver = query.driver();
         const QString text = EngineSql(driver, sql);
-        // The server prepares only queries and row changes: a statement without values
-        // runs as it is.
-        bool ok = values.isEmpty() ? query.exec(text) : ExecPrepared(query, text, values);
+        bool ok = ExecOnServer(query, text, values);
         if (!ok && NamesUnknownName(query)) {
             // Another workstation may have made the table or column since the spelling
             // was read: it is read again, and the statement runs again in the new
@@ -269,7 +387,7 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
             if (!InsidePost(driver)) {
                 const QString again = EngineSql(driver, sql);
                 if (again != text)
-                    ok = values.isEmpty() ? query.exec(again) : ExecPrepared(query, again, values);
+                    ok = ExecOnServer(query, again, values);
             }
         }
         if (!ok)
@@ -660,6 +778,11 @@ bool InstallRowChangeCounterInTransaction(
         && ExecBound(query, create, {}, error);
 }
 
+bool UpdateReturnsRowChangeCounter(const QSqlDatabase& db)
+{
+    return IsPostgres(db);
+}
+
 bool DropRowChangeCounterInTransaction(QSqlDatabase& db, const QString& table, QString* error)
 {
     QSqlQuery query(db);
@@ -681,6 +804,37 @@ bool InstallRowChangeCounter(QSqlDatabase& db, const QString& table, const QStri
 
 namespace {
 
+// A table of a source database with the statement that made it.
+struct TTableToCopy {
+    QString Name;
+    QString Sql;
+};
+
+// The tables of the SQLite database Source (its schema named by SchemaPrefix, "source."
+// for an attached one, empty for its own) that CopyMissingTables copies into Target:
+// every table but SQLite's own and the change counters (made anew, not copied) that
+// Target lacks (in any case) and, with Only not empty, that Only names; in name order.
+bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target,
+    const QStringList& only, QList<TTableToCopy>& tables, QString* error)
+{
+    const QStringList present = TableNames(target);
+    QSqlQuery query(source);
+    if (!ExecBound(query,
+            QStringLiteral("SELECT name, sql FROM ") + schemaPrefix
+                + QStringLiteral("sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND "
+                                 "name <> ? ORDER BY name"),
+            { QString::fromLatin1(kChangeCounterTable) }, error))
+        return false;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (present.contains(name, Qt::CaseInsensitive)
+            || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
+            continue;
+        tables.append({ name, query.value(1).toString() });
+    }
+    return true;
+}
+
 // PostgreSQL: the tables of the SQLite file SourcePath are made on the server in their
 // PostgreSQL form, their rows copied, their identity counters set where the source's
 // stopped and their indexes made; all in one post.
@@ -699,20 +853,10 @@ bool CopyMissingTablesToServer(
             ok = Post(
                 db,
                 [&](QString* workError) {
-                    QSqlQuery read(source);
-                    if (!ExecBound(read,
-                            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                           "LIKE 'sqlite!_%' ESCAPE '!' AND name <> ? ORDER BY name"),
-                            { QString::fromLatin1(kChangeCounterTable) }, workError))
+                    QList<TTableToCopy> tables;
+                    if (!ListTablesToCopy(source, QString(), db, only, tables, workError))
                         return false;
-                    QList<std::pair<QString, QString>> tables;
-                    while (read.next())
-                        tables.append({ read.value(0).toString(), read.value(1).toString() });
-                    const QStringList present = TableNames(db);
                     for (const auto& [name, sql] : tables) {
-                        if (present.contains(name, Qt::CaseInsensitive)
-                            || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
-                            continue;
                         QSqlQuery step(db);
                         if (!ExecBound(step, sql, {}, workError))
                             return false;
@@ -805,20 +949,10 @@ bool CopyMissingTables(
     const bool ok = Post(
         db,
         [&](QString* workError) {
-            QSqlQuery query(db);
-            if (!ExecBound(query,
-                    QStringLiteral("SELECT name, sql FROM source.sqlite_master WHERE type = 'table' AND name NOT "
-                                   "LIKE 'sqlite!_%' ESCAPE '!' AND name <> ? ORDER BY name"),
-                    { QString::fromLatin1(kChangeCounterTable) }, workError))
+            QList<TTableToCopy> tables;
+            if (!ListTablesToCopy(db, QStringLiteral("source."), db, only, tables, workError))
                 return false;
-            QList<std::pair<QString, QString>> tables;
-            while (query.next())
-                tables.append({ query.value(0).toString(), query.value(1).toString() });
-            const QStringList present = TableNames(db);
             for (const auto& [name, sql] : tables) {
-                if (present.contains(name, Qt::CaseInsensitive)
-                    || (!only.isEmpty() && !only.contains(name, Qt::CaseInsensitive)))
-                    continue;
                 QSqlQuery step(db);
                 if (!ExecBound(step, sql, {}, workError)
                     || !ExecBound(step,

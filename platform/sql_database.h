@@ -111,6 +111,11 @@ bool InstallRowChangeCounter(
 // these columns is left as it is.
 bool InstallRowChangeCounterInTransaction(
     QSqlDatabase& db, const QString& table, const QStringList& ignored, QString* error = nullptr);
+// True when the row an UPDATE ... RETURNING gives back holds the ChangeCounter its row
+// change counter raised: the server raises it in the updated row itself, while SQLite's
+// trigger raises it after the update, where RETURNING does not see it (read the row
+// again there).
+bool UpdateReturnsRowChangeCounter(const QSqlDatabase& db);
 // Removes the row change counter of Table inside the caller's write transaction. SQLite
 // refuses to drop a column that the trigger names, so the trigger goes first.
 bool DropRowChangeCounterInTransaction(QSqlDatabase& db, const QString& table, QString* error = nullptr);

@@ -34,7 +34,7 @@ protected:
         EXPECT_TRUE(test::DialogScript::Instance().AllAnswered());
     }
 
-    static QString LogFile() { return DatabaseDir + QString::fromLatin1(kValidationLogFile); }
+    static QString LogFile() { return ValidationLogPath(); }
     static QString Log()
     {
         QByteArray bytes;
@@ -144,6 +144,25 @@ TEST_F(SelfValidationTest, TwoRunsStayInTheLogInOrder)
     ASSERT_GE(first, 0);
     EXPECT_GT(second, first);
     EXPECT_TRUE(log.startsWith(QStringLiteral("\r\r---------------------------\r") + GetString(909)));
+}
+
+TEST_F(SelfValidationTest, AWorkstationOnAServerDatabaseKeepsTheLogInItsDataFolder)
+{
+    const QString folderLog = DatabaseDir + QString::fromLatin1(kValidationLogFile);
+    EXPECT_EQ(LogFile(), folderLog);
+    // A server location is no folder: the log goes beside the program, not after the
+    // location's text.
+    DatabaseDir = QStringLiteral("postgresql://lab-server/orvek?user=lab");
+    const QString workstationLog = UserDataDir + QString::fromLatin1(kValidationLogFile);
+    EXPECT_EQ(LogFile(), workstationLog);
+    QFile::remove(workstationLog);
+    QString result, report;
+    ASSERT_TRUE(SelfValidation(result, report));
+    ASSERT_TRUE(SelfValidation(result, report));
+    EXPECT_EQ(result, GetString(897));
+    EXPECT_EQ(Log().count(QStringLiteral("---------------------------")), 2);
+    EXPECT_FALSE(QFileInfo::exists(folderLog));
+    QFile::remove(workstationLog);
 }
 
 TEST_F(SelfValidationTest, OneDifferingResultFailsTheRunButNotTheOtherRows)

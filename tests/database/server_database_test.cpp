@@ -200,6 +200,44 @@ TEST_F(ServerDatabase, AColumnAnotherWorkstationAddedIsFoundByItsName)
     EXPECT_EQ(Row("TreeDB", id).value("IDDB8"), "4");
 }
 
+// Values of every kind come back as bound, a value takes the type its place asks for,
+// and a question mark inside a quoted text is no placeholder (on a server the values go
+// into the statement as literals).
+TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
+{
+    QSqlDatabase db = Other();
+    ASSERT_TRUE(PostStatement(db, "CREATE TABLE Probe (ID INTEGER PRIMARY KEY AUTOINCREMENT, T TEXT, I INTEGER, "
+                                  "R REAL, B BLOB)"));
+    const QStringList texts { "it's", "back\\slash \\' end", "? and ?", "-- no comment", "/* none */", "$$ $x$ ?",
+        QString::fromUtf8("Kráľ Ω 𝛼"), "" };
+    const double reals[] = { 0.1, -1e-300, 1.0 / 3, 12345678.875, 0, 2.5e300, -7, 1e-7 };
+    const QByteArray bytes("\0\x01'\\?\xff\"", 7);
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO Probe (T, I, R, B) VALUES (?, ?, ?, ?)",
+            { texts[i], qint64(i) - 3, reals[i], bytes.left(i) }))
+            << i;
+    ASSERT_TRUE(PostStatement(
+        db, "INSERT INTO Probe (T, I, R, B) VALUES (?, ?, ?, ?)", { QString(), QVariant(), QVariant(), QByteArray() }));
+    QSqlQuery query(db);
+    ASSERT_TRUE(ExecBound(query, "SELECT T, I, R, B FROM Probe ORDER BY ID"));
+    for (int i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), texts[i]);
+        EXPECT_FALSE(query.value(0).isNull()) << i;
+        EXPECT_EQ(query.value(1).toLongLong(), i - 3);
+        EXPECT_EQ(query.value(2).toDouble(), reals[i]) << i;
+        EXPECT_EQ(query.value(3).toByteArray(), bytes.left(i)) << i;
+    }
+    ASSERT_TRUE(query.next());
+    for (int column = 0; column < 4; ++column)
+        EXPECT_TRUE(query.value(column).isNull()) << column;
+
+    ASSERT_TRUE(PostStatement(db, "INSERT INTO Probe (T, I) VALUES (?, ?)", { 42, "7" }));
+    ASSERT_TRUE(PostStatement(db, "UPDATE Probe SET R = ? WHERE I = ?", { true, 7 }));
+    EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM Probe WHERE I = ? AND R = ?", { "7", 1 }), QStringList { "42" });
+    EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM Probe WHERE T <> '?' AND T = ?", { 42 }), QStringList { "1" });
+}
+
 // Upper-casing, LIKE and the order of Slovak and Czech letters are the same on both.
 TEST_F(ServerDatabase, SlovakCaseFoldingLikeAndOrder)
 {

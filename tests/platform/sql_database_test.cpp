@@ -74,12 +74,12 @@ TEST(Collation, SortKeysOrderAsTheComparison)
     // In SQL the key sorts texts as the collation does and keeps NULL, numbers and
     // blobs where SQLite puts them.
     QSqlDatabase db = OpenScratch("sortkeys");
-    ASSERT_TRUE(PostStatement(db, "CREATE TABLE Names (Name)"));
+    ASSERT_TRUE(PostStatement(db, "CREATE TABLE SortedNames (Name)"));
     for (const QString& name : names)
-        ASSERT_TRUE(PostStatement(db, "INSERT INTO Names VALUES (?)", { name }));
-    ASSERT_TRUE(PostStatement(db, "INSERT INTO Names VALUES (NULL), (12), (-3.5), (x'00ff'), (x'')"));
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO SortedNames VALUES (?)", { name }));
+    ASSERT_TRUE(PostStatement(db, "INSERT INTO SortedNames VALUES (NULL), (12), (-3.5), (x'00ff'), (x'')"));
     const auto order = [&](const QString& key) {
-        return test::QueryColumn(db, "SELECT quote(Name) FROM Names ORDER BY " + key + ", rowid");
+        return test::QueryColumn(db, "SELECT quote(Name) FROM SortedNames ORDER BY " + key + ", rowid");
     };
     EXPECT_EQ(order("skcz_key(Name)"), order("Name COLLATE SKCZ"));
     EXPECT_EQ(order("skcz_key(upper(Name)) DESC"), order("upper(Name) COLLATE SKCZ DESC"));

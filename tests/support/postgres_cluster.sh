@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for one test run.
-#   postgres_cluster.sh start DIR   initdb into DIR/data, start on a free port, write
-#                                   DIR/server (the location the tests connect to)
+#   postgres_cluster.sh start DIR [durable]
+#                                   initdb into DIR/data, start on a free port, write
+#                                   DIR/server (the location the tests connect to); the
+#                                   tests' server never syncs to disk, a durable one
+#                                   (for the benchmarks) commits as a lab's server does
 #   postgres_cluster.sh stop DIR    stop the server and remove DIR
 # The server runs as an unprivileged user when the tests run as root (PostgreSQL
 # refuses root): the "postgres" user that Debian's package creates. Every failure
@@ -10,6 +13,8 @@
 set -euo pipefail
 action="${1:?start or stop}"
 dir="${2:?folder}"
+durability=(-c fsync=off -c synchronous_commit=off -c full_page_writes=off)
+[ "${3:-}" = durable ] && durability=()
 bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)"
 if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
   echo "postgres_cluster: no PostgreSQL server programs (install the package postgresql: scripts/install-deps)" >&2
@@ -53,8 +58,8 @@ case "$action" in
       port=$((20000 + RANDOM % 40000))
       if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then continue; fi
       if "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
-          -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300 -c fsync=off \
-              -c synchronous_commit=off -c full_page_writes=off" >/dev/null 2>&1; then
+          -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300 ${durability[*]}" \
+          >/dev/null 2>&1; then
         started=yes
         break
       fi

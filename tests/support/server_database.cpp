@@ -145,6 +145,8 @@ bool PrepareSharedDatabase(QString& serverDatabase, QString* error)
 {
     if (!OnPostgres()) {
         QDir().mkpath(DatabaseDir);
+        // An earlier test of the same process may have left its database there.
+        RemoveDatabaseFile(FolderDatabasePath(DatabaseDir));
         if (QFile::copy(FolderDatabasePath(EmptyDatabaseDir), FolderDatabasePath(DatabaseDir)))
             return true;
         *error = QStringLiteral("Cannot copy the empty database into %1").arg(DatabaseDir);

@@ -1,0 +1,158 @@
+#pragma once
+// What the benchmarks that run the program on its database share: a program folder laid
+// out as the build's in a temporary folder, the user they log in as, a database on a
+// PostgreSQL server made for one run, and the statements that fill a records database
+// with that user and N records.
+
+#include "core/common_vars.h"
+#include "database/password_hash.h"
+#include "database/users.h"
+#include "platform/sql_database.h"
+#include "platform/sql_engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace bench {
+
+using namespace orvek;
+
+// A temporary folder with the program folder "app/" laid out as the build's (the string
+// table copied, the data folders linked) and folders for the home, the settings and the
+// temporary files; the environment points the program at them (ORVEK_APPDIR, HOME,
+// XDG_CONFIG_HOME, XDG_DATA_HOME, TMPDIR). Made before CommonInit; removed with the
+// object.
+class TBenchFolders {
+public:
+    TBenchFolders()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString app = ProgramFolder();
+        QDir().mkpath(app + QStringLiteral("Strings"));
+        for (const char* folder : { "config", "data", "tmp" })
+            QDir().mkpath(root_.path() + QLatin1Char('/') + QLatin1String(folder));
+        for (const char* folder : { "EmptyDatabase", "help", "Validation", "DemoExamples" })
+            QFile::link(bin + QLatin1Char('/') + QLatin1String(folder), app + QLatin1String(folder));
+        QDir strings(bin + QStringLiteral("/Strings"));
+        for (const QString& name : strings.entryList(QDir::Files))
+            QFile::copy(strings.filePath(name), app + QStringLiteral("Strings/") + name);
+        qputenv("ORVEK_APPDIR", app.toLocal8Bit());
+        qputenv("HOME", root_.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (root_.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root_.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("TMPDIR", (root_.path() + QStringLiteral("/tmp")).toLocal8Bit());
+    }
+    QString Root() const { return root_.path(); }
+    QString ProgramFolder() const { return root_.path() + QStringLiteral("/app/"); }
+
+private:
+    QTemporaryDir root_;
+};
+
+// The user of the benchmarks: Eva Nová, rights 3, group 1, who logs in as "eva" with
+// "heslo1".
+class TBenchLogin : public LoginPrompt {
+public:
+    bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
+    {
+        userName = QStringLiteral("eva");
+        password = QStringLiteral("heslo1");
+        return true;
+    }
+    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+};
+
+// Makes the empty database Name on the server whose maintenance database Maintenance
+// names (postgresql://host:port/postgres?user=role, as tests/support/postgres_cluster.sh
+// writes it into DIR/server), dropping one of that name first; the program fills it
+// from the empty database when it first opens it. Its location, or an empty text with
+// Error.
+inline QString CreateServerDatabase(const QString& maintenance, const QString& name, QString* error)
+{
+    TServerDatabase server;
+    if (!ParseServerLocation(maintenance, server, error))
+        return QString();
+    bool ok = false;
+    {
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchMaintenance"), maintenance, false, error);
+        QSqlQuery query(db);
+        ok = db.isOpen() && query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"))
+            && query.exec(QStringLiteral("CREATE DATABASE ") + name);
+        if (db.isOpen() && !ok && error)
+            *error = query.lastError().text();
+    }
+    CloseFolderDatabase(QStringLiteral("BenchMaintenance"));
+    server.Database = name;
+    return ok ? ServerLocation(server) : QString();
+}
+
+inline void DropServerDatabase(const QString& maintenance, const QString& location)
+{
+    TServerDatabase server;
+    if (!ParseServerLocation(location, server))
+        return;
+    {
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchMaintenance"), maintenance, false);
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + server.Database + QStringLiteral(" WITH (FORCE)"));
+    }
+    CloseFolderDatabase(QStringLiteral("BenchMaintenance"));
+}
+
+// Adds to the records database Db the user Eva (see TBenchLogin) and Count records of
+// the diagram text Text with the columns the program's record insert writes, record i
+// (from 0) filed in folder FolderOf(i) ("0", unassigned, without it); in one post with
+// the insert prepared once. Eva's ID, or 0 when a statement failed.
+inline int AddUserAndRecords(
+    QSqlDatabase& db, int count, const QString& text, const std::function<QString(int index)>& folderOf = {})
+{
+    int eva = 0;
+    QString error;
+    const bool ok = Post(
+        db,
+        [&](QString* workError) {
+            QSqlQuery users(db);
+            if (!ExecBound(users,
+                    QStringLiteral("INSERT INTO Administration (UserRights, UserGroup, Aktivny, UserName, "
+                                   "UserPassword, FirstName, LastName, NumberID, PasswordHash, MustChangePassword) "
+                                   "VALUES (3, 1, 1, 'eva', '', 'Eva', 'Nová', '', ?, 0)"),
+                    { HashPassword(QStringLiteral("heslo1"), 1) }, workError))
+                return false;
+            eva = LastInsertId(db, users).toInt();
+            QSqlQuery insert(db);
+            if (!PrepareQuery(insert,
+                    QStringLiteral("INSERT INTO TreeDB (GroupID, IDDB1, MenoPracovnika, PracovnikID, FromTemplateID, "
+                                   "SampleID, Deleted, Datum, NazovMerania, NazovVzoru, Strom) VALUES (1, ?, "
+                                   "'Eva Nová', ?, 0, ?, 0, '2026-03-09', ?, '', ?)"))) {
+                *workError = insert.lastError().text();
+                return false;
+            }
+            for (int i = 0; i < count; ++i) {
+                insert.bindValue(0, folderOf ? folderOf(i) : QStringLiteral("0"));
+                insert.bindValue(1, eva);
+                insert.bindValue(2, QStringLiteral("S%1").arg(i));
+                insert.bindValue(3, QStringLiteral("Meranie %1").arg(i));
+                insert.bindValue(4, text);
+                if (!insert.exec()) {
+                    *workError = insert.lastError().text();
+                    return false;
+                }
+            }
+            return true;
+        },
+        &error);
+    if (!ok) {
+        std::fprintf(stderr, "the records database was not filled: %s\n", qPrintable(error));
+        return 0;
+    }
+    return eva;
+}
+
+} // namespace bench
