@@ -728,8 +728,7 @@ const std::vector<WindowCase>& Windows()
                         ASSERT_TRUE(QTest::qWaitFor([&] { return symbols->rowCount() == 2; }, 5000));
                         QTest::mouseClick(symbols->viewport(), Qt::LeftButton, {},
                             symbols->visualRect(symbols->model()->index(0, 0)).center());
-                        ASSERT_TRUE(
-                            QTest::qWaitFor([&] { return equation.Button_RenameVariable->isVisible(); }, 5000));
+                        ASSERT_TRUE(QTest::qWaitFor([&] { return equation.Button_RenameVariable->isVisible(); }, 5000));
                         equation.Button_RenameVariable->click();
                         DialogScript::Instance().AnswerMessage(mrYes); // discard the new equation?
                     });
