@@ -58,7 +58,6 @@
 #include "sources/ui/import_list.h"
 #include "sources/ui/orvek_message.h"
 #include "sources/ui/source_dialog.h"
-#include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
 
 #include <QAbstractItemView>
@@ -72,6 +71,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
@@ -295,8 +295,9 @@ QString ModelText()
     ClearUncertaintyInput(source);
     source.TSN = 1;
     a->AddChild(u)->FUncertaintyInput = source;
-    // Beside it, a combined uncertainty of three sources: an estimate, a series of
-    // readings and a control chart whose last point is out of control.
+    // Beside it, a combined uncertainty of four sources: an estimate, a series of
+    // readings, a chart of individual values whose last point is out of control and a
+    // chart of subgroups.
     u.CellName = QStringLiteral("uc");
     TCell* combined = a->AddChild(u);
     u.CellName = QStringLiteral("u2");
@@ -314,6 +315,13 @@ QString ModelText()
     source.TSN = 11;
     source.VM_7.Text = QStringLiteral("10@10.1@9.9@10@10.2@9.8@10@10.1@9.9@15");
     source.PM_7 = 10;
+    combined->AddChild(u)->FUncertaintyInput = source;
+    u.CellName = QStringLiteral("u5");
+    ClearUncertaintyInput(source);
+    source.TSN = 12;
+    source.VM_8.Text = QStringLiteral("10@10.2@9.9@10.1@9.8@10@9.9@10.1@10.2@10.2@10@9.8");
+    source.PBM_8 = QStringLiteral("3@3@3@3");
+    source.PM_8 = 4;
     combined->AddChild(u)->FUncertaintyInput = source;
     q.CellName = q.Symbol = q.QuantityName = "b";
     q.ValueType = 1;
@@ -408,7 +416,6 @@ public:
     }
     void TearDown() override
     {
-        chart.reset(); // a window of the main window: it goes before the program
         ProgramTest::TearDown();
         LanguageID = 0;
     }
@@ -486,12 +493,28 @@ public:
         return faults;
     }
 
+    // With ORVEK_SHOTS naming a folder, a picture of the whole screen as it shows Name in
+    // the test's language (run under a display with a window manager to look at them).
+    void Shot(const QString& name)
+    {
+        static const QString folder = qEnvironmentVariable("ORVEK_SHOTS");
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return;
+        static const char* const languages[] = { "en", "sk", "cs" };
+        QTest::qWait(400);
+        QString file = QStringLiteral("%1-%2").arg(QLatin1String(languages[GetParam()]), name);
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + file + ".png");
+    }
+
     // The checks of one window, ending with Escape.
     void Look(QWidget& window, QStringList& faults)
     {
         if (!QTest::qWaitForWindowExposed(&window))
             faults << QStringLiteral("not exposed");
         QTest::qWait(50); // menus get their keys once their texts are set
+        if (current)
+            Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
         CheckTexts(window, GetParam(), faults);
         // The report selection offers the outputs side by side: none of them is what
@@ -527,17 +550,6 @@ public:
         }
     }
 
-    // A chart window as the source dialog's chart pages open it, through the factory the
-    // program installs.
-    void OpenChart(int method)
-    {
-        ASSERT_TRUE(ChartDetailFactory);
-        chart = ChartDetailFactory(method, &Main());
-        auto* window = dynamic_cast<QDialog*>(chart.get());
-        ASSERT_NE(window, nullptr);
-        window->show();
-    }
-
     // The cells of the model: the quantity a, its source, its combined uncertainty and
     // that one's sources.
     TCell* QuantityA() { return Main().FRootCell()->Child(0); }
@@ -546,6 +558,7 @@ public:
     TCell* EstimateSource() { return CombinedOfA()->Child(0); }
     TCell* ReadingsSource() { return CombinedOfA()->Child(1); }
     TCell* ChartSource() { return CombinedOfA()->Child(2); }
+    TCell* SubgroupChartSource() { return CombinedOfA()->Child(3); }
 
     // The folder the backup of the restore steps goes to.
     QString BackupFolder()
@@ -576,7 +589,6 @@ public:
     }
 
     int recordId = 0;
-    std::unique_ptr<TChartDetailWindow> chart;
     const WindowCase* current = nullptr;
 };
 
@@ -647,8 +659,16 @@ const std::vector<WindowCase>& Windows()
         { "quantity dialog", Is<TfOrvek9>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)); } },
         { "source dialog", Is<TfOrvek6>,
             [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)->Child(0)); } },
-        { "chart window X", Is<TChartDetailForm>, [](EveryWindow& t) { t.OpenChart(11); } },
-        { "chart window R", Is<TChartDetailForm>, [](EveryWindow& t) { t.OpenChart(12); } },
+        { "chart window of individual values", Is<TChartDetailForm>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) { source.ChartShared.SpeedButton_DataToWindow->click(); });
+                t.DoubleClickCell(t.ChartSource());
+            } },
+        { "chart window of subgroups", Is<TChartDetailForm>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) { source.ChartShared.SpeedButton_DataToWindow->click(); });
+                t.DoubleClickCell(t.SubgroupChartSource());
+            } },
         { "chart message", Is<TfOrvekMessage>,
             [](EveryWindow& t) {
                 Within<TfOrvek6>([](TfOrvek6& source) {
@@ -794,6 +814,7 @@ const std::vector<WindowCase>& Windows()
 TEST_P(EveryWindow, EachWindowFitsShowsItsLanguageWholeAndClosesWithEscape)
 {
     StartInLanguage();
+    Shot(QStringLiteral("main window"));
     QStringList faults;
     CheckFits(Main(), faults);
     CheckTexts(Main(), GetParam(), faults);
