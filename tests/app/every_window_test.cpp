@@ -513,6 +513,11 @@ public:
         if (!QTest::qWaitForWindowExposed(&window))
             faults << QStringLiteral("not exposed");
         QTest::qWait(50); // menus get their keys once their texts are set
+        // In front, with the keyboard: a tool window leaves it to the window it serves,
+        // a task's window to the task.
+        if (!(current && current->work) && window.windowType() != Qt::Tool
+            && !QTest::qWaitForWindowActive(&window, 2000))
+            faults << QStringLiteral("not the active window");
         if (current)
             Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
