@@ -519,6 +519,18 @@ QString GetString(int id, std::initializer_list<FormatArg> args)
     }
 }
 
+QString GetStringIn(int id, int language)
+{
+    if (language < 0 || language > 2)
+        return QString();
+    try {
+        QString text;
+        return LoadedStrings::Instance().Lookup(id, language, text) ? text : QString();
+    } catch (...) {
+        return QString();
+    }
+}
+
 QString EscapeStringTableField(const QString& text)
 {
     QString out;

@@ -52,6 +52,11 @@ struct FormatArg {
 // table cannot be read or LanguageID is not 0, 1 or 2. Never throws.
 QString GetString(int id, std::initializer_list<FormatArg> args = {});
 
+// The text number ID in Language (0 English, 1 Slovak, 2 Czech) as the table holds it,
+// unformatted; empty when the table has no such text. For texts the program stored in
+// the language of the moment, to recognise them in any language.
+QString GetStringIn(int id, int language);
+
 // Formats Pattern with %s, %d, %u, %x, %f, %g, %e, an optional argument index
 // ("%1:s"), "-" for left alignment, widths and precisions ("%8.3f", "%.4d", "*" taken
 // from the arguments); "%%" is a percent sign. A pattern that does not match its

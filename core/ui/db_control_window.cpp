@@ -14,21 +14,21 @@ TfDBControlWindowStatus::TfDBControlWindowStatus(QWidget* parent)
 {
     setObjectName(QStringLiteral("fDBControlWindowStatus"));
     setWindowTitle(UiText(22189, QStringLiteral("Table control...")));
-    auto* box = new QGroupBox(QStringLiteral(" Control status: "), this);
+    auto* box = new QGroupBox(UiText(23855, QStringLiteral("Control status:")), this);
     auto* form = new QFormLayout(box);
-    auto bar = [&](const char* name, const char* label) {
+    auto bar = [&](const char* name, const QString& label) {
         auto* b = new QProgressBar(box);
         b->setObjectName(QString::fromLatin1(name));
         b->setRange(0, 100);
         b->setValue(0);
         b->setMinimumWidth(220);
-        form->addRow(QString::fromLatin1(label), b);
+        form->addRow(label, b);
         return b;
     };
-    PBHeader = bar("PBHeader", "Headers");
-    PBIndexes = bar("PBIndexes", "Indexes:");
-    PBData = bar("PBData", "Data:");
-    PBRebuild = bar("PBRebuild", "Repair:");
+    PBHeader = bar("PBHeader", UiText(23856, QStringLiteral("Headers:")));
+    PBIndexes = bar("PBIndexes", UiText(23857, QStringLiteral("Indexes:")));
+    PBData = bar("PBData", UiText(23858, QStringLiteral("Data:")));
+    PBRebuild = bar("PBRebuild", UiText(23859, QStringLiteral("Repair:")));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
 }

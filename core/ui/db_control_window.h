@@ -16,6 +16,9 @@ public:
     QProgressBar* PBIndexes = nullptr;
     QProgressBar* PBData = nullptr;
     QProgressBar* PBRebuild = nullptr;
+
+    // The check cannot be stopped: Escape leaves the window to it.
+    void reject() override { }
 };
 
 inline TfDBControlWindowStatus* fDBControlWindowStatus = nullptr;

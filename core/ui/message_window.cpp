@@ -42,6 +42,12 @@ void TfMessageWindow::showEvent(QShowEvent* event)
     setFixedHeight(ShowCancel ? 105 : 74);
 }
 
+void TfMessageWindow::reject()
+{
+    if (ButtonCancel->isVisible())
+        ButtonCancel->click();
+}
+
 void TfMessageWindow::SetupProgress(bool showBar, int min, int max)
 {
     if (min >= max)

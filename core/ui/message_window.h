@@ -29,6 +29,10 @@ public:
     void ShowBatch(const QString& caption, bool showCancel) override;
     void HideBatch() override;
 
+    // Escape presses Cancel while the window shows it; without it the batch cannot be
+    // stopped and the window stays.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 };

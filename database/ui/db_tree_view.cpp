@@ -230,9 +230,19 @@ void TDBTreeView::ReadRecords(TTVRecordList& list) const
     if (id < 0 || text < 0)
         return;
     list.Reserve(ds->RecordCount());
-    for (int row = 0; row < ds->RecordCount(); ++row)
-        list.Add(ds->RowValue(row, id).toString(), parent >= 0 ? ds->RowValue(row, parent).toString() : QString(),
-            ds->RowValue(row, text).toString());
+    for (int row = 0; row < ds->RecordCount(); ++row) {
+        const QString rowId = ds->RowValue(row, id).toString();
+        const QString stored = ds->RowValue(row, text).toString();
+        list.Add(rowId, parent >= 0 ? ds->RowValue(row, parent).toString() : QString(),
+            ShownText ? ShownText(rowId, stored) : stored);
+    }
+}
+
+QString TDBTreeView::CurrentRowText() const
+{
+    const FolderTableCursor* ds = DataSource();
+    const QString stored = ds->FieldText(textField_);
+    return ShownText ? ShownText(ds->FieldText(idField_), stored) : stored;
 }
 
 void TDBTreeView::RebuildTree()
@@ -512,7 +522,7 @@ void TDBTreeView::LinkFieldChanged(const QString& field)
         QTreeWidgetItem* node
             = ds->State() == TDataSetState::dsInsert ? insertedNode_ : NodeByID(ds->FieldText(idField_));
         if (node)
-            node->setText(0, ds->FieldText(textField_));
+            node->setText(0, CurrentRowText());
     } else if (field.compare(idField_, Qt::CaseInsensitive) == 0
         || field.compare(parentField_, Qt::CaseInsensitive) == 0) {
         rebuildPending_ = true; // after the post
@@ -576,7 +586,7 @@ void TDBTreeView::LinkAfterCancel()
     }
     FolderTableCursor* ds = DataSource();
     if (TTreeIDNode* node = NodeByID(ds->FieldText(idField_)))
-        node->setText(0, ds->FieldText(textField_));
+        node->setText(0, CurrentRowText());
 }
 
 void TDBTreeView::LinkBeforeDelete()

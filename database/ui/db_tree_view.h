@@ -60,6 +60,10 @@ public:
     QString DefaultNewName;
     // Rows whose nodes never move (the fixed folders of the folder windows).
     QStringList FixedIDs;
+    // The text a row's node shows, from its ID and stored text; without it the stored
+    // text. The folder windows show their fixed folders in the program's language.
+    // After a change of what it gives (a new language), RebuildTree shows the new texts.
+    std::function<QString(const QString& id, const QString& stored)> ShownText;
 
     // The ID of a new row; without it the largest numeric ID + 1 within the field's size.
     std::function<QString(TDBTreeView* sender, FolderTableCursor* dataSet)> OnGetNextID;
@@ -128,6 +132,8 @@ private:
     void RequestRebuild();
     void ClearTree();
     void ReadRecords(TTVRecordList& list) const;
+    // The text the node of the data source's current row shows.
+    QString CurrentRowText() const;
     void FullBuild(const TTVRecordList& list);
     void SelectCurrentRow();
     void SelectNode(QTreeWidgetItem* node);

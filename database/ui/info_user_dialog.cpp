@@ -2,6 +2,7 @@
 
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/ui/shown_names.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
 
@@ -114,7 +115,8 @@ void TfInfoUser::FillGroups(int groupID)
     ComboBox_GroupList->clear();
     int current = 0;
     for (int i = 0; i < GroupCount && i < GroupList.size(); ++i) {
-        ComboBox_GroupList->addItem(GroupList.at(i).Description, GroupList.at(i).ID);
+        ComboBox_GroupList->addItem(
+            ShownGroupName(GroupList.at(i).ID, GroupList.at(i).Description), GroupList.at(i).ID);
         if (GroupList.at(i).ID == groupID)
             current = i;
     }

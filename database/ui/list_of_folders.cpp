@@ -9,6 +9,7 @@
 #include "database/ui/db_tree_view.h"
 #include "database/ui/folder_texts.h"
 #include "database/ui/one_line_edit.h"
+#include "database/ui/shown_names.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
@@ -52,7 +53,7 @@ TfListOfFolders::TfListOfFolders(QWidget* parent)
     DBTemplateView->OnInsertKey = [this](bool asChild) { InsertFolder(asChild); };
     DBTemplateView->OnDeleteKey = [this] { ActionDeleteFolderExecute(); };
     // The unassigned and deleted items' folders stay where they are.
-    DBTemplateView->FixedIDs = { QString::fromLatin1(kUnassignedFolder), QString::fromLatin1(kDeletedFolder) };
+    ShowProgramFolders(*DBTemplateView);
     DBTemplateView->SetDataSource(IDTable);
 
     const auto makeAction = [this](const char* name, auto handler) {
@@ -170,7 +171,7 @@ void TfListOfFolders::InsertFolder(bool asChild)
     if (!MayChangeFolders())
         return;
     QString name = GetString(828);
-    if (!InputQuery(QStringLiteral("Input box"), GetString(asChild ? 830 : 829), name))
+    if (!InputQuery(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), name))
         return;
     name = FirstLineOf(name).trimmed();
     // A new top-level folder may stay without a name; a sub-folder may not.
@@ -219,7 +220,7 @@ void TfListOfFolders::ActionRenameFolderExecute()
         return;
     const QString id = DBTemplateView->GetNodeID(node);
     QString name = node->text(0);
-    if (!InputQuery(QStringLiteral("Rename box"), GetString(842), name))
+    if (!InputQuery(GetString(818), GetString(842), name))
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/input_search_string.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
@@ -117,7 +118,7 @@ RecordViewPanel::RecordViewPanel(DatabaseSession* session, QWidget* parent)
     DBTreeView->OnKeyDown = [this](QKeyEvent* event) { return DBTreeView->ExpandOrCollapseAllOnKey(event); };
     // Folders move only while dragging is armed, and the fixed folders never.
     DBTreeView->SetOption(dtAutoDragMove, false);
-    DBTreeView->FixedIDs = { QString::fromLatin1(kUnassignedFolder), QString::fromLatin1(kDeletedFolder) };
+    ShowProgramFolders(*DBTreeView);
 
     DBGrid_Tree = new TVxDBGrid(this);
     DBGrid_Tree->setObjectName(QStringLiteral("DBGrid_Tree"));
@@ -264,6 +265,11 @@ void RecordViewPanel::ApplyTexts()
     }
     ApplySessionTexts();
     ComboBox_MainID->setToolTip(GetString(825));
+    // The program's own folders and group in the new language.
+    ShowGroupNames(*ComboBox_MainID);
+    if (CurrentUserID > 0)
+        CurrentGroupName = ShownGroupName(CurrentGroupID);
+    DBTreeView->RebuildTree();
     DBNavigator_Tree->ApplyHints();
     const TRecordGridDescriptors titles = MakeRecordGridDescriptors();
     for (size_t i = 0; i < titles.size(); ++i)
@@ -327,7 +333,7 @@ void RecordViewPanel::FillFolderGroupCombo(int groupId)
         ReadGroupList(db);
     ComboBox_MainID->clear();
     for (const TGroupEntry& group : GroupList)
-        ComboBox_MainID->addItem(group.Description, group.ID);
+        ComboBox_MainID->addItem(ShownGroupName(group.ID, group.Description), group.ID);
     const int index = groupId > 0 ? GroupIndexOf(groupId) : 0;
     ComboBox_MainID->setCurrentIndex(index < 0 ? 0 : index);
 }

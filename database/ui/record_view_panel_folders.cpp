@@ -45,7 +45,7 @@ void RecordViewPanel::InsertFolder(bool asChild)
         return;
     MainTimerPause pause;
     QString name = GetString(asChild ? 881 : 828);
-    if (!InputQuery(QStringLiteral("Insert box"), GetString(asChild ? 830 : 829), name))
+    if (!InputQuery(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), name))
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
@@ -83,7 +83,7 @@ void RecordViewPanel::ActionRenameFolderExecute()
     MainTimerPause pause;
     const QString id = DBTreeView->GetNodeID(node);
     QString name = node->text(0);
-    if (!InputQuery(QStringLiteral("Rename box"), GetString(842), name))
+    if (!InputQuery(GetString(818), GetString(842), name))
         return;
     name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
@@ -135,7 +135,7 @@ void RecordViewPanel::ActionNewGroupOfFoldersExecute()
         return;
     MainTimerPause pause;
     QString name = GetString(834);
-    if (!InputQuery(QStringLiteral("Insert box"), GetString(833), name))
+    if (!InputQuery(GetString(822), GetString(833), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     int id = 0;
@@ -157,7 +157,7 @@ void RecordViewPanel::ActionRenameGroupOfFoldersExecute()
     MainTimerPause pause;
     const int groupId = ComboBox_MainID->currentData().toInt();
     QString name = ComboBox_MainID->currentText();
-    if (!InputQuery(QStringLiteral("Rename box"), GetString(842), name))
+    if (!InputQuery(GetString(824), GetString(842), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     QString reason;

@@ -11,6 +11,7 @@
 #include "database/folder_table_cursor.h"
 #include "database/session.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/users.h"
 #include "database/validation_examples.h"
@@ -63,7 +64,7 @@ void RecordViewPanel::OpenSession()
         window->RefreshEquationsPage();
         window->CreateUndoTable();
     }
-    GetGroupName(CurrentGroupID, CurrentGroupName);
+    CurrentGroupName = ShownGroupName(CurrentGroupID);
     BindFolderTable(CurrentGroupID);
     View().CurrentFolderID = QString::fromLatin1(kUnassignedFolder);
     if (fOrvekDB) {

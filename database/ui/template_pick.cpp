@@ -10,6 +10,7 @@
 #include "database/template_query.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/validation_examples.h"
@@ -33,7 +34,7 @@ void TfOrvekDB::PrepareTemplatePick(int templateId, const QString& text)
     EmptyRedoUndo();
     PickTemplateID = templateId;
     FillFolderGroupCombo(CurrentGroupID);
-    GetGroupName(CurrentGroupID, CurrentGroupName);
+    CurrentGroupName = ShownGroupName(CurrentGroupID);
     // Every serialisation of the window keeps comments and values without asking.
     StoreCellComments = true;
     LoadValuesOnPaste = true;
@@ -95,7 +96,7 @@ bool TfOrvekDB::PrepareExamplePick(const QString& text, const QString& folder, c
     Timer1->stop();
     EmptyRedoUndo();
     FillFolderGroupCombo(CurrentGroupID);
-    GetGroupName(CurrentGroupID, CurrentGroupName);
+    CurrentGroupName = ShownGroupName(CurrentGroupID);
     if (!IDTable_Template->Active() || IDTable_Template->TableName != TemplateFolderTable(CurrentGroupID))
         BindFolderTable(GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1));
     ApplyFolderGroupsSetting();

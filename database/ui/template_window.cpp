@@ -13,6 +13,7 @@
 #include "database/template_query.h"
 #include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/undo_table.h"
 #include "engine/cell.h"
@@ -299,7 +300,7 @@ void TfOrvekDB::BuildPanels()
     DBTemplateView->OnDeleteKey = [this] { ActionDeleteFolderExecute(); };
     DBTemplateView->OnKeyDown = [this](QKeyEvent* event) { return DBTemplateView->ExpandOrCollapseAllOnKey(event); };
     // The unassigned and deleted templates' folders stay where they are.
-    DBTemplateView->FixedIDs = { QString::fromLatin1(kUnassignedFolder), QString::fromLatin1(kDeletedFolder) };
+    ShowProgramFolders(*DBTemplateView);
     DBTemplateView->OnInsertKey = [this](bool asChild) {
         if (asChild)
             ActionInsertNewSub_folderExecute();

@@ -5,6 +5,8 @@
 #include "core/string_table.h"
 #include "database/template_window_texts.h"
 #include "database/ui/db_navigator.h"
+#include "database/ui/db_tree_view.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "richtext/ui/preview_printer.h"
@@ -89,6 +91,8 @@ void TfOrvekDB::RefreshTexts()
 {
     ApplyTextsOrvekDB();
     RefreshColumnTitles();
+    ShowGroupNames(*ComboBox_MainID);
+    DBTemplateView->RebuildTree();
 }
 
 } // namespace orvek

@@ -16,6 +16,7 @@
 #include "database/ui/db_tree_view.h"
 #include "database/ui/folder_texts.h"
 #include "database/ui/input_search_string.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/dialogs.h"
@@ -514,7 +515,7 @@ void TfOrvekDB::ActionInsertNewFolderExecute()
         return;
     Timer1->stop();
     QString name = GetString(828);
-    if (InputQuery(QStringLiteral("Insert box"), GetString(829), name) && !name.trimmed().isEmpty()) {
+    if (InputQuery(GetString(816), GetString(829), name) && !name.trimmed().isEmpty()) {
         DBTemplateView->DefaultNewName = name.trimmed();
         ++folderChangeGuard_;
         DBTemplateView->InsertNode(false);
@@ -536,7 +537,7 @@ void TfOrvekDB::ActionInsertNewSub_folderExecute()
         return;
     Timer1->stop();
     QString name = GetString(881);
-    if (InputQuery(QStringLiteral("Insert box"), GetString(830), name)) {
+    if (InputQuery(GetString(817), GetString(830), name)) {
         if (name.trimmed().isEmpty()) {
             MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         } else {
@@ -569,7 +570,7 @@ void TfOrvekDB::ActionRenameFolderExecute()
         return;
     }
     QString name = node->text(0);
-    if (!InputQuery(QStringLiteral("Rename box"), GetString(842), name))
+    if (!InputQuery(GetString(818), GetString(842), name))
         return;
     name = name.trimmed();
     if (name.isEmpty()) {
@@ -667,7 +668,7 @@ void TfOrvekDB::FillFolderGroupCombo(int groupId)
     const QSignalBlocker blocker(ComboBox_MainID);
     ComboBox_MainID->clear();
     for (const TGroupEntry& group : GroupList)
-        ComboBox_MainID->addItem(group.Description, group.ID);
+        ComboBox_MainID->addItem(ShownGroupName(group.ID, group.Description), group.ID);
     const int index = GroupIndexOf(groupId);
     ComboBox_MainID->setCurrentIndex(index >= 0 ? index : 0);
 }
@@ -679,7 +680,7 @@ void TfOrvekDB::ComboBox_MainIDChange()
     Timer1->stop();
     WindowReady = false;
     CurrentGroupID = ComboBox_MainID->currentData().toInt();
-    GetGroupName(CurrentGroupID, CurrentGroupName);
+    CurrentGroupName = ShownGroupName(CurrentGroupID);
     BindFolderTable(CurrentGroupID);
     WindowReady = true;
     RequeryTemplates();
@@ -691,7 +692,7 @@ void TfOrvekDB::NewGroupOfFolders()
     Timer1->stop();
     WindowReady = false;
     QString name = GetString(834);
-    if (InputQuery(QStringLiteral("Insert box"), GetString(833), name)) {
+    if (InputQuery(GetString(822), GetString(833), name)) {
         QSqlDatabase db = RecordsDatabase();
         int newId = 0;
         QString reason;
@@ -733,7 +734,7 @@ void TfOrvekDB::ActionRenameGroupOfFoldersExecute()
 {
     const int groupId = ComboBox_MainID->currentData().toInt();
     QString name = ComboBox_MainID->currentText();
-    if (!InputQuery(QStringLiteral("Rename box"), GetString(842), name))
+    if (!InputQuery(GetString(824), GetString(842), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     QString reason;
@@ -743,7 +744,7 @@ void TfOrvekDB::ActionRenameGroupOfFoldersExecute()
     }
     FillFolderGroupCombo(groupId);
     if (groupId == CurrentGroupID)
-        GetGroupName(CurrentGroupID, CurrentGroupName);
+        CurrentGroupName = ShownGroupName(CurrentGroupID);
 }
 
 void TfOrvekDB::ApplyFolderGroupsSetting()

@@ -44,9 +44,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString format = index.data(kNumberFormatRole).toString();
-        if (!format.isEmpty() && Formatter())
-            option->text = Formatter()(index.data(Qt::EditRole).toString(), format);
+        option->text = book_->ShownTextRC(index.row() + 1, index.column() + 1);
         const size_t col = size_t(index.column());
         if (!index.data(Qt::TextAlignmentRole).isValid() && col < book_->colAlignment_.size()
             && book_->colAlignment_[col] != Qt::Alignment())
@@ -170,6 +168,12 @@ QString TF1Book::FormattedTextRC(int row, int col) const
     const QString text = TextRC(row, col);
     const QString format = NumberFormatRC(row, col);
     return format.isEmpty() || !Formatter() ? text : Formatter()(text, format);
+}
+
+QString TF1Book::ShownTextRC(int row, int col) const
+{
+    const QString text = TextRC(row, col);
+    return Formatter() ? Formatter()(text, NumberFormatRC(row, col)) : text;
 }
 
 void TF1Book::SetSelection(int row1, int col1, int row2, int col2)

@@ -17,7 +17,8 @@ class TF1Book : public QTableWidget {
 public:
     explicit TF1Book(QWidget* parent = nullptr);
 
-    // The text a cell shows for its text under a number format; the program installs
+    // The text a cell shows for its text under a number format (empty for a cell that
+    // has none: the general format, shown only, never read back); the program installs
     // one that knows its number masks and date format. Without it a cell shows its text.
     using TFormatter = std::function<QString(const QString& text, const QString& numberFormat)>;
     static void SetFormatter(TFormatter formatter);
@@ -37,10 +38,14 @@ public:
     bool ColHidden(int col) const { return isColumnHidden(col - 1); }
     void SetColHidden(int col, bool hidden) { setColumnHidden(col - 1, hidden); }
 
-    // The text of a cell as typed, and as shown under its number format.
+    // The text of a cell as typed, and under its number format (as typed when it has
+    // none).
     QString TextRC(int row, int col) const;
     void SetTextRC(int row, int col, const QString& text);
     QString FormattedTextRC(int row, int col) const;
+    // The text the cell shows: under its number format, or under the general format
+    // when it has none.
+    QString ShownTextRC(int row, int col) const;
     QString NumberFormatRC(int row, int col) const;
 
     // The current cell.

@@ -147,6 +147,11 @@ void FitToScreen(QWidget* window)
 {
     if (!window || !window->isWindow())
         return;
+    // The contents take their size now, before the window is mapped: a window that
+    // grows once it is on the screen asks the window manager for a new size, and that
+    // ends a maximised state it was shown in.
+    if (QLayout* contents = window->layout())
+        contents->activate();
     const QRect room = WindowRoom(window);
     if (room.isEmpty())
         return;

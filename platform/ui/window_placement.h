@@ -17,10 +17,12 @@ namespace orvek {
 // frame the window manager draws around the window.
 QRect WindowRoom(const QWidget* window);
 
-// Makes Window fit WindowRoom: a window whose smallest layout is larger than the room
-// gets its contents in a scroll area, with its row of buttons (OK, Cancel ...) kept
-// below it, outside the scrolled part; then the window is shrunk to the room if it is
-// larger and moved onto it if any part of it is off the screen.
+// Makes Window fit WindowRoom, once its layout has taken in what its contents need as
+// they are shown (so the window is mapped with its size and asks for no other once on
+// the screen, which would end a maximised state): a window whose smallest layout is
+// larger than the room gets its contents in a scroll area, with its row of buttons
+// (OK, Cancel ...) kept below it, outside the scrolled part; then the window is shrunk
+// to the room if it is larger and moved onto it if any part of it is off the screen.
 void FitToScreen(QWidget* window);
 
 // Places Tool (a small floating window serving Owner's window) beside Owner's window,

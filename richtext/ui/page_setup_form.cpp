@@ -1,5 +1,6 @@
 #include "richtext/ui/page_setup_form.h"
 
+#include "core/ui/ui_text.h"
 #include "platform/dialogs.h"
 #include "platform/regional_locale.h"
 #include "richtext/ui/font_dialog.h"
@@ -82,31 +83,33 @@ TPageSetupForm::TPageSetupForm(TPreviewPrinter* printer, QWidget* parent)
     , TextOptions(&printer->TextOptions)
 {
     setObjectName("PageSetupForm");
-    setWindowTitle("Page Setup");
+    setWindowTitle(UiText(23826, "Page setup"));
     resize(510, 440);
     auto* grid = new QGridLayout(this);
+    const QString left = UiText(723, "Left"), center = UiText(722, "Centre"), right = UiText(724, "Right");
+    const QString font = UiText(23843, "Font...");
 
-    auto* margins = new QGroupBox("Page Margins", this);
+    auto* margins = new QGroupBox(UiText(23827, "Page margins"), this);
     auto* ml = new QVBoxLayout(margins);
-    InchBut = Radio(margins, ml, "InchBut", "&Inches", 0);
-    CentBut = Radio(margins, ml, "CentBut", "&Centimeters", 1);
+    InchBut = Radio(margins, ml, "InchBut", UiText(23828, "Inches"), 0);
+    CentBut = Radio(margins, ml, "CentBut", UiText(23829, "Centimeters"), 1);
     InchBut->setChecked(true);
     auto* mf = new QFormLayout;
     LeftEdit = Edit(margins, "LeftEdit");
     RightEdit = Edit(margins, "RightEdit");
     TopEdit = Edit(margins, "TopEdit");
     BotEdit = Edit(margins, "BotEdit");
-    mf->addRow("&Left", LeftEdit);
-    mf->addRow("&Right", RightEdit);
-    mf->addRow("&Top", TopEdit);
-    mf->addRow("&Bottom", BotEdit);
+    mf->addRow(UiText(23830, "Left"), LeftEdit);
+    mf->addRow(UiText(23831, "Right"), RightEdit);
+    mf->addRow(UiText(23832, "Top"), TopEdit);
+    mf->addRow(UiText(23833, "Bottom"), BotEdit);
     ml->addLayout(mf);
     grid->addWidget(margins, 0, 0);
 
-    auto* orient = new QGroupBox("Page Orientation", this);
+    auto* orient = new QGroupBox(UiText(23834, "Page orientation"), this);
     auto* ol = new QVBoxLayout(orient);
-    PortBut = Radio(orient, ol, "PortBut", "&Portrait", 0);
-    LandBut = Radio(orient, ol, "LandBut", "Land&scape", 1);
+    PortBut = Radio(orient, ol, "PortBut", UiText(23835, "Portrait"), 0);
+    LandBut = Radio(orient, ol, "LandBut", UiText(23836, "Landscape"), 1);
     PortBut->setChecked(true);
     PortShape = new QFrame(orient);
     PortShape->setObjectName("PortShape");
@@ -120,68 +123,68 @@ TPageSetupForm::TPageSetupForm(TPreviewPrinter* printer, QWidget* parent)
     ol->addWidget(LandShape);
     grid->addWidget(orient, 0, 1);
 
-    auto* header = new QGroupBox("Header Options", this);
+    auto* header = new QGroupBox(UiText(23837, "Header options"), this);
     auto* hl = new QFormLayout(header);
     HeaderEdit = Edit(header, "HeaderEdit");
     HdrMarginEdit = Edit(header, "HdrMarginEdit");
-    hl->addRow("&Header", HeaderEdit);
-    hl->addRow("Header &Margin", HdrMarginEdit);
+    hl->addRow(UiText(23838, "Header"), HeaderEdit);
+    hl->addRow(UiText(23839, "Header margin"), HdrMarginEdit);
     auto* hr = new QHBoxLayout;
-    HdrLeftBut = Radio(header, hr, "HdrLeftBut", "Left", 0);
-    HdrCenterBut = Radio(header, hr, "HdrCenterBut", "Center", 2);
-    HdrRightBut = Radio(header, hr, "HdrRightBut", "Right", 1);
+    HdrLeftBut = Radio(header, hr, "HdrLeftBut", left, 0);
+    HdrCenterBut = Radio(header, hr, "HdrCenterBut", center, 2);
+    HdrRightBut = Radio(header, hr, "HdrRightBut", right, 1);
     HdrCenterBut->setChecked(true);
     hl->addRow(hr);
-    HdrFontBut = new QPushButton("&Font...", header);
+    HdrFontBut = new QPushButton(font, header);
     HdrFontBut->setObjectName("HdrFontBut");
     hl->addRow(HdrFontBut);
     grid->addWidget(header, 1, 0);
 
-    FooterGroup = new QGroupBox("Footer Options", this);
+    FooterGroup = new QGroupBox(UiText(23844, "Footer options"), this);
     auto* fl = new QFormLayout(FooterGroup);
     FooterEdit = Edit(FooterGroup, "FooterEdit");
     FtrMarginEdit = Edit(FooterGroup, "FtrMarginEdit");
-    fl->addRow("&Footer", FooterEdit);
-    fl->addRow("Footer &Margin", FtrMarginEdit);
+    fl->addRow(UiText(23845, "Footer"), FooterEdit);
+    fl->addRow(UiText(23846, "Footer margin"), FtrMarginEdit);
     auto* fr = new QHBoxLayout;
-    FtrLeftBut = Radio(FooterGroup, fr, "FtrLeftBut", "Left", 0);
-    FtrCenterBut = Radio(FooterGroup, fr, "FtrCenterBut", "Center", 2);
-    FtrRightBut = Radio(FooterGroup, fr, "FtrRightBut", "Right", 1);
+    FtrLeftBut = Radio(FooterGroup, fr, "FtrLeftBut", left, 0);
+    FtrCenterBut = Radio(FooterGroup, fr, "FtrCenterBut", center, 2);
+    FtrRightBut = Radio(FooterGroup, fr, "FtrRightBut", right, 1);
     FtrCenterBut->setChecked(true);
     fl->addRow(fr);
-    FtrFontBut = new QPushButton("&Font...", FooterGroup);
+    FtrFontBut = new QPushButton(font, FooterGroup);
     FtrFontBut->setObjectName("FtrFontBut");
     fl->addRow(FtrFontBut);
     FooterGroup->hide();
     grid->addWidget(FooterGroup, 1, 1);
 
-    auto* pageNum = new QGroupBox("Page Number Options", this);
+    auto* pageNum = new QGroupBox(UiText(23847, "Page number options"), this);
     auto* pl = new QVBoxLayout(pageNum);
     auto* posPanel = new QWidget(pageNum);
     auto* pp = new QHBoxLayout(posPanel);
-    PageBotBut = Radio(posPanel, pp, "PageBotBut", "Bottom", 0);
-    PageTopBut = Radio(posPanel, pp, "PageTopBut", "Top", 1);
-    PageNoneBut = Radio(posPanel, pp, "PageNoneBut", "None", 2);
+    PageBotBut = Radio(posPanel, pp, "PageBotBut", UiText(23848, "Bottom"), 0);
+    PageTopBut = Radio(posPanel, pp, "PageTopBut", UiText(23849, "Top"), 1);
+    PageNoneBut = Radio(posPanel, pp, "PageNoneBut", UiText(23850, "None"), 2);
     PageNoneBut->setChecked(true);
     auto* alignPanel = new QWidget(pageNum);
     auto* pa = new QHBoxLayout(alignPanel);
-    PageLeftBut = Radio(alignPanel, pa, "PageLeftBut", "Left", 0);
-    PageCenterBut = Radio(alignPanel, pa, "PageCenterBut", "Center", 2);
-    PageRightBut = Radio(alignPanel, pa, "PageRightBut", "Right", 1);
+    PageLeftBut = Radio(alignPanel, pa, "PageLeftBut", left, 0);
+    PageCenterBut = Radio(alignPanel, pa, "PageCenterBut", center, 2);
+    PageRightBut = Radio(alignPanel, pa, "PageRightBut", right, 1);
     PageRightBut->setChecked(true);
     pl->addWidget(posPanel);
     pl->addWidget(alignPanel);
-    pl->addWidget(new QLabel("Page Number Text (%d = Page)", pageNum));
+    pl->addWidget(new QLabel(UiText(23851, "Page number text (%d = page)"), pageNum));
     PageNumEdit = Edit(pageNum, "PageNumEdit");
     pl->addWidget(PageNumEdit);
-    PageNumFontBut = new QPushButton("&Font...", pageNum);
+    PageNumFontBut = new QPushButton(font, pageNum);
     PageNumFontBut->setObjectName("PageNumFontBut");
     pl->addWidget(PageNumFontBut);
     grid->addWidget(pageNum, 2, 0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    PrinterSetupBut = buttons->addButton("Printer &Setup...", QDialogButtonBox::ActionRole);
-    SetDefaultBut = buttons->addButton("Set &Default", QDialogButtonBox::ActionRole);
+    PrinterSetupBut = buttons->addButton(UiText(23852, "Printer setup..."), QDialogButtonBox::ActionRole);
+    SetDefaultBut = buttons->addButton(UiText(23853, "Set default"), QDialogButtonBox::ActionRole);
     grid->addWidget(buttons, 3, 0, 1, 2);
 
     HeaderFontDialog = new TFontDialog(this, "HeaderFontDialog");
@@ -294,8 +297,8 @@ void TPageSetupForm::LoadDefaults()
 
 void TPageSetupForm::SetDefaultClick()
 {
-    if (MessageDlg("Are you sure you want to save these values as the Default Settings?", TMsgDlgType::mtWarning,
-            mbYesNoCancel)
+    if (MessageDlg(UiText(23854, "Are you sure you want to save these values as the default settings?"),
+            TMsgDlgType::mtWarning, mbYesNoCancel)
         != mrYes)
         return;
     FormSettings1->SaveValues = true;

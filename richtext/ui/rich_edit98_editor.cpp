@@ -523,6 +523,11 @@ void TfRichEdit98Editor::OpenFind(TEditorFindDialog* dialog)
     const QPoint corner = Editor->mapToGlobal(QPoint(Editor->width(), 0));
     dialog->move(corner.x() - dialog->width(), corner.y());
     dialog->show();
+    // In front of the editor, with the keyboard in its search box: a window manager
+    // leaves a window that did not take the focus below the window that has it.
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->FindText->setFocus();
 }
 
 void TfRichEdit98Editor::FindDialogFind()

@@ -302,7 +302,7 @@ void TChartDetailForm::RefreshTexts()
     SpeedButton_CopyFromTable->setToolTip(GetString(1056));
     SpeedButton_PasteToTable->setToolTip(GetString(1055));
     SpeedButton_CutFromTable->setToolTip(GetString(1054));
-    SpeedButton_Help->setToolTip(QStringLiteral("Help"));
+    SpeedButton_Help->setToolTip(GetString(81));
     GroupBox_Parametre_Zadane->setTitle(GetString(1043));
     Label33->setText(GetString(1036) + QStringLiteral(" ="));
     Label39->setText(GetString(1044) + QStringLiteral(" ="));

@@ -93,17 +93,17 @@ TfImportList::TfImportList(QWidget* parent)
         StringGrid->viewport()->update();
     });
 
-    auto button = [this](const char* name, const QString& hint) {
+    auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
         b->setAutoDefault(false);
         return b;
     };
-    Button_Insert = button("Button_Insert", QStringLiteral("Údaje vložiť do riadnej tabuľky pred aktuálny riadok"));
-    Button_Overwrite
-        = button("Button_Overwrite", QStringLiteral("Údaje pridať do riadnej tabuľky a pôvodné údaje prepísať"));
-    Button1 = button("Button1", QStringLiteral("Zrušiť kopírovanie údajov"));
+    Button_Insert = button("Button_Insert");
+    Button_Overwrite = button("Button_Overwrite");
+    Button1 = button("Button1");
+    // Enter takes the chosen column as Insert does.
+    Button_Insert->setDefault(true);
     connect(Button_Insert, &QPushButton::clicked, this, [this] {
         if (ConfirmChoice())
             done(1);
@@ -174,6 +174,9 @@ void TfImportList::Prepare(const QString& Caption)
     Button1->setText(GetString(4));
     Button_Insert->setText(GetString(656));
     Button_Overwrite->setText(GetString(658));
+    Button_Insert->setToolTip(GetString(23823));
+    Button_Overwrite->setToolTip(GetString(23824));
+    Button1->setToolTip(GetString(23825));
 }
 
 bool TfImportList::CheckSelectedColumn()

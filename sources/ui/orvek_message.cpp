@@ -1,6 +1,7 @@
 #include "sources/ui/orvek_message.h"
 
 #include "core/common_vars.h"
+#include "core/ui/ui_text.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/markup_rich_edit.h"
 
@@ -16,7 +17,6 @@ TfOrvekMessage::TfOrvekMessage(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fOrvekMessage"));
-    setWindowTitle(QStringLiteral("Orvek message"));
     setModal(true);
 
     MessageRichEdit = new TRichEdit98(this);
@@ -28,7 +28,7 @@ TfOrvekMessage::TfOrvekMessage(QWidget* parent)
     MessageRichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MessageRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    CloseButton = new QPushButton(this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -58,6 +58,9 @@ void TfOrvekMessage::done(int result)
 
 void TfOrvekMessage::showEvent(QShowEvent* event)
 {
+    // The window lives for the whole run: it takes its texts in the language of now.
+    setWindowTitle(UiText(23822, QStringLiteral("Orvek message")));
+    CloseButton->setText(UiText(551, QStringLiteral("Close")));
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -50,9 +50,12 @@ namespace {
 // Number formats of the point tables: a decimal mask ("0", "0.000") rounds a number to
 // its decimals; any other format (the date column's) shows the text as typed. A number
 // in exponent form is shown in its canonical form: a mask would cut its digits, and
-// the shown text is what the record stores.
+// the shown text is what the record stores. A cell without a format (a value pasted or
+// not yet checked) shows a number typed with the other decimal separator with the own.
 QString FormatPointText(const QString& text, const QString& format)
 {
+    if (format.isEmpty())
+        return ShownNumberText(text);
     static const QRegularExpression mask(QStringLiteral("^0([.,](0+))?$"));
     const QRegularExpressionMatch m = mask.match(format);
     double value = 0;

@@ -7,9 +7,13 @@
 #include "core/common_vars.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "core/ui/db_control_window.h"
+#include "core/ui/edit_strings.h"
 #include "core/ui/help_window.h"
+#include "core/ui/message_window.h"
 #include "core/ui/splash_window.h"
 #include "core/ui/string_browser.h"
+#include "core/ui/wait_window.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
 #include "database/ui/administrator_window.h"
@@ -18,6 +22,7 @@
 #include "database/ui/info_user_dialog.h"
 #include "database/ui/input_search_string.h"
 #include "database/ui/list_of_folders.h"
+#include "database/ui/login_dialog.h"
 #include "database/ui/login_records_window.h"
 #include "database/ui/password_dialog.h"
 #include "database/ui/record_view_panel.h"
@@ -27,35 +32,51 @@
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_language.h"
+#include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
+#include "mainwindow/ui/directory_select.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
 #include "mainwindow/ui/list_of_variables_units.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/summary_windows.h"
 #include "mainwindow/ui/table_quantities.h"
+#include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
+#include "platform/ui/f1_book.h"
+#include "platform/ui/rich_edit98.h"
+#include "platform/ui/widget_dialogs.h"
+#include "richtext/ui/page_setup_form.h"
 #include "richtext/ui/preview_form.h"
+#include "richtext/ui/preview_printer.h"
 #include "richtext/ui/report_selection.h"
+#include "richtext/ui/rich_edit98_editor.h"
+#include "richtext/ui/special_characters_windows.h"
 #include "sources/ui/chart_detail_window.h"
+#include "sources/ui/edit_uncertainty_condition.h"
+#include "sources/ui/import_list.h"
+#include "sources/ui/orvek_message.h"
 #include "sources/ui/source_dialog.h"
-#include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <functional>
@@ -204,6 +225,10 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
         if (ShownIn(view, window) && view->model())
             for (int column = 0; column < view->model()->columnCount(); ++column)
                 foreign(QStringLiteral("column title"), view->model()->headerData(column, Qt::Horizontal).toString());
+    // The tool tips of what the window shows, and of its actions.
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (ShownIn(widget, window) && !widget->toolTip().isEmpty())
+            foreign(QStringLiteral("tool tip"), WithoutAccessKey(widget->toolTip()));
     for (QMenuBar* bar : window.findChildren<QMenuBar*>())
         if (bar->window() == &window)
             for (QAction* top : bar->actions())
@@ -270,6 +295,34 @@ QString ModelText()
     ClearUncertaintyInput(source);
     source.TSN = 1;
     a->AddChild(u)->FUncertaintyInput = source;
+    // Beside it, a combined uncertainty of four sources: an estimate, a series of
+    // readings, a chart of individual values whose last point is out of control and a
+    // chart of subgroups.
+    u.CellName = QStringLiteral("uc");
+    TCell* combined = a->AddChild(u);
+    u.CellName = QStringLiteral("u2");
+    source.TSN = 0;
+    source.KO.Text = QStringLiteral("0.1");
+    combined->AddChild(u)->FUncertaintyInput = source;
+    u.CellName = QStringLiteral("u3");
+    ClearUncertaintyInput(source);
+    source.TSN = 6;
+    source.VM_3.Text = QStringLiteral("1.1@1,2@1.3");
+    source.PM_3 = 3;
+    combined->AddChild(u)->FUncertaintyInput = source;
+    u.CellName = QStringLiteral("u4");
+    ClearUncertaintyInput(source);
+    source.TSN = 11;
+    source.VM_7.Text = QStringLiteral("10@10.1@9.9@10@10.2@9.8@10@10.1@9.9@15");
+    source.PM_7 = 10;
+    combined->AddChild(u)->FUncertaintyInput = source;
+    u.CellName = QStringLiteral("u5");
+    ClearUncertaintyInput(source);
+    source.TSN = 12;
+    source.VM_8.Text = QStringLiteral("10@10.2@9.9@10.1@9.8@10@9.9@10.1@10.2@10.2@10@9.8");
+    source.PBM_8 = QStringLiteral("3@3@3@3");
+    source.PM_8 = 4;
+    combined->AddChild(u)->FUncertaintyInput = source;
     q.CellName = q.Symbol = q.QuantityName = "b";
     q.ValueType = 1;
     q.Value = "2";
@@ -277,14 +330,58 @@ QString ModelText()
     return root.SaveToText() + "\r\n";
 }
 
+// Shows the real message boxes and the folder chooser while it lives, and answers every
+// other dialog from the test's script: for the steps that open those windows.
+class RealDialogs : public DialogHandler {
+public:
+    enum Kind { Messages = 1, Folders = 2 };
+    explicit RealDialogs(int kinds)
+        : kinds_(kinds)
+    {
+        real_.WindowTitle = ProgramTitle;
+        previous_ = SetDialogHandler(this);
+    }
+    ~RealDialogs() override { SetDialogHandler(previous_); }
+
+    int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int help) override
+    {
+        return (kinds_ & Messages) ? real_.MessageDlg(text, type, buttons, help)
+                                   : script().MessageDlg(text, type, buttons, help);
+    }
+    bool SelectFolderDialog(const QString& caption, QString& folder) override
+    {
+        return (kinds_ & Folders) ? real_.SelectFolderDialog(caption, folder)
+                                  : script().SelectFolderDialog(caption, folder);
+    }
+    bool OpenFileDialog(FileDialogRequest& request) override { return script().OpenFileDialog(request); }
+    bool SaveFileDialog(FileDialogRequest& request) override { return script().SaveFileDialog(request); }
+    bool ColorDialog(std::uint32_t& color) override { return script().ColorDialog(color); }
+    bool FontDialog(QString& family, int& pointSize) override { return script().FontDialog(family, pointSize); }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return script().InputQuery(caption, prompt, value);
+    }
+    bool PrintDialog(PrintDialogRequest& request) override { return script().PrintDialog(request); }
+    bool PrinterSetupDialog() override { return script().PrinterSetupDialog(); }
+
+private:
+    static DialogScript& script() { return DialogScript::Instance(); }
+    int kinds_;
+    WidgetDialogHandler real_;
+    DialogHandler* previous_ = nullptr;
+};
+
 class EveryWindow;
 
 // A window of the program: which it is, and how the user opens it. A modal window's
-// opener returns when the window has closed.
+// opener returns when the window has closed. A window of a long task (Work) shows as
+// long as the task runs: Escape asks the task to stop where it can be stopped and
+// never takes the window away from a task still running.
 struct WindowCase {
     const char* name;
     std::function<bool(QWidget*)> is;
     std::function<void(EveryWindow&)> open;
+    bool work = false;
 };
 
 template <typename T> bool Is(QWidget* w)
@@ -319,7 +416,6 @@ public:
     }
     void TearDown() override
     {
-        chart.reset(); // a window of the main window: it goes before the program
         ProgramTest::TearDown();
         LanguageID = 0;
     }
@@ -371,7 +467,8 @@ public:
         QStringList faults;
         bool seen = false;
         QTimer watch;
-        watch.setInterval(20);
+        // Every pass of the event loop: a long task shows its window only while it runs.
+        watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (seen || !w->isVisible() || !c.is(w))
@@ -383,9 +480,11 @@ public:
             }
         });
         watch.start();
+        current = &c;
         c.open(*this);
         if (!QTest::qWaitFor([&] { return seen; }, 10000))
             faults << QStringLiteral("never opened");
+        current = nullptr;
         watch.stop();
         Main().activateWindow();
         QTest::qWait(50);
@@ -394,12 +493,33 @@ public:
         return faults;
     }
 
+    // With ORVEK_SHOTS naming a folder, a picture of the whole screen as it shows Name in
+    // the test's language (run under a display with a window manager to look at them).
+    void Shot(const QString& name)
+    {
+        static const QString folder = qEnvironmentVariable("ORVEK_SHOTS");
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return;
+        static const char* const languages[] = { "en", "sk", "cs" };
+        QTest::qWait(400);
+        QString file = QStringLiteral("%1-%2").arg(QLatin1String(languages[GetParam()]), name);
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + file + ".png");
+    }
+
     // The checks of one window, ending with Escape.
     void Look(QWidget& window, QStringList& faults)
     {
         if (!QTest::qWaitForWindowExposed(&window))
             faults << QStringLiteral("not exposed");
         QTest::qWait(50); // menus get their keys once their texts are set
+        // In front, with the keyboard: a tool window leaves it to the window it serves,
+        // a task's window to the task.
+        if (!(current && current->work) && window.windowType() != Qt::Tool
+            && !QTest::qWaitForWindowActive(&window, 2000))
+            faults << QStringLiteral("not the active window");
+        if (current)
+            Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
         CheckTexts(window, GetParam(), faults);
         // The report selection offers the outputs side by side: none of them is what
@@ -408,6 +528,15 @@ public:
             && !Is<TfOrvekReportSelection>(&window))
             faults << QStringLiteral("no default button");
         const qsizetype asked = Shown().size();
+        if (current && current->work) {
+            QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
+            QTest::qWait(20);
+            if (Shown().size() != asked)
+                faults << QStringLiteral("Escape asked: ") + Shown().last();
+            if (!window.isVisible())
+                faults << QStringLiteral("Escape took it away from its task");
+            return;
+        }
         // An Escape in a grid's open editor leaves the editor; the next closes.
         for (int escapes = 0; escapes < 2 && window.isVisible(); ++escapes) {
             QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
@@ -426,26 +555,74 @@ public:
         }
     }
 
-    // A chart window as the source dialog's chart pages open it, through the factory the
-    // program installs.
-    void OpenChart(int method)
+    // The cells of the model: the quantity a, its source, its combined uncertainty and
+    // that one's sources.
+    TCell* QuantityA() { return Main().FRootCell()->Child(0); }
+    TCell* SourceOfA() { return QuantityA()->Child(0); }
+    TCell* CombinedOfA() { return QuantityA()->Child(1); }
+    TCell* EstimateSource() { return CombinedOfA()->Child(0); }
+    TCell* ReadingsSource() { return CombinedOfA()->Child(1); }
+    TCell* ChartSource() { return CombinedOfA()->Child(2); }
+    TCell* SubgroupChartSource() { return CombinedOfA()->Child(3); }
+
+    // The folder the backup of the restore steps goes to.
+    QString BackupFolder()
     {
-        ASSERT_TRUE(ChartDetailFactory);
-        chart = ChartDetailFactory(method, &Main());
-        auto* window = dynamic_cast<QDialog*>(chart.get());
-        ASSERT_NE(window, nullptr);
-        window->show();
+        const QString folder = QDir::tempPath() + QStringLiteral("/every-window-backup/");
+        QDir().mkpath(folder);
+        return folder;
+    }
+    // A backup of the database, then its restore, as the administrator runs them.
+    void BackUpAndRestore()
+    {
+        DialogScript& script = DialogScript::Instance();
+        script.AnswerFolder(BackupFolder());
+        script.AnswerMessage(mrOk); // backed up
+        Trigger("aDBBackup");
+        script.AnswerFolder(BackupFolder());
+        script.AnswerMessage(mrYes); // replace the database?
+        script.AnswerMessage(mrYes); // the backup is whole: restore it?
+        script.AnswerMessage(mrOk); // restored
+        Trigger("aDBRestore");
+    }
+
+    void Trigger(const char* action)
+    {
+        QAction* a = Main().findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
     }
 
     int recordId = 0;
-    std::unique_ptr<TChartDetailWindow> chart;
+    const WindowCase* current = nullptr;
 };
 
 void Trigger(EveryWindow& t, const char* action)
 {
-    QAction* a = t.Main().findChild<QAction*>(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
+    t.Trigger(action);
+}
+
+// Runs Step on the modal window T as soon as it shows and closes T after it.
+template <typename T> void Within(std::function<void(T&)> step)
+{
+    WhenShown<T>([step](T& window) {
+        step(window);
+        window.reject();
+    });
+}
+
+// Waits while the window of type T that Step opened is shown (a window that is not
+// modal: the test's look at it closes it).
+template <typename T> void WhileShown()
+{
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (dynamic_cast<T*>(w) && w->isVisible())
+                    return false;
+            return true;
+        },
+        10000));
 }
 
 std::function<void(EveryWindow&)> ByAction(const char* action)
@@ -487,8 +664,154 @@ const std::vector<WindowCase>& Windows()
         { "quantity dialog", Is<TfOrvek9>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)); } },
         { "source dialog", Is<TfOrvek6>,
             [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)->Child(0)); } },
-        { "chart window X", Is<TChartDetailForm>, [](EveryWindow& t) { t.OpenChart(11); } },
-        { "chart window R", Is<TChartDetailForm>, [](EveryWindow& t) { t.OpenChart(12); } },
+        { "chart window of individual values", Is<TChartDetailForm>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) { source.ChartShared.SpeedButton_DataToWindow->click(); });
+                t.DoubleClickCell(t.ChartSource());
+            } },
+        { "chart window of subgroups", Is<TChartDetailForm>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) { source.ChartShared.SpeedButton_DataToWindow->click(); });
+                t.DoubleClickCell(t.SubgroupChartSource());
+            } },
+        { "chart message", Is<TfOrvekMessage>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) {
+                    Within<TChartDetailForm>([](TChartDetailForm& chart) {
+                        if (!chart.cbAutoShowErrors->isChecked())
+                            chart.cbAutoShowErrors->click();
+                        chart.SpeedButton_Prepocitat->click();
+                        ASSERT_TRUE(chart.Panel_ShowErrorStatistics->isVisible()) << "no point out of control";
+                        chart.Panel_ShowErrorStatistics->click();
+                    });
+                    source.ChartShared.SpeedButton_DataToWindow->click();
+                });
+                t.DoubleClickCell(t.ChartSource());
+            } },
+        { "program text editor", Is<TfEditStrings>,
+            [](EveryWindow& t) {
+                Within<TfOrvek2>([](TfOrvek2& texts) {
+                    texts.DBGrid1->setCurrentIndex(texts.DBGrid1->model()->index(0, 0));
+                    QTest::keyClick(texts.DBGrid1, Qt::Key_Return);
+                });
+                t.Trigger("ActionProgramoveStringy");
+            } },
+        { "uncertainty cell dialog", Is<TfOrvek11>, [](EveryWindow& t) { t.DoubleClickCell(t.CombinedOfA()); } },
+        { "rich-text editor", Is<TfRichEdit98Editor>,
+            [](EveryWindow& t) {
+                Within<TfOrvek9>([](TfOrvek9& quantity) { quantity.Comment->SpeedButton_Editor->click(); });
+                t.DoubleClickCell(t.QuantityA());
+            } },
+        { "find dialog", Is<TEditorFindDialog>,
+            [](EveryWindow& t) {
+                Within<TfOrvek9>([](TfOrvek9& quantity) {
+                    Within<TfRichEdit98Editor>([](TfRichEdit98Editor& editor) {
+                        editor.ActionFindText->trigger();
+                        WhileShown<TEditorFindDialog>();
+                    });
+                    quantity.Comment->SpeedButton_Editor->click();
+                });
+                t.DoubleClickCell(t.QuantityA());
+            } },
+        { "formatted one-line editor", Is<TfEditSpecialString>,
+            [](EveryWindow& t) {
+                Within<TfOrvek5>([](TfOrvek5& equation) { equation.SpeedButton_Velicina->click(); });
+                t.DoubleClickCell(t.Main().FRootCell());
+            } },
+        { "special characters", Is<TfSetSpecialCharactersVariable>,
+            [](EveryWindow& t) {
+                Within<TfOrvek5>([](TfOrvek5& equation) {
+                    Within<TfEditSpecialString>([](TfEditSpecialString& line) {
+                        line.sbSpecial->click();
+                        WhileShown<TfSetSpecialCharactersVariable>();
+                    });
+                    equation.SpeedButton_Velicina->click();
+                });
+                t.DoubleClickCell(t.Main().FRootCell());
+            } },
+        { "special characters of the editor", Is<TfSetSpecialCharactersVariable>,
+            [](EveryWindow& t) {
+                Within<TfOrvek9>([](TfOrvek9& quantity) {
+                    Within<TfRichEdit98Editor>([](TfRichEdit98Editor& editor) {
+                        editor.ToolButtonSpecialCharacters->click();
+                        WhileShown<TfSetSpecialCharactersVariable>();
+                    });
+                    quantity.Comment->SpeedButton_Editor->click();
+                });
+                t.DoubleClickCell(t.QuantityA());
+            } },
+        // In the template window: a record's equation keeps its quantities.
+        { "new symbol", Is<TfRenameVar>,
+            [](EveryWindow& t) {
+                Within<TfOrvekDB>([](TfOrvekDB& templates) {
+                    Within<TfOrvek5>([](TfOrvek5& equation) {
+                        equation.Edit_SymbolVeliciny->setText(QStringLiteral("y"));
+                        equation.RichEdit_PravaStranaRovnice->setFocus();
+                        QTest::keyClicks(equation.RichEdit_PravaStranaRovnice, QStringLiteral("a+b"));
+                        equation.SpeedButton_StartAnalyzyRovnice->click();
+                        QTableWidget* symbols = equation.StringGrid_ZoznamVelicin_v_Rovnici;
+                        ASSERT_TRUE(QTest::qWaitFor([&] { return symbols->rowCount() == 2; }, 5000));
+                        QTest::mouseClick(symbols->viewport(), Qt::LeftButton, {},
+                            symbols->visualRect(symbols->model()->index(0, 0)).center());
+                        ASSERT_TRUE(QTest::qWaitFor([&] { return equation.Button_RenameVariable->isVisible(); }, 5000));
+                        equation.Button_RenameVariable->click();
+                        DialogScript::Instance().AnswerMessage(mrYes); // discard the new equation?
+                    });
+                    templates.ActionNewRecFromNewTree->trigger();
+                });
+                t.Trigger("ActionNewRecFromTemplateTree");
+            } },
+        { "condition editor", Is<TfEditUncertaintyContition>,
+            [](EveryWindow& t) {
+                Within<TfOrvek6>([](TfOrvek6& source) { source.Page1.SpeedButton_EditConditions->click(); });
+                t.DoubleClickCell(t.EstimateSource());
+            } },
+        { "readings paste", Is<TfImportList>,
+            [](EveryWindow& t) {
+                QApplication::clipboard()->setText(QStringLiteral("1.5\t2.5\n1.6\t2.6\n1.7\t2.7\n"));
+                Within<TfOrvek6>([](TfOrvek6& source) { source.Page3.SpeedButton_Paste_VlastneMeranie_3->click(); });
+                t.DoubleClickCell(t.ReadingsSource());
+            } },
+        { "go to page", Is<TGoPageForm>,
+            [](EveryWindow& t) {
+                Within<TPreviewForm>([](TPreviewForm& preview) {
+                    ASSERT_TRUE(preview.PageNumSpeed->isEnabled()) << "one page only";
+                    preview.PageNumSpeed->click();
+                });
+                t.Trigger("ActionReportPrintPreview");
+            } },
+        // The program builds the page setup hidden, to read the saved page layout: it is
+        // shown here only so that its texts are looked at too.
+        { "page setup", Is<TPageSetupForm>,
+            [](EveryWindow& t) {
+                TPageSetupForm form(MainPreviewPrinter, &t.Main());
+                form.exec();
+            } },
+        { "message box", Is<QMessageBox>,
+            [](EveryWindow& t) {
+                const RealDialogs real(RealDialogs::Messages);
+                t.Trigger("aOdhlasenieUzivatela");
+            } },
+        { "folder chooser", Is<TfDirectorySelect>,
+            [](EveryWindow& t) {
+                const RealDialogs real(RealDialogs::Folders);
+                t.Trigger("aDBBackup");
+            } },
+        { "new folder name", Is<TfEditString>,
+            [](EveryWindow& t) {
+                const RealDialogs real(RealDialogs::Folders);
+                Within<TfDirectorySelect>([](TfDirectorySelect& folders) { folders.SpeedButton2->click(); });
+                t.Trigger("aDBBackup");
+            } },
+        { "table control", Is<TfDBControlWindowStatus>, [](EveryWindow& t) { t.BackUpAndRestore(); }, true },
+        { "batch progress", Is<TfMessageWindow>, [](EveryWindow& t) { t.BackUpAndRestore(); }, true },
+        { "wait window", Is<TfWait>, [](EveryWindow& t) { t.BackUpAndRestore(); }, true },
+        // Last: Escape leaves nobody logged in.
+        { "login", Is<TfPrihlasenieDoProgramu>,
+            [](EveryWindow& t) {
+                DialogScript::Instance().AnswerMessage(mrYes); // log the user out?
+                t.Trigger("aLogInNewUser");
+            } },
     };
     return windows;
 }
@@ -496,6 +819,7 @@ const std::vector<WindowCase>& Windows()
 TEST_P(EveryWindow, EachWindowFitsShowsItsLanguageWholeAndClosesWithEscape)
 {
     StartInLanguage();
+    Shot(QStringLiteral("main window"));
     QStringList faults;
     CheckFits(Main(), faults);
     CheckTexts(Main(), GetParam(), faults);

@@ -6,14 +6,17 @@
 #include "database/template_document.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/edit_record_head.h"
+#include "database/ui/list_of_folders.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/cell_records.h"
 #include "engine/ui/diagram_view.h"
+#include "mainwindow/main_language.h"
 #include "tests/app/program_fixture.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 
@@ -243,6 +246,75 @@ TEST_F(ProgramRecords, OnlyTheArmedMainAdministratorMovesFoldersAndTheFixedFolde
     EXPECT_EQ(owner("2"), "3");
     ReleaseShiftCtrl();
     EXPECT_FALSE(tree.HasOption(dtAutoDragMove));
+}
+
+// A database made in Slovak, used in English and Czech: the program's own folders and the
+// first group show in the program's language in every window, their rows stay as stored.
+TEST_F(ProgramRecords, TheProgramsOwnFoldersAndFirstGroupShowInTheProgramsLanguage)
+{
+    ExecElsewhere("UPDATE MeasureNameList SET Description = 'Skupina 1' WHERE ID = 1");
+    for (const char* table : { "MeasureID1", "TemplateID1" }) {
+        ExecElsewhere(QStringLiteral("UPDATE %1 SET Description = 'Nezaradené' WHERE ID = '0'").arg(table));
+        ExecElsewhere(QStringLiteral("UPDATE %1 SET Description = 'Vymazané' WHERE ID = '1'").arg(table));
+    }
+    AddFolder("2", "", "Váhy");
+    const qint64 record = ExecElsewhere(
+        "INSERT INTO TreeDB (GroupID, IDDB1, NazovMerania, PracovnikID, Strom) VALUES (1, '0', 'M', 1, ?)",
+        { ModelText("M") });
+    StartAsAdministrator();
+    ASSERT_EQ(LanguageID, 0);
+    const auto shown = [](TDBTreeView& tree) {
+        QStringList texts;
+        for (const char* id : { "0", "1", "2" })
+            texts << (tree.NodeByID(id) ? tree.NodeByID(id)->text(0) : QStringLiteral("(none)"));
+        return texts;
+    };
+    const auto expected = [] { return QStringList { GetString(832), GetString(878), "Váhy" }; };
+
+    EXPECT_EQ(shown(*Panel().DBTreeView), expected());
+    EXPECT_EQ(Panel().ComboBox_MainID->itemText(0), GetString(838));
+    EXPECT_EQ(CurrentGroupName, GetString(838));
+    // The template window and the folder picker.
+    QStringList templateTree, pickerTree;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        templateTree = shown(*window.DBTemplateView);
+        templateTree << window.ComboBox_MainID->itemText(0);
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_EQ(templateTree, QStringList({ GetString(832), GetString(878), "(none)", GetString(838) }));
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Panel().DBGrid_Tree->setCurrentIndex(Panel().DBGrid_Tree->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == record; }, 5000));
+    WhenShown<TfListOfFolders>([&](TfListOfFolders& picker) {
+        pickerTree = shown(*picker.DBTemplateView);
+        picker.reject();
+    });
+    PanelAction("ActionMoveSelectedRecordTo")->trigger();
+    EXPECT_EQ(pickerTree, expected());
+
+    // A change of language shows them in the new one.
+    SwitchProgramLanguage(2);
+    Main().RefreshTexts();
+    EXPECT_EQ(shown(*Panel().DBTreeView), expected());
+    EXPECT_EQ(GetString(832), QStringLiteral("Nezařazené"));
+    EXPECT_EQ(Panel().ComboBox_MainID->itemText(0), GetString(838));
+    EXPECT_EQ(CurrentGroupName, GetString(838));
+
+    // What is stored stays as the database was made.
+    EXPECT_EQ(ColumnElsewhere("SELECT Description FROM MeasureID1 WHERE ID IN ('0', '1') ORDER BY ID"),
+        QStringList({ "Nezaradené", "Vymazané" }));
+    EXPECT_EQ(ColumnElsewhere("SELECT Description FROM TemplateID1 WHERE ID IN ('0', '1') ORDER BY ID"),
+        QStringList({ "Nezaradené", "Vymazané" }));
+    EXPECT_EQ(ColumnElsewhere("SELECT Description FROM MeasureNameList WHERE ID = 1"), QStringList { "Skupina 1" });
+
+    // A group the user named keeps that name.
+    ExecElsewhere("UPDATE MeasureNameList SET Description = 'Kalibrácie' WHERE ID = 1");
+    Panel().FillFolderGroupCombo(1);
+    EXPECT_EQ(Panel().ComboBox_MainID->itemText(0), "Kalibrácie");
+    SwitchProgramLanguage(0);
+    Main().RefreshTexts();
 }
 
 } // namespace

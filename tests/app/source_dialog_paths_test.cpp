@@ -17,6 +17,7 @@
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
@@ -270,6 +271,36 @@ TEST_F(SourceDialogPaths, InfiniteDegreesOfFreedomAreTypedAsPeopleTypeThemAndSho
         PressOk(d);
     });
     EXPECT_EQ(SourceCell(0)->FUncertaintyInput.PSV_5.Text, InfiniteDegreesOfFreedomText);
+}
+
+// Points typed with the other decimal separator show with the results' one, in the
+// loaded rows as in the rows pasted since; the record keeps the text as typed.
+TEST_F(SourceDialogPaths, TheChartPageShowsEveryPointWithTheResultsDecimalSeparator)
+{
+    ASSERT_EQ(OwnDecimalSeparator, QLatin1Char('.'));
+    TVstupStandardnejNeistoty rec = Source(11);
+    rec.VM_7.Text = "10@10,1@10.25@";
+    rec.PM_7 = 3;
+    const int id = AddRecord({ rec });
+    StartAsAdministrator();
+    ShowRecord(id);
+    EditSource(0, [](TfOrvek6& d) {
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_1);
+        TF1Book& table = *d.Page7.Table_7;
+        QApplication::clipboard()->setText("10,5\n1,5E-1\n");
+        table.SetSelection(4, 3, 4, 3);
+        ASSERT_TRUE(table.EditPaste());
+        QStringList shown, typed;
+        for (int row = 1; row <= 5; ++row) {
+            shown << table.ShownTextRC(row, 3);
+            typed << table.TextRC(row, 3);
+        }
+        EXPECT_EQ(shown, QStringList({ "10.00", "10.10", "10.25", "10.5", "1.5E-1" }));
+        EXPECT_EQ(typed, QStringList({ "10", "10,1", "10.25", "10,5", "1,5E-1" }));
+        DialogScript::Instance().AnswerMessage(mrYes); // discard the changes?
+        d.done(2);
+    });
+    EXPECT_EQ(SourceCell(0)->FUncertaintyInput.VM_7.Text, "10@10,1@10.25@");
 }
 
 } // namespace

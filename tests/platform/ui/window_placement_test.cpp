@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,6 +105,42 @@ TEST_F(WindowPlacement, AMessageOfLongParagraphsWrapsInsteadOfScrolling)
     EXPECT_GE(box.width(), 300);
     EXPECT_GE(box.height(), 120);
     EXPECT_TRUE(area.contains(box.frameGeometry()));
+}
+
+// A window whose contents grow as they are shown takes its size before it is mapped. Grown once on the screen, it would
+// ask the window manager for a new size, and that ends the maximised state a window such as the chart window is shown
+// in.
+TEST_F(WindowPlacement, AWindowWhoseContentsGrowAsTheyShowTakesItsSizeBeforeItIsOnTheScreen)
+{
+    // A part that takes its size as it is shown (as a chart or a tab of a grid does).
+    struct GrowsWhenShown : QLabel {
+        using QLabel::QLabel;
+        void showEvent(QShowEvent* event) override
+        {
+            setMinimumSize(600, 400);
+            QLabel::showEvent(event);
+        }
+    };
+    WideDialog grown(QSize(300, 200), true);
+    grown.dialog.layout()->addWidget(new GrowsWhenShown(QStringLiteral("chart"), &grown.dialog));
+    grown.dialog.resize(400, 300);
+    // The size the window has as it is shown, which is the size it is mapped with.
+    struct ShowSpy : QObject {
+        QWidget* window = nullptr;
+        QSize shownWith;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == window && event->type() == QEvent::Show)
+                shownWith = window->size();
+            return false;
+        }
+    } spy;
+    spy.window = &grown.dialog;
+    grown.dialog.installEventFilter(&spy);
+    grown.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grown.dialog));
+    EXPECT_GE(spy.shownWith.width(), 600);
+    EXPECT_GE(spy.shownWith.height(), 400);
 }
 
 TEST_F(WindowPlacement, AToolWindowOpensBesideTheWindowItServes)

@@ -41,7 +41,6 @@ QString RuleMessage()
 TEST_F(OrvekMessage, ShowsTheRenderedRulesAndIsEmptiedWhenClosed)
 {
     TfOrvekMessage window;
-    EXPECT_EQ(window.windowTitle(), "Orvek message");
     EXPECT_EQ(window.size(), QSize(393, 229));
     TRichEdit98* edit = window.findChild<TRichEdit98*>("MessageRichEdit");
     auto* close = window.findChild<QPushButton*>("CloseButton");
@@ -49,7 +48,6 @@ TEST_F(OrvekMessage, ShowsTheRenderedRulesAndIsEmptiedWhenClosed)
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->AutoURLDetect(), adNone);
     EXPECT_EQ(edit->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(close->text(), "Close");
 
     window.ShowMarkupMessage(RuleMessage());
     const QString shown = edit->toPlainText();
@@ -68,6 +66,9 @@ TEST_F(OrvekMessage, ShowsTheRenderedRulesAndIsEmptiedWhenClosed)
         if (!folder.isEmpty() && QDir().mkpath(folder))
             window.grab().save(folder + "/orvek_message.png");
         EXPECT_TRUE(edit->toPlainText().contains(GetString(1058)));
+        // Its texts in the language of the moment it shows.
+        EXPECT_EQ(window.windowTitle(), GetString(23822));
+        EXPECT_EQ(close->text(), GetString(551));
         close->click();
         closed = true;
     });
