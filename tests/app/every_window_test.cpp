@@ -510,13 +510,15 @@ public:
     // The checks of one window, ending with Escape.
     void Look(QWidget& window, QStringList& faults)
     {
-        if (!QTest::qWaitForWindowExposed(&window))
+        // A task's window may come and go between the task's steps (a backup in two
+        // parts): it is looked at as it is.
+        const bool work = current && current->work;
+        if (!QTest::qWaitForWindowExposed(&window, work ? 1000 : 5000) && !work)
             faults << QStringLiteral("not exposed");
         QTest::qWait(50); // menus get their keys once their texts are set
         // In front, with the keyboard: a tool window leaves it to the window it serves,
         // a task's window to the task.
-        if (!(current && current->work) && window.windowType() != Qt::Tool
-            && !QTest::qWaitForWindowActive(&window, 2000))
+        if (!work && window.windowType() != Qt::Tool && !QTest::qWaitForWindowActive(&window, 2000))
             faults << QStringLiteral("not the active window");
         if (current)
             Shot(QString::fromLatin1(current->name));
@@ -528,7 +530,7 @@ public:
             && !Is<TfOrvekReportSelection>(&window))
             faults << QStringLiteral("no default button");
         const qsizetype asked = Shown().size();
-        if (current && current->work) {
+        if (work) {
             QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
             QTest::qWait(20);
             if (Shown().size() != asked)
