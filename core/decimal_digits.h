@@ -17,7 +17,8 @@ struct DecimalDigits {
 };
 
 // X must be finite. Both routes round the exact binary value correctly to 15 digits:
-// most numbers by one exact scaling, the rest (ties, far exponents) by to_chars.
+// most numbers by one 128-bit scaling in whole numbers, the rest (near ties, far
+// exponents, subnormal numbers) by to_chars.
 // Rounded, when given, gets the number the digits stand for (RoundToGeneralDigits).
 DecimalDigits DigitsOf(long double X, long double* Rounded = nullptr);
 

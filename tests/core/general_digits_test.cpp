@@ -9,6 +9,8 @@
 #include <QString>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -85,6 +87,135 @@ TEST(GeneralDigits, FastRoutesAgreeWithToCharsAndTheTextReadBack)
     }
     EXPECT_EQ(RoundToGeneralDigits(0.0L), 0.0L);
     EXPECT_EQ(FloatToGeneralText(-0.0L), "0");
+}
+
+// The digits as to_chars writes them, read as the slow route reads them: any
+// character but a digit is passed over and a leading "0" means zero (so "inf" and
+// "nan" give zero digits there too).
+DecimalDigits ToCharsDigits(long double x)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    DecimalDigits d;
+    const char* p = buffer;
+    d.negative = *p == '-';
+    int count = 0;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && count < 15)
+            d.digits[size_t(count++)] = *p;
+    if (p < r.ptr)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exponent);
+    d.zero = d.digits[0] == '0';
+    if (d.zero)
+        d.negative = false, d.exponent = 0;
+    return d;
+}
+
+// The ten bytes of an extended number that carry its value (so -0 differs from 0).
+std::string ValueBytes(long double x)
+{
+    char bytes[sizeof x] = {};
+    std::memcpy(bytes, &x, sizeof x);
+    return std::string(bytes, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof x);
+}
+
+long double ExtendedFromBits(bool negative, int biasedExponent, unsigned long long significand)
+{
+    static_assert(std::numeric_limits<long double>::digits == 64, "the x87 extended format");
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, 8);
+    const int top = (negative ? 0x8000 : 0) | biasedExponent;
+    bytes[8] = static_cast<unsigned char>(top);
+    bytes[9] = static_cast<unsigned char>(top >> 8);
+    long double x = 0;
+    std::memcpy(&x, bytes, sizeof x);
+    return x;
+}
+
+// Every kind of extended number: random ones over the whole exponent range (most
+// near the range the 128-bit route takes, |binary exponent| <= 200, and past it),
+// random doubles, exact ties at the 16th digit (whole numbers and binary fractions)
+// with their neighbours, powers of ten with their neighbours, subnormal numbers, the
+// limits of the range, signed zeros, infinities and NaN.
+std::vector<long double> WholeRangeNumbers()
+{
+    std::mt19937_64 random(4611);
+    std::vector<long double> numbers;
+    auto withNeighbours = [&numbers](long double x) {
+        for (long double v : { x, std::nextafter(x, 0.0L), std::nextafter(x, HUGE_VALL) })
+            for (long double s : { v, -v })
+                numbers.push_back(s);
+    };
+    const unsigned long long top = 1ULL << 63;
+    for (int i = 0; i < 300000; ++i) {
+        const int binary = i % 10 == 0 ? int(random() % 32766) + 1 - 16383 : int(random() % 521) - 260;
+        numbers.push_back(ExtendedFromBits(random() % 2, binary + 16383, top | random()));
+    }
+    for (int i = 0; i < 50000; ++i) {
+        const unsigned long long bits = (random() & ~(0x7FFULL << 52)) | (random() % 2046 + 1) << 52;
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        numbers.push_back(d);
+    }
+    // A x 2^-j with A odd is exact, and its decimal digits are those of A x 5^j: 16 of
+    // them ending in 5 are a tie at the 15th.
+    unsigned long long five = 1;
+    for (int j = 1; j <= 22; ++j) {
+        five *= 5;
+        const unsigned long long low = 1000000000000000ULL / five + 1, high = 10000000000000000ULL / five;
+        for (int i = 0; i < 300 && low < high; ++i) {
+            const unsigned long long a = (low + random() % (high - low)) | 1;
+            if (a * five >= 1000000000000000ULL && a * five < 10000000000000000ULL)
+                withNeighbours(std::ldexp(static_cast<long double>(a), -j));
+        }
+    }
+    // Whole numbers d.dddddddddddddd5 x 10^(15 + q).
+    for (int i = 0; i < 3000; ++i) {
+        unsigned long long tie = (100000000000000ULL + random() % 900000000000000ULL) * 10 + 5;
+        for (int q = int(random() % 4); q > 0; --q)
+            tie *= 10;
+        withNeighbours(static_cast<long double>(tie));
+    }
+    for (int k = -4950; k <= 4932; ++k) {
+        long double power = 0;
+        const std::string text = "1e" + std::to_string(k);
+        std::from_chars(text.data(), text.data() + text.size(), power);
+        withNeighbours(power);
+    }
+    for (int i = 0; i < 5000; ++i)
+        numbers.push_back(ExtendedFromBits(random() % 2, 0, random() >> (random() % 64)));
+    for (long double x : { std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
+             std::numeric_limits<long double>::max(), static_cast<long double>(std::numeric_limits<double>::max()),
+             static_cast<long double>(std::numeric_limits<double>::min()), 0x1p200L, 0x1p-200L, 0x1p201L, 0x1p-201L })
+        withNeighbours(x);
+    for (long double x : { 0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, std::numeric_limits<long double>::quiet_NaN() })
+        numbers.push_back(x);
+    return numbers;
+}
+
+TEST(GeneralDigits, FastRoutesGiveTheBytesOfToCharsOverTheWholeRange)
+{
+    for (long double x : WholeRangeNumbers()) {
+        const DecimalDigits reference = ToCharsDigits(x);
+        long double rounded = 0;
+        const DecimalDigits d = DigitsOf(x, &rounded);
+        ASSERT_EQ(std::string(d.digits.begin(), d.digits.end()),
+            std::string(reference.digits.begin(), reference.digits.end()))
+            << ValueOfDigits(reference);
+        ASSERT_EQ(d.exponent, reference.exponent) << ValueOfDigits(reference);
+        ASSERT_EQ(d.negative, reference.negative) << ValueOfDigits(reference);
+        ASSERT_EQ(d.zero, reference.zero);
+        if (!std::isfinite(x))
+            continue;
+        // The rounded number as reading the digits back gives it, bit for bit.
+        const std::string expected = ValueBytes(ValueOfDigits(reference));
+        ASSERT_EQ(ValueBytes(rounded), expected) << double(x);
+        ASSERT_EQ(ValueBytes(RoundToGeneralDigits(x)), expected) << double(x);
+    }
+    EXPECT_EQ(FloatToGeneralText(HUGE_VALL), "INF");
+    EXPECT_EQ(FloatToGeneralText(-HUGE_VALL), "-INF");
+    EXPECT_EQ(FloatToGeneralText(std::numeric_limits<long double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FloatToGeneralText(std::numeric_limits<long double>::denorm_min()), "3.64519953188247E-4951");
 }
 
 TEST(GeneralDigits, GeneralTextForms)
