@@ -266,8 +266,10 @@ QString FormatSignificantTextOnce(int Digits, const QString& Text)
         return {};
     if (IsZeroText(Text))
         return QStringLiteral("0");
+    // A plain number text (the evaluation's own) is read at once, to the same value;
+    // a zero is left to the general reader, which keeps its sign.
     double x = 0;
-    if (!TryStrToFloatNeutral(Text, x))
+    if (!(ReadPlainNumber(Text, x) && x != 0) && !TryStrToFloatNeutral(Text, x))
         return Text;
     // The number is written as the uncertainty of a value 50 times larger, whose
     // exponent is always above the rounded number's own, so the number keeps its

@@ -86,12 +86,13 @@ void TCell::ComputeOutputUncertainty()
     }
 
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
-    const QString y = FormulaOperand(FValue.Text);
-    const QString rhs = RightHandSide(FNormalizedEquation);
     for (TCell* child : inputs)
         child->FSensitivity.clear();
+    // The route on numbers writes nothing unless it succeeds.
     if (NumericEvaluation && ComputeOutputUncertaintyOnNumbers())
         return;
+    const QString y = FormulaOperand(FValue.Text);
+    const QString rhs = RightHandSide(FNormalizedEquation);
 
     // The derivatives come from the equation parsed once, with the same operations on
     // the same numbers as the derivative text; the text is evaluated where that fails.
