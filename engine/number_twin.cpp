@@ -109,6 +109,25 @@ WrittenText& WrittenSlotOf(long double value)
     return written[size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kWrittenBits))];
 }
 
+// The double the text of a number reads as (ReadPlainNumber: its 15 digits D rounded
+// to the nearest double), from Rounded, the extended number nearest to D: rounding
+// Rounded to a double gives the same unless Rounded lies exactly halfway between two
+// doubles (D may lie on either side of that midpoint) or outside the range of normal
+// doubles. False then, and the text is read when asked.
+bool DoubleOfRounded(long double Rounded, double& Value)
+{
+    unsigned long long significand = 0;
+    unsigned short exponent = 0;
+    std::memcpy(&significand, &Rounded, sizeof significand);
+    std::memcpy(&exponent, reinterpret_cast<const char*>(&Rounded) + sizeof significand, sizeof exponent);
+    const int binary = (exponent & 0x7FFF) - 16383;
+    // The eleven bits a double does not keep: 1 and ten zeros is the midpoint.
+    if (binary < -1022 || binary > 1022 || (significand & 0x7FF) == 0x400)
+        return false;
+    Value = static_cast<double>(Rounded);
+    return true;
+}
+
 } // namespace
 
 const QString& TwinTextRef(long double X)
@@ -131,7 +150,8 @@ const QString& TwinTextRounded(long double X, long double Rounded)
             twin.text = text;
             twin.value = Rounded;
             twin.plain = true;
-            twin.doubleKnown = false;
+            twin.doubleKnown = DoubleOfRounded(Rounded, twin.doubleValue);
+            twin.doublePlain = twin.doubleKnown;
             return w.text;
         }
     }

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -726,6 +728,39 @@ TEST_F(EvaluationRoutes, TextsKeepTheirNumbersOnlyWhileUnchanged)
     text = QStringLiteral("x");
     EXPECT_FALSE(TwinNumber(text, v));
     EXPECT_FALSE(TwinNumber(QString(), v));
+}
+
+// A written text's number as a double is the double that reading the text gives,
+// bit for bit: over numbers of every size, and where the extended number of the text
+// lies exactly halfway between two doubles (m x 100 with m x 25 an odd 54-bit number).
+TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
+{
+    std::mt19937_64 random(3917);
+    std::vector<long double> numbers;
+    for (int i = 0; i < 40000; ++i) {
+        const long double x = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L,
+            int(random() % 2200) - 1100);
+        numbers.push_back(i % 2 ? x : -x);
+    }
+    const unsigned long long low = (1ULL << 53) / 25 + 1, high = (1ULL << 54) / 25;
+    for (int i = 0; i < 2000; ++i) {
+        const unsigned long long m = (low + random() % (high - low)) | 1;
+        numbers.push_back(static_cast<long double>(m) * 100);
+        numbers.push_back(static_cast<long double>(m) * 100 + 1); // a digit past the 15th
+    }
+    for (long double x : { 0x1p-1022L, 0x1p-1023L, 0x1p1023L, 1.7976931348623157e308L, 1.79769313486231575e308L,
+             2.2250738585072014e-308L, 1.5L, 0.1L })
+        numbers.push_back(x);
+    for (long double x : numbers) {
+        const QString text = TwinText(x);
+        double twin = 0, read = 0;
+        const bool twinPlain = TwinDouble(text, twin);
+        const bool readPlain = ReadPlainNumber(QStringView(text), read); // read, not remembered
+        ASSERT_EQ(twinPlain, readPlain) << text.toStdString();
+        if (readPlain) {
+            ASSERT_EQ(std::memcmp(&twin, &read, sizeof twin), 0) << text.toStdString();
+        }
+    }
 }
 
 } // namespace
