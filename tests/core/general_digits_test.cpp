@@ -17,22 +17,27 @@
 namespace orvek {
 namespace {
 
-// 15 digits and exponent of X by to_chars, the reference.
-DecimalDigits ReferenceDigits(long double x)
+// The digits as to_chars writes them, read as the slow route reads them: any
+// character but a digit is passed over and a leading "0" means zero (so "inf" and
+// "nan" give zero digits there too).
+DecimalDigits ToCharsDigits(long double x)
 {
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
     DecimalDigits d;
     const char* p = buffer;
     d.negative = *p == '-';
-    if (d.negative)
-        ++p;
     int count = 0;
     for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p != '.')
+        if (*p >= '0' && *p <= '9' && count < 15)
             d.digits[size_t(count++)] = *p;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exponent);
-    d.zero = false;
+    if (p < r.ptr)
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exponent);
+    d.zero = d.digits[0] == '0';
+    if (d.zero) {
+        d.negative = false;
+        d.exponent = 0;
+    }
     return d;
 }
 
@@ -71,7 +76,7 @@ TEST(GeneralDigits, FastRoutesAgreeWithToCharsAndTheTextReadBack)
 {
     for (long double x : SampleNumbers()) {
         const DecimalDigits fast = DigitsOf(x);
-        const DecimalDigits reference = ReferenceDigits(x);
+        const DecimalDigits reference = ToCharsDigits(x);
         ASSERT_EQ(std::string(fast.digits.begin(), fast.digits.end()),
             std::string(reference.digits.begin(), reference.digits.end()))
             << double(x);
@@ -87,28 +92,6 @@ TEST(GeneralDigits, FastRoutesAgreeWithToCharsAndTheTextReadBack)
     }
     EXPECT_EQ(RoundToGeneralDigits(0.0L), 0.0L);
     EXPECT_EQ(FloatToGeneralText(-0.0L), "0");
-}
-
-// The digits as to_chars writes them, read as the slow route reads them: any
-// character but a digit is passed over and a leading "0" means zero (so "inf" and
-// "nan" give zero digits there too).
-DecimalDigits ToCharsDigits(long double x)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-    DecimalDigits d;
-    const char* p = buffer;
-    d.negative = *p == '-';
-    int count = 0;
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && count < 15)
-            d.digits[size_t(count++)] = *p;
-    if (p < r.ptr)
-        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exponent);
-    d.zero = d.digits[0] == '0';
-    if (d.zero)
-        d.negative = false, d.exponent = 0;
-    return d;
 }
 
 // The ten bytes of an extended number that carry its value (so -0 differs from 0).
