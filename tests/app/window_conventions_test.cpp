@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -190,11 +191,16 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
             EXPECT_FALSE(extension->isVisible()) << bar->objectName().toStdString() << " " << language;
     }
 
-    // The settings: fits, OK is the default, Escape closes.
+    // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
     WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
         settingsShown = true;
         ExpectFits(dialog, "settings " + language);
+        const QSize sample = dialog.PreviewCanvas->size();
+        const QSize shown = dialog.ScrollBox->viewport()->size();
+        EXPECT_TRUE(sample.width() <= shown.width() && sample.height() <= shown.height())
+            << "cell preview cut: " << sample.width() << "x" << sample.height() << " in " << shown.width() << "x"
+            << shown.height() << " " << language;
         QPushButton* ok = DefaultButton(dialog);
         EXPECT_NE(ok, nullptr) << "settings have no default button";
         PressKey(dialog, Qt::Key_Escape);
