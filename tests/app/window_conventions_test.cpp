@@ -275,6 +275,16 @@ TEST_P(WindowConventionsTest, EnterPressesOkAndTabbingThroughTheQuantityDialogCh
     bool closed = false;
     OnQuantityDialog([&](TfOrvek9& dialog) {
         EXPECT_EQ(DefaultButton(dialog), dialog.Button_OK);
+        // The fields of the grid, of the uncertainty panel and the equation start at one line.
+        QStringList starts;
+        for (QWidget* field : std::initializer_list<QWidget*> { dialog.Edit_NazovBunky, dialog.Edit_HodnotaVeliciny,
+                 dialog.Edit_HodnotaKombinovanejStandardnejNeistoty, dialog.Edit_PocetStupnovVolnosti,
+                 dialog.Edit_CelaRovnica })
+            if (field->isVisible())
+                starts << QString::number(field->mapTo(&dialog, QPoint()).x());
+        EXPECT_GE(starts.size(), 3);
+        starts.removeDuplicates();
+        EXPECT_EQ(starts.size(), 1) << "fields start at " << starts.join(", ").toStdString();
         for (int i = 0; i < 40; ++i)
             PressKey(dialog, Qt::Key_Tab);
         QTest::qWait(300); // the dialog's timer looks at the boxes
