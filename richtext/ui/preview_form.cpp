@@ -138,7 +138,7 @@ TPreviewForm::TPreviewForm(QWidget* parent)
         ToolIcon("zoom-fit-width"));
     GridBut = ToolButton(bar, "GridBut", UiText(22167, "Grid"), UiText(22174, "Turns the grid on or off"), true);
     ZoomCursorBut = PictureButton(bar, "ZoomCursorBut", UiText(105, "Zoom"),
-        UiText(22175, "Selects the zoom tool to zoom in or out"), true, ToolIcon("zoom"));
+        UiText(22175, "Selects the zoom tool to zoom in or out"), true, ToolIcon("zoom-in"));
     HandCursorBut = PictureButton(bar, "HandCursorBut", UiText(22168, "Hand"),
         UiText(22176, "Selects the hand tool to pan across the page"), true, ToolIcon("transform-browse"));
     OnePageBut = ToolButton(bar, "OnePageBut", "&1", UiText(22169, "One page at a time"), true);
