@@ -8,6 +8,9 @@
 #include "mainwindow/ui/database_place_page.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/window_placement.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +55,9 @@ constexpr std::array<int, 5> kChildBoxKinds { TfOrvekVlastnostiBunky::ckFilledVa
     TfOrvekVlastnostiBunky::ckUnFilledVal, TfOrvekVlastnostiBunky::ckFilledNeistota,
     TfOrvekVlastnostiBunky::ckUnFilledNeistota, TfOrvekVlastnostiBunky::ckNeaktivnaNeistota };
 constexpr quint32 kBondColor = 0x000000;
+// The smallest size of the preview's scroll box.
+constexpr int kSettingsPreviewMinWidth = 330;
+constexpr int kSettingsPreviewMinHeight = 170;
 // Said when OK chose another database: it is used from the next start.
 constexpr int kDatabaseChangedText = 24084;
 
@@ -209,6 +215,8 @@ QWidget* TfOrvekVlastnostiBunky::BuildCellPage()
         auto* edit = new TIntegerEdit(owner);
         edit->setObjectName(QString::fromLatin1(kSizeEditNames[size_t(f)]));
         edit->setMaximumWidth(60);
+        // Room for four digits however the dialog's columns share its width.
+        edit->setMinimumWidth(std::min(60, edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16));
         auto* unit = new QLabel(owner);
         unit->setObjectName(QStringLiteral("Label%1").arg(14 + f));
         SizeLabels[size_t(f)] = label;
@@ -251,7 +259,7 @@ QWidget* TfOrvekVlastnostiBunky::BuildCellPage()
     auto* previewLayout = new QVBoxLayout(GroupBox3);
     ScrollBox = new QScrollArea(GroupBox3);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setMinimumSize(330, 170);
+    ScrollBox->setMinimumSize(kSettingsPreviewMinWidth, kSettingsPreviewMinHeight);
     PreviewCanvas = new QWidget;
     PreviewCanvas->setObjectName(QStringLiteral("PreviewCanvas"));
     PreviewCanvas->installEventFilter(this);
@@ -629,6 +637,14 @@ void TfOrvekVlastnostiBunky::LayoutPreview()
     const int pmTop = RadioButton_Up->isChecked() ? 2 : height - pmHeight - 2;
     PlusMinus->setGeometry(pmLeft, pmTop, pmWidth, pmHeight);
     PreviewCanvas->resize(std::max(childLeft + width + 15, 15 + width + 15), top + 20);
+    // The preview shows the whole sample while it takes no more than a third of the
+    // screen each way; larger cell sizes scroll.
+    const QRect room = WindowRoom(this);
+    const int frame = 2 * ScrollBox->frameWidth();
+    ScrollBox->setMinimumSize(std::clamp(PreviewCanvas->width() + frame, kSettingsPreviewMinWidth,
+                                  std::max(kSettingsPreviewMinWidth, room.width() / 3)),
+        std::clamp(PreviewCanvas->height() + frame, kSettingsPreviewMinHeight,
+            std::max(kSettingsPreviewMinHeight, room.height() / 3)));
     Button_Preview->setEnabled(false);
 }
 

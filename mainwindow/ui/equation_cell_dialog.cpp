@@ -13,6 +13,7 @@
 #include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/markup_read.h"
 #include "richtext/ui/edit_text98.h"
@@ -258,6 +259,8 @@ void TfOrvek5::RefreshTexts()
     PageControl1->setTabText(0, GetString(353));
     PageControl1->setTabText(1, GetString(354));
     CheckBox_ZalomitText->setText(GetString(1092));
+    // The fields of the upper grid and of the results start at one line.
+    AlignLabelColumn({ Label1, Label9, Label5, Label6, Label2, Label3, Label12, Label10 });
 }
 
 void TfOrvek5::ResetDialog()

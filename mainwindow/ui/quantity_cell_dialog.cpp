@@ -13,6 +13,7 @@
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "mainwindow/ui/sum_formula_grid_delegate.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/source_page_widgets.h"
@@ -221,6 +222,9 @@ void TfOrvek9::RefreshTexts()
         headers << GetString(id, { lineBreak });
     StringGrid_SumForm->setHorizontalHeaderLabels(headers);
     FitColumnsToTitles(*StringGrid_SumForm);
+    // The fields of the upper grid, of the uncertainty panel and the equation start at
+    // one line.
+    AlignLabelColumn({ Label1, Label9, Label5, Label6, Label10, Label2, Label3, Label7, Label11, Label8 });
 }
 
 void TfOrvek9::ResetSumFormulaGrid()

@@ -1,5 +1,6 @@
 #include "richtext/ui/preview_form.h"
 
+#include "core/ui/tool_icons.h"
 #include "core/ui/ui_text.h"
 #include "platform/regional_locale.h"
 #include "richtext/page_picture.h"
@@ -88,6 +89,17 @@ QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
+// An image button: the picture shows, the text stays the button's name for the
+// keyboard and the tool tip says what it does.
+QToolButton* PictureButton(QWidget* parent, const QString& name, const QString& text, const QString& hint,
+    bool checkable, const QIcon& picture)
+{
+    QToolButton* b = ToolButton(parent, name, text, hint, checkable);
+    b->setIcon(picture);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return b;
+}
+
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
 {
     auto* b = new QPushButton(text, parent);
@@ -120,13 +132,15 @@ TPreviewForm::TPreviewForm(QWidget* parent)
     ZoomBox->setObjectName("ZoomBox");
     ZoomBox->addItems({ UiText(22164, "Fit to page"), UiText(22165, "Fit to width"), UiText(22166, "Custom"), "25%",
         "50%", "75%", "100%", "125%", "150%", "200%", "300%", "400%" });
-    FitPageBut = ToolButton(bar, "FitPageBut", "[ ]", UiText(22164, "Fit to page"), true);
-    FitWidthBut = ToolButton(bar, "FitWidthBut", "<->", UiText(22165, "Fit to width"), true);
+    FitPageBut = PictureButton(bar, "FitPageBut", UiText(22164, "Fit to page"), UiText(22164, "Fit to page"), true,
+        ToolIcon("zoom-fit-height"));
+    FitWidthBut = PictureButton(bar, "FitWidthBut", UiText(22165, "Fit to width"), UiText(22165, "Fit to width"), true,
+        ToolIcon("zoom-fit-width"));
     GridBut = ToolButton(bar, "GridBut", UiText(22167, "Grid"), UiText(22174, "Turns the grid on or off"), true);
-    ZoomCursorBut = ToolButton(
-        bar, "ZoomCursorBut", UiText(105, "Zoom"), UiText(22175, "Selects the zoom tool to zoom in or out"), true);
-    HandCursorBut = ToolButton(bar, "HandCursorBut", UiText(22168, "Hand"),
-        UiText(22176, "Selects the hand tool to pan across the page"), true);
+    ZoomCursorBut = PictureButton(bar, "ZoomCursorBut", UiText(105, "Zoom"),
+        UiText(22175, "Selects the zoom tool to zoom in or out"), true, ToolIcon("zoom-in"));
+    HandCursorBut = PictureButton(bar, "HandCursorBut", UiText(22168, "Hand"),
+        UiText(22176, "Selects the hand tool to pan across the page"), true, ToolIcon("transform-browse"));
     OnePageBut = ToolButton(bar, "OnePageBut", "&1", UiText(22169, "One page at a time"), true);
     TwoPageBut = ToolButton(bar, "TwoPageBut", "&2", UiText(22170, "Two pages side by side"), true);
     CloseBut = Button(bar, "CloseBut", UiText(551, "Close"), UiText(22177, "Close the print preview window"));
@@ -178,11 +192,16 @@ TPreviewForm::TPreviewForm(QWidget* parent)
     auto* status = new QWidget(this);
     auto* sl = new QHBoxLayout(status);
     sl->setContentsMargins(4, 2, 4, 2);
-    FirstPageSpeed = ToolButton(status, "FirstPageSpeed", "|<", UiText(22179, "Go to the first page"), false);
-    PrevPageSpeed = ToolButton(status, "PrevPageSpeed", "<", UiText(22172, "Move to the previous page"), false);
-    NextPageSpeed = ToolButton(status, "NextPageSpeed", ">", UiText(22173, "Advance to the next page"), false);
-    LastPageSpeed = ToolButton(status, "LastPageSpeed", ">|", UiText(22180, "Go to the last page"), false);
-    PageNumSpeed = ToolButton(status, "PageNumSpeed", "#", UiText(22181, "Go to a page by its number"), false);
+    FirstPageSpeed
+        = PictureButton(status, "FirstPageSpeed", "|<", UiText(22179, "Go to the first page"), false, NavigatorIcon(0));
+    PrevPageSpeed = PictureButton(
+        status, "PrevPageSpeed", "<", UiText(22172, "Move to the previous page"), false, NavigatorIcon(1));
+    NextPageSpeed = PictureButton(
+        status, "NextPageSpeed", ">", UiText(22173, "Advance to the next page"), false, NavigatorIcon(2));
+    LastPageSpeed
+        = PictureButton(status, "LastPageSpeed", ">|", UiText(22180, "Go to the last page"), false, NavigatorIcon(3));
+    PageNumSpeed = PictureButton(
+        status, "PageNumSpeed", "#", UiText(22181, "Go to a page by its number"), false, ToolIcon("go-jump"));
     CurPageLabel = new QLabel(status);
     CurPageLabel->setObjectName("CurPageLabel");
     CurPageLabel->setToolTip(UiText(22182, "Displays the current page of the document"));

@@ -5,6 +5,7 @@
 #include "core/ui/tool_icons.h"
 #include "database/ui/db_navigator.h"
 #include "database/ui/template_window.h"
+#include "richtext/ui/preview_form.h"
 #include "tests/app/program_fixture.h"
 
 #include <QDir>
@@ -96,6 +97,26 @@ TEST_F(ToolIcons, EveryToolHasItsPictureAndOneActionOnePictureEverywhere)
             EXPECT_EQ(templates.value(it.key()), it.value()) << it.key().toStdString();
         }
     EXPECT_GE(shared, 10);
+}
+
+// The print preview's image buttons show pictures (their texts only in their tool tips)
+// and its page steps the arrows of the record navigators.
+TEST_F(ToolIcons, ThePrintPreviewsImageButtonsShowPicturesAndItsPageStepsTheNavigatorsArrows)
+{
+    StartAsAdministrator();
+    TPreviewForm preview(&Main());
+    for (QToolButton* button :
+        { preview.FitPageBut, preview.FitWidthBut, preview.ZoomCursorBut, preview.HandCursorBut, preview.FirstPageSpeed,
+            preview.PrevPageSpeed, preview.NextPageSpeed, preview.LastPageSpeed, preview.PageNumSpeed }) {
+        EXPECT_TRUE(Draws(button->icon())) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->objectName().toStdString();
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+    QStringList steps;
+    for (QToolButton* button :
+        { preview.FirstPageSpeed, preview.PrevPageSpeed, preview.NextPageSpeed, preview.LastPageSpeed })
+        steps << button->icon().name();
+    EXPECT_EQ(steps, QStringList({ "go-first", "go-previous", "go-next", "go-last" }));
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -190,11 +191,16 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
             EXPECT_FALSE(extension->isVisible()) << bar->objectName().toStdString() << " " << language;
     }
 
-    // The settings: fits, OK is the default, Escape closes.
+    // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
     WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
         settingsShown = true;
         ExpectFits(dialog, "settings " + language);
+        const QSize sample = dialog.PreviewCanvas->size();
+        const QSize shown = dialog.ScrollBox->viewport()->size();
+        EXPECT_TRUE(sample.width() <= shown.width() && sample.height() <= shown.height())
+            << "cell preview cut: " << sample.width() << "x" << sample.height() << " in " << shown.width() << "x"
+            << shown.height() << " " << language;
         QPushButton* ok = DefaultButton(dialog);
         EXPECT_NE(ok, nullptr) << "settings have no default button";
         PressKey(dialog, Qt::Key_Escape);
@@ -269,6 +275,16 @@ TEST_P(WindowConventionsTest, EnterPressesOkAndTabbingThroughTheQuantityDialogCh
     bool closed = false;
     OnQuantityDialog([&](TfOrvek9& dialog) {
         EXPECT_EQ(DefaultButton(dialog), dialog.Button_OK);
+        // The fields of the grid, of the uncertainty panel and the equation start at one line.
+        QStringList starts;
+        for (QWidget* field : std::initializer_list<QWidget*> { dialog.Edit_NazovBunky, dialog.Edit_HodnotaVeliciny,
+                 dialog.Edit_HodnotaKombinovanejStandardnejNeistoty, dialog.Edit_PocetStupnovVolnosti,
+                 dialog.Edit_CelaRovnica })
+            if (field->isVisible())
+                starts << QString::number(field->mapTo(&dialog, QPoint()).x());
+        EXPECT_GE(starts.size(), 3);
+        starts.removeDuplicates();
+        EXPECT_EQ(starts.size(), 1) << "fields start at " << starts.join(", ").toStdString();
         for (int i = 0; i < 40; ++i)
             PressKey(dialog, Qt::Key_Tab);
         QTest::qWait(300); // the dialog's timer looks at the boxes
