@@ -241,8 +241,8 @@ TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
 // A user's text is a value and never part of the statement: texts that would end a
 // quoted literal, start a comment, a dollar-quoted body or a second statement, with
 // backslashes, question marks, control characters and non-Latin letters, are stored,
-// found by themselves and read back unchanged, beside a quoted name and a quoted text
-// of the statement that hold a "?"; so are dates, times, numbers, byte arrays and null.
+// found by themselves and read back unchanged, beside a quoted name, a quoted text and
+// comments of the statement that hold a "?"; so are dates, times, numbers, byte arrays and null.
 // On a server whose strings take backslash escapes (standard_conforming_strings off)
 // the same holds. A text holding the character NUL is stored whole on SQLite; a
 // server's texts cannot hold it, so there it is refused and nothing is stored.
@@ -288,7 +288,8 @@ TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
                 QStringList { id });
             int changed = 0;
             ASSERT_TRUE(PostStatement(
-                db, "UPDATE \"Probe?\" SET T = ? || T WHERE ID = ? AND \"Why?\" = '?'", { text, id }, nullptr, &changed));
+                db, "UPDATE \"Probe?\" SET T = ? || T /* a ? */ WHERE ID = ? -- and ?\n AND \"Why?\" = '?'", { text, id },
+                nullptr, &changed));
             EXPECT_EQ(changed, 1);
             EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE ID = ?", { id }), QStringList { text + text });
             EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\""), QStringList { QString::number(rows) });
