@@ -242,10 +242,11 @@ TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
 // quoted literal, start a comment, a dollar-quoted body or a second statement, with
 // backslashes, question marks, control characters and non-Latin letters, are stored,
 // found by themselves and read back unchanged, beside a quoted name, a quoted text and
-// comments of the statement that hold a "?"; so are dates, times, numbers, byte arrays and null.
-// On a server whose strings take backslash escapes (standard_conforming_strings off)
-// the same holds. A text holding the character NUL is stored whole on SQLite; a
-// server's texts cannot hold it, so there it is refused and nothing is stored.
+// comments of the statement that hold a "?"; so are dates, times, numbers, byte arrays,
+// null and a value of another kind (as its text). On a server whose strings take
+// backslash escapes (standard_conforming_strings off) the same holds. A text holding
+// the character NUL is stored whole on SQLite; a server's texts cannot hold it, so
+// there it is refused and nothing is stored.
 TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
 {
     const QString texts[] = {
@@ -316,6 +317,11 @@ TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
         ASSERT_TRUE(query.next());
         for (int column = 0; column < 5; ++column)
             EXPECT_TRUE(query.value(column).isNull()) << column;
+
+        // A value of another kind goes in as the text it converts to.
+        const QString listed = "0); DELETE FROM \"Probe?\"; --";
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (T) VALUES (?)", { QVariant(QStringList { listed }) }));
+        EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE T = ?", { listed }), QStringList { listed });
 
         // A text holding NUL.
         const QString withNul = QString("before") + QChar(0) + QString("'); DELETE FROM \"Probe?\"; --");
