@@ -47,7 +47,9 @@ bool ExecPrepared(QSqlQuery& query, const QString& sql, const QVariantList& valu
 // it when it executes a prepared statement (a text quoted with its quotes doubled, a
 // byte array escaped), but with numbers quoted and a truth value as '1' or '0', so that
 // the server takes each as a literal of the type its place asks for (a number compared
-// with a text column, a text with a number column), as it takes a parameter.
+// with a text column, a text with a number column), as it takes a parameter. A value of
+// a kind that is neither text, number, truth value, byte array, date nor time goes in
+// as a quoted text of its own.
 QString ServerLiteral(const QSqlDriver* driver, const QVariant& value)
 {
     const int type = value.metaType().id();
@@ -95,12 +97,35 @@ QString ServerLiteral(const QSqlDriver* driver, const QVariant& value)
             return number < 0 ? QStringLiteral("'-Infinity'") : QStringLiteral("'Infinity'");
         return quoted(QString::number(number, 'g', QLocale::FloatingPointShortest));
     }
-    default: {
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUuid: {
         QSqlField field(QString(), value.metaType());
         field.setValue(value);
         return driver->formatValue(field);
     }
+    default: {
+        // Every other value is a quoted text: the driver writes a value of a kind it
+        // does not know as its bare text, which would become part of the statement.
+        QSqlField field(QString(), QMetaType::fromType<QString>());
+        field.setValue(value.toString());
+        return driver->formatValue(field);
     }
+    }
+}
+
+// A text value the server cannot hold: a PostgreSQL text ends at the character NUL.
+bool HoldsNulCharacter(const QVariantList& values)
+{
+    for (const QVariant& value : values) {
+        const int type = value.metaType().id();
+        if ((type == QMetaType::QString && static_cast<const QString*>(value.constData())->contains(QChar(0)))
+            || (type == QMetaType::QChar && value.toChar().isNull()))
+            return true;
+    }
+    return false;
 }
 
 // Sql with its "?" placeholders, outside quoted texts, quoted names and comments, each
@@ -377,6 +402,12 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
 {
     if (IsPostgresDriver(query.driver())) {
         const QSqlDriver* driver = query.driver();
+        if (HoldsNulCharacter(values)) {
+            SetError(error,
+                QStringLiteral("A text holds the character NUL (code 0), which a PostgreSQL database cannot store; "
+                               "the statement was not sent"));
+            return false;
+        }
         const QString text = EngineSql(driver, sql);
         bool ok = ExecOnServer(query, text, values);
         if (!ok && NamesUnknownName(query)) {

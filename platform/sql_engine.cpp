@@ -517,8 +517,10 @@ QStringList BeginWriteStatements(const QSqlDatabase& db)
 {
     if (!IsPostgres(db))
         return { QStringLiteral("BEGIN IMMEDIATE") };
-    return { QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
-        QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock) };
+    // Both in one text: the server runs them in order on one round trip, and stops at
+    // the first that fails.
+    return { QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
+                 .arg(kPostgresWriteLock) };
 }
 
 bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error)

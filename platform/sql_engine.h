@@ -97,7 +97,8 @@ inline constexpr const char* kPostgresSlovakCollation = "sk-x-icu";
 // read-then-write inside a post never loses another workstation's update.
 inline constexpr qint64 kPostgresWriteLock = 0x4f52564b; // "ORVK"
 
-// The statement that starts a write transaction (with its write lock) on Db's engine.
+// The statements that start a write transaction (with its write lock) on Db's engine,
+// each sent on its own round trip.
 QStringList BeginWriteStatements(const QSqlDatabase& db);
 
 // The table in which PostgreSQL keeps what SQLite keeps in its file header (the user

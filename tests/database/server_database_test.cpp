@@ -238,6 +238,119 @@ TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
     EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM Probe WHERE T <> '?' AND T = ?", { 42 }), QStringList { "1" });
 }
 
+// A user's text is a value and never part of the statement: texts that would end a
+// quoted literal, start a comment, a dollar-quoted body or a second statement, with
+// backslashes, question marks, control characters and non-Latin letters, are stored,
+// found by themselves and read back unchanged, beside a quoted name, a quoted text and
+// comments of the statement that hold a "?"; so are dates, times, numbers, byte arrays,
+// null and a value of another kind (as its text). On a server whose strings take
+// backslash escapes (standard_conforming_strings off) the same holds. A text holding
+// the character NUL is stored whole on SQLite; a server's texts cannot hold it, so
+// there it is refused and nothing is stored.
+TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
+{
+    const QString texts[] = {
+        "'); DELETE FROM \"Probe?\"; --",
+        "\\'); DELETE FROM \"Probe?\"; --",
+        "it's ''quoted'' \\'",
+        "\\",
+        "\\\\'",
+        "'",
+        "?",
+        "'?' \"?\" ?1 $1",
+        "$$; DELETE FROM \"Probe?\"; $$",
+        "$x$ ? $x$",
+        "E'\\x41' \\x41 \\n \\u0041",
+        "/* ? */ -- ?\n? ;",
+        "line\r\nnext\ttab\x01\x1f\x7f",
+        QString::fromUtf8("Kráľ Ωμ 𝛼 \u00a0 \u200b 😀 \xe2\x80\xae"),
+        QString(5000, QChar(u'\'')),
+        "",
+    };
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    const auto storeAndReadBack = [&](QSqlDatabase& db, const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(PostStatement(db, "DROP TABLE IF EXISTS \"Probe?\""));
+        ASSERT_TRUE(PostStatement(db, "CREATE TABLE \"Probe?\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Why?\" TEXT, "
+                                      "T TEXT, D TEXT, I INTEGER, R REAL, B BLOB)"));
+        int rows = 0;
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.left(40).toStdString());
+            const QByteArray bytes = "b" + text.toUtf8();
+            ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (\"Why?\", T, B) VALUES ('?', ?, ?)",
+                { text, bytes }));
+            ++rows;
+            const QString id = test::QueryColumn(db, "SELECT max(ID) FROM \"Probe?\"").value(0);
+            // Found by itself, next to a quoted "?" that is no placeholder.
+            EXPECT_EQ(test::QueryColumn(db, "SELECT ID FROM \"Probe?\" WHERE \"Why?\" = '?' AND T = ? AND B = ?",
+                          { text, bytes }),
+                QStringList { id });
+            int changed = 0;
+            ASSERT_TRUE(PostStatement(
+                db, "UPDATE \"Probe?\" SET T = ? || T /* a ? */ WHERE ID = ? -- and ?\n AND \"Why?\" = '?'", { text, id },
+                nullptr, &changed));
+            EXPECT_EQ(changed, 1);
+            EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE ID = ?", { id }), QStringList { text + text });
+            EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\""), QStringList { QString::number(rows) });
+        }
+        // Dates and times as the driver writes them, numbers, bytes and null.
+        const QDate date(2026, 3, 9);
+        const QTime time(7, 8, 9, 45);
+        const qint64 big = Q_INT64_C(-2147483648);
+        QString error;
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (T, D, I, R, B) VALUES (?, ?, ?, ?, ?)",
+            { date, time, big, -0.1, everyByte }, &error))
+            << error.toStdString();
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (T, D, I, R, B) VALUES (?, ?, ?, ?, ?)",
+            { QString(), QVariant(), QVariant(), QVariant(), QByteArray() }));
+        QSqlQuery query(db);
+        ASSERT_TRUE(ExecBound(query, "SELECT T, D, I, R, B FROM \"Probe?\" WHERE T = ? OR T IS NULL ORDER BY ID",
+            { QStringLiteral("2026-03-09") }));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), "2026-03-09");
+        EXPECT_EQ(query.value(1).toString(), "07:08:09.045");
+        EXPECT_EQ(query.value(2).toLongLong(), big);
+        EXPECT_EQ(query.value(3).toDouble(), -0.1);
+        EXPECT_EQ(query.value(4).toByteArray(), everyByte);
+        ASSERT_TRUE(query.next());
+        for (int column = 0; column < 5; ++column)
+            EXPECT_TRUE(query.value(column).isNull()) << column;
+
+        // A value of another kind goes in as the text it converts to.
+        const QString listed = "0); DELETE FROM \"Probe?\"; --";
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (T) VALUES (?)", { QVariant(QStringList { listed }) }));
+        EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE T = ?", { listed }), QStringList { listed });
+
+        // A text holding NUL.
+        const QString withNul = QString("before") + QChar(0) + QString("'); DELETE FROM \"Probe?\"; --");
+        const int before = test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\"").value(0).toInt();
+        const bool stored = PostStatement(db, "INSERT INTO \"Probe?\" (T) VALUES (?)", { withNul }, &error);
+        EXPECT_EQ(stored, !IsPostgres(db)) << error.toStdString();
+        EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\"").value(0).toInt(), before + (stored ? 1 : 0));
+        if (stored) {
+            EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE T = ?", { withNul }), QStringList { withNul });
+        } else {
+            EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
+        }
+    };
+    QSqlDatabase db = Other();
+    storeAndReadBack(db, "as the engine comes");
+    if (!test::OnPostgres())
+        return;
+    TServerDatabase server;
+    ASSERT_TRUE(ParseServerLocation(DatabaseDir, server));
+    QString error;
+    ASSERT_TRUE(
+        test::ExecOnCluster("ALTER DATABASE " + server.Database + " SET standard_conforming_strings = off", &error))
+        << error.toStdString();
+    CloseFolderDatabase("other");
+    QSqlDatabase escaping = Other();
+    ASSERT_EQ(test::QueryColumn(escaping, "SHOW standard_conforming_strings"), QStringList { "off" });
+    storeAndReadBack(escaping, "with backslash escapes");
+}
+
 // Upper-casing, LIKE and the order of Slovak and Czech letters are the same on both.
 TEST_F(ServerDatabase, SlovakCaseFoldingLikeAndOrder)
 {
