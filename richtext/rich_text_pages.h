@@ -11,7 +11,9 @@
 
 #include "richtext/page_picture.h"
 
+#include <QList>
 #include <QRect>
+#include <QTextFormat>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +68,9 @@ private:
         double top = 0, bottom = 0;
     };
     void BuildUnits();
+    // True when the cells of table cell format CellFormat (a format index of the
+    // document) are placed at the top of their row.
+    bool AtRowTop(int cellFormat) const;
     int UnitAt(int firstChar) const;
     // Draws the document from Top to Bottom at (X, Y), scaled; only lines below
     // ContentTop are drawn, what is above it only as far as a frame reaches into it.
@@ -79,6 +84,8 @@ private:
     // The extent of the header rows of each table that has them.
     std::unordered_map<const QTextTable*, HeaderRows> headers_;
     mutable size_t resumeUnit_ = size_t(-1);
+    mutable QList<QTextFormat> formats_; // the document's formats, read for AtRowTop
+    mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet
 };
 
 } // namespace orvek
