@@ -1,4 +1,5 @@
-// The full report of generated models (125 to 1,000 inputs, one source each) from the
+// The full report of generated models (125 to 1,400 inputs with one source each, and
+// 950 inputs with two sources each; the largest two near 1,000 pages) from the
 // evaluated model to the preview: the report text, its rendering into the report
 // control, the pagination and the two pages the preview opens on, each timed on its
 // own; then the recording of every other page, as printing does. The counters give the
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -57,8 +59,17 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of this thread: on a loaded machine it shows the work without the
+// waits for a core.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // Args: inputs, report sections (31: every section but the diagram, with a description
-// of every cell; 27: without the descriptions, mostly long tables).
+// of every cell; 27: without the descriptions, mostly long tables), sources per input.
 void BM_FullReportToPages(benchmark::State& state)
 {
     static SilentDialogs dialogs;
@@ -67,16 +78,17 @@ void BM_FullReportToPages(benchmark::State& state)
     ReportFontSize = 10;
     ReportSections = quint16(state.range(1));
     UpdateHeadingMarkup();
-    auto root = bench::GeneratedModel(int(state.range(0)), 1);
+    auto root = bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
     root->Calculate();
     if (root->FCombinedUncertainty.isEmpty()) {
         state.SkipWithError("the generated model does not evaluate");
         return;
     }
     TPreviewPrinter printer;
-    double text = 0, render = 0, paginate = 0, shown = 0, all = 0, bytes = 0;
+    double text = 0, render = 0, paginate = 0, shown = 0, all = 0, bytes = 0, previewCpu = 0;
     int pages = 0;
     for (auto _ : state) {
+        const double cpuStart = ThreadSeconds();
         auto start = std::chrono::steady_clock::now();
         const QString markup = FullReportText(*root);
         text += Since(start);
@@ -93,6 +105,7 @@ void BM_FullReportToPages(benchmark::State& state)
         for (int i = 0; i < std::min(2, pages); ++i)
             benchmark::DoNotOptimize(printer.GetPage(i));
         shown += Since(start);
+        previewCpu += ThreadSeconds() - cpuStart;
         // Printing records every page.
         start = std::chrono::steady_clock::now();
         for (int i = 0; i < pages; ++i)
@@ -107,6 +120,7 @@ void BM_FullReportToPages(benchmark::State& state)
     state.counters["render_s"] = render / n;
     // Report to preview: the pagination and the two pages the preview opens on.
     state.counters["to_preview_s"] = (text + render + paginate + shown) / n;
+    state.counters["to_preview_cpu_s"] = previewCpu / n;
     state.counters["paginate_s"] = paginate / n;
     state.counters["paginate_ms_per_page"] = pages ? 1000.0 * paginate / n / pages : 0.0;
     // The pages still to be recorded when the whole report is printed.
@@ -114,7 +128,9 @@ void BM_FullReportToPages(benchmark::State& state)
     state.counters["page_kb"] = pages ? bytes / 1024 / n / pages : 0.0;
 }
 BENCHMARK(BM_FullReportToPages)
-    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 } })
+    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 }, { 1 } })
+    ->Args({ 950, 31, 2 })
+    ->Args({ 1400, 31, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
