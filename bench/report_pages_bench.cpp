@@ -1,5 +1,5 @@
-// The full report of generated models (125 to 1,400 inputs with one source each, and
-// 950 inputs with two sources each; the largest two near 1,000 pages) from the
+// The full report of generated models (125 to 1,000 inputs with one source each, and
+// 495 and 990 inputs with two sources each: over 1,000 pages) from the
 // evaluated model to the preview: the report text, its rendering into the report
 // control, the pagination and the two pages the preview opens on, each timed on its
 // own; then the recording of every other page, as printing does. The counters give the
@@ -68,8 +68,37 @@ double ThreadSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The model "y" of equations of at most 45 quantities each, Inputs quantities in all,
+// every quantity with Sources sources. At 990 inputs with two sources its list of sources
+// has 1,980 rows, the longest report the tables' 2,000 rows allow with two sources per
+// input (the nested generated models reach 900 inputs with two sources).
+std::unique_ptr<TCell> FlatModel(int inputs, int sources)
+{
+    constexpr int kPerEquation = 45;
+    auto root = std::make_unique<TCell>(nullptr, bench::EquationInfo("y", {}), 0, 0, nullptr);
+    QStringList equations;
+    for (int n = 0; n < inputs;) {
+        const QString symbol = QStringLiteral("z%1").arg(equations.size());
+        TCell* sub = root->AddChild(bench::EquationInfo(symbol, {}));
+        QStringList names;
+        for (; n < inputs && names.size() < kPerEquation; ++n) {
+            names << QStringLiteral("x%1").arg(n);
+            bench::AddQuantity(*sub, names.back(), n, sources);
+        }
+        const TPrenosInfoDoNovejBunky info = bench::EquationInfo(symbol, names);
+        sub->FEquation = info.Equation;
+        sub->FNormalizedEquation = info.NormalizedEquation;
+        equations << symbol;
+    }
+    const TPrenosInfoDoNovejBunky info = bench::EquationInfo("y", equations);
+    root->FEquation = info.Equation;
+    root->FNormalizedEquation = info.NormalizedEquation;
+    return root;
+}
+
 // Args: inputs, report sections (31: every section but the diagram, with a description
-// of every cell; 27: without the descriptions, mostly long tables), sources per input.
+// of every cell; 27: without the descriptions, mostly long tables), sources per input,
+// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
 void BM_FullReportToPages(benchmark::State& state)
 {
     static SilentDialogs dialogs;
@@ -78,7 +107,8 @@ void BM_FullReportToPages(benchmark::State& state)
     ReportFontSize = 10;
     ReportSections = quint16(state.range(1));
     UpdateHeadingMarkup();
-    auto root = bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
+    auto root = state.range(3) ? FlatModel(int(state.range(0)), int(state.range(2)))
+                               : bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
     root->Calculate();
     if (root->FCombinedUncertainty.isEmpty()) {
         state.SkipWithError("the generated model does not evaluate");
@@ -128,9 +158,9 @@ void BM_FullReportToPages(benchmark::State& state)
     state.counters["page_kb"] = pages ? bytes / 1024 / n / pages : 0.0;
 }
 BENCHMARK(BM_FullReportToPages)
-    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 }, { 1 } })
-    ->Args({ 950, 31, 2 })
-    ->Args({ 1400, 31, 1 })
+    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 }, { 1 }, { 0 } })
+    ->Args({ 495, 31, 2, 1 })
+    ->Args({ 990, 31, 2, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
