@@ -55,10 +55,16 @@ double BorderStrip(const QTextTable* table)
 } // namespace
 
 TRichTextPages::TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width)
+    : TRichTextPages(std::unique_ptr<QTextDocument>(source.clone()), metrics, width)
+{
+}
+
+TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width)
     : layoutDevice_(metrics)
-    , doc_(source.clone())
+    , doc_(std::move(document))
     , width_(width)
 {
+    doc_->setParent(nullptr); // owned here alone
     doc_->documentLayout()->setPaintDevice(&layoutDevice_);
     doc_->setDocumentMargin(0);
     doc_->setPageSize(QSizeF(qMax(width, 1), -1));

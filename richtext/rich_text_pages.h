@@ -29,6 +29,10 @@ public:
     // Lays Source out Width device pixels wide for the device Metrics describes (its
     // resolution resolves the fonts). Source is copied; it may change or go away afterwards.
     TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width);
+    // The same for a document made to be cut into pages and never laid out before (a
+    // layout keeps what it worked out for another device): it is taken as it is, which
+    // spares the copy.
+    TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width);
     ~TRichTextPages();
 
     // What one page body holds: found from the layout alone, drawn later (or never).
