@@ -10,7 +10,6 @@
 #include "core/common_vars.h"
 #include "engine/cell.h"
 #include "platform/dialogs.h"
-#include "platform/ui/rich_edit98.h"
 #include "richtext/markup_render.h"
 #include "richtext/report_texts.h"
 #include "richtext/ui/preview_printer.h"
@@ -18,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,12 +122,14 @@ void BM_FullReportToPages(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         const QString markup = FullReportText(*root);
         text += Since(start);
-        TRichEdit98 edit;
+        // As the program prints and previews the full report: rendered into a document
+        // of its own, which the pagination takes.
+        auto document = std::make_unique<QTextDocument>();
         start = std::chrono::steady_clock::now();
-        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, edit.document(), markup);
+        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, document.get(), markup);
         render += Since(start);
         start = std::chrono::steady_clock::now();
-        printer.PrintRichEdit(true, edit);
+        printer.PrintDocument(true, std::move(document));
         paginate += Since(start);
         pages = printer.PageCount();
         // The preview opens on two pages.
