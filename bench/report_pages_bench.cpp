@@ -1,4 +1,5 @@
-// The full report of generated models (125 to 1,000 inputs, one source each) from the
+// The full report of generated models (125 to 1,000 inputs with one source each, and
+// 495 and 990 inputs with two sources each: over 1,000 pages) from the
 // evaluated model to the preview: the report text, its rendering into the report
 // control, the pagination and the two pages the preview opens on, each timed on its
 // own; then the recording of every other page, as printing does. The counters give the
@@ -9,7 +10,6 @@
 #include "core/common_vars.h"
 #include "engine/cell.h"
 #include "platform/dialogs.h"
-#include "platform/ui/rich_edit98.h"
 #include "richtext/markup_render.h"
 #include "richtext/report_texts.h"
 #include "richtext/ui/preview_printer.h"
@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -57,8 +59,46 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of this thread: on a loaded machine it shows the work without the
+// waits for a core.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The model "y" of equations of at most 45 quantities each, Inputs quantities in all,
+// every quantity with Sources sources. At 990 inputs with two sources its list of sources
+// has 1,980 rows, the longest report the tables' 2,000 rows allow with two sources per
+// input (the nested generated models reach 900 inputs with two sources).
+std::unique_ptr<TCell> FlatModel(int inputs, int sources)
+{
+    constexpr int kPerEquation = 45;
+    auto root = std::make_unique<TCell>(nullptr, bench::EquationInfo("y", {}), 0, 0, nullptr);
+    QStringList equations;
+    for (int n = 0; n < inputs;) {
+        const QString symbol = QStringLiteral("z%1").arg(equations.size());
+        TCell* sub = root->AddChild(bench::EquationInfo(symbol, {}));
+        QStringList names;
+        for (; n < inputs && names.size() < kPerEquation; ++n) {
+            names << QStringLiteral("x%1").arg(n);
+            bench::AddQuantity(*sub, names.back(), n, sources);
+        }
+        const TPrenosInfoDoNovejBunky info = bench::EquationInfo(symbol, names);
+        sub->FEquation = info.Equation;
+        sub->FNormalizedEquation = info.NormalizedEquation;
+        equations << symbol;
+    }
+    const TPrenosInfoDoNovejBunky info = bench::EquationInfo("y", equations);
+    root->FEquation = info.Equation;
+    root->FNormalizedEquation = info.NormalizedEquation;
+    return root;
+}
+
 // Args: inputs, report sections (31: every section but the diagram, with a description
-// of every cell; 27: without the descriptions, mostly long tables).
+// of every cell; 27: without the descriptions, mostly long tables), sources per input,
+// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
 void BM_FullReportToPages(benchmark::State& state)
 {
     static SilentDialogs dialogs;
@@ -67,25 +107,29 @@ void BM_FullReportToPages(benchmark::State& state)
     ReportFontSize = 10;
     ReportSections = quint16(state.range(1));
     UpdateHeadingMarkup();
-    auto root = bench::GeneratedModel(int(state.range(0)), 1);
+    auto root = state.range(3) ? FlatModel(int(state.range(0)), int(state.range(2)))
+                               : bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
     root->Calculate();
     if (root->FCombinedUncertainty.isEmpty()) {
         state.SkipWithError("the generated model does not evaluate");
         return;
     }
     TPreviewPrinter printer;
-    double text = 0, render = 0, paginate = 0, shown = 0, all = 0, bytes = 0;
+    double text = 0, render = 0, paginate = 0, shown = 0, all = 0, bytes = 0, previewCpu = 0;
     int pages = 0;
     for (auto _ : state) {
+        const double cpuStart = ThreadSeconds();
         auto start = std::chrono::steady_clock::now();
         const QString markup = FullReportText(*root);
         text += Since(start);
-        TRichEdit98 edit;
+        // As the program prints and previews the full report: rendered into a document
+        // of its own, which the pagination takes.
+        auto document = std::make_unique<QTextDocument>();
         start = std::chrono::steady_clock::now();
-        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, edit.document(), markup);
+        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, document.get(), markup);
         render += Since(start);
         start = std::chrono::steady_clock::now();
-        printer.PrintRichEdit(true, edit);
+        printer.PrintDocument(true, std::move(document));
         paginate += Since(start);
         pages = printer.PageCount();
         // The preview opens on two pages.
@@ -93,6 +137,7 @@ void BM_FullReportToPages(benchmark::State& state)
         for (int i = 0; i < std::min(2, pages); ++i)
             benchmark::DoNotOptimize(printer.GetPage(i));
         shown += Since(start);
+        previewCpu += ThreadSeconds() - cpuStart;
         // Printing records every page.
         start = std::chrono::steady_clock::now();
         for (int i = 0; i < pages; ++i)
@@ -107,6 +152,7 @@ void BM_FullReportToPages(benchmark::State& state)
     state.counters["render_s"] = render / n;
     // Report to preview: the pagination and the two pages the preview opens on.
     state.counters["to_preview_s"] = (text + render + paginate + shown) / n;
+    state.counters["to_preview_cpu_s"] = previewCpu / n;
     state.counters["paginate_s"] = paginate / n;
     state.counters["paginate_ms_per_page"] = pages ? 1000.0 * paginate / n / pages : 0.0;
     // The pages still to be recorded when the whole report is printed.
@@ -114,7 +160,9 @@ void BM_FullReportToPages(benchmark::State& state)
     state.counters["page_kb"] = pages ? bytes / 1024 / n / pages : 0.0;
 }
 BENCHMARK(BM_FullReportToPages)
-    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 } })
+    ->ArgsProduct({ { 125, 250, 500, 1000 }, { 31, 27 }, { 1 }, { 0 } })
+    ->Args({ 495, 31, 2, 1 })
+    ->Args({ 990, 31, 2, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -37,7 +37,10 @@ qsizetype CellIndex(int column, int row)
 
 QString& TStringTable::Cells(int column, int row)
 {
-    return cells_[CellIndex(column, row)];
+    QString& cell = cells_[CellIndex(column, row)];
+    writtenColumns_ = std::max(writtenColumns_, column);
+    writtenRows_ = std::max(writtenRows_, row);
+    return cell;
 }
 
 const QString& TStringTable::Cells(int column, int row) const
@@ -50,8 +53,10 @@ void TStringTable::Clear()
     RowCount = 0;
     ColCount = 0;
     ColWidths.fill(0);
-    for (QString& cell : cells_)
-        cell.clear();
+    for (int column = 1; column <= writtenColumns_; ++column)
+        for (int row = 1; row <= writtenRows_; ++row)
+            cells_[CellIndex(column, row)].clear();
+    writtenColumns_ = writtenRows_ = 0;
 }
 
 ReportTableOwner::ReportTableOwner()

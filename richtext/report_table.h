@@ -36,6 +36,9 @@ struct TStringTable {
 
 private:
     std::array<QString, MaxColumns * MaxRows> cells_;
+    // The columns and rows a cell may have been written in since the last Clear: only
+    // they are cleared, so a small table does not pay for the whole buffer.
+    int writtenColumns_ = 0, writtenRows_ = 0;
 };
 
 // The table in use; nil while no table is being built. Owned by the ReportTableOwner that

@@ -59,6 +59,14 @@ struct CellResults {
     }
 };
 
+size_t CellCount(const TCell& cell)
+{
+    size_t count = 1;
+    for (const auto& child : cell.FChildren)
+        count += CellCount(*child);
+    return count;
+}
+
 void Collect(TCell& cell, std::vector<CellResults>& out)
 {
     out.emplace_back(cell);
@@ -75,6 +83,8 @@ struct TResultsSnapshot::Saved {
 TResultsSnapshot::TResultsSnapshot(TCell& root)
     : saved_(std::make_unique<Saved>())
 {
+    // Room for every cell at once: a growing vector would copy the saved results.
+    saved_->cells.reserve(CellCount(root));
     Collect(root, saved_->cells);
 }
 

@@ -33,8 +33,10 @@ bool RowsKeepWithNext(QTextTable* table, int first, int last)
             const QTextTableCell cell = table->cellAt(r, c);
             if (!cell.isValid())
                 continue;
-            const QTextBlock end = cell.lastCursorPosition().block();
-            for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid(); b = b.next()) {
+            // Blocks by position: a cursor would work out its x, shaping the line.
+            const QTextDocument* doc = table->document();
+            const QTextBlock end = doc->findBlock(cell.lastPosition());
+            for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid(); b = b.next()) {
                 if (KeepsWithNext(b))
                     return true;
                 if (b == end)
@@ -53,10 +55,16 @@ double BorderStrip(const QTextTable* table)
 } // namespace
 
 TRichTextPages::TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width)
+    : TRichTextPages(std::unique_ptr<QTextDocument>(source.clone()), metrics, width)
+{
+}
+
+TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width)
     : layoutDevice_(metrics)
-    , doc_(source.clone())
+    , doc_(std::move(document))
     , width_(width)
 {
+    doc_->setParent(nullptr); // owned here alone
     doc_->documentLayout()->setPaintDevice(&layoutDevice_);
     doc_->setDocumentMargin(0);
     doc_->setPageSize(QSizeF(qMax(width, 1), -1));
@@ -85,19 +93,48 @@ void TRichTextPages::BuildUnits()
                 continue;
             }
             const int rows = table->rows();
+            const int columns = table->columns();
+            // The layout is asked for one block's rectangle per row: the blocks of the
+            // cells placed at the top of the row share its vertical offset and are placed
+            // from their own layouts. A cell aligned otherwise, a hidden block and a frame
+            // inside the table (a nested table, with offsets of its own) are asked for.
+            const bool nestedFrames = !table->childFrames().isEmpty();
             std::vector<double> contentTop(rows, std::numeric_limits<double>::max());
             std::vector<double> contentBottom(rows, std::numeric_limits<double>::lowest());
             std::vector<int> firstPos(rows, std::numeric_limits<int>::max());
             for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < table->columns(); ++c) {
+                bool rowOffsetKnown = false;
+                double rowOffset = 0;
+                for (int c = 0; c < columns; ++c) {
                     const QTextTableCell cell = table->cellAt(r, c);
                     if (!cell.isValid() || cell.row() != r || cell.column() != c)
                         continue;
-                    const QRectF first = layout->blockBoundingRect(doc_->findBlock(cell.firstPosition()));
-                    const QRectF last = layout->blockBoundingRect(doc_->findBlock(cell.lastPosition()));
+                    const QTextBlock firstBlock = doc_->findBlock(cell.firstPosition());
+                    const int lastPosition = cell.lastPosition();
+                    const QTextBlock lastBlock = lastPosition >= firstBlock.position() + firstBlock.length()
+                        ? doc_->findBlock(lastPosition)
+                        : firstBlock;
+                    const bool placed = !nestedFrames && firstBlock.isVisible() && lastBlock.isVisible()
+                        && firstBlock.layout() && lastBlock.layout() && AtRowTop(cell.tableCellFormatIndex());
+                    double top = 0, bottom = 0;
+                    if (placed && rowOffsetKnown) {
+                        top = firstBlock.layout()->position().y() + rowOffset;
+                    } else {
+                        top = layout->blockBoundingRect(firstBlock).top();
+                        if (placed) {
+                            rowOffset = top - firstBlock.layout()->position().y();
+                            rowOffsetKnown = true;
+                        }
+                    }
+                    if (placed) {
+                        const QTextLayout* last = lastBlock.layout();
+                        bottom = last->position().y() + rowOffset + last->boundingRect().height();
+                    } else {
+                        bottom = layout->blockBoundingRect(lastBlock).bottom();
+                    }
                     const int lastRow = r + cell.rowSpan() - 1;
-                    contentTop[r] = std::min(contentTop[r], first.top());
-                    contentBottom[lastRow] = std::max(contentBottom[lastRow], last.bottom());
+                    contentTop[r] = std::min(contentTop[r], top);
+                    contentBottom[lastRow] = std::max(contentBottom[lastRow], bottom);
                     firstPos[r] = std::min(firstPos[r], cell.firstPosition());
                 }
             }
@@ -158,6 +195,25 @@ void TRichTextPages::BuildUnits()
             it->second.bottom = std::max(it->second.bottom, u.bottom);
         }
     }
+}
+
+bool TRichTextPages::AtRowTop(int cellFormat) const
+{
+    if (cellFormat < 0)
+        return false;
+    if (size_t(cellFormat) >= atRowTop_.size())
+        atRowTop_.resize(size_t(cellFormat) + 1, -1);
+    signed char& known = atRowTop_[size_t(cellFormat)];
+    if (known < 0) {
+        if (formats_.isEmpty())
+            formats_ = doc_->allFormats();
+        const QTextCharFormat format = cellFormat < formats_.size() ? formats_.at(cellFormat).toCharFormat()
+                                                                    : QTextCharFormat();
+        const QTextCharFormat::VerticalAlignment align = format.verticalAlignment();
+        known = cellFormat < formats_.size()
+            && (align == QTextCharFormat::AlignNormal || align == QTextCharFormat::AlignTop);
+    }
+    return known == 1;
 }
 
 int TRichTextPages::UnitAt(int firstChar) const

@@ -11,7 +11,9 @@
 
 #include "richtext/page_picture.h"
 
+#include <QList>
 #include <QRect>
+#include <QTextFormat>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,10 @@ public:
     // Lays Source out Width device pixels wide for the device Metrics describes (its
     // resolution resolves the fonts). Source is copied; it may change or go away afterwards.
     TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width);
+    // The same for a document made to be cut into pages and never laid out before (a
+    // layout keeps what it worked out for another device): it is taken as it is, which
+    // spares the copy.
+    TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width);
     ~TRichTextPages();
 
     // What one page body holds: found from the layout alone, drawn later (or never).
@@ -66,6 +72,9 @@ private:
         double top = 0, bottom = 0;
     };
     void BuildUnits();
+    // True when the cells of table cell format CellFormat (a format index of the
+    // document) are placed at the top of their row.
+    bool AtRowTop(int cellFormat) const;
     int UnitAt(int firstChar) const;
     // Draws the document from Top to Bottom at (X, Y), scaled; only lines below
     // ContentTop are drawn, what is above it only as far as a frame reaches into it.
@@ -79,6 +88,8 @@ private:
     // The extent of the header rows of each table that has them.
     std::unordered_map<const QTextTable*, HeaderRows> headers_;
     mutable size_t resumeUnit_ = size_t(-1);
+    mutable QList<QTextFormat> formats_; // the document's formats, read for AtRowTop
+    mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet
 };
 
 } // namespace orvek

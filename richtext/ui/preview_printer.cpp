@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -229,6 +230,22 @@ QRect TPreviewPrinter::BodyRect() const
 
 bool TPreviewPrinter::PrintRichEdit(bool WithFrame, TRichEdit98& Edit)
 {
+    const QTextDocument& document = *Edit.document();
+    return Paginate(WithFrame, [&](const TPageMetrics& metrics, int width) {
+        return std::make_unique<TRichTextPages>(document, metrics, width);
+    });
+}
+
+bool TPreviewPrinter::PrintDocument(bool WithFrame, std::unique_ptr<QTextDocument> Document)
+{
+    return Paginate(WithFrame, [&](const TPageMetrics& metrics, int width) {
+        return std::make_unique<TRichTextPages>(std::move(Document), metrics, width);
+    });
+}
+
+bool TPreviewPrinter::Paginate(
+    bool WithFrame, const std::function<std::unique_ptr<TRichTextPages>(const TPageMetrics&, int)>& Paginator)
+{
     WaitCursor wait;
     struct UnitsBack {
         TPreviewPrinter* p;
@@ -255,8 +272,7 @@ bool TPreviewPrinter::PrintRichEdit(bool WithFrame, TRichEdit98& Edit)
     pagination->metrics = { PixelsPerInchX, PixelsPerInchY, PageWidth, PageHeight };
     pagination->offsetX = OffsetX;
     pagination->offsetY = OffsetY;
-    pagination->paginator
-        = std::make_unique<TRichTextPages>(*Edit.document(), pagination->metrics, pagination->body.width());
+    pagination->paginator = Paginator(pagination->metrics, pagination->body.width());
     const TRichTextPages& paginator = *pagination->paginator;
     int firstChar = 0;
     bool fits = true;

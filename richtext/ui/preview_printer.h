@@ -18,6 +18,7 @@
 #include <vector>
 
 class QPainter;
+class QTextDocument;
 
 namespace orvek {
 
@@ -95,6 +96,9 @@ public:
     // cut into pages at once; each page is recorded when it is first asked for
     // (GetPage), with the page layout and options as they were at the pagination.
     bool PrintRichEdit(bool WithFrame, TRichEdit98& Edit);
+    // The same for a document made for printing alone and never laid out: the pagination
+    // takes it as it is instead of a copy.
+    bool PrintDocument(bool WithFrame, std::unique_ptr<QTextDocument> Document);
     void DrawPageFrame(int Page);
     void DrawLineText(int Y, TAlignment Align, const QFont* Font, const QString& Text, quint32 Color = 0);
 
@@ -138,6 +142,10 @@ private:
         std::vector<PendingPage> pending; // by page index
     };
     void RecordPage(size_t index);
+    // Paginates the document that Paginator lays out for the page metrics and body width
+    // it is given (PrintRichEdit, PrintDocument).
+    bool Paginate(bool WithFrame,
+        const std::function<std::unique_ptr<TRichTextPages>(const TPageMetrics&, int)>& Paginator);
 
     bool printing_ = false;
     bool printerKnown_ = false;

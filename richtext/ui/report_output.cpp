@@ -9,6 +9,7 @@
 #include "platform/ui/rich_edit98.h"
 #include "richtext/report_table.h"
 #include "platform/ui/window_placement.h"
+#include "richtext/markup_render.h"
 #include "richtext/report_texts.h"
 #include "richtext/ui/diagram_picture.h"
 #include "richtext/ui/markup_rich_edit.h"
@@ -26,6 +27,8 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
+#include <type_traits>
 
 namespace orvek {
 
@@ -46,11 +49,16 @@ private:
     quint8 saved_;
 };
 
-void RenderInto(TRichEdit98& edit, const QString& markup)
+// Renders Markup into Target (a control or a document) with every line aligned.
+template <typename Target>
+void RenderInto(Target& target, const QString& markup)
 {
     ReportFontOption = 0;
     try {
-        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, ReportFontOption != 0, edit, markup);
+        if constexpr (std::is_same_v<Target, QTextDocument>)
+            RenderMarkupToRichEdit(ReportFontSize, ReportFontName, ReportFontOption != 0, &target, markup);
+        else
+            RenderMarkupToRichEdit(ReportFontSize, ReportFontName, ReportFontOption != 0, target, markup);
     } catch (...) {
         ReportFontOption = 1;
         throw;
@@ -154,6 +162,18 @@ void TReportOutput::BuildFullReport(int mode)
     TempRichEdit->setTextCursor(QTextCursor(TempRichEdit->document()));
 }
 
+std::unique_ptr<QTextDocument> TReportOutput::FullReportDocument(int mode)
+{
+    auto document = std::make_unique<QTextDocument>();
+    TCell* root = hooks_.Root ? hooks_.Root() : nullptr;
+    if (!root)
+        return document;
+    RenderInto(*document, FullReportMarkup(hooks_.FullHead ? hooks_.FullHead() : QList<TReportHeadLine>(), *root));
+    if ((ReportSections & (1u << 5)) && mode >= kReportCopy && mode <= kReportSave)
+        ReplaceDiagramPlaceholder(*document, RenderPicture(*root, 0, 1.0));
+    return document;
+}
+
 void TReportOutput::BuildFormulaPage()
 {
     TCell* root = hooks_.Root ? hooks_.Root() : nullptr;
@@ -227,7 +247,20 @@ bool TReportOutput::Deliver(
         return true;
     }
     case kReportPrint:
-    case kReportPreview: {
+    case kReportPreview:
+        return DeliverPages(mode, [&](TPreviewPrinter& printer) { printer.PrintRichEdit(true, edit); }, busy);
+    case kReportSave:
+        if (footers)
+            AppendFooterLines(*edit.document(), nullptr);
+        return SaveRtf(edit, fileName);
+    default:
+        return false;
+    }
+}
+
+bool TReportOutput::DeliverPages(int mode, const std::function<void(TPreviewPrinter&)>& paginate, BusyScope* busy)
+{
+    {
         TPreviewPrinter* printer = Printer();
         if (!printer)
             return false;
@@ -237,7 +270,7 @@ bool TReportOutput::Deliver(
         printer->ShowGrid = false;
         printer->ZoomOption = zoTwoPages;
         printer->TextOptions.DrawStyle = dsStandard;
-        printer->PrintRichEdit(true, edit);
+        paginate(*printer);
         if (busy)
             busy->Done();
         if (mode == kReportPreview) {
@@ -254,13 +287,6 @@ bool TReportOutput::Deliver(
             MessageDlg(GetString(21806), TMsgDlgType::mtError, mbOK);
         return printed;
     }
-    case kReportSave:
-        if (footers)
-            AppendFooterLines(*edit.document(), nullptr);
-        return SaveRtf(edit, fileName);
-    default:
-        return false;
-    }
 }
 
 bool TReportOutput::OutputFullReport(int mode, const QString& caption)
@@ -276,11 +302,20 @@ bool TReportOutput::OutputFullReport(int mode, const QString& caption)
         BusyScope busy(caption + QStringLiteral("\n") + GetString(607));
         TempRichEdit->Clear();
         try {
-            BuildFullReport(mode);
-            const QFont* font = mode == kReportCopy && hooks_.CopiedFullReportFooterFont
-                ? &*hooks_.CopiedFullReportFooterFont
-                : nullptr;
-            happened = Deliver(*TempRichEdit, mode, fileName, mode == kReportCopy || mode == kReportSave, font, &busy);
+            if (mode == kReportPrint || mode == kReportPreview) {
+                // The pages are cut from a document of their own, which the pagination
+                // takes as it is: a long report is not copied once more.
+                std::unique_ptr<QTextDocument> document = FullReportDocument(mode);
+                happened = DeliverPages(
+                    mode, [&](TPreviewPrinter& printer) { printer.PrintDocument(true, std::move(document)); }, &busy);
+            } else {
+                BuildFullReport(mode);
+                const QFont* font = mode == kReportCopy && hooks_.CopiedFullReportFooterFont
+                    ? &*hooks_.CopiedFullReportFooterFont
+                    : nullptr;
+                happened
+                    = Deliver(*TempRichEdit, mode, fileName, mode == kReportCopy || mode == kReportSave, font, &busy);
+            }
         } catch (const std::exception& e) {
             ShowFailure(e);
         }

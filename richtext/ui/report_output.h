@@ -18,8 +18,10 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QTextDocument;
 class QWidget;
 
 namespace orvek {
@@ -88,6 +90,11 @@ private:
     // so that the wait window never covers the preview or the print dialog.
     bool Deliver(TRichEdit98& edit, int mode, const QString& fileName, bool footers, const QFont* footerFont,
         BusyScope* busy = nullptr);
+    // Print or preview (Mode) of the pages Paginate cuts with the printer.
+    bool DeliverPages(int mode, const std::function<void(TPreviewPrinter&)>& paginate, BusyScope* busy);
+    // The full report as BuildFullReport makes it, in a document of its own for the
+    // pages: never shown, so never laid out but for them.
+    std::unique_ptr<QTextDocument> FullReportDocument(int mode);
     bool AskPrinter(int mode);
     bool ChooseSaveFile(const QString& caption, QString& fileName);
     bool SaveRtf(TRichEdit98& edit, const QString& fileName);

@@ -1,6 +1,7 @@
 // The pagination of the program held to the reference pagination (reference_pages.h):
 // on the end-gauge example's full report and on a report of about 200 pages, every page
-// starts and ends at the same character and looks the same, pixel for pixel.
+// starts and ends at the same character and looks the same, pixel for pixel, whether the
+// pagination copies the document or takes it whole.
 
 #include "reference_pages.h"
 #include "report_fixtures.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -30,10 +32,17 @@ QImage Blank()
     return image;
 }
 
-// Paginates Doc with both paginations and compares every page; answers the pages.
-int ComparePages(const QTextDocument& doc)
+// How the program's pagination gets its document: a copy of it, or the document itself
+// (made for the pages and not laid out before).
+enum class Taken { Copy, Whole };
+
+// Paginates Doc with both paginations and compares every page; answers the pages. The
+// whole-document pagination takes Fresh, a second rendering of Doc's mark-up.
+int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDocument> fresh)
 {
-    TRichTextPages pages(doc, kLetter96, kBody.width());
+    const auto made = taken == Taken::Copy ? std::make_unique<TRichTextPages>(doc, kLetter96, kBody.width())
+                                           : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, kBody.width());
+    const TRichTextPages& pages = *made;
     TReferencePages reference(doc, kLetter96, kBody.width());
     EXPECT_EQ(pages.TextLength(), reference.TextLength());
     int first = 0, count = 0;
@@ -58,10 +67,15 @@ int ComparePages(const QTextDocument& doc)
     return count;
 }
 
-QTextDocument* FullReport(TCell& model, QTextDocument& doc)
+// Renders the full report of Model into Doc and compares its pages by Taken.
+int CompareFullReportPages(TCell& model, Taken taken)
 {
-    RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, &doc, FullReportText(model));
-    return &doc;
+    const QString markup = FullReportText(model);
+    QTextDocument doc;
+    RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, &doc, markup);
+    auto fresh = std::make_unique<QTextDocument>();
+    RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, fresh.get(), markup);
+    return ComparePages(doc, taken, std::move(fresh));
 }
 
 } // namespace
@@ -72,8 +86,10 @@ TEST(PaginationReference, EndGaugeFullReportPagesAreTheReferencePages)
     ReportSections = 31;
     auto model = LoadReportModel("gum_h1_end_gauge.txt");
     model->Calculate();
-    QTextDocument doc;
-    EXPECT_GE(ComparePages(*FullReport(*model, doc)), 3);
+    for (const Taken taken : { Taken::Copy, Taken::Whole }) {
+        SCOPED_TRACE(taken == Taken::Copy ? "copied" : "taken whole");
+        EXPECT_GE(CompareFullReportPages(*model, taken), 3);
+    }
 }
 
 TEST(PaginationReference, LongReportPagesAreTheReferencePages)
@@ -91,6 +107,8 @@ TEST(PaginationReference, LongReportPagesAreTheReferencePages)
     auto model = GeneratedModel(kInputs, 2);
     model->Calculate();
     ASSERT_FALSE(model->FCombinedUncertainty.isEmpty());
-    QTextDocument doc;
-    EXPECT_GE(ComparePages(*FullReport(*model, doc)), kMinimumPages);
+    for (const Taken taken : { Taken::Copy, Taken::Whole }) {
+        SCOPED_TRACE(taken == Taken::Copy ? "copied" : "taken whole");
+        EXPECT_GE(CompareFullReportPages(*model, taken), kMinimumPages);
+    }
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace orvek;
 
@@ -42,6 +44,36 @@ TEST(ReportTable, OwnerAllocatesOnceAndAlwaysReleases)
     EXPECT_THROW(owner.Table().Cells(1, 2001), std::out_of_range);
     EXPECT_THROW(owner.Table().Cells(0, 1), std::out_of_range);
     EXPECT_NO_THROW(owner.Table().Cells(100, 2000));
+}
+
+TEST(ReportTable, ClearEmptiesEveryCellWrittenSinceTheLastClear)
+{
+    ReportTableOwner owner;
+    TStringTable& t = owner.Table();
+    // Corners and inner cells; a cell written through a kept reference; a second round
+    // that writes fewer cells than the first (the first round's cells are gone already).
+    const std::vector<std::vector<std::pair<int, int>>> rounds {
+        { { 1, 1 }, { 100, 2000 }, { 3, 7 } },
+        { { 100, 1 }, { 1, 2000 } },
+        { { 2, 2 } },
+    };
+    for (const auto& cells : rounds) {
+        t.RowCount = 5;
+        t.ColCount = 3;
+        t.ColWidths[1] = 1000;
+        for (const auto& [column, row] : cells)
+            t.Cells(column, row) = QStringLiteral("x");
+        QString& kept = t.Cells(50, 60);
+        kept = QStringLiteral("y");
+        t.Clear();
+        EXPECT_EQ(t.RowCount, 0);
+        EXPECT_EQ(t.ColCount, 0);
+        EXPECT_EQ(t.ColWidths[1], 0);
+        const TStringTable& read = t;
+        for (int column = 1; column <= TStringTable::MaxColumns; ++column)
+            for (int row = 1; row <= TStringTable::MaxRows; ++row)
+                ASSERT_TRUE(read.Cells(column, row).isEmpty()) << column << ", " << row;
+    }
 }
 
 TEST(ReportTable, BuildTableMarkup)

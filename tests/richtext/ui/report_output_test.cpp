@@ -24,6 +24,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -101,12 +104,17 @@ TEST_F(ReportOutputWindow, ModelTooLargeForAReportTableIsSaidClearly)
     model->Calculate();
     ASSERT_FALSE(model->FCombinedUncertainty.isEmpty());
     auto& script = DialogScript::Instance();
-    for (int language : { 0, 1 }) {
+    // Saved, and printed (whose pages are cut from a document of their own).
+    for (const auto& [language, mode] : { std::pair { 0, kReportSave }, { 1, kReportSave }, { 0, kReportPrint } }) {
         LanguageID = language;
-        script.AnswerSaveFile(Path("large.rtf"));
+        if (mode == kReportSave)
+            script.AnswerSaveFile(Path("large.rtf"));
+        else
+            script.AnswerPrint(0, 0, 1, Path("large.pdf"));
         script.AnswerMessage(mrOk);
-        EXPECT_FALSE(output->OutputFullReport(kReportSave, "Save"));
+        EXPECT_FALSE(output->OutputFullReport(mode, "Output"));
         EXPECT_FALSE(QFile::exists(Path("large.rtf")));
+        EXPECT_FALSE(QFile::exists(Path("large.pdf")));
         ASSERT_FALSE(script.Shown().isEmpty());
         const QString shown = script.Shown().last();
         EXPECT_EQ(shown, GetString(23900, { TStringTable::MaxRows, TStringTable::MaxColumns }));
@@ -157,6 +165,33 @@ TEST_F(ReportOutputWindow, PrintedFullReportHasNoFooterLines)
     EXPECT_TRUE(text.contains("Gauge block")) << text.left(300).toStdString();
     EXPECT_FALSE(text.contains(PreviewFooterNotice));
     EXPECT_TRUE(ClipboardUntouched());
+}
+
+// The printed full report is cut from a document of its own: its pages are the pages
+// the report control's content gives, command for command.
+TEST_F(ReportOutputWindow, PrintedPagesAreThePagesOfTheReportControl)
+{
+    for (const int inputs : { 0, 30 }) {
+        SCOPED_TRACE(inputs);
+        if (inputs > 0) {
+            model = GeneratedModel(inputs, 2);
+            model->Calculate();
+        }
+        DialogScript::Instance().AnswerPrint(0, 0, 1, Path("pages.pdf"));
+        ASSERT_TRUE(output->OutputFullReport(kReportPrint, "Print"));
+        std::vector<QByteArray> printed;
+        for (int i = 0; i < printer.PageCount(); ++i)
+            printed.emplace_back(printer.GetPage(i)->data(), qsizetype(printer.GetPage(i)->size()));
+
+        output->BuildFullReport(kReportPrint);
+        ASSERT_TRUE(printer.PrintRichEdit(true, *output->TempRichEdit));
+        ASSERT_EQ(printer.PageCount(), int(printed.size()));
+        EXPECT_GE(printed.size(), inputs > 0 ? 8u : 3u);
+        for (int i = 0; i < printer.PageCount(); ++i)
+            EXPECT_TRUE(QByteArray(printer.GetPage(i)->data(), qsizetype(printer.GetPage(i)->size())) == printed[size_t(i)])
+                << "page " << i + 1;
+        output->TempRichEdit->Clear();
+    }
 }
 
 TEST_F(ReportOutputWindow, CancelledOrFailedOutputsWriteNoHistory)
