@@ -126,6 +126,25 @@ bool InExponentRange(double magnitude)
     return magnitude >= ExponentAboveLimit || magnitude <= ExponentBelowLimit;
 }
 
+// Whether the digits of an uncertainty are numerical noise of 1E-16, which counts as
+// no uncertainty.
+bool IsNumericalNoise(const DecimalDigits& d, char separator)
+{
+    const ScaledText noise = Sci(d, 10);
+    return noise.exponent == -16 && noise.mantissa == std::string("1") + separator + "0000000000";
+}
+
+// One text of a pair: the mantissa with the pair's exponent, in the form the number's
+// magnitude asks for, with its sign.
+std::string PairText(const std::string& mantissa, int exponent, double magnitude, bool negative, char separator)
+{
+    std::string text = InExponentRange(magnitude) ? ExponentForm(mantissa, exponent, separator)
+                                                  : PlainForm(mantissa, exponent, separator);
+    if (negative)
+        text.insert(text.begin(), '-');
+    return text;
+}
+
 void FormatTextPair(int digits, const QString& valueText, const QString& uncText, QString& valueOut, QString& uncOut)
 {
     double value = 0, unc = 0;
@@ -172,9 +191,7 @@ void FormatNumberPair(int Digits, QString& ValueText, QString& UncText, double U
     const int n = std::clamp(Digits, 1, 15);
     double a = std::fabs(Unc);
     DecimalDigits uncDigits = DigitsOf(a);
-    // Numerical noise of 1E-16 counts as no uncertainty.
-    const ScaledText noise = Sci(uncDigits, 10);
-    if (noise.exponent == -16 && noise.mantissa == std::string("1") + separator + "0000000000") {
+    if (IsNumericalNoise(uncDigits, separator)) {
         a = 0;
         uncDigits = DecimalDigits();
     }
@@ -202,16 +219,8 @@ void FormatNumberPair(int Digits, QString& ValueText, QString& UncText, double U
     }
     const int e = xm.exponent;
 
-    std::string valueText
-        = InExponentRange(x) ? ExponentForm(xm.mantissa, e, separator) : PlainForm(xm.mantissa, e, separator);
-    std::string uncText
-        = InExponentRange(a) ? ExponentForm(um.mantissa, e, separator) : PlainForm(um.mantissa, e, separator);
-    if (negativeValue)
-        valueText.insert(valueText.begin(), '-');
-    if (negativeUnc)
-        uncText.insert(uncText.begin(), '-');
-    ValueText = FromStd(valueText);
-    UncText = FromStd(uncText);
+    ValueText = FromStd(PairText(xm.mantissa, e, x, negativeValue, separator));
+    UncText = FromStd(PairText(um.mantissa, e, a, negativeUnc, separator));
 }
 
 void FormatValueAndUncertainty(const QString& ValueText, const QString& UncText, QString& ValueOut, QString& UncOut)
@@ -275,6 +284,15 @@ QString FormatSignificantTextOnce(int Digits, const QString& Text)
     // exponent is always above the rounded number's own, so the number keeps its
     // exponent (9.6E7 with one digit is 1E8). Where 50 times would overflow, the
     // largest finite value serves the same way.
+    // That value's rounded exponent is never below the rounded number's, so the pair
+    // writes the number with its own exponent: it is written here alone, without
+    // formatting the value (noise, which the pair writes as zero, is left to the pair).
+    const char separator = OwnSeparator();
+    const DecimalDigits digits = DigitsOf(std::fabs(x));
+    if (std::isfinite(x) && !IsNumericalNoise(digits, separator)) {
+        const ScaledText u = Sci(digits, std::clamp(Digits, 1, 15) - 1);
+        return FromStd(PairText(u.mantissa, u.exponent, std::fabs(x), x < 0, separator));
+    }
     const double value = std::isfinite(50.0 * x) ? 50.0 * x : std::copysign(std::numeric_limits<double>::max(), x);
     QString valueText, uncText;
     FormatNumberPair(Digits, valueText, uncText, x, value);

@@ -4,8 +4,13 @@
 #include "tests/core/number_separators.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace orvek;
 
@@ -45,6 +50,47 @@ TEST_P(NumberFormat, ScientificTextRoundsTheDecimalDigits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScientificText(c.x, c.decimals), L(c.text)) << c.text;
+}
+
+// A number rounded to significant digits is written as the uncertainty of a pair whose
+// value is 50 times larger, though the value itself is not formatted: the same text on
+// every magnitude, sign, rounding tie and decade carry, noise and overflow, with both
+// exponent limits.
+TEST_P(NumberFormat, SignificantTextIsTheUncertaintyOfItsPair)
+{
+    std::vector<double> numbers = { 1, 0.0123, 9.96, 0.0996, 99999.5, 1.25, 2.5, 0.125, 9.5e-8, 9.99999e6, 1e-7,
+        1.00000001e-7, 9999999, 1e-16, 1.00000000004e-16, 1.1e-16, 9.9999999999999e-17, 4.9e-324, 2.2250738585072014e-308,
+        1e300, 3.6e306, 1.7976931348623157e308, 123456789012345678.0, 0.1 + 0.2, 1.0 / 3 };
+    std::mt19937_64 random(47);
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
+        const int exponent = std::uniform_int_distribution<int>(-320, 307)(random);
+        // A third of the mantissas end in 5 after a few digits: ties of the rounding.
+        const double m = i % 3 == 0 ? std::round(mantissa * 1000) / 1000 + 0.0005 : mantissa;
+        numbers.push_back(m * std::pow(10.0, exponent));
+    }
+    const double above = ExponentAboveLimit;
+    for (const double limit : { above, 1000.0 }) {
+        ExponentAboveLimit = limit;
+        for (const double magnitude : numbers) {
+            for (const double x : { magnitude, -magnitude }) {
+                if (x == 0 || !std::isfinite(x))
+                    continue;
+                char buffer[40];
+                std::snprintf(buffer, sizeof buffer, "%.17g", x);
+                const QString text = L(buffer);
+                const double read = std::strtod(buffer, nullptr);
+                const double value = std::isfinite(50.0 * read) ? 50.0 * read
+                                                                 : std::copysign(std::numeric_limits<double>::max(), read);
+                for (const int digits : { 0, 1, 2, 3, 7, 15, 16 }) {
+                    QString valueText, uncText;
+                    FormatNumberPair(digits, valueText, uncText, read, value);
+                    ASSERT_EQ(FormatSignificantText(digits, text), uncText) << buffer << " " << digits;
+                }
+            }
+        }
+    }
+    ExponentAboveLimit = above;
 }
 
 TEST_P(NumberFormat, PairRoundsTheValueAtTheUncertaintysLastDigit)
