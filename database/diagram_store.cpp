@@ -82,8 +82,8 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
 
 QString TStoreRowInsert::Head() const
 {
-    return QStringLiteral("INSERT INTO ") + QuoteName(Table) + QStringLiteral(" (")
-        + Columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    return QStringLiteral("INSERT INTO ") + QuoteName(Table) + QStringLiteral(" (") + Columns.join(QStringLiteral(", "))
+        + QStringLiteral(") ");
 }
 
 bool TStoreRowInsert::operator()(QSqlDatabase& db, QString* error) const

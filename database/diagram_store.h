@@ -31,9 +31,10 @@ struct TStoreResult {
 };
 
 // A row written together with a stored diagram (its history row): the columns Columns
-// (plain names of the program's schema) of Table take the select list Select, whose "?" take Values in order. As a step of a
-// store it runs as INSERT INTO Table (Columns) VALUES (Select); a store on a server
-// puts it into the store's own statement instead (see StoreDiagramText).
+// (plain names of the program's schema) of Table take the select list Select, whose
+// "?" take Values in order. As a step of a store it runs as INSERT INTO Table (Columns)
+// VALUES (Select); a store on a server puts it into the store's own statement instead
+// (see StoreDiagramText).
 struct TStoreRowInsert {
     QString Table;
     QStringList Columns;

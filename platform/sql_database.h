@@ -72,8 +72,8 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
 // (as Post takes it) and the statement go to the server in one text, which the server
 // runs as one transaction, committed when the statement succeeded and rolled back whole
 // otherwise; on SQLite it is a Post. Not for use inside a post.
-bool PostReadingRows(
-    QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows, QString* error = nullptr);
+bool PostReadingRows(QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows,
+    QString* error = nullptr);
 
 // One bound statement as its own post; RowsAffected receives the count when given.
 bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, QString* error = nullptr,

@@ -223,8 +223,8 @@ TEST_F(LocksHistory, AStoreWritesItsHistoryRowExactlyWhenItWritesTheRow)
         HistoryOriginalValues = hostile;
         HistoryNewValues = text;
         const qint64 id = c.missing ? record + 1000 : record;
-        const TStoreResult result = StoreDiagramText(db, "TreeDB", id, text, eva,
-            c.counter == Current ? counter : c.counter == Stale ? counter + 7 : -1, module->TakeHistoryStep());
+        const qint64 expected = c.counter == Current ? counter : c.counter == Stale ? counter + 7 : -1;
+        const TStoreResult result = StoreDiagramText(db, "TreeDB", id, text, eva, expected, module->TakeHistoryStep());
 
         EXPECT_EQ(result.Outcome, c.outcome) << result.Error.toStdString();
         EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
@@ -263,8 +263,7 @@ TEST_F(LocksHistory, AStoreWritesItsHistoryRowExactlyWhenItWritesTheRow)
     EXPECT_FALSE(result.Error.isEmpty());
     EXPECT_EQ(Row("TreeDB", record), before);
     // The connection is usable again: the next store without a history row is whole.
-    const TStoreResult next
-        = StoreDiagramText(db, "TreeDB", record, "nové", eva, before["ChangeCounter"].toLongLong());
+    const TStoreResult next = StoreDiagramText(db, "TreeDB", record, "nové", eva, before["ChangeCounter"].toLongLong());
     EXPECT_EQ(next.Outcome, TStoreOutcome::Stored) << next.Error.toStdString();
     EXPECT_EQ(Row("TreeDB", record)["Strom"].toString(), "nové");
 }
