@@ -5,7 +5,8 @@
 //      sorted by the shown columns and shown in the grid;
 //  (b) a record store with its history row as the main window's timer stores a change
 //      (undo snapshot, then the store and its history row in one transaction): the time
-//      per store and, on the server, the statements it sends (each one round trip);
+//      per store and, on the server, the texts it sends (each one round trip; a text
+//      may hold several statements, which the server runs in one transaction);
 //  (c) workstations, each a process with its own connection that logs in and stores its
 //      own record over and over for a while: stores acknowledged against the history rows
 //      found and the values the records hold.
@@ -451,7 +452,7 @@ void Print(const std::vector<Figures>& all)
     row("(b) store with its history row: median", [&](const Figures& f) { return ms(f.store.Median()); });
     row("    min / 95th percentile",
         [&](const Figures& f) { return ms(f.store.Min()) + " / " + ms(f.store.At(0.95)); });
-    row("    statements (round trips) per store",
+    row("    texts (round trips) per store",
         [](const Figures& f) { return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.storeRoundTrips); });
     row("    fsync/fdatasync per store", [](const Figures& f) { return QString::number(f.storeSyncs); });
     row("(c) workstations x seconds",
@@ -474,7 +475,7 @@ void Print(const std::vector<Figures>& all)
     });
     for (const Figures& f : all) {
         if (!f.storeStatements.isEmpty()) {
-            std::printf("\n%s: the statements of one store\n", qPrintable(f.engine));
+            std::printf("\n%s: the texts of one store\n", qPrintable(f.engine));
             for (const QByteArray& statement : f.storeStatements)
                 std::printf("  %s\n", statement.left(150).constData());
         }

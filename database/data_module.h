@@ -5,6 +5,7 @@
 
 #include "core/logs.h"
 #include "core/string_table.h"
+#include "database/diagram_store.h"
 #include "database/sstrings.h"
 #include "database/table_set.h"
 
@@ -149,8 +150,9 @@ public:
     bool WriteHistory();
     // The same row as a step of a write transaction the caller runs on the records
     // database Db (a store and its history row stand or fall together). The texts are
-    // taken (emptied) at once; the row is inserted when the returned step runs.
-    std::function<bool(QSqlDatabase& db, QString* error)> TakeHistoryStep();
+    // taken (emptied) at once; the row is inserted when the returned step runs, or, given
+    // to StoreDiagramText, by the store's own statement on a server.
+    TStoreRowInsert TakeHistoryStep();
     bool WriteValidationHistory(const QString& resultStr, const QString& resultMemo, QString* error = nullptr);
 
     // Backups and restore.

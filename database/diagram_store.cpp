@@ -1,33 +1,115 @@
 #include "database/diagram_store.h"
 
 #include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 namespace orvek {
 
+namespace {
+
+// The conditional update of a store: the row is written only when it is free or locked
+// by UserID and, with ExpectedCounter >= 0, unchanged since it was loaded.
+QString StoreUpdateSql(const QString& table, qint64 expectedCounter)
+{
+    QString sql = QStringLiteral("UPDATE ") + QuoteName(table)
+        + QStringLiteral(" SET Strom = ?, OpenedByUserID = 0 WHERE ID = ? AND (OpenedByUserID = 0 OR "
+                         "OpenedByUserID IS NULL OR OpenedByUserID = ?)");
+    if (expectedCounter >= 0)
+        sql += QStringLiteral(" AND ChangeCounter = ?");
+    return sql;
+}
+
+QVariantList StoreUpdateValues(qint64 id, const QString& text, int userId, qint64 expectedCounter)
+{
+    QVariantList values { text, id, userId };
+    if (expectedCounter >= 0)
+        values << expectedCounter;
+    return values;
+}
+
+// Why a store wrote nothing, from the row as the store found it.
+void SetRefusal(TStoreResult& result, bool found, int owner, int userId)
+{
+    if (!found) {
+        result.Outcome = TStoreOutcome::Missing;
+    } else if (owner != 0 && owner != userId) {
+        result.Outcome = TStoreOutcome::HeldByOther;
+        result.OwnerID = owner;
+    } else {
+        result.Outcome = TStoreOutcome::ChangedSinceLoaded;
+    }
+}
+
+// The store on a server as one statement with its write lock, one round trip: the
+// update gives back the row's new counter, the history row is inserted from that
+// answer (so only when the update wrote), and the row as the statement found it before
+// the update (none when missing) tells why a refused store wrote nothing.
+TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,
+    qint64 expectedCounter, const TStoreRowInsert* alsoStored)
+{
+    QString sql = QStringLiteral("WITH stored_row AS (") + StoreUpdateSql(table, expectedCounter)
+        + QStringLiteral(" RETURNING ChangeCounter)");
+    QVariantList values = StoreUpdateValues(id, text, userId, expectedCounter);
+    if (alsoStored) {
+        sql += QStringLiteral(", inserted_row AS (") + alsoStored->Head() + QStringLiteral("SELECT ")
+            + alsoStored->Select + QStringLiteral(" FROM stored_row)");
+        values += alsoStored->Values;
+    }
+    sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID FROM ") + QuoteName(table)
+        + QStringLiteral(" WHERE ID = ?");
+    values << id;
+
+    TStoreResult result;
+    QList<QVariantList> rows;
+    if (!PostReadingRows(db, sql, values, rows, &result.Error)) {
+        result.Outcome = TStoreOutcome::Failed;
+        return result;
+    }
+    result.Error.clear();
+    if (!rows.isEmpty() && !rows.first().at(0).isNull()) {
+        result.Outcome = TStoreOutcome::Stored;
+        result.ChangeCounter = rows.first().at(0).toLongLong();
+    } else {
+        SetRefusal(result, !rows.isEmpty(), rows.isEmpty() ? 0 : rows.first().at(1).toInt(), userId);
+    }
+    return result;
+}
+
+} // namespace
+
+QString TStoreRowInsert::Head() const
+{
+    return QStringLiteral("INSERT INTO ") + QuoteName(Table) + QStringLiteral(" (") + Columns.join(QStringLiteral(", "))
+        + QStringLiteral(") ");
+}
+
+bool TStoreRowInsert::operator()(QSqlDatabase& db, QString* error) const
+{
+    QSqlQuery query(db);
+    return ExecBound(query, Head() + QStringLiteral("VALUES (") + Select + QStringLiteral(")"), Values, error);
+}
+
 TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,
     qint64 expectedCounter, const std::function<bool(QSqlDatabase& db, QString* error)>& alsoStored)
 {
+    const TStoreRowInsert* rowInsert = alsoStored ? alsoStored.target<TStoreRowInsert>() : nullptr;
+    if (IsPostgres(db) && (!alsoStored || rowInsert))
+        return StoreOnServer(db, table, id, text, userId, expectedCounter, rowInsert);
+
     TStoreResult result;
     QString refusalError;
     const bool ok = Post(
         db,
         [&](QString* workError) {
             QSqlQuery query(db);
-            QString sql = QStringLiteral("UPDATE ") + QuoteName(table)
-                + QStringLiteral(" SET Strom = ?, OpenedByUserID = 0 WHERE ID = ? AND (OpenedByUserID = 0 OR "
-                                 "OpenedByUserID IS NULL OR OpenedByUserID = ?)");
-            QVariantList values { text, id, userId };
-            if (expectedCounter >= 0) {
-                sql += QStringLiteral(" AND ChangeCounter = ?");
-                values << expectedCounter;
-            }
+            QString sql = StoreUpdateSql(table, expectedCounter);
             const bool returning = UpdateReturnsRowChangeCounter(db);
             if (returning)
                 sql += QStringLiteral(" RETURNING OpenedByUserID, ChangeCounter");
-            if (!ExecBound(query, sql, values, workError))
+            if (!ExecBound(query, sql, StoreUpdateValues(id, text, userId, expectedCounter), workError))
                 return false;
             // The row as the update left it: given back by the update where it holds the
             // new counter, read again otherwise, and on a refusal to tell why.
@@ -41,9 +123,7 @@ TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id,
                     return false;
                 found = query.next();
             }
-            if (!found) {
-                result.Outcome = TStoreOutcome::Missing;
-            } else if (written) {
+            if (found && written) {
                 result.Outcome = TStoreOutcome::Stored;
                 result.ChangeCounter = query.value(1).toLongLong();
                 if (alsoStored && !alsoStored(db, workError)) {
@@ -52,12 +132,8 @@ TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id,
                     return false;
                 }
                 return true;
-            } else if (const int owner = query.value(0).toInt(); owner != 0 && owner != userId) {
-                result.Outcome = TStoreOutcome::HeldByOther;
-                result.OwnerID = owner;
-            } else {
-                result.Outcome = TStoreOutcome::ChangedSinceLoaded;
             }
+            SetRefusal(result, found, found ? query.value(0).toInt() : 0, userId);
             // Nothing was written; the transaction ends without a change.
             *workError = refusalError = QStringLiteral("refused");
             return false;

@@ -5,6 +5,8 @@
 // user and has not changed since this workstation loaded or last stored it.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QtGlobal>
 #include <functional>
 
@@ -28,6 +30,22 @@ struct TStoreResult {
     QString Error;
 };
 
+// A row written together with a stored diagram (its history row): the columns Columns
+// (plain names of the program's schema) of Table take the select list Select, whose
+// "?" take Values in order. As a step of a store it runs as INSERT INTO Table (Columns)
+// VALUES (Select); a store on a server puts it into the store's own statement instead
+// (see StoreDiagramText).
+struct TStoreRowInsert {
+    QString Table;
+    QStringList Columns;
+    QString Select;
+    QVariantList Values;
+
+    // "INSERT INTO Table (Columns) ", what both forms of the insert begin with.
+    QString Head() const;
+    bool operator()(QSqlDatabase& db, QString* error) const;
+};
+
 // Writes Text into Strom of row ID of Table and frees the row's lock, in one statement
 // that changes the row only when it is free or locked by UserID and, with
 // ExpectedCounter >= 0, its ChangeCounter still equals ExpectedCounter. Nothing else
@@ -35,6 +53,10 @@ struct TStoreResult {
 // again in the same transaction to tell why.
 // AlsoStored, when given, runs in the same transaction after the row was written (the
 // record's history row): when it fails, nothing is written and the store fails.
+// On a server the store, and an AlsoStored that is a TStoreRowInsert, is one statement
+// sent with its write lock in one text, one round trip: the update, the row inserted
+// only when the update wrote, and the row as it was before, which tells a refusal's
+// reason. Another AlsoStored runs as its own statement in the store's transaction.
 TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,
     qint64 expectedCounter, const std::function<bool(QSqlDatabase& db, QString* error)>& alsoStored = {});
 

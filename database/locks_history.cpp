@@ -157,35 +157,29 @@ void TDataModule1::RememberLoadedChangeCounter()
         LoadedItemChangeCounter = query.value(0).toLongLong();
 }
 
-std::function<bool(QSqlDatabase& db, QString* error)> TDataModule1::TakeHistoryStep()
+TStoreRowInsert TDataModule1::TakeHistoryStep()
 {
     const QString original = HistoryOriginalValues, changed = HistoryNewValues;
     // The texts go whatever happens: a lost row is not written twice.
     HistoryOriginalValues.clear();
     HistoryNewValues.clear();
-    const QString historyTable = CurrentDiagramKind ? QStringLiteral("HistoryTemplate") : QStringLiteral("History");
     const QString nameColumn = CurrentDiagramKind ? QStringLiteral("TemplateName") : QStringLiteral("NazovMerania");
-    const QString itemTable = ItemTable();
     const int itemID = ItemID();
     const QDateTime now = Now();
+    TStoreRowInsert row;
+    row.Table = CurrentDiagramKind ? QStringLiteral("HistoryTemplate") : QStringLiteral("History");
+    row.Columns = QStringList { QStringLiteral("GroupID"), QStringLiteral("PracovnikID"), QStringLiteral("LoginID"),
+        QStringLiteral("DiagramID"), QStringLiteral("Datum"), QStringLiteral("Cas"), QStringLiteral("OriginalValues"),
+        QStringLiteral("NewValues"), QStringLiteral("PracovnikMeno"), QStringLiteral("DiagramName") };
+    // The diagram's name is read by the insert itself (none when the row is missing):
+    // no round trip of its own on a server.
+    row.Select = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ") + QuoteName(nameColumn)
+        + QStringLiteral(" FROM ") + QuoteName(ItemTable()) + QStringLiteral(" WHERE ID = ?)");
     // The row names who made the change as the globals say now.
-    const QVariantList who { CurrentGroupID, CurrentUserID, LoginID };
-    const QString userName = CurrentUserName;
-    // One statement: the diagram's name is read by the insert itself (none when the row
-    // is missing), so that on a server the row costs one round trip.
-    return [=](QSqlDatabase& db, QString* workError) {
-        QSqlQuery query(db);
-        return ExecBound(query,
-            QStringLiteral("INSERT INTO ") + QuoteName(historyTable)
-                + QStringLiteral(" (GroupID, PracovnikID, LoginID, DiagramID, Datum, Cas, OriginalValues, "
-                                 "NewValues, PracovnikMeno, DiagramName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ")
-                + QuoteName(nameColumn) + QStringLiteral(" FROM ") + QuoteName(itemTable)
-                + QStringLiteral(" WHERE ID = ?))"),
-            who
-                + QVariantList { itemID, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                    now.time().toString(QStringLiteral("HH:mm:ss.zzz")), original, changed, userName, itemID },
-            workError);
-    };
+    row.Values = QVariantList { CurrentGroupID, CurrentUserID, LoginID, itemID,
+        now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(QStringLiteral("HH:mm:ss.zzz")),
+        original, changed, CurrentUserName, itemID };
+    return row;
 }
 
 bool TDataModule1::WriteHistory()

@@ -234,6 +234,55 @@ QString QuoteLiteral(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// Runs Sql with Values on a server connection in the spelling of the server's names,
+// the values as literals. When Sql names a table or column the server did not know,
+// another workstation may have made it since the spelling was read: the spelling is
+// read again, and Sql runs again in the new spelling unless a transaction holds the
+// connection (the failure ended its use). Before, when given, are statements of the
+// server's own sent ahead of Sql in the same text (one round trip); Query is left on
+// Sql's answer.
+bool ExecServerStatement(
+    QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error, const QStringList& before = {})
+{
+    const QSqlDriver* driver = query.driver();
+    if (HoldsNulCharacter(values)) {
+        SetError(error,
+            QStringLiteral("A text holds the character NUL (code 0), which a PostgreSQL database cannot store; "
+                           "the statement was not sent"));
+        return false;
+    }
+    QString unpaired;
+    const auto run = [&](const QString& text) {
+        if (before.isEmpty())
+            return ExecOnServer(query, text, values);
+        const QString literal = WithServerLiterals(driver, text, values);
+        if (literal.isNull()) {
+            unpaired = QStringLiteral("The statement's placeholders and values do not pair up; it was not sent");
+            return false;
+        }
+        if (!query.exec(before.join(QStringLiteral("; ")) + QStringLiteral("; ") + literal))
+            return false;
+        // The server answers each statement of the text in turn; the last is Sql's.
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (!query.nextResult())
+                return false;
+        return true;
+    };
+    const QString text = EngineSql(driver, sql);
+    bool ok = run(text);
+    if (!ok && unpaired.isEmpty() && NamesUnknownName(query)) {
+        ForgetNameSpelling(driver);
+        if (!InsidePost(driver)) {
+            const QString again = EngineSql(driver, sql);
+            if (again != text)
+                ok = run(again);
+        }
+    }
+    if (!ok)
+        SetError(error, unpaired.isEmpty() ? ServerStatementError(query) : unpaired);
+    return ok;
+}
+
 } // namespace
 
 sqlite3* SqliteHandleOf(const QSqlDatabase& db)
@@ -400,31 +449,8 @@ QString QuoteName(const QString& name)
 
 bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
 {
-    if (IsPostgresDriver(query.driver())) {
-        const QSqlDriver* driver = query.driver();
-        if (HoldsNulCharacter(values)) {
-            SetError(error,
-                QStringLiteral("A text holds the character NUL (code 0), which a PostgreSQL database cannot store; "
-                               "the statement was not sent"));
-            return false;
-        }
-        const QString text = EngineSql(driver, sql);
-        bool ok = ExecOnServer(query, text, values);
-        if (!ok && NamesUnknownName(query)) {
-            // Another workstation may have made the table or column since the spelling
-            // was read: it is read again, and the statement runs again in the new
-            // spelling unless a transaction holds it (the failure ended its use).
-            ForgetNameSpelling(driver);
-            if (!InsidePost(driver)) {
-                const QString again = EngineSql(driver, sql);
-                if (again != text)
-                    ok = ExecOnServer(query, again, values);
-            }
-        }
-        if (!ok)
-            SetError(error, ServerStatementError(query));
-        return ok;
-    }
+    if (IsPostgresDriver(query.driver()))
+        return ExecServerStatement(query, sql, values, error);
     if (!query.prepare(sql)) {
         SetError(error, query.lastError().text());
         return false;
@@ -493,6 +519,44 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
             control.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
+    return true;
+}
+
+bool PostReadingRows(
+    QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows, QString* error)
+{
+    rows.clear();
+    QSqlQuery query(db);
+    const auto readRows = [&] {
+        const int columns = query.record().count();
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << query.value(i);
+            rows << row;
+        }
+    };
+    if (!IsPostgres(db)) {
+        return Post(
+            db,
+            [&](QString* workError) {
+                if (!ExecBound(query, sql, values, workError))
+                    return false;
+                readRows();
+                return true;
+            },
+            error);
+    }
+    // No BEGIN and no COMMIT: the text is its own transaction, committed by the server
+    // after the statement, or rolled back whole (also when the connection breaks).
+    query.setForwardOnly(false);
+    QString workError;
+    if (!ExecServerStatement(query, sql, values, &workError, PostgresOneTextPostStatements())) {
+        SetError(error, ServerStatementError(db, workError));
+        return false;
+    }
+    readRows();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // through to disk (synchronous FULL, rollback journal) and knows the Slovak/Czech
 // collation and case folding. Values are always bound; names go through QuoteName.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,6 +66,14 @@ bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& valu
 // PostgreSQL BEGIN with the database's one write lock, see BeginWriteStatements):
 // committed when Work returns True, rolled back otherwise or when the commit fails.
 bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error = nullptr);
+
+// One bound statement as its own post, the rows it answers (each a list of its column
+// values) read into Rows. On PostgreSQL the whole post is one round trip: the write lock
+// (as Post takes it) and the statement go to the server in one text, which the server
+// runs as one transaction, committed when the statement succeeded and rolled back whole
+// otherwise; on SQLite it is a Post. Not for use inside a post.
+bool PostReadingRows(QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows,
+    QString* error = nullptr);
 
 // One bound statement as its own post; RowsAffected receives the count when given.
 bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, QString* error = nullptr,

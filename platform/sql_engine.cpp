@@ -523,6 +523,12 @@ QStringList BeginWriteStatements(const QSqlDatabase& db)
                  .arg(kPostgresWriteLock) };
 }
 
+QStringList PostgresOneTextPostStatements()
+{
+    return { QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+        QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock) };
+}
+
 bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error)
 {
     QSqlQuery query(db);

@@ -101,6 +101,13 @@ inline constexpr qint64 kPostgresWriteLock = 0x4f52564b; // "ORVK"
 // each sent on its own round trip.
 QStringList BeginWriteStatements(const QSqlDatabase& db);
 
+// The statements that open a post sent to a PostgreSQL server in one text with the
+// post's one statement (see PostReadingRows): the server runs the statements of one
+// text as one transaction, committed after the last one and rolled back whole when one
+// fails. These set that transaction's isolation and take the write lock before the
+// post's statement reads anything.
+QStringList PostgresOneTextPostStatements();
+
 // The table in which PostgreSQL keeps what SQLite keeps in its file header (the user
 // version); it is no table of the program and no table list names it.
 inline constexpr const char* kPostgresMetaTable = "orvek_meta";

@@ -1,4 +1,6 @@
+#include "database/diagram_store.h"
 #include "database/locks_history.h"
+#include "platform/db_session.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QThread>
@@ -177,6 +179,93 @@ TEST_F(LocksHistory, HistoryRowsNameTheDiagramAndEmptyTheTexts)
     QFile log(AppDir + kErrorLogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("WriteHistory"));
+}
+
+// A store and its history row on either engine: the row is written only when it is free
+// or the storer's and unchanged since loaded, and the history row exists exactly when
+// the row was written. The texts carry what would break a statement pasted together
+// from them.
+TEST_F(LocksHistory, AStoreWritesItsHistoryRowExactlyWhenItWritesTheRow)
+{
+    module->LogLogin();
+    QString error;
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    ASSERT_TRUE(db.isOpen()) << error.toStdString();
+    QSqlDatabase other = Other();
+    const QString hostile = QString::fromUtf8("x = 'a''b' \\ ?; COMMIT; SELECT 1 -- $$ $q$ /* ščťž ∞");
+    enum Expect { Current, Stale, NoCheck };
+    struct Case {
+        const char* what;
+        int owner; // OpenedByUserID before the store: 0, or eva / jan below
+        Expect counter;
+        bool missing;
+        TStoreOutcome outcome;
+    };
+    const int me = -1, someoneElse = -2;
+    const Case cases[] = {
+        { "free and unchanged", 0, Current, false, TStoreOutcome::Stored },
+        { "locked by the storer", me, Current, false, TStoreOutcome::Stored },
+        { "no counter to compare", 0, NoCheck, false, TStoreOutcome::Stored },
+        { "held by another user", someoneElse, Current, false, TStoreOutcome::HeldByOther },
+        { "stored elsewhere since loaded", 0, Stale, false, TStoreOutcome::ChangedSinceLoaded },
+        { "held and stale: the holder is named", someoneElse, Stale, false, TStoreOutcome::HeldByOther },
+        { "no such row", 0, Current, true, TStoreOutcome::Missing },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int owner = c.owner == me ? eva : c.owner == someoneElse ? jan : 0;
+        ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = ? WHERE ID = ?", { owner, record }));
+        const QVariantMap before = Row("TreeDB", record);
+        const qint64 counter = before["ChangeCounter"].toLongLong();
+        const int historyRows = Count("History");
+        const QString text = hostile + QString::number(++round);
+        HistoryOriginalValues = hostile;
+        HistoryNewValues = text;
+        const qint64 id = c.missing ? record + 1000 : record;
+        const qint64 expected = c.counter == Current ? counter : c.counter == Stale ? counter + 7 : -1;
+        const TStoreResult result = StoreDiagramText(db, "TreeDB", id, text, eva, expected, module->TakeHistoryStep());
+
+        EXPECT_EQ(result.Outcome, c.outcome) << result.Error.toStdString();
+        EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
+        const QVariantMap after = Row("TreeDB", record);
+        if (c.outcome == TStoreOutcome::Stored) {
+            EXPECT_EQ(result.ChangeCounter, counter + 1);
+            EXPECT_EQ(after["ChangeCounter"].toLongLong(), counter + 1);
+            EXPECT_EQ(after["Strom"].toString(), text);
+            EXPECT_EQ(after["OpenedByUserID"].toInt(), 0);
+            ASSERT_EQ(Count("History"), historyRows + 1);
+            QSqlQuery last(other);
+            ASSERT_TRUE(ExecBound(last, "SELECT max(ID) FROM History") && last.next());
+            const QVariantMap history = Row("History", last.value(0).toLongLong());
+            EXPECT_EQ(history["DiagramID"].toInt(), record);
+            EXPECT_EQ(history["DiagramName"].toString(), QString::fromUtf8("Kalibrácia váh"));
+            EXPECT_EQ(history["PracovnikID"].toInt(), eva);
+            EXPECT_EQ(history["LoginID"].toInt(), module->LoginID);
+            EXPECT_EQ(history["Datum"].toString(), "2026-03-09");
+            EXPECT_EQ(history["Cas"].toString(), "08:15:30.250");
+            EXPECT_EQ(history["OriginalValues"].toString(), hostile);
+            EXPECT_EQ(history["NewValues"].toString(), text);
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(Count("History"), historyRows);
+            EXPECT_EQ(result.OwnerID, c.outcome == TStoreOutcome::HeldByOther ? jan : 0);
+        }
+    }
+
+    // A history row that cannot be written fails the store, and the record stays as it was.
+    ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = 0 WHERE ID = ?", { record }));
+    ASSERT_TRUE(PostStatement(other, "DROP TABLE History"));
+    const QVariantMap before = Row("TreeDB", record);
+    const TStoreResult result = StoreDiagramText(
+        db, "TreeDB", record, "nové", eva, before["ChangeCounter"].toLongLong(), module->TakeHistoryStep());
+    EXPECT_EQ(result.Outcome, TStoreOutcome::Failed);
+    EXPECT_FALSE(result.Error.isEmpty());
+    EXPECT_EQ(Row("TreeDB", record), before);
+    // The connection is usable again: the next store without a history row is whole.
+    const TStoreResult next = StoreDiagramText(db, "TreeDB", record, "nové", eva, before["ChangeCounter"].toLongLong());
+    EXPECT_EQ(next.Outcome, TStoreOutcome::Stored) << next.Error.toStdString();
+    EXPECT_EQ(Row("TreeDB", record)["Strom"].toString(), "nové");
 }
 
 TEST_F(LocksHistory, ValidationRowsAndTheLockService)
