@@ -9,6 +9,7 @@
 #include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/cell_tools.h"
 #include "richtext/cell_description.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/cell_tool_doubles.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/qt_printers.h"
@@ -75,7 +76,7 @@ protected:
         record.names.insert(7, "Eva Nová");
 
         // y = a*b; a from two sources (ua1 active rectangular, ua2 inactive), b a value.
-        root = std::make_unique<TCell>(nullptr, Info(kEquationCell, "Result", "y"), 20, 20, nullptr);
+        root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
         root->FEquation = "y = a*b";
         root->FNormalizedEquation = "y=a*b";
         a = AddCell(*root, kQuantityCell, "Length", "a");
@@ -103,15 +104,6 @@ protected:
         EXPECT_TRUE(DescribeSubtree);
     }
 
-    static TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name, const QString& symbol = {})
-    {
-        TPrenosInfoDoNovejBunky info;
-        info.CellType = kind;
-        info.CellName = name;
-        info.Symbol = symbol;
-        info.Active = 1;
-        return info;
-    }
     // The before and after texts the cell tool writes around a one-cell description.
     static QString Before(TCell& cell)
     {

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
+#include "tests/support/cell_info.h"
 
 #include <QBuffer>
 #include <QScrollBar>
@@ -11,15 +12,6 @@
 
 namespace orvek {
 namespace {
-
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Active = 1;
-    return info;
-}
 
 class ToolsDouble : public CellToolService {
 public:
@@ -38,16 +30,17 @@ protected:
         ScaleLayoutToZoom();
         EditMode = 0;
         view.resize(520, 300);
-        root = new TCell(&view, Info(kEquationCell, QString::fromUtf8("Hmotnosť vzorky po sušení")), DiagramOriginY,
-            DiagramOriginX, nullptr);
+        root = new TCell(&view, test::CellInfo(kEquationCell, QString::fromUtf8("Hmotnosť vzorky po sušení")),
+            DiagramOriginY, DiagramOriginX, nullptr);
         root->FValue.Text = "10";
-        q = root->AddChild(Info(kQuantityCell, "Initial mass m0"));
-        s1 = q->AddChild(Info(kUncertaintyCell, "Calibration of the balance"));
+        q = root->AddChild(test::CellInfo(kQuantityCell, "Initial mass m0"));
+        s1 = q->AddChild(test::CellInfo(kUncertaintyCell, "Calibration of the balance"));
         s1->FUncertaintyInput.HSN = "0.1";
-        s2 = q->AddChild(Info(kUncertaintyCell, "Repeatability of a very long series of readings taken daily"));
-        inactive = q->AddChild(Info(kUncertaintyCell, "Drift (not used)"));
+        s2 = q->AddChild(
+            test::CellInfo(kUncertaintyCell, "Repeatability of a very long series of readings taken daily"));
+        inactive = q->AddChild(test::CellInfo(kUncertaintyCell, "Drift (not used)"));
         inactive->FActive = false;
-        k = root->AddChild(Info(kQuantityCell, "Factor k"));
+        k = root->AddChild(test::CellInfo(kQuantityCell, "Factor k"));
         root->RelayoutTree();
         root->SetHighlightMode(0);
         view.show();
@@ -145,7 +138,7 @@ TEST_F(DiagramView, ClicksReachTheCellAndTheButtonCollapses)
 TEST_F(DiagramView, DestroyedCellsLeaveNoBoxesAndScrollPositionsStay)
 {
     for (int i = 0; i < 40; ++i)
-        k->AddChild(Info(kUncertaintyCell, QString("Source %1").arg(i)));
+        k->AddChild(test::CellInfo(kUncertaintyCell, QString("Source %1").arg(i)));
     QApplication::processEvents();
     view.verticalScrollBar()->setValue(200);
     root->RelayoutTree();

@@ -13,6 +13,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "tests/database/ui/when_shown.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_env.h"
@@ -37,18 +38,18 @@ protected:
         provider.Dialogs().MakeQuantityDialog = [] { return std::make_unique<TfOrvek9>(); };
         provider.Dialogs().MakeUncertaintyCellDialog = [] { return std::make_unique<TfOrvek11>(); };
 
-        root = std::make_unique<TCell>(nullptr, Info(kEquationCell, "Result", "y"), 20, 20, nullptr);
+        root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
         root->FEquation = "y = a*b";
         root->FNormalizedEquation = "y=a*b";
-        a = root->AddChild(Info(kQuantityCell, "Length", "a"));
+        a = root->AddChild(test::CellInfo(kQuantityCell, "Length", "a"));
         a->FValue.Text = "2";
-        group = a->AddChild(Info(kUncertaintyCell, "Group"));
-        s1 = group->AddChild(Info(kUncertaintyCell, "Scale"));
+        group = a->AddChild(test::CellInfo(kUncertaintyCell, "Group"));
+        s1 = group->AddChild(test::CellInfo(kUncertaintyCell, "Scale"));
         Rectangular(*s1, "0.3");
-        s2 = group->AddChild(Info(kUncertaintyCell, "Drift"));
+        s2 = group->AddChild(test::CellInfo(kUncertaintyCell, "Drift"));
         Rectangular(*s2, "0.4");
-        Rectangular(*a->AddChild(Info(kUncertaintyCell, "Reading")), "0.1");
-        b = root->AddChild(Info(kQuantityCell, "Width", "b"));
+        Rectangular(*a->AddChild(test::CellInfo(kUncertaintyCell, "Reading")), "0.1");
+        b = root->AddChild(test::CellInfo(kQuantityCell, "Width", "b"));
         b->FValueType = 1;
         b->FValue.Text = "3";
         EvaluateTree(*root);
@@ -68,15 +69,6 @@ protected:
         source.FUncertaintyInput.IS_2_1.Text = u;
         source.FUncertaintyInput.HSN = u;
         source.FCombinedUncertainty = u;
-    }
-    static TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name, const QString& symbol = {})
-    {
-        TPrenosInfoDoNovejBunky info;
-        info.CellType = kind;
-        info.CellName = name;
-        info.Symbol = symbol;
-        info.Active = 1;
-        return info;
     }
 
     CellToolProvider provider;

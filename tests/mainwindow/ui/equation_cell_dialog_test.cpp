@@ -335,10 +335,10 @@ TEST_F(EquationDialogTest, SubModelRowKeepsItsValueType)
     root->FEquation = "y = a*b*s";
     root->FNormalizedEquation = "y=a*b*s";
     root->FCorrelationMatrix.Text = "1.0#0.0#0.0@0.0#1.0#0.0@0.0#0.0#1.0@";
-    TCell* s = root->AddChild(Info(kEquationCell, "Sub", "s"));
+    TCell* s = root->AddChild(test::CellInfo(kEquationCell, "Sub", "s"));
     s->FEquation = "s = c";
     s->FNormalizedEquation = "s=c";
-    s->AddChild(Info(kQuantityCell, "C", "c"))->FValue.Text = "5";
+    s->AddChild(test::CellInfo(kQuantityCell, "C", "c"))->FValue.Text = "5";
     EvaluateTree(*root);
 
     WhenShown<EquationDialog>([](EquationDialog& d) {

@@ -12,6 +12,7 @@
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "tests/database/ui/when_shown.h"
+#include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
@@ -31,16 +32,6 @@ namespace {
 
 using test::DialogScript;
 using test::WhenShown;
-
-TPrenosInfoDoNovejBunky Info(quint8 kind, const QString& name, const QString& symbol = {})
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kind;
-    info.CellName = name;
-    info.Symbol = symbol;
-    info.Active = 1;
-    return info;
-}
 
 class SummaryWindows : public ::testing::Test {
 protected:
@@ -62,7 +53,7 @@ protected:
 
     TCell* NewCell(quint8 kind, const QString& name, const QString& symbol, const QString& value, quint8 lock = 0)
     {
-        cells.push_back(std::make_unique<TCell>(nullptr, Info(kind, name, symbol), 20, 20, nullptr));
+        cells.push_back(std::make_unique<TCell>(nullptr, test::CellInfo(kind, name, symbol), 20, 20, nullptr));
         TCell* cell = cells.back().get();
         cell->FValue.Text = value;
         cell->FValue.Lock = lock;
