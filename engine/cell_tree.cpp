@@ -194,7 +194,7 @@ void TCell::DeleteAllChildren()
     TSuspendedUpdates suspended(FHost);
     while (!FChildren.empty())
         RemoveChild(FChildren.back().get());
-    FVertLine.Rect.setHeight(0);
+    FitVertLine();
     RefreshDisplay();
 }
 
@@ -243,6 +243,7 @@ void TCell::SetExpanded(bool value)
                 FParent->ShiftCellsBelow(FBox.Rect.top(), value ? D : -D);
         }
         FVertLine.Visible = FVisible && FExpanded;
+        Changed();
     }
     UpdateExpandButton();
 }
@@ -336,9 +337,15 @@ void TCell::UpdateExpandButton()
 {
     if (!FVisible)
         return;
-    FExpandButton.Visible = !FChildren.empty();
+    const bool buttonVisible = !FChildren.empty();
+    const QString caption = FExpanded ? QStringLiteral("-") : QStringLiteral("+");
+    // The timer calls this on every tick: a cell whose button is as it was is not
+    // marked changed, so that its box is not drawn again.
+    if (FExpandButton.Visible == buttonVisible && FVertLine.Visible == FExpanded && FExpandButton.Caption == caption)
+        return;
+    FExpandButton.Visible = buttonVisible;
     FVertLine.Visible = FExpanded;
-    FExpandButton.Caption = FExpanded ? "-" : "+";
+    FExpandButton.Caption = caption;
     Changed();
 }
 
@@ -354,8 +361,9 @@ void TCell::FitCaption()
     try {
         const QString name = DefaultFontSize > 0 ? FCellName.Text : QString();
         const int available = FBox.Rect.width() - (FExpandButton.Visible ? FExpandButton.Rect.width() : 0);
+        QString caption;
         if (MeasuredCaptionWidth(name) < available) {
-            FBox.Caption = " " + name.trimmed();
+            caption = " " + name.trimmed();
         } else {
             // The longest prefix up to a blank (or the whole name) that fits; widths grow
             // with the prefix, so the scan stops at the first that does not.
@@ -368,15 +376,20 @@ void TCell::FitCaption()
                     break;
                 best = prefix;
             }
-            FBox.Caption = best.isEmpty() ? QStringLiteral("...") : " " + best.trimmed() + "...";
+            caption = best.isEmpty() ? QStringLiteral("...") : " " + best.trimmed() + "...";
         }
-        Changed();
+        if (caption != FBox.Caption) {
+            FBox.Caption = caption;
+            Changed();
+        }
     } catch (...) {
     }
 }
 
 void TCell::ApplyHighlightColour()
 {
+    const quint32 colorBefore = FBox.Color;
+    const bool bevelBefore = FBox.InnerBevelLowered;
     const bool hasChildren = !FChildren.empty();
     auto set = [](const QString& s) { return !s.isEmpty(); };
     bool filled = false;
@@ -432,14 +445,20 @@ void TCell::ApplyHighlightColour()
     default:
         break;
     }
-    Changed();
+    if (FBox.Color != colorBefore || FBox.InnerBevelLowered != bevelBefore)
+        Changed();
 }
 
 void TCell::UpdateHint()
 {
-    if (CellHintService* hints = CellHints())
-        FBox.Hint = hints->HintText(*this);
-    Changed();
+    CellHintService* hints = CellHints();
+    if (!hints)
+        return;
+    QString hint = hints->HintText(*this);
+    if (hint != FBox.Hint) {
+        FBox.Hint = std::move(hint);
+        Changed();
+    }
 }
 
 void TCell::SetHighlightMode(quint8 mode)
@@ -497,7 +516,7 @@ void TCell::BoxDblClick()
 
 void TCell::BoxMouseMove()
 {
-    if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky) {
+    if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky && FBox.Color != CellColorChecked) {
         FBox.Color = CellColorChecked;
         Changed();
     }

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "engine/cell_order.h"
+#include "engine/diagram_host.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -411,6 +412,173 @@ TEST_F(CellTree, HoverColourEndsOnTheNextTick)
     root->BoxMouseMove();
     q->TimerTick();
     EXPECT_EQ(q->FBox.Color, CellColorUnFilledVal);
+}
+
+// What a window shows of a cell: the box data the tree tells its host.
+struct ShownBox {
+    QRect box, button, horz, vert;
+    bool boxVisible, buttonVisible, horzVisible, vertVisible, bevel;
+    QString caption, buttonCaption, hint;
+    quint32 color;
+    TCellCursor cursor;
+    bool operator==(const ShownBox&) const = default;
+};
+
+ShownBox ShownOf(const TCell& c)
+{
+    return { c.FBox.Rect, c.FExpandButton.Rect, c.FHorzLine.Rect, c.FVertLine.Rect, c.FBox.Visible,
+        c.FExpandButton.Visible, c.FHorzLine.Visible, c.FVertLine.Visible, c.FBox.InnerBevelLowered, c.FBox.Caption,
+        c.FExpandButton.Caption, c.FBox.Hint, c.FBox.Color, c.FBox.Cursor };
+}
+
+// A window double: keeps what it was last told of each cell and counts the changes.
+class MirrorHost : public TDiagramHost {
+public:
+    void CellCreated(TCell* cell) override { shown[cell] = ShownOf(*cell); }
+    void CellChanged(TCell* cell) override
+    {
+        ++changes;
+        shown[cell] = ShownOf(*cell);
+    }
+    void CellDestroyed(TCell* cell) override { shown.erase(cell); }
+    void BeginUpdate(bool) override { }
+    void EndUpdate() override { }
+    std::map<const TCell*, ShownBox> shown;
+    int changes = 0;
+};
+
+class NameHints : public CellHintService {
+public:
+    QString HintText(const TCell& cell) override { return cell.FCellName.Text + " = " + cell.FValue.Text; }
+};
+
+void CollectCells(TCell& cell, std::vector<TCell*>& out)
+{
+    out.push_back(&cell);
+    for (int i = 0; i < cell.ChildCount(); ++i)
+        CollectCells(*cell.Child(i), out);
+}
+
+// One poll of the shown cells, as the cells' timer makes it.
+void Poll(const std::vector<TCell*>& cells)
+{
+    for (TCell* cell : cells)
+        if (cell->TimerEnabled())
+            cell->TimerTick();
+}
+
+// While nothing happens, the cells' poll tells the window nothing, whatever the size of
+// the tree and whatever state the diagram rests in: an armed command's cursors, a
+// highlight mode, a cell under the mouse, a collapsed cell. Only a real change (here the
+// end of a hover) tells it of the cell that changed.
+TEST_F(CellTree, PollingAnUnchangedTreeTellsTheWindowNothingAtAnySize)
+{
+    NameHints hints;
+    SetCellHintService(&hints);
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    struct Rest {
+        const char* name;
+        std::function<void(std::vector<TCell*>&)> set;
+    };
+    const Rest rests[] = {
+        { "nothing armed", [](std::vector<TCell*>&) {} },
+        { "command armed", [](std::vector<TCell*>&) { CmdDeleteCell = true; } },
+        { "highlight mode", [](std::vector<TCell*>& cells) { cells[0]->SetHighlightMode(1); } },
+        { "hovered cell", [](std::vector<TCell*>& cells) { cells[2]->BoxMouseMove(); } },
+        { "collapsed cell", [](std::vector<TCell*>& cells) { cells[1]->SetExpanded(false); } },
+    };
+    for (const Rest& rest : rests) {
+        for (int quantities : { 10, 200 }) {
+            SCOPED_TRACE(testing::Message() << rest.name << ", " << quantities << " quantities");
+            MirrorHost host;
+            auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+            for (int i = 0; i < quantities; ++i) {
+                TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
+                q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
+                q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
+            }
+            std::vector<TCell*> cells;
+            CollectCells(*tree, cells);
+            rest.set(cells);
+            Poll(cells); // the first poll shows what the building and the state left
+            host.changes = 0;
+            for (int tick = 0; tick < 10; ++tick)
+                Poll(cells);
+            EXPECT_EQ(host.changes, 0);
+            if (HoveredCell) {
+                tree->BoxMouseMove(); // the mouse moves on to the root
+                host.changes = 0;
+                Poll(cells);
+                EXPECT_EQ(host.changes, 1) << "the hover colour of the cell left ends, nothing else";
+            }
+            ClearCellCommands();
+            HoveredCell = nullptr;
+        }
+    }
+    SetCellHintService(nullptr);
+}
+
+// Whatever the tree does, every change of what a box shows is told to the window: after
+// each step the window's copy of every cell is the cell's own.
+TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
+{
+    NameHints hints;
+    SetCellHintService(&hints);
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    MirrorHost host;
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    std::vector<TCell*> cells { tree.get() };
+    std::mt19937 rng(48);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    for (int step = 0; step < 600; ++step) {
+        TCell* cell = cells[pick(cells.size())];
+        switch (pick(9)) {
+        case 0:
+        case 1:
+            cell->AddChild(CellInfo(pick(2) ? kQuantityCell : kUncertaintyCell, QString("cell %1").arg(step)));
+            break;
+        case 2:
+            if (cell->FParent && pick(2))
+                cell->FParent->RemoveChild(cell);
+            else if (cell->FParent)
+                cell->FParent->FPendingDelete = cell; // the parent's next poll removes it
+            break;
+        case 3:
+            cell->ExpandButtonClick();
+            break;
+        case 4:
+            cell->BoxMouseMove();
+            break;
+        case 5:
+            cell->FCellName.Text = pick(2) ? QString("a rather long name that does not fit %1").arg(step) : "x";
+            cell->FValue.Text = QString::number(step);
+            cell->RefreshDisplay();
+            break;
+        case 6:
+            tree->SetHighlightMode(quint8(pick(4)));
+            break;
+        case 7:
+            CmdToggleActive = !CmdToggleActive;
+            break;
+        default:
+            if (pick(4) == 0)
+                tree->RelayoutTree();
+            break;
+        }
+        cells.clear();
+        CollectCells(*tree, cells);
+        Poll(cells);
+        cells.clear();
+        CollectCells(*tree, cells);
+        ASSERT_EQ(host.shown.size(), cells.size()) << "step " << step;
+        for (TCell* c : cells)
+            ASSERT_TRUE(host.shown[c] == ShownOf(*c)) << "step " << step << ", cell " << c->FId;
+    }
+    ClearCellCommands();
+    HoveredCell = nullptr;
+    tree.reset();
+    EXPECT_TRUE(host.shown.empty());
+    SetCellHintService(nullptr);
 }
 
 class ToolsDouble : public CellToolService {
