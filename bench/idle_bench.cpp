@@ -182,9 +182,9 @@ int main(int argc, char** argv)
         TRecordView& view = window.RecordPanel->View();
         TVxDBGrid* grid = window.RecordPanel->DBGrid_Tree;
         if (!look)
-            std::printf(
-                "idle CPU of the process (ms per s), paints per s, over %d x %d s; paint after a scroll by a page "
-                "and after a zoom step (ms, min / median)\n",
+            std::printf("idle CPU of the process (ms per s), paints and cell ticks per s, over %d x %d s; paint after "
+                        "a scroll by a page "
+                        "and after a zoom step (ms, min / median)\n",
                 3, seconds);
         for (size_t s = 0; s < std::size(kSizes); ++s) {
             if (look && kSizes[s] != lookSize)
@@ -207,9 +207,10 @@ int main(int argc, char** argv)
             }
             RunFor(2000);
 
-            Series cpu, paintRate;
+            Series cpu, paintRate, tickRate;
             for (int round = 0; round < 3; ++round) {
                 const long paintsBefore = paints.paints;
+                const quint64 ticksBefore = PolledCellTicks();
                 QElapsedTimer wall;
                 wall.start();
                 const double before = CpuMs();
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
                 const double secondsTaken = wall.nsecsElapsed() / 1e9;
                 cpu.values.push_back((CpuMs() - before) / secondsTaken);
                 paintRate.values.push_back((paints.paints - paintsBefore) / secondsTaken);
+                tickRate.values.push_back((PolledCellTicks() - ticksBefore) / secondsTaken);
             }
 
             Series scroll;
@@ -246,10 +248,11 @@ int main(int argc, char** argv)
                 zoomPaint.values.push_back(clock.nsecsElapsed() / 1e6);
             }
 
-            std::printf("%5d inputs (%4d cells): idle %6.1f ms/s (min %.1f), %6.1f paints/s; scroll paint %6.2f / "
-                        "%6.2f ms; zoom relayout %7.2f / %7.2f ms, then paint %6.2f / %6.2f ms\n",
+            std::printf("%5d inputs (%4d cells): idle %6.1f ms/s (min %.1f), %6.1f paints/s, %7.1f cell ticks/s; "
+                        "scroll paint %6.2f / %6.2f ms; zoom relayout %7.2f / %7.2f ms, then paint %6.2f / %6.2f ms\n",
                 kSizes[s], CellCount(*window.Document().RootCell), cpu.Median(), cpu.Min(), paintRate.Median(),
-                scroll.Min(), scroll.Median(), relayout.Min(), relayout.Median(), zoomPaint.Min(), zoomPaint.Median());
+                tickRate.Median(), scroll.Min(), scroll.Median(), relayout.Min(), relayout.Median(), zoomPaint.Min(),
+                zoomPaint.Median());
             std::fflush(stdout);
         }
         app.removeEventFilter(&paints);

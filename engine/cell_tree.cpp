@@ -338,14 +338,16 @@ void TCell::UpdateExpandButton()
     if (!FVisible)
         return;
     const bool buttonVisible = !FChildren.empty();
-    const QString caption = FExpanded ? QStringLiteral("-") : QStringLiteral("+");
+    const QChar sign = FExpanded ? u'-' : u'+';
     // The timer calls this on every tick: a cell whose button is as it was is not
     // marked changed, so that its box is not drawn again.
-    if (FExpandButton.Visible == buttonVisible && FVertLine.Visible == FExpanded && FExpandButton.Caption == caption)
+    const QString& caption = FExpandButton.Caption;
+    if (FExpandButton.Visible == buttonVisible && FVertLine.Visible == FExpanded && caption.size() == 1
+        && caption.front() == sign)
         return;
     FExpandButton.Visible = buttonVisible;
     FVertLine.Visible = FExpanded;
-    FExpandButton.Caption = caption;
+    FExpandButton.Caption = QString(sign);
     Changed();
 }
 
@@ -519,6 +521,8 @@ void TCell::BoxMouseMove()
     if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky && FBox.Color != CellColorChecked) {
         FBox.Color = CellColorChecked;
         Changed();
+        // The tick after the mouse has left ends the hover colour.
+        WakeCellPoll(this);
     }
     HoveredCell = this;
 }
@@ -532,7 +536,9 @@ void TCell::ExpandButtonClick()
 
 void TCell::TimerTick()
 {
-    SetTimerEnabled(false);
+    // The timer stands still while the tick works, so that a dialog opened inside cannot
+    // start a nested tick of this cell; the cell keeps its place among the polled cells.
+    FTimerEnabled = false;
     if (!TreeEvaluationRunning)
         Guarded([this] { TimerTickBody(); });
     // The cell may have been hidden meanwhile; a hidden cell's timer stays stopped.

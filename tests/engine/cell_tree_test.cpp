@@ -518,6 +518,118 @@ TEST_F(CellTree, PollingAnUnchangedTreeTellsTheWindowNothingAtAnySize)
     SetCellHintService(nullptr);
 }
 
+// The poll of the shown cells ticks the cells that have work: a shown tree at rest costs
+// no cell tick at all, whatever its size.
+TEST_F(CellTree, ThePollTicksNoCellOfATreeAtRestAtAnySize)
+{
+    for (int quantities : { 10, 300 }) {
+        SCOPED_TRACE(testing::Message() << quantities << " quantities");
+        MirrorHost host;
+        auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+        for (int i = 0; i < quantities; ++i) {
+            TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
+            q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
+            q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
+        }
+        quint64 ticks = PolledCellTicks();
+        PollShownCells(); // each new cell looks at its state once
+        EXPECT_EQ(PolledCellTicks() - ticks, quint64(1 + 3 * quantities));
+        ticks = PolledCellTicks();
+        host.changes = 0;
+        for (int poll = 0; poll < 10; ++poll)
+            PollShownCells();
+        EXPECT_EQ(PolledCellTicks() - ticks, 0u);
+        EXPECT_EQ(host.changes, 0);
+    }
+}
+
+// What the cells' ticks do still happens through the poll, each on the poll after the
+// cause, and a cell ticked for it leaves the poll again.
+TEST_F(CellTree, ThePollServesEveryChangeOnTheNextPoll)
+{
+    g_evaluations = 0;
+    EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    MirrorHost host;
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    std::vector<TCell*> chain = Chain(*tree, 4);
+    TCell* q = tree->AddChild(CellInfo(kQuantityCell, "q"));
+    TCell* s1 = q->AddChild(CellInfo(kUncertaintyCell, "s1"));
+    TCell* s2 = q->AddChild(CellInfo(kUncertaintyCell, "s2"));
+    auto settle = [] {
+        for (int poll = 0; poll < 3; ++poll)
+            PollShownCells();
+    };
+    auto ticksOfOnePoll = [] {
+        const quint64 before = PolledCellTicks();
+        PollShownCells();
+        return PolledCellTicks() - before;
+    };
+    settle();
+
+    // A change four levels down climbs a level a poll; the fifth evaluates the tree once.
+    chain[4]->FReloaded = true;
+    for (int poll = 1; poll <= 5; ++poll) {
+        EXPECT_EQ(ticksOfOnePoll(), 1u) << "poll " << poll;
+        EXPECT_EQ(g_evaluations, poll < 5 ? 0 : 1) << "poll " << poll;
+    }
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // A deletion left for the parent is served by the next poll.
+    q->FPendingDelete = s2;
+    PollShownCells();
+    EXPECT_EQ(q->ChildCount(), 1);
+    settle();
+
+    // The hover colour stays while the mouse stays and ends on the poll after it left.
+    s1->BoxMouseMove();
+    settle();
+    EXPECT_EQ(s1->FBox.Color, CellColorChecked);
+    HoveredCell = nullptr;
+    PollShownCells();
+    EXPECT_NE(s1->FBox.Color, CellColorChecked);
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // Cursors follow an armed command on the next poll; every cell is ticked while it is
+    // armed, none once it is disarmed and the cursors are back.
+    const int shown = 1 + 4 + 2;
+    CmdDeleteCell = true;
+    EXPECT_EQ(ticksOfOnePoll(), quint64(shown));
+    EXPECT_EQ(s1->FBox.Cursor, TCellCursor::HandPoint);
+    EXPECT_EQ(q->FBox.Cursor, TCellCursor::No);
+    ClearCellCommands();
+    EXPECT_EQ(ticksOfOnePoll(), quint64(shown));
+    EXPECT_EQ(s1->FBox.Cursor, TCellCursor::Default);
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // A new cell colour recolours the boxes on the next poll.
+    const quint32 saved = CellColorFilledNeistota;
+    CellColorFilledNeistota = 0x123456;
+    s1->FUncertaintyInput.HSN = "0.1";
+    s1->FUncertaintyInput.PSV_1.Text = "50";
+    PollShownCells();
+    EXPECT_EQ(s1->FBox.Color, 0x123456u);
+    CellColorFilledNeistota = saved;
+    settle();
+
+    // Under a collapsed cell a change waits; once shown, the next poll passes it on, and
+    // a button that changed while the cell was hidden shows.
+    q->SetExpanded(false);
+    settle();
+    s1->FReloaded = true;
+    s1->AddChild(CellInfo(kUncertaintyCell, "s11"));
+    settle();
+    EXPECT_TRUE(s1->FReloaded);
+    EXPECT_FALSE(s1->FExpandButton.Visible);
+    q->SetExpanded(true);
+    PollShownCells();
+    EXPECT_FALSE(s1->FReloaded);
+    EXPECT_TRUE(q->FReloaded);
+    EXPECT_TRUE(s1->FExpandButton.Visible);
+    EXPECT_EQ(host.shown[s1], ShownOf(*s1));
+    HoveredCell = nullptr;
+}
+
 // Whatever the tree does, every change of what a box shows is told to the window: after
 // each step the window's copy of every cell is the cell's own.
 TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
