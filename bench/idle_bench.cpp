@@ -248,10 +248,13 @@ int main(int argc, char** argv)
                 zoomPaint.values.push_back(clock.nsecsElapsed() / 1e6);
             }
 
+            const QString scrolled = bar->maximum() > 0
+                ? QStringLiteral("%1 / %2 ms").arg(scroll.Min(), 0, 'f', 2).arg(scroll.Median(), 0, 'f', 2)
+                : QStringLiteral("none (the diagram fits)");
             std::printf("%5d inputs (%4d cells): idle %6.1f ms/s (min %.1f), %6.1f paints/s, %7.1f cell ticks/s; "
-                        "scroll paint %6.2f / %6.2f ms; zoom relayout %7.2f / %7.2f ms, then paint %6.2f / %6.2f ms\n",
+                        "scroll paint %s; zoom relayout %7.2f / %7.2f ms, then paint %6.2f / %6.2f ms\n",
                 kSizes[s], CellCount(*window.Document().RootCell), cpu.Median(), cpu.Min(), paintRate.Median(),
-                tickRate.Median(), scroll.Min(), scroll.Median(), relayout.Min(), relayout.Median(), zoomPaint.Min(),
+                tickRate.Median(), qPrintable(scrolled), relayout.Min(), relayout.Median(), zoomPaint.Min(),
                 zoomPaint.Median());
             std::fflush(stdout);
         }
