@@ -166,6 +166,18 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     EXPECT_FALSE(Main().Editovaobsahbunky2->isVisible());
     EXPECT_FALSE(menu->actions().at(1)->isVisible());
     menu->hide();
+
+    // A press on a box leaves an armed command armed; one off every box disarms it.
+    Main().ActionEditovatObsahBunky->trigger();
+    ASSERT_TRUE(CmdEditCell);
+    RightClick(canvas, test::BoxMiddle(Diagram(), a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_TRUE(CmdEditCell);
+    RightClick(canvas, empty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_FALSE(CmdEditCell);
 }
 
 TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleasesTheToolButton)
