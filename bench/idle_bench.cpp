@@ -4,11 +4,12 @@
 // events it makes meanwhile, and the time from a scroll of the diagram by a page, and
 // from a zoom step, to the painted window.
 //   xvfb-run -a -s '-screen 0 1280x1024x24' build/bin/idle_bench [seconds]
-//   idle_bench --look N
+//   idle_bench --look N [language]
 // Seconds is the length of one idle measurement (default 3); each size is measured in
 // three of them after the diagram has settled. With --look the program shows the
 // record of N inputs (10, 300 or 1000) and runs until its window is closed, to look at
-// the diagram on a display with a window manager.
+// the diagram on a display with a window manager, in the language given (0 English,
+// 1 Slovak, 2 Czech; the program's own choice without it).
 #include "app/orvek_application.h"
 #include "app/program.h"
 #include "bench/bench_database.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv)
         ScreenPixelsPerInch = screen->logicalDotsPerInchY();
     bench::TBenchFolders folders;
     CommonInit();
+    if (look && argc > 3)
+        LanguageID = quint8(std::clamp(atoi(argv[3]), 0, 2));
     app.setApplicationName(ProgramName);
 
     // The records: one per size, made in a database the program's data module creates.
