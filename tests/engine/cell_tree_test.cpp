@@ -644,7 +644,7 @@ TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     for (int step = 0; step < 600; ++step) {
         TCell* cell = cells[pick(cells.size())];
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0:
         case 1:
             cell->AddChild(CellInfo(pick(2) ? kQuantityCell : kUncertaintyCell, QString("cell %1").arg(step)));
@@ -672,14 +672,16 @@ TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
         case 7:
             CmdToggleActive = !CmdToggleActive;
             break;
+        case 8:
+            cell->FActive = !cell->FActive;
+            cell->ApplyHighlightColour();
+            break;
         default:
             if (pick(4) == 0)
                 tree->RelayoutTree();
             break;
         }
-        cells.clear();
-        CollectCells(*tree, cells);
-        Poll(cells);
+        PollShownCells();
         cells.clear();
         CollectCells(*tree, cells);
         ASSERT_EQ(host.shown.size(), cells.size()) << "step " << step;
