@@ -1,8 +1,9 @@
 // The program as it ships, its main window shown and painted on a real X display, with
 // records of 10, 300 and 1,000 inputs (every quantity with two sources): the CPU the
 // process uses per second while the user only looks at the shown diagram, the paint
-// events it makes meanwhile, and the time from a scroll of the diagram by a page, and
-// from a zoom step, to the painted window.
+// events and cell ticks it makes meanwhile, and the time from a scroll of the diagram
+// by a page (or to its end, then back to the top), and from a zoom step, to the
+// painted window. The X server's own work is not counted.
 //   xvfb-run -a -s '-screen 0 1280x1024x24' build/bin/idle_bench [seconds]
 //   idle_bench --look N [language]
 // Seconds is the length of one idle measurement (default 3); each size is measured in
@@ -229,7 +230,8 @@ int main(int argc, char** argv)
             bar->setValue(0);
             Drain();
             for (int round = 0; round < 20; ++round) {
-                const int next = bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep();
+                const int next
+                    = bar->value() >= bar->maximum() ? 0 : std::min(bar->value() + bar->pageStep(), bar->maximum());
                 QElapsedTimer clock;
                 clock.start();
                 bar->setValue(next);
