@@ -459,6 +459,18 @@ void CollectCells(TCell& cell, std::vector<TCell*>& out)
         CollectCells(*cell.Child(i), out);
 }
 
+// A tree shown by Host: an equation over Quantities quantities with two sources each.
+std::unique_ptr<TCell> ShownTree(TDiagramHost& host, int quantities)
+{
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    for (int i = 0; i < quantities; ++i) {
+        TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
+        q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
+        q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
+    }
+    return tree;
+}
+
 // One poll of the shown cells, as the cells' timer makes it.
 void Poll(const std::vector<TCell*>& cells)
 {
@@ -491,12 +503,7 @@ TEST_F(CellTree, PollingAnUnchangedTreeTellsTheWindowNothingAtAnySize)
         for (int quantities : { 10, 200 }) {
             SCOPED_TRACE(testing::Message() << rest.name << ", " << quantities << " quantities");
             MirrorHost host;
-            auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
-            for (int i = 0; i < quantities; ++i) {
-                TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
-                q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
-                q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
-            }
+            auto tree = ShownTree(host, quantities);
             std::vector<TCell*> cells;
             CollectCells(*tree, cells);
             rest.set(cells);
@@ -525,12 +532,7 @@ TEST_F(CellTree, ThePollTicksNoCellOfATreeAtRestAtAnySize)
     for (int quantities : { 10, 300 }) {
         SCOPED_TRACE(testing::Message() << quantities << " quantities");
         MirrorHost host;
-        auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
-        for (int i = 0; i < quantities; ++i) {
-            TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
-            q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
-            q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
-        }
+        auto tree = ShownTree(host, quantities);
         quint64 ticks = PolledCellTicks();
         PollShownCells(); // each new cell looks at its state once
         EXPECT_EQ(PolledCellTicks() - ticks, quint64(1 + 3 * quantities));
