@@ -46,6 +46,7 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
     EXPECT_EQ(CurrentUserRights, 3);
     EXPECT_TRUE(Main().RecordPanel->View().RecordViewOpen);
     EXPECT_EQ(Main().StatusPanels[0]->text(), GetString(640) + " Eva Nová");
+    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(649) + " Eva Nová");
     EXPECT_FALSE(Main().menuAdministrator->menuAction()->isVisible());
     EXPECT_TRUE(InMenuBar(logOut));
 
