@@ -208,6 +208,11 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
                 + button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
         fits(button, shown, need, button->width());
     }
+    // Fields the program fills and the user cannot change (a symbol of one letter may
+    // be a word of some language).
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (ShownIn(field, window) && field->isReadOnly() && field->text().trimmed().size() > 1)
+            foreign(QStringLiteral("read-only field"), field->text());
     for (QGroupBox* box : window.findChildren<QGroupBox*>())
         if (ShownIn(box, window) && !box->title().isEmpty()) {
             const QString shown = WithoutAccessKey(box->title());
@@ -408,7 +413,7 @@ public:
             ASSERT_TRUE(db.isOpen()) << error.toStdString();
             TNewRecord record;
             record.GroupID = 1;
-            record.RecordName = "Meranie";
+            record.RecordName = "Kalibrácia 7";
             record.UserID = 1;
             record.Diagram = ModelText();
             recordId = int(AppendRecord(db, record, &error));
