@@ -14,11 +14,15 @@
 #include "engine/cell_records.h"
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_language.h"
+#include "mainwindow/ui/equation_cell_dialog.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
+#include "tests/support/qt_printers.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QTableWidget>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -129,6 +133,47 @@ TEST_F(ProgramRecords, AnExamplePickedInTheMainWindowBecomesARecordOfItsOwnTempl
         QStringList { "Validation|" + folder });
     EXPECT_EQ(RecordNamed("Závažie 10 kg"), QStringList { TemplateRow(example) });
     EXPECT_EQ(Panel().View().Field(Panel().View().CurrentRow(), 6).toString(), "Závažie 10 kg");
+}
+
+// A record made from an example, opened as a user opens it: its equation dialog lists
+// the equation's quantities and their correlation matrix.
+TEST_F(ProgramRecords, TheEquationDialogOfARecordMadeFromAnExampleShowsItsQuantitiesAndMatrix)
+{
+    StartAsAdministrator();
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        WaitForShownTemplate(window);
+        HandOver(window, "Závažie 10 kg");
+    });
+    PanelAction("Action_S2")->trigger();
+    // The main window loads the new record once it is active again.
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().FRootCell() && Main().FRootCell()->ChildCount() > 1; }, 5000));
+    TCell* root = Main().FRootCell();
+    QStringList symbols;
+    for (int i = 0; i < root->ChildCount(); ++i)
+        symbols << root->Child(i)->FSymbol.Text;
+
+    QStringList listed, matrixTitles;
+    int matrixSize = 0;
+    WhenShown<TfOrvek5>([&](TfOrvek5& dialog) {
+        QTableWidget* grid = dialog.StringGrid_ZoznamVelicin_v_Rovnici;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            listed << (grid->item(row, 0) ? grid->item(row, 0)->text() : QString());
+        QTableWidget* matrix = dialog.StringGrid_CorrelationMatrix;
+        matrixSize = matrix->rowCount();
+        for (int column = 0; column < matrix->columnCount(); ++column)
+            matrixTitles << (matrix->horizontalHeaderItem(column) ? matrix->horizontalHeaderItem(column)->text()
+                                                                  : QString());
+        dialog.reject();
+    });
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    TDiagramView& view = *Main().ScrollBox2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, root); }, 5000));
+    test::DoubleClickBox(view, root);
+    EXPECT_EQ(listed, symbols);
+    EXPECT_EQ(matrixSize, symbols.size());
+    EXPECT_EQ(matrixTitles, symbols);
 }
 
 TEST_F(ProgramRecords, TheTemplateWindowsValidationSubmenuImportsAnExample)
