@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class QObject;
+
 namespace orvek {
 
 class TCell;
@@ -221,8 +223,10 @@ public:
     virtual ~ResultSummaryService() = default;
     virtual bool IsVisible() = 0;
     virtual void Hide() = 0;
-    // Makes the window stay on top of the program's windows and shows it.
-    virtual void ShowStayOnTop() = 0;
+    // Shows the window as a tool window of Owner, the window whose action shows it:
+    // above Owner, below the dialogs opened later, usable while Owner is modal, and
+    // with the keyboard, so that Escape closes it.
+    virtual void ShowAsToolOf(QObject* owner) = 0;
     // Fills the window from Cell (its name as caption; symbol, quantity name and unit;
     // value, combined, relative and expanded uncertainty, degrees of freedom and
     // coverage factor) and shows it. A cell without values leaves the value fields empty.
@@ -322,7 +326,7 @@ public:
     // quantity name and its unit (empty when the quantity has none).
     virtual bool PickQuantity(QString& quantityName, QString& unit) = 0;
     // Opens the list for maintaining the catalogue, without its Cancel button.
-    virtual void MaintainQuantityList() {}
+    virtual void MaintainQuantityList() { }
 };
 
 // Null until the list exists: the dialogs' pick-from-list buttons are then disabled.

@@ -362,7 +362,7 @@ void TfOrvekDB::ActionShowHideSummaryWindowExecute()
         summary->Hide();
         return;
     }
-    summary->ShowStayOnTop();
+    summary->ShowAsToolOf(this);
     if (document_->RootCell)
         summary->ShowCellSummary(document_->RootCell);
 }

@@ -163,7 +163,7 @@ void TfOrvek1::ToggleSummaryWindow()
         summary->Hide();
         return;
     }
-    summary->ShowStayOnTop();
+    summary->ShowAsToolOf(this);
     if (document_->RootCell)
         summary->ShowCellSummary(document_->RootCell);
 }

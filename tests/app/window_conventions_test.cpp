@@ -346,12 +346,39 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
 {
     StartInLanguage();
     ShowRecord();
+    // The summary is a tool window of the main window, never above a dialog opened
+    // later, and it has the keyboard once shown.
     Main().ActionShowHideSummaryWindow->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc && fSummaryDesc->isVisible(); }, 5000));
-    fSummaryDesc->activateWindow();
+    EXPECT_EQ(fSummaryDesc->windowType(), Qt::Tool);
+    EXPECT_FALSE(fSummaryDesc->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(fSummaryDesc->parentWidget(), &Main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(fSummaryDesc));
     PressKey(*fSummaryDesc, Qt::Key_Escape);
     EXPECT_FALSE(fSummaryDesc->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().ActionShowHideSummaryWindow->isChecked(); }, 5000));
+
+    // Shown from the modal template window, it belongs to that window and takes keys there.
+    ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
+                  "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'y', 'y = a + b', ?, '0')",
+        { ModelText() });
+    bool fromTemplates = false;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& templates) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return templates.ActionShowHideSummaryWindow->isEnabled(); }, 5000));
+        templates.ActionShowHideSummaryWindow->trigger();
+        fromTemplates = fSummaryDesc->isVisible() && fSummaryDesc->parentWidget() == &templates
+            && QTest::qWaitForWindowActive(fSummaryDesc);
+        templates.MenuExit->trigger();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_TRUE(fromTemplates);
+    EXPECT_FALSE(fSummaryDesc->isVisible());
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Main().ActionShowHideSummaryWindow->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc->isVisible(); }, 5000));
+    EXPECT_EQ(fSummaryDesc->parentWidget(), &Main());
+    fSummaryDesc->hide();
 
     const DesktopOpener previous = SetDesktopOpener([](const QUrl&) { return false; });
     DialogScript::Instance().AnswerMessage(mrOk);
