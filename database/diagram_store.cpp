@@ -54,8 +54,17 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
         + QStringLiteral(" RETURNING ChangeCounter)");
     QVariantList values = StoreUpdateValues(id, text, userId, expectedCounter);
     if (alsoStored) {
-        sql += QStringLiteral(", inserted_row AS (") + alsoStored->Head() + QStringLiteral("SELECT ")
-            + alsoStored->Select + QStringLiteral(" FROM stored_row)");
+        // One insert per row, each reading the one before it: the rows are inserted in
+        // their order, and each takes its values in the types of its columns (a union
+        // of the rows would make them texts).
+        QString previous = QStringLiteral("stored_row");
+        for (int row = 0; row < alsoStored->RowCount; ++row) {
+            const QString inserted = QStringLiteral("inserted_row_%1").arg(row);
+            sql += QStringLiteral(", ") + inserted + QStringLiteral(" AS (") + alsoStored->Head()
+                + QStringLiteral("SELECT ") + alsoStored->Select + QStringLiteral(" FROM ") + previous
+                + QStringLiteral(" RETURNING 1)");
+            previous = inserted;
+        }
         values += alsoStored->Values;
     }
     sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID FROM ") + QuoteName(table)
@@ -86,10 +95,27 @@ QString TStoreRowInsert::Head() const
         + QStringLiteral(") ");
 }
 
+void TStoreRowInsert::Append(const TStoreRowInsert& other)
+{
+    if (other.IsEmpty())
+        return;
+    if (IsEmpty()) {
+        *this = other;
+        return;
+    }
+    Values += other.Values;
+    RowCount += other.RowCount;
+}
+
 bool TStoreRowInsert::operator()(QSqlDatabase& db, QString* error) const
 {
+    if (IsEmpty())
+        return true;
+    QStringList rows;
+    for (int row = 0; row < RowCount; ++row)
+        rows << QStringLiteral("(") + Select + QStringLiteral(")");
     QSqlQuery query(db);
-    return ExecBound(query, Head() + QStringLiteral("VALUES (") + Select + QStringLiteral(")"), Values, error);
+    return ExecBound(query, Head() + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")), Values, error);
 }
 
 TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,

@@ -118,12 +118,11 @@ public:
         return lockTaken;
     }
     QString GetUserFullName(int userID) override { return names.value(userID); }
-    bool WriteHistory() override
+    void KeepHistory() override
     {
         history.push_back({ HistoryOriginalValues, HistoryNewValues });
         HistoryOriginalValues.clear();
         HistoryNewValues.clear();
-        return true;
     }
 };
 
