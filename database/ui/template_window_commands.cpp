@@ -30,6 +30,7 @@
 #include "engine/equation_info.h"
 #include "engine/ui/diagram_view.h"
 #include "platform/dialogs.h"
+#include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/report_output.h"
@@ -106,9 +107,13 @@ QVariant TfOrvekDB::CurrentRowField(int field)
         return QVariant();
     QSqlDatabase db = RecordsDatabase();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM TemplateDB WHERE ID = ?").arg(QLatin1String(columns[field])));
-    query.addBindValue(id);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
+    return ExecBound(query,
+               QStringLiteral("SELECT ") + QuoteName(QLatin1String(columns[field]))
+                   + QStringLiteral(" FROM TemplateDB WHERE ID = ?"),
+               { id })
+            && query.next()
+        ? query.value(0)
+        : QVariant();
 }
 
 void TfOrvekDB::ShowTemplate(int templateId)

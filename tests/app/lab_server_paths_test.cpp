@@ -215,4 +215,46 @@ TEST_F(LabServerPaths, ACellChangeWhoseStoreFailsLeavesNoHistoryRow)
     EXPECT_FALSE(rows.last().contains("13")) << rows.last().toStdString();
 }
 
+TEST_F(LabServerPaths, ARecordMadeFromATemplateCarriesItsNameAndTheTemplatesCanBeSearched)
+{
+    StartAsAdministrator();
+    QStringList names;
+    int found = 0;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        test::NewTemplateFromEquation(window, "y", "a + b");
+        test::NewTemplateFromEquation(window, "z", "c * d");
+        names = Column("SELECT TemplateName FROM TemplateDB ORDER BY ID");
+        ASSERT_EQ(names.size(), 2);
+        ASSERT_NE(names[0], names[1]);
+        window.UpdateActions();
+        EXPECT_TRUE(window.ActionShowAllTemplates->isEnabled());
+        ASSERT_TRUE(window.ActionSearchTemplates->isEnabled());
+
+        // The search for the first template's whole name finds it alone.
+        WhenShown<TfInputSearchString1>([&](TfInputSearchString1& search) {
+            search.Edit_SearchString->setText(names[0]);
+            search.RadioButton_ExactString->setChecked(true);
+            search.Button_Search->click();
+        });
+        window.ActionSearchTemplates->trigger();
+        EXPECT_TRUE(window.ActionSearchTemplates->isChecked());
+        EXPECT_EQ(window.ListRowCount(), 1);
+        found = window.CurrentRowID();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentTemplateID == found; }, 5000))
+            << found << " " << CurrentTemplateID << " " << names.join(" | ").toStdString();
+        test::HandOverAsRecord(window, "z merania");
+    });
+    WhenShown<TfTableQuantites>([](TfTableQuantites& summary) { summary.CancelButton->click(); });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(Column("SELECT ID FROM TemplateDB WHERE TemplateName = ?", { names[0] }),
+        QStringList { QString::number(found) });
+
+    // The record names the template it was made from.
+    const QStringList record
+        = Column("SELECT NazovVzoru FROM TreeDB WHERE NazovMerania = ? AND FromTemplateID = ?", { "z merania", found });
+    EXPECT_EQ(record, QStringList { names[0] });
+}
+
 } // namespace
