@@ -460,8 +460,9 @@ TMoveResult MoveTemplatesToFolder(
         [&](QString* workError) {
             moved = skipped = 0;
             QSqlQuery query(db);
-            if (!PrepareQuery(query, QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
-                    + QStringLiteral(" = ? WHERE ID = ?"))) {
+            if (!PrepareQuery(query,
+                    QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
+                        + QStringLiteral(" = ? WHERE ID = ?"))) {
                 SetError(workError, query.lastError().text());
                 return false;
             }
@@ -541,7 +542,7 @@ bool EnsureValidationFolder(QSqlDatabase& db, int groupId, QString& folderId, QS
     return ok;
 }
 
-bool RunQuantitySummary(TCell& root)
+bool RunQuantitySummary(TCell& root, const std::function<void(TCell& cell)>& beforeChange)
 {
     QuantitySummaryService* summary = QuantitySummary();
     if (!summary)
@@ -554,6 +555,8 @@ bool RunQuantitySummary(TCell& root)
         for (int i = 1; i <= QuantityList.Count; ++i) {
             QuantityEntry& entry = QuantityList[i];
             if (entry.Cell && entry.Cell->FCellType < kUncertaintyCell && entry.Cell->FValue.Text != entry.ValueText) {
+                if (beforeChange)
+                    beforeChange(*entry.Cell);
                 entry.Cell->FValue.Text = entry.ValueText;
                 changed = true;
             }

@@ -179,7 +179,8 @@ bool EnsureValidationFolder(QSqlDatabase& db, int groupId, QString& folderId, QS
 // value changed the model is recalculated and the tree reported changed
 // (CellTreeChanged), so that the window's tick stores it. QuantityList is empty
 // afterwards. True when a value changed; False also without the service.
-bool RunQuantitySummary(TCell& root);
+// BeforeChange, when given, sees each cell just before its value changes.
+bool RunQuantitySummary(TCell& root, const std::function<void(TCell& cell)>& beforeChange = {});
 
 // Writes the tree of Root as a model file (ExportTreeToFile): the save dialog, titled
 // Caption, starts in TreesDir and proposes the template name made safe as a file name;
