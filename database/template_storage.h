@@ -41,8 +41,16 @@ struct TNewTemplate {
     QString Strom; // the diagram text
 };
 
+// Why a new template from the equation dialog's fields Typed cannot be added: its name
+// (the equation cell's) or main equation too long for TemplateDB, or holding NUL;
+// empty when they fit.
+QString NewTemplateTextsProblem(QSqlDatabase& db, const TNewEquationDialogData& typed);
+// Why Item cannot be added as it is: its name, main equation or creator longer than
+// its column or holding NUL, as the user reads it; empty when every text fits.
+QString TemplateTextsProblem(QSqlDatabase& db, const TNewTemplate& item);
 // Appends a TemplateDB row (CreateDate today, unlocked) and gives its ID in NewID.
-// False with Error, nothing written, on a database error.
+// False with Error, nothing written, on a database error or when a text does not fit
+// (TemplateTextsProblem's message: nothing is sent then).
 bool AddTemplateRow(
     QSqlDatabase& db, const TTemplateTarget& target, const TNewTemplate& item, int& newId, QString* error = nullptr);
 

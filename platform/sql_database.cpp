@@ -154,8 +154,9 @@ QString WithServerLiterals(const QSqlDriver* driver, const QString& sql, const Q
         } else if (c == QLatin1Char('$')) {
             // A dollar-quoted body ($$...$$ or $tag$...$tag$, the tag a name).
             qsizetype close = i + 1;
-            while (close < size && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
-                       || (close > i + 1 && sql.at(close).isDigit())))
+            while (close < size
+                && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
+                    || (close > i + 1 && sql.at(close).isDigit())))
                 ++close;
             if (close < size && sql.at(close) == QLatin1Char('$')) {
                 const QString tag = sql.mid(i, close - i + 1);
@@ -337,7 +338,8 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     const QString where = ServerDisplayName(server);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         SetError(error,
-            QStringLiteral("Cannot reach the database %1: the PostgreSQL driver of Qt (libqt6sql6-psql) is not installed")
+            QStringLiteral(
+                "Cannot reach the database %1: the PostgreSQL driver of Qt (libqt6sql6-psql) is not installed")
                 .arg(where));
         return QSqlDatabase();
     }
@@ -349,8 +351,8 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     db.setDatabaseName(server.Database);
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
-        SetError(error,
-            QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        SetError(
+            error, QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
         return db;
     }
     // A database of another program is left as it is: nothing is created in it.
@@ -362,8 +364,7 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         return db;
     }
     QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET client_min_messages = warning"))
-        || !EnsurePostgresFunctions(db, error)) {
+    if (!setup.exec(QStringLiteral("SET client_min_messages = warning")) || !EnsurePostgresFunctions(db, error)) {
         if (error && error->isEmpty())
             *error = setup.lastError().text();
         db.close();
@@ -479,7 +480,8 @@ bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& valu
         return false;
     }
     const bool ok = ExecBound(query, sql, values, error);
-    control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
+    control.exec(
+        ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
     return ok;
 }
 
@@ -664,32 +666,38 @@ QStringList ColumnNames(QSqlDatabase& db, const QString& table)
     return names;
 }
 
-int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+QHash<QString, int> DeclaredFieldSizes(QSqlDatabase& db, const QString& table)
 {
+    QHash<QString, int> sizes;
     QSqlQuery query(db);
-    if (IsPostgres(db))
-        return ExecNative(query,
-                   QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
-                                  "table_schema = current_schema() AND table_name = ? AND lower(column_name) = "
-                                  "lower(?)"),
-                   { EngineName(db, table), column })
-                && query.next() && !query.value(0).isNull()
-            ? query.value(0).toInt()
-            : -1;
+    if (IsPostgres(db)) {
+        if (ExecNative(query,
+                QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns WHERE "
+                               "table_schema = current_schema() AND table_name = ? AND character_maximum_length "
+                               "IS NOT NULL"),
+                { EngineName(db, table) }))
+            while (query.next())
+                sizes.insert(query.value(0).toString().toLower(), query.value(1).toInt());
+        return sizes;
+    }
     if (!query.exec(QStringLiteral("PRAGMA table_info(") + QuoteName(table) + QLatin1Char(')')))
-        return -1;
+        return sizes;
     while (query.next()) {
-        if (query.value(1).toString().compare(column, Qt::CaseInsensitive) != 0)
-            continue;
         const QString type = query.value(2).toString();
         const qsizetype open = type.indexOf(QLatin1Char('(')), close = type.indexOf(QLatin1Char(')'));
         if (open < 0 || close <= open)
-            return -1;
+            continue;
         bool ok = false;
         const int size = type.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
-        return ok ? size : -1;
+        if (ok)
+            sizes.insert(query.value(1).toString().toLower(), size);
     }
-    return -1;
+    return sizes;
+}
+
+int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return DeclaredFieldSizes(db, table).value(column.toLower(), -1);
 }
 
 namespace {
@@ -837,7 +845,8 @@ bool InstallRowChangeCounterInTransaction(
         // A trigger before the update raises the counter in the new row itself.
         const QString body = EngineSql(db,
             QStringLiteral(" BEGIN IF ")
-                + changes.join(QStringLiteral(" OR ")).replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
+                + changes.join(QStringLiteral(" OR "))
+                      .replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
                 + QStringLiteral(" THEN NEW.") + QuoteName(column) + QStringLiteral(" := OLD.") + QuoteName(column)
                 + QStringLiteral(" + 1; END IF; RETURN NEW; END "));
         // A trigger of the table that already runs this body stays (a table made anew
@@ -909,8 +918,8 @@ struct TTableToCopy {
 // for an attached one, empty for its own) that CopyMissingTables copies into Target:
 // every table but SQLite's own and the change counters (made anew, not copied) that
 // Target lacks (in any case) and, with Only not empty, that Only names; in name order.
-bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target,
-    const QStringList& only, QList<TTableToCopy>& tables, QString* error)
+bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target, const QStringList& only,
+    QList<TTableToCopy>& tables, QString* error)
 {
     const QStringList present = TableNames(target);
     QSqlQuery query(source);
@@ -978,8 +987,8 @@ bool CopyMissingTablesToServer(
                         // the largest ID: IDs are never given twice.
                         QSqlQuery sequence(source);
                         qint64 seq = 0;
-                        if (ExecBound(sequence, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                                { name })
+                        if (ExecBound(
+                                sequence, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), { name })
                             && sequence.next())
                             seq = sequence.value(0).toLongLong();
                         QSqlQuery identity(db);

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/field_limits.h"
 #include "database/folder_table_cursor.h"
 #include "database/record_handover.h"
 #include "database/template_document.h"
@@ -229,6 +230,12 @@ void TfOrvekDB::ActionCloseWindowandAddTemplateToDBExecute()
     case THandOverStep::AskRecordHead:
         break;
     }
+    // A record the user cannot be named the author of is refused before anything is
+    // typed; the window stays open.
+    if (const QString problem = AuthorNameProblem(CurrentUserName); !problem.isEmpty()) {
+        MessageDlg(problem, TMsgDlgType::mtError, mbOK);
+        return;
+    }
 
     TimerPause pause(this);
     TfEditRecordHead dialog(this);
@@ -268,6 +275,10 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     TimerPause pause(this);
     SaveAndResetUndo();
     TNewEquationDialogData data;
+    data.Refusal = [](const TNewEquationDialogData& typed) {
+        QSqlDatabase db = RecordsDatabase();
+        return NewTemplateTextsProblem(db, typed);
+    };
     const QString caption
         = GetString(236) + QStringLiteral(" (") + WithoutAccessKey(ActionNewRecFromNewTree->text()) + QLatin1Char(')');
     if (!equations->RunNewEquationDialog(caption, data))
@@ -327,6 +338,7 @@ void TfOrvekDB::CopyTemplateAsNew()
         return;
     TimerPause pause(this);
     TfEditRecordHead dialog(this);
+    dialog.ForTemplate();
     dialog.setWindowTitle(GetString(906));
     dialog.Edit_Datum->setDate(QDate::currentDate());
     dialog.Edit_Datum->setEnabled(false);
@@ -364,6 +376,7 @@ void TfOrvekDB::ActionEditRecordExecute()
     const QString name = CurrentRowField(3).toString();
     const QDate date = DateOfField(CurrentRowField(4));
     TfEditRecordHead dialog(this);
+    dialog.ForTemplate();
     dialog.setWindowTitle(GetString(905));
     dialog.Edit_Datum->setDate(date);
     dialog.Edit_Datum->setEnabled(false);

@@ -29,6 +29,8 @@ public:
     // folder the dialog was given is kept in FolderDialogStarts.
     void AnswerFolder(const QString& folder);
     QStringList FolderDialogStarts;
+    // The texts the input boxes offered when they opened, in order.
+    QStringList InputsOffered;
 
     // Texts of the message boxes shown since the test began.
     const QStringList& Shown() const { return shown_; }
