@@ -1,5 +1,6 @@
 #include "database/diagram_store.h"
 
+#include "core/string_table.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -9,6 +10,8 @@
 namespace orvek {
 
 namespace {
+
+constexpr int kDiagramHoldsNulText = 24704;
 
 // The conditional update of a store: the row is written only when it is free or locked
 // by UserID and, with ExpectedCounter >= 0, unchanged since it was loaded.
@@ -121,6 +124,13 @@ bool TStoreRowInsert::operator()(QSqlDatabase& db, QString* error) const
 TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,
     qint64 expectedCounter, const std::function<bool(QSqlDatabase& db, QString* error)>& alsoStored)
 {
+    // A server cannot keep the character NUL: it is refused on every engine, in the
+    // user's language, before anything is sent.
+    if (text.contains(QChar(0))) {
+        TStoreResult refused;
+        refused.Error = GetString(kDiagramHoldsNulText);
+        return refused;
+    }
     const TStoreRowInsert* rowInsert = alsoStored ? alsoStored.target<TStoreRowInsert>() : nullptr;
     if (IsPostgres(db) && (!alsoStored || rowInsert))
         return StoreOnServer(db, table, id, text, userId, expectedCounter, rowInsert);

@@ -56,7 +56,8 @@ struct TStoreRowInsert {
 // that changes the row only when it is free or locked by UserID and, with
 // ExpectedCounter >= 0, its ChangeCounter still equals ExpectedCounter. Nothing else
 // is written, and another user's lock is never touched. On a refusal the row is read
-// again in the same transaction to tell why.
+// again in the same transaction to tell why. A text holding NUL is refused before
+// anything is sent (Failed, with text 24704 as the error), on every engine.
 // AlsoStored, when given, runs in the same transaction after the row was written (the
 // record's history row): when it fails, nothing is written and the store fails.
 // On a server the store, and an AlsoStored that is a TStoreRowInsert, is one statement
