@@ -313,6 +313,9 @@ private:
     void LoadReadings(QTableWidget& grid, const QString& list, int count);
     void LoadPairs();
     void LoadChartPage(int method);
+    // The shared u-choice list and the N edit show the record's choice of the chart
+    // page of Individuals (method 11) or of subgroups (12): the list serves both pages.
+    void ShowUncertaintyChoice(bool Individuals);
     void SetInfinitePanel(QLineEdit* dofEdit, QLabel* panel);
     void FocusOnPage(QWidget* control);
     void PlaceUclLclMarker(QToolButton* button);

@@ -14,15 +14,18 @@
 #include "mainwindow/main_document.h"
 #include "platform/sql_database.h"
 #include "platform/ui/f1_book.h"
+#include "sources/ui/chart_detail_window.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <functional>
 
 using namespace orvek;
@@ -301,6 +304,68 @@ TEST_F(SourceDialogPaths, TheChartPageShowsEveryPointWithTheResultsDecimalSepara
         d.done(2);
     });
     EXPECT_EQ(SourceCell(0)->FUncertaintyInput.VM_7.Text, "10@10,1@10.25@");
+}
+
+// A source turned into an individual-values chart: the page shows one state, the one
+// its record holds, the chart window opened from it shows the same, and the source
+// reopened after OK shows what was stored.
+TEST_F(SourceDialogPaths, ANewIndividualsChartShowsAndStoresOneStateInTheDialogAndItsWindow)
+{
+    TVstupStandardnejNeistoty given = Source(3);
+    given.SO_2_3.Text = "0.5";
+    given.PSV_2_3.Text = "50";
+    const int id = AddRecord({ given });
+    StartAsAdministrator();
+    ShowRecord(id);
+
+    // The estimate chosen and the u choice of each control, as one text.
+    const auto dialogState = [](TfOrvek6& d) {
+        QRadioButton* estimates[]
+            = { d.Page7.RadioButton_s_0_8869xMR, d.Page7.RadioButton_s_svyp_div_C4, d.Page7.RadioButton_s_svyp };
+        QString ticked;
+        for (int i = 0; i < 3; ++i)
+            if (estimates[i]->isChecked())
+                ticked += QString::number(i);
+        return QStringLiteral("u %1, s %2")
+            .arg(d.ChartShared.ComboBox_Standardna_neisota_sa_rovna->currentIndex())
+            .arg(ticked)
+            .toStdString();
+    };
+    std::string inWindow;
+    EditSource(0, [&](TfOrvek6& d) {
+        d.ComboBox_VstupStandardnejNeistoty->setCurrentIndex(5); // individual values
+        ASSERT_EQ(d.FInput.TSN, 11);
+        // The u choice the page offers first is the relative one, and one estimate is ticked.
+        EXPECT_EQ(dialogState(d), "u 1, s 0");
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_1);
+        const char* values[] = { "10.1", "10.3", "9.9", "10.0", "10.2" };
+        for (int r = 0; r < 5; ++r)
+            Type(*d.Page7.Table_7, r + 1, 3, values[r]);
+        WhenShown<TfRegulacnyDiagramDetail_7>([&](TfRegulacnyDiagramDetail_7& w) {
+            QRadioButton* estimates[]
+                = { w.RadioButton_s_0_8869xMR, w.RadioButton_s_svyp_div_C4, w.RadioButton_s_svyp };
+            QString ticked;
+            for (int i = 0; i < 3; ++i)
+                if (estimates[i]->isChecked())
+                    ticked += QString::number(i);
+            inWindow = QStringLiteral("u %1, s %2")
+                           .arg(w.ComboBox_Standardna_neisota_sa_rovna->currentIndex())
+                           .arg(ticked)
+                           .toStdString();
+            w.reject();
+        });
+        d.ChartShared.SpeedButton_DataToWindow->click();
+        EXPECT_EQ(inWindow, dialogState(d));
+        PressOk(d);
+    });
+    const TVstupStandardnejNeistoty& rec = SourceCell(0)->FUncertaintyInput;
+    EXPECT_EQ(rec.OV_7, 1);
+    EXPECT_EQ(rec.OSO_7, 0);
+
+    EditSource(0, [&](TfOrvek6& d) {
+        EXPECT_EQ(dialogState(d), "u 1, s 0");
+        d.Button_Cancel->click();
+    });
 }
 
 } // namespace
