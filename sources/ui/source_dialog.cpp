@@ -366,6 +366,12 @@ void TfOrvek6::done(int result)
     QDialog::done(result);
 }
 
+void TfOrvek6::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitTemplateLockStatus();
+}
+
 void TfOrvek6::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

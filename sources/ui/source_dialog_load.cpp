@@ -282,6 +282,8 @@ void TfOrvek6::LoadUncertaintyInput()
     ApplyEditLevel();
     CheckBox_Aktivita->setEnabled(activeMayChange && CheckBox_Aktivita->isEnabled());
     ColourInputs();
+    if (FEditable)
+        FocusFirstInput();
 
     // 17.
     WordWrap1->setChecked(RichEdit_PopisBunky->lineWrapMode() != QTextEdit::NoWrap);

@@ -3,6 +3,7 @@
 // and the dialog names the way to an editable copy, and infinite degrees of freedom are
 // typed as people type them.
 
+#include "core/drawing.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
@@ -366,6 +367,62 @@ TEST_F(SourceDialogPaths, ANewIndividualsChartShowsAndStoresOneStateInTheDialogA
         EXPECT_EQ(dialogState(d), "u 1, s 0");
         d.Button_Cancel->click();
     });
+}
+
+// A source of a record whose inputs a template fixes: the caret waits in no field that
+// takes no typing, and the rows under a page with a grid stand below its frame when
+// the status says why the fields are fixed.
+TEST_F(SourceDialogPaths, ASourceATemplateFixesPutsTheCaretInAFieldThatTakesTyping)
+{
+    TVstupStandardnejNeistoty normal = Source(4);
+    normal.IS_2_4.Text = "0.000075";
+    normal.PSV_2_4.Text = "18";
+    normal.ZPSV_2_4 = 0;
+    normal.HS = 5;
+    TVstupStandardnejNeistoty weighted = Source(14);
+    weighted.VM_10.Text = "10#0.1@10.2#0.2@";
+    weighted.PM_10 = 2;
+    TVstupStandardnejNeistoty relative = Source(9);
+    relative.VM_6.Text = "10@10.2@10.1@";
+    relative.PM_6 = 3;
+    std::vector<TVstupStandardnejNeistoty> sources { normal, weighted, relative };
+    // The locks a template leaves on its sources.
+    for (TVstupStandardnejNeistoty& rec : sources) {
+        TPrenosInfoDoNovejBunky info;
+        info.CellType = kUncertaintyCell;
+        TCell cell(nullptr, info, 0, 0, nullptr);
+        cell.FUncertaintyInput = rec;
+        cell.MarkAsTemplate();
+        rec = cell.FUncertaintyInput;
+    }
+    const int id = AddRecord(sources);
+    StartAsAdministrator();
+    ShowRecord(id);
+
+    for (int i = 0; i < int(sources.size()); ++i)
+        EditSource(i, [&](TfOrvek6& d) {
+            ASSERT_TRUE(d.TemplateLockStatus->isVisible()) << i;
+            QWidget* focused = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    focused = QApplication::focusWidget();
+                    return focused && focused->window() == &d;
+                },
+                3000))
+                << i;
+            auto* edit = qobject_cast<QLineEdit*>(focused);
+            EXPECT_FALSE(edit && edit->isReadOnly()) << i << " " << focused->objectName().toStdString();
+            EXPECT_TRUE(focused->isEnabled()) << i << " " << focused->objectName().toStdString();
+            if (i == 0) {
+                QLineEdit* dof = d.Page2.Edit_PocetStupnovVolnosti_2_4;
+                EXPECT_TRUE(dof->isReadOnly());
+                EXPECT_EQ(dof->palette().color(QPalette::Base), ReadOnlyColor(true));
+            }
+            const int pageBottom = d.PageControl1->geometry().bottom();
+            EXPECT_GT(d.Label1->geometry().top(), pageBottom) << i;
+            EXPECT_GT(d.Edit_HodnotaNeistoty->geometry().top(), pageBottom) << i;
+            d.Button_Cancel->click();
+        });
 }
 
 } // namespace
