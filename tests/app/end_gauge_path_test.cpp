@@ -259,6 +259,14 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     Action("ActionReportPrint")->trigger();
     ASSERT_GT(QFileInfo(pdf).size(), 0);
     ExpectPublishedResult(PdfText(pdf));
+
+    // The short report fits one page, its result heading with the result.
+    const QString shortPdf = folder.filePath("short.pdf");
+    DialogScript::Instance().AnswerPrint(0, 0, 1, shortPdf);
+    Action("ActionShortReportPrint")->trigger();
+    const QString shortText = PdfText(shortPdf);
+    ExpectPublishedResult(shortText);
+    EXPECT_EQ(shortText.count('\f'), 1) << "pages of the short report";
 }
 
 } // namespace
