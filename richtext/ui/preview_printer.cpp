@@ -1,5 +1,6 @@
 #include "richtext/ui/preview_printer.h"
 
+#include "core/file_utils.h"
 #include "platform/dialogs.h"
 #include "platform/paper.h"
 #include "platform/rounding.h"
@@ -525,6 +526,7 @@ bool TPreviewPrinter::PrintWithDialog()
     request.maxPage = qMax(1, PageCount());
     request.fromPage = 1;
     request.toPage = request.maxPage;
+    request.documentName = FileNameFromText(Title);
     if (!orvek::PrintDialog(request))
         return false;
     if (!request.outputFile.isEmpty()) {

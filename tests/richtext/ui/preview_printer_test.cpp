@@ -1,13 +1,17 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
+#include "platform/ui/widget_dialogs.h"
 #include "richtext/report_table.h"
 #include "richtext/ui/markup_rich_edit.h"
 #include "richtext/ui/preview_printer.h"
+#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -552,4 +556,24 @@ TEST(PreviewPrinter, AReportThatFitsOnePageDownToTheFootPrintsOnOne)
         EXPECT_TRUE(PageText(words, 2).contains("Row8"));
         EXPECT_FALSE(PageText(words, 1).contains("Result"));
     }
+}
+
+// The print dialog proposes a file printed into under the document's name, in the
+// folder of the last such file.
+TEST(PreviewPrinter, ThePrintDialogProposesAFileUnderTheDocumentsName)
+{
+    PrintInto(PdfPath("earlier.pdf"));
+    WidgetDialogHandler widgets;
+    DialogHandler* previous = SetDialogHandler(&widgets);
+    QString proposed;
+    test::WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+        if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+            proposed = file->text();
+        dialog.reject();
+    });
+    PrintDialogRequest request;
+    request.documentName = "End gauge H.1";
+    EXPECT_FALSE(orvek::PrintDialog(request));
+    SetDialogHandler(previous);
+    EXPECT_EQ(proposed, PdfPath("End gauge H.1.pdf"));
 }
