@@ -19,13 +19,16 @@
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <functional>
 
@@ -423,6 +426,65 @@ TEST_F(SourceDialogPaths, ASourceATemplateFixesPutsTheCaretInAFieldThatTakesTypi
             EXPECT_GT(d.Edit_HodnotaNeistoty->geometry().top(), pageBottom) << i;
             d.Button_Cancel->click();
         });
+}
+
+// Every number a window shows, in its texts, lists, fields, tables and statistics,
+// with a decimal separator other than the results' one (a date has two).
+QStringList NumbersOfTheOtherSeparator(QWidget& window)
+{
+    const QRegularExpression foreign(
+        QStringLiteral("(?<![\\d.,])\\d+[") + ForeignDecimalSeparator + QStringLiteral("]\\d+(?![\\d]|[.,]\\d)"));
+    QStringList texts, found;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        texts << edit->text();
+    for (QTextEdit* edit : window.findChildren<QTextEdit*>())
+        texts << edit->toPlainText();
+    for (TF1Book* table : window.findChildren<TF1Book*>())
+        for (int row = 1; row <= std::min(table->MaxRow(), 30); ++row)
+            for (int col = 1; col <= table->MaxCol(); ++col)
+                texts << table->ShownTextRC(row, col);
+    for (const QString& text : texts)
+        if (foreign.match(text).hasMatch())
+            found << text;
+    return found;
+}
+
+// The program in Slovak with "." as its decimal separator: the chart page and the chart
+// window of an individual-values source speak "." only, also where the Slovak text of
+// the s estimate writes its factor with "," and where a point was typed with ",".
+TEST_F(SourceDialogPaths, AChartPageAndItsWindowShowOneDecimalSeparator)
+{
+    ASSERT_EQ(OwnDecimalSeparator, QLatin1Char('.'));
+    TVstupStandardnejNeistoty rec = Source(11);
+    rec.VM_7.Text = "10,1@10.3@9.9@10.0@10.2@";
+    rec.PM_7 = 5;
+    const int id = AddRecord({ rec });
+    LanguageID = 1;
+    StartAsAdministrator();
+    ShowRecord(id);
+    QStringList inDialog, inWindow;
+    EditSource(0, [&](TfOrvek6& d) {
+        d.Button_Recalculate->click();
+        for (QWidget* sheet : { d.Page7.TabSheet_7_0, d.Page7.TabSheet_7_1, d.Page7.TabSheet_7_2 }) {
+            d.Page7.PageControl_7->setCurrentWidget(sheet);
+            inDialog << NumbersOfTheOtherSeparator(d);
+        }
+        WhenShown<TfRegulacnyDiagramDetail_7>([&](TfRegulacnyDiagramDetail_7& w) {
+            inWindow = NumbersOfTheOtherSeparator(w);
+            w.reject();
+        });
+        d.ChartShared.SpeedButton_DataToWindow->click();
+        d.done(2);
+    });
+    EXPECT_TRUE(inDialog.isEmpty()) << inDialog.join(" | ").toStdString();
+    EXPECT_TRUE(inWindow.isEmpty()) << inWindow.join(" | ").toStdString();
 }
 
 } // namespace

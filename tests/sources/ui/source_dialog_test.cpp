@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "database/chart_factors.h"
 #include "engine/source_uncertainty.h"
@@ -555,4 +556,20 @@ TEST_F(SourceDialog, PageElevenPicture)
 }
 
 } // namespace
+
+// The coverage levels of the normal distribution are listed with the results' decimal
+// separator.
+TEST_F(SourceDialog, TheCoverageLevelsShowTheResultsSeparator)
+{
+    OwnDecimalSeparator = QLatin1Char(',');
+    ForeignDecimalSeparator = QLatin1Char('.');
+    TfOrvek6& d = OpenNew();
+    QStringList levels;
+    for (int i = 0; i < d.Page2.ComboBox_KonfidencnaPravdepodobnost->count(); ++i)
+        levels << d.Page2.ComboBox_KonfidencnaPravdepodobnost->itemText(i);
+    OwnDecimalSeparator = QLatin1Char('.');
+    ForeignDecimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(levels, QStringList({ "68,27 %", "90 %", "95 %", "95,45 %", "99 %", "99,73 %" }));
+}
+
 } // namespace orvek::test
