@@ -15,6 +15,8 @@ void DialogScript::Reset()
     answers_.clear();
     shown_.clear();
     FolderDialogStarts.clear();
+    SaveFileProposals.clear();
+    PrintDocumentNames.clear();
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -86,6 +88,7 @@ bool DialogScript::OpenFileDialog(FileDialogRequest& request)
 
 bool DialogScript::SaveFileDialog(FileDialogRequest& request)
 {
+    SaveFileProposals << request.fileName;
     Answer answer {};
     if (!Take(Kind::SaveFile, "save file: " + request.caption, answer) || answer.text.isEmpty())
         return false;
@@ -123,6 +126,7 @@ bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& va
 
 bool DialogScript::PrintDialog(PrintDialogRequest& request)
 {
+    PrintDocumentNames << request.documentName;
     Answer answer {};
     if (!Take(Kind::Print, "print dialog", answer) || !answer.ok)
         return false;

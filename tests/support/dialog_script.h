@@ -29,6 +29,9 @@ public:
     // folder the dialog was given is kept in FolderDialogStarts.
     void AnswerFolder(const QString& folder);
     QStringList FolderDialogStarts;
+    // The file names the save dialogs proposed, and the document names the print dialogs
+    // proposed a file with, in order.
+    QStringList SaveFileProposals, PrintDocumentNames;
 
     // Texts of the message boxes shown since the test began.
     const QStringList& Shown() const { return shown_; }
