@@ -87,30 +87,53 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
     return true;
 }
 
-void ReadSharedStrings(const ZipArchive& zip, XlsxBook& book)
+// A shared string is the text of its <t> elements outside phonetic runs (<rPh>), text
+// nested inside a <t> included. Nesting is counted rather than followed by recursion,
+// and a string nested deeper than any spreadsheet program writes makes the part
+// damaged: False.
+constexpr int kMaxStringDepth = 64;
+
+bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book)
 {
     QByteArray data;
     if (!zip.Read("xl/sharedStrings.xml", data))
-        return;
+        return true;
     QXmlStreamReader xml(data);
     QString current;
-    int phonetic = 0;
+    // Inside an <si>: the elements open in it, and the levels at which the <t> being
+    // read and the phonetic run being skipped opened (0: none).
+    bool inString = false;
+    int depth = 0, textAt = 0, phoneticAt = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"si")
+            if (!inString) {
+                inString = xml.name() == u"si";
+                depth = textAt = phoneticAt = 0;
                 current.clear();
-            else if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"si")
+                continue;
+            }
+            if (++depth > kMaxStringDepth)
+                return false;
+            if (xml.name() == u"rPh" && phoneticAt == 0 && textAt == 0)
+                phoneticAt = depth;
+            else if (xml.name() == u"t" && phoneticAt == 0 && textAt == 0)
+                textAt = depth;
+        } else if (xml.isEndElement() && inString) {
+            if (depth == 0) {
                 book.sharedStrings << current;
-            else if (xml.name() == u"rPh")
-                --phonetic;
-        }
+                inString = false;
+                continue;
+            }
+            if (depth == textAt)
+                textAt = 0;
+            if (depth == phoneticAt)
+                phoneticAt = 0;
+            --depth;
+        } else if (xml.isCharacters() && textAt > 0)
+            current += xml.text();
     }
+    return true;
 }
 
 void ReadStyles(const ZipArchive& zip, XlsxBook& book)
@@ -249,7 +272,8 @@ bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheet
     XlsxBook book;
     if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book))
         return false;
-    ReadSharedStrings(zip, book);
+    if (!ReadSharedStrings(zip, book))
+        return false;
     ReadStyles(zip, book);
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());
     for (qsizetype i = 0; i < book.sheetTargets.size(); ++i)

@@ -640,3 +640,38 @@ TEST(WorkbookReader, OdsDeeplyNestedText)
     ASSERT_TRUE(reader.Open(path));
     ExpectCell(reader, 1, "A1", Kind::Text, "ab\tcd");
 }
+
+// A shared string nested far deeper than any spreadsheet program writes is refused as
+// damaged without exhausting the stack; text nested a few levels inside its <t> is read
+// whole.
+TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+        Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>
+        <c r="B1" t="s"><v>1</v></c></row></sheetData></worksheet>)";
+    auto book = [&](const QString& name, const QByteArray& strings) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteZip(path,
+            { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels },
+                { "xl/sharedStrings.xml", strings }, { "xl/worksheets/a.xml", sheet } }));
+        return path;
+    };
+    WorkbookFileReader reader;
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(book(
+        "shallow.xlsx", R"(<sst><si><t>a<b>b<c>c</c></b>d</t></si><si><r><t>e</t></r><r><t>f</t></r></si></sst>)")));
+    ExpectCell(reader, 1, "A1", Kind::Text, "abcd");
+    ExpectCell(reader, 1, "B1", Kind::Text, "ef");
+
+    // Deeper than an 8 MB stack would follow by recursion (58,000 levels already end
+    // a process with a smaller stack).
+    constexpr int depth = 200000;
+    const QByteArray deep = "<sst><si><t>" + QByteArray("<x>").repeated(depth) + "a"
+        + QByteArray("</x>").repeated(depth) + "</t></si><si><t>b</t></si></sst>";
+    EXPECT_FALSE(reader.Open(book("deep.xlsx", deep), &error));
+    EXPECT_EQ(error, WorkbookError::Unreadable);
+    EXPECT_EQ(reader.SheetCount(), 0);
+}
