@@ -12,9 +12,11 @@
 
 namespace orvek {
 
-// One cell as the workbook stores it; formula cells hold their stored result.
+// One cell as the workbook stores it; formula cells hold their stored result. A
+// formula whose stored result cannot be taken for its value is Unknown: an ".xls"
+// writer may store a text result as the number 0 without the text (see ReadXlsWorkbook).
 struct WorkbookCell {
-    enum class Kind { Empty, Text, Number, Date, Error };
+    enum class Kind { Empty, Text, Number, Date, Error, Unknown };
     Kind kind = Kind::Empty;
     QString text; // Text: the text; Error: the error code as the workbook writes it ("#DIV/0!")
     double number = 0; // Number
@@ -24,6 +26,7 @@ struct WorkbookCell {
     static WorkbookCell FromNumber(double value) { return { Kind::Number, {}, value, {} }; }
     static WorkbookCell FromDate(const QDate& date) { return { Kind::Date, {}, 0, date }; }
     static WorkbookCell FromError(const QString& code) { return { Kind::Error, code, 0, {} }; }
+    static WorkbookCell FromUnknown() { return { Kind::Unknown, {}, 0, {} }; }
 };
 
 // Why a workbook did not open.

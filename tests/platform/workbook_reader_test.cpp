@@ -675,3 +675,23 @@ TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
     EXPECT_EQ(error, WorkbookError::Unreadable);
     EXPECT_EQ(reader.SheetCount(), 0);
 }
+
+// Formula results that LibreOffice Calc stores in an ".xls" workbook as the number 0
+// without their text (a text formula in a cell with a date or number format) are
+// Unknown, in single cells and in shared formulas alike; a 0 that is a formula's
+// value, and text results the file holds, stay what they are.
+TEST(WorkbookReader, XlsTextFormulaResultsStoredAsZero)
+{
+    WorkbookFileReader reader;
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(ORVEK_TEST_DATA_DIR "/workbooks/silver_text_formulas.xls", &error)) << int(error);
+    for (const char* address : { "A6", "E6", "A7", "E8" }) // shared formulas of a date text and of FIXED
+        ExpectCell(reader, 1, address, Kind::Unknown);
+    ExpectCell(reader, 1, "M2", Kind::Unknown); // IF giving an empty text
+    ExpectCell(reader, 1, "N2", Kind::Unknown); // a reference to a text cell
+    ExpectCell(reader, 1, "J2", Kind::Number, {}, 0); // H6 - H6
+    ExpectCell(reader, 1, "K2", Kind::Text, "925.0"); // a text result the file holds
+    ExpectCell(reader, 1, "L2", Kind::Number, {}, 1850);
+    ExpectCell(reader, 1, "H7", Kind::Number, {}, 925.1);
+    ExpectCell(reader, 1, "B6", Kind::Text, "tavba 1");
+}

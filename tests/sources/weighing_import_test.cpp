@@ -211,6 +211,64 @@ TEST_F(WeighingImport, CellsThatWouldNotReadBackAreRefused)
     EXPECT_EQ(AssayRowCount, 1);
 }
 
+// A formula whose result the workbook does not hold (a text stored as 0) is refused
+// with its cell named where the row is a row of data, and nothing is passed on; in a row
+// that ends the data anyway it is no value and the rows before are imported.
+TEST_F(WeighingImport, FormulasOfUnknownResult)
+{
+    const struct {
+        const char* name;
+        quint8 kind;
+        const char* cell; // set to a formula of unknown result
+        QStringList row7;
+        const char* refused; // the cell named, or empty: rows 6 (and 7) imported
+        int rows;
+    } cases[] = {
+        { "silver result in a data row", kWeighingSilver, "E7", { "2.1.2024", "", "", "", "", "", "", "925" }, "E7",
+            0 },
+        { "silver date in a data row", kWeighingSilver, "A7", { "", "", "", "", "925", "", "", "925" }, "A7", 0 },
+        { "gold weighed-out mass in a data row", kWeighingGold, "D7", { "2.1.2024", "", "1", "", "", "1", "1" }, "D7",
+            0 },
+        { "gold weighed-in mass in a data row", kWeighingGold, "F7", { "2.1.2024", "", "1", "1", "", "", "x" }, "F7",
+            0 },
+        { "keyword cell", kWeighingSilver, "C1", { "2.1.2024", "", "", "", "925", "", "", "925" }, "C1", 0 },
+        { "silver result after the data", kWeighingSilver, "E7", {}, "", 1 },
+        { "gold mass beside an empty one", kWeighingGold, "D7", { "2.1.2024", "", "", "", "", "1", "1" }, "", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorkbook r;
+        r.SetText(1, "C1", c.kind == kWeighingGold ? "ZLATO" : "STRIEBRO");
+        r.SetRow(1, 6, { "1.1.2024", "", "1", "1", "925", "1", "1", "925" });
+        r.SetRow(1, 7, c.row7);
+        r.Set(1, c.cell, WorkbookCell::FromUnknown());
+        DialogScript::Instance().Reset();
+        if (*c.refused) {
+            DialogScript::Instance().AnswerMessage(mrCancel);
+            EXPECT_FALSE(ReadWeighingWorkbook(c.kind, workbook, r));
+            EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25000, { c.refused, 1 }) });
+            EXPECT_TRUE(AssayDatesText.isEmpty() && AssayValuesText.isEmpty() && AssaySizesText.isEmpty());
+        } else {
+            EXPECT_TRUE(ReadWeighingWorkbook(c.kind, workbook, r));
+            EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+            EXPECT_TRUE(AssayRows[size_t(c.rows)].ValueA.isEmpty() && AssayRows[size_t(c.rows)].ValueB.isEmpty());
+        }
+        EXPECT_EQ(AssayRowCount, c.rows);
+        EXPECT_FALSE(r.isOpen);
+    }
+}
+
+// A silver workbook whose dates and results are text formulas, saved by LibreOffice
+// Calc 7.4 as ".xls": the results the file stores as 0 are refused, never imported as 0.
+TEST_F(WeighingImport, CalcXlsTextFormulasAreRefused)
+{
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingSilver, ORVEK_TEST_DATA_DIR "/workbooks/silver_text_formulas.xls"));
+    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25000, { "A6", 1 }) });
+    EXPECT_EQ(AssayRowCount, 0);
+    EXPECT_TRUE(AssayValuesText.isEmpty());
+}
+
 // A gold workbook saved by LibreOffice Calc as ".xls" with an empty text cell in the
 // data rows, through the program's workbook reader.
 TEST_F(WeighingImport, CalcWorkbookWithAnEmptyTextCell)
