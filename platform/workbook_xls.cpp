@@ -29,8 +29,6 @@ namespace orvek {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-
 enum RecordType : quint16 {
     kFormula = 0x0006,
     kArray = 0x0221,
@@ -508,9 +506,11 @@ struct PlacedCell {
     WorkbookCell cell;
 };
 
-// The cells of the sheet whose substream starts at At; Budget is what is left of the
-// bytes the sheets may walk together. False when it runs out.
-bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& budget, std::vector<PlacedCell>& cells)
+// The cells of the sheet whose substream starts at At; WalkLeft is what is left of the
+// bytes the sheets may walk together. False when it runs out, or when Budget, charged
+// with the cells, stops the reading.
+bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& walkLeft, WorkbookBudget& budget,
+    std::vector<PlacedCell>& cells)
 {
     auto place = [&cells](const Record& r, const QByteArray& d, const WorkbookCell& cell) {
         cells.push_back({ U16(d, r.data) + 1, U16(d, r.data + 2) + 1, cell });
@@ -527,11 +527,13 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
     };
     std::vector<ZeroOfRange> rangeZeros;
     QHash<quint32, QByteArray> rangeFormulas;
+    qint64 charged = 0; // the cells charged to Budget
     Record r;
     while (NextRecord(s, at, r)) {
-        budget -= r.end - r.data + 4;
-        if (budget < 0)
+        walkLeft -= r.end - r.data + 4;
+        if (walkLeft < 0 || !budget.Cells(qint64(cells.size()) - charged))
             return false;
+        charged = qint64(cells.size());
         if (r.type == kBof)
             ++depth;
         else if (r.type == kEof && --depth <= 0)
@@ -628,6 +630,8 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
             break;
         }
     }
+    if (!budget.Cells(qint64(cells.size()) - charged))
+        return false;
     for (const ZeroOfRange& zero : rangeZeros) {
         const auto formula = rangeFormulas.constFind(zero.range);
         if (formula != rangeFormulas.cend() && ResultOfFormula(*formula, g.biff8) == FormulaResult::Number)
@@ -638,11 +642,12 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
 
 } // namespace
 
-bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets)
+bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget)
 {
     sheets.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    // The whole file is charged before it is read; the stream and the texts lie in it.
+    if (!file.open(QIODevice::ReadOnly) || !budget.Characters(file.size()))
         return false;
     QByteArray s;
     if (!ReadCompoundStream(file.readAll(), { "Workbook", "Book" }, s))
@@ -652,11 +657,13 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
     if (!NextRecord(s, at, bof) || bof.type != kBof || (U16(s, bof.data) != 0x0600 && U16(s, bof.data) != 0x0500))
         return false;
     const Globals g = ReadGlobals(s);
-    qint64 budget = s.size();
+    qint64 walkLeft = s.size();
+    if (!budget.Cells(qint64(g.sheetOffsets.size())))
+        return false;
     sheets.assign(g.sheetOffsets.size(), WorkbookSheet());
     for (size_t i = 0; i < g.sheetOffsets.size(); ++i) {
         std::vector<PlacedCell> cells;
-        if (!ReadSheetCells(s, g.sheetOffsets[i], g, budget, cells)) {
+        if (!ReadSheetCells(s, g.sheetOffsets[i], g, walkLeft, budget, cells)) {
             sheets.clear();
             return false;
         }

@@ -44,10 +44,10 @@ QString MemberOfTarget(const QString& target)
     return out.join(u'/');
 }
 
-bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
+bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/workbook.xml", data))
+    if (!zip.Read("xl/workbook.xml", data, budget))
         return false;
     QStringList ids;
     QXmlStreamReader xml(data);
@@ -58,6 +58,8 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         if (xml.name() == u"workbookPr")
             book.date1904 = IsTrue(xml.attributes().value("date1904"));
         else if (xml.name() == u"sheet") {
+            if (!budget.Cells(1))
+                return false;
             QString id;
             for (const QXmlStreamAttribute& a : xml.attributes())
                 if (a.name() == u"id")
@@ -69,7 +71,7 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         return false;
 
     QHash<QString, QString> targets;
-    if (zip.Read("xl/_rels/workbook.xml.rels", data)) {
+    if (zip.Read("xl/_rels/workbook.xml.rels", data, budget)) {
         QXmlStreamReader rels(data);
         while (!rels.atEnd()) {
             rels.readNext();
@@ -81,7 +83,8 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         }
         if (rels.hasError())
             return false;
-    }
+    } else if (budget.Stopped())
+        return false;
     for (const QString& id : ids)
         book.sheetTargets << targets.value(id);
     return true;
@@ -90,14 +93,14 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
 // A shared string is the text of its <t> elements outside phonetic runs (<rPh>), text
 // nested inside a <t> included. Nesting is counted rather than followed by recursion,
 // and a string nested deeper than any spreadsheet program writes makes the part
-// damaged: False.
+// damaged: False, as when Budget stops the reading.
 constexpr int kMaxStringDepth = 64;
 
-bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book)
+bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/sharedStrings.xml", data))
-        return true;
+    if (!zip.Read("xl/sharedStrings.xml", data, budget))
+        return !budget.Stopped();
     QXmlStreamReader xml(data);
     QString current;
     // Inside an <si>: the elements open in it, and the levels at which the <t> being
@@ -130,17 +133,20 @@ bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book)
             if (depth == phoneticAt)
                 phoneticAt = 0;
             --depth;
-        } else if (xml.isCharacters() && textAt > 0)
+        } else if (xml.isCharacters() && textAt > 0) {
+            if (!budget.Characters(xml.text().size()))
+                return false;
             current += xml.text();
+        }
     }
     return true;
 }
 
-void ReadStyles(const ZipArchive& zip, XlsxBook& book)
+bool ReadStyles(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/styles.xml", data))
-        return;
+    if (!zip.Read("xl/styles.xml", data, budget))
+        return !budget.Stopped();
     QSet<int> dateFormats;
     for (int id = 0; id < 164; ++id)
         if (IsBuiltInDateFormat(id))
@@ -167,6 +173,7 @@ void ReadStyles(const ZipArchive& zip, XlsxBook& book)
     }
     for (int format : styleFormats)
         book.dateStyles.push_back(dateFormats.contains(format));
+    return true;
 }
 
 WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QString& value, const QString& inlineText)
@@ -202,12 +209,13 @@ WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QSt
     return WorkbookCell::FromNumber(number);
 }
 
-bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& member, WorkbookSheet& sheet)
+bool ReadSheet(
+    const ZipArchive& zip, const XlsxBook& book, const QString& member, WorkbookSheet& sheet, WorkbookBudget& budget)
 {
     QByteArray data;
     if (member.isEmpty())
         return true; // a chart sheet holds no cells
-    if (!zip.Read(member, data))
+    if (!zip.Read(member, data, budget))
         return false;
     QXmlStreamReader xml(data);
     int row = 0, column = 0, lastRowAdded = 0;
@@ -251,9 +259,13 @@ bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& membe
                 } else
                     xml.skipCurrentElement();
             }
+            if (!budget.Characters(inlineText.size()))
+                return false;
             const WorkbookCell cell = CellOf(book, type, style, value, inlineText);
             if (cell.kind == WorkbookCell::Kind::Empty || row < 1 || row > WorkbookSheet::MaxRows)
                 continue;
+            if (!budget.Cells(1))
+                return false;
             if (lastRowAdded != row) {
                 sheet.AddRows(row, 1);
                 lastRowAdded = row;
@@ -266,18 +278,17 @@ bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& membe
 
 } // namespace
 
-bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets)
+bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget)
 {
     ZipArchive zip;
     XlsxBook book;
-    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book))
+    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget) || !ReadSharedStrings(zip, book, budget)
+        || !ReadStyles(zip, book, budget))
         return false;
-    if (!ReadSharedStrings(zip, book))
-        return false;
-    ReadStyles(zip, book);
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());
+    // A member named by several sheets is read, and charged, once for each.
     for (qsizetype i = 0; i < book.sheetTargets.size(); ++i)
-        if (!ReadSheet(zip, book, book.sheetTargets[i], sheets[size_t(i)]))
+        if (!ReadSheet(zip, book, book.sheetTargets[i], sheets[size_t(i)], budget))
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/services.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/workbook_reader.h"
@@ -9,7 +10,9 @@
 #include "sources/chart_point_table.h"
 #include "sources/workbook_text.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cmath>
 #include <utility>
 
@@ -23,6 +26,45 @@ void Fail(const QString& text)
 {
     MessageDlg(text, TMsgDlgType::mtError, mbCancel);
 }
+
+// The shared progress window while a large workbook opens: shown at the reader's first
+// report (a workbook of usual size makes none), with Cancel, which stops the reading;
+// it lets the window's events run at every report. The hourglass becomes the busy
+// cursor meanwhile, since Cancel can be pressed.
+class OpenProgress {
+public:
+    explicit OpenProgress(const QString& fileName)
+        : fileName_(fileName)
+    {
+    }
+    ~OpenProgress()
+    {
+        if (!shown_)
+            return;
+        window_->HideBatch();
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    bool Step(int permille)
+    {
+        if (!shown_) {
+            window_ = MessageWindow();
+            if (!window_)
+                return true;
+            shown_ = true;
+            window_->ShowBatch(GetString(25001, { QFileInfo(fileName_).fileName() }), true);
+            window_->SetupProgress(true, 0, 1000);
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+                QGuiApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
+        }
+        return !window_->StepProgress(std::max(permille, 1));
+    }
+
+private:
+    QString fileName_;
+    MessageWindowService* window_ = nullptr;
+    bool shown_ = false;
+};
 
 // Closes the workbook on every way out of the read.
 class CloseOnExit {
@@ -176,8 +218,19 @@ bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName, WorkbookReader& 
         return false;
     }
     WorkbookError error = WorkbookError::None;
-    if (!reader.Open(FileName, &error)) {
-        Fail(GetString(error == WorkbookError::UnknownFormat ? 22801 : 22802, { FileName }));
+    bool opened = false;
+    {
+        OpenProgress progress(FileName);
+        reader.SetProgress([&progress](int permille) { return progress.Step(permille); });
+        opened = reader.Open(FileName, &error);
+        reader.SetProgress({});
+    }
+    if (!opened) {
+        // A read the user stopped needs no message.
+        if (error == WorkbookError::TooLarge)
+            Fail(GetString(25002, { FileName, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }));
+        else if (error != WorkbookError::Cancelled)
+            Fail(GetString(error == WorkbookError::UnknownFormat ? 22801 : 22802, { FileName }));
         return false;
     }
     CloseOnExit closer(reader);

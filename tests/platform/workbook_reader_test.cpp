@@ -1,33 +1,19 @@
 #include "platform/workbook_parts.h"
 #include "platform/workbook_reader.h"
+#include "tests/support/workbook_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace orvek;
+using orvek::test::WriteZip;
 
 namespace {
 
 using Kind = WorkbookCell::Kind;
-
-// Writes a zip archive with the given members.
-bool WriteZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& members)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    for (const auto& [name, data] : members) {
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
-            return false;
-    }
-    return zip_close(archive) == 0;
-}
 
 void ExpectCell(const WorkbookReader& reader, int sheet, const char* address, Kind kind, const QString& text = {},
     double number = 0, QDate date = {})
@@ -694,4 +680,94 @@ TEST(WorkbookReader, XlsTextFormulaResultsStoredAsZero)
     ExpectCell(reader, 1, "L2", Kind::Number, {}, 1850);
     ExpectCell(reader, 1, "H7", Kind::Number, {}, 925.1);
     ExpectCell(reader, 1, "B6", Kind::Text, "tavba 1");
+}
+
+namespace {
+
+// An .ods workbook of one cell whose text is Blanks blanks, as text:s elements of a
+// thousand each.
+QString OdsOfBlanks(const QTemporaryDir& dir, const QString& name, int blanks)
+{
+    const QByteArray content
+        = R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+        xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+        xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table>
+        <table:table-row><table:table-cell office:value-type="string"><text:p>)"
+        + QByteArray(R"(<text:s text:c="1000"/>)").repeated(blanks / 1000)
+        + "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+          "</office:document-content>";
+    EXPECT_TRUE(WriteZip(dir.filePath(name), { { "content.xml", content } }));
+    return dir.filePath(name);
+}
+
+} // namespace
+
+// One open reads at most kWorkbookMaxCharacters characters and kWorkbookMaxCells cells:
+// files made to unpack into more (blanks a thousand at a time, one sheet member named
+// by sheet after sheet, a million cells in few records) are refused as too large, and
+// what was read is dropped.
+TEST(WorkbookReader, OpensAreBounded)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)"
+        + QByteArray(R"(<sheet name="A" r:id="rId1"/>)").repeated(300) + "</sheets></workbook>";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+        Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    const QByteArray sheet = "<worksheet><sheetData><row>" + QByteArray("<c><v>1</v></c>").repeated(4000)
+        + "</row></sheetData></worksheet>";
+    const QString sameSheets = dir.filePath("same_sheets.xlsx");
+    ASSERT_TRUE(WriteZip(sameSheets,
+        { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels }, { "xl/worksheets/a.xml", sheet } }));
+    // MULRK records of 1,000 numbers each, 1,001 rows of them.
+    QByteArray cells;
+    for (int row = 0; row < 1001; ++row) {
+        QByteArray numbers;
+        for (int i = 0; i < 1000; ++i)
+            numbers += Le16(0) + Le32((quint32(i) << 2) | 2);
+        cells += Rec(0x00BD, Le16(quint32(row)) + Le16(0) + numbers + Le16(999));
+    }
+    const QString manyCells
+        = WriteFile(dir, "many_cells.xls", MakeCompound("Workbook", BiffStream(0x0600, {}, cells), 100).bytes);
+
+    for (const QString& path : { OdsOfBlanks(dir, "blanks.ods", 70'000'000), sameSheets, manyCells }) {
+        SCOPED_TRACE(path.toStdString());
+        WorkbookFileReader reader;
+        WorkbookError error = WorkbookError::None;
+        EXPECT_FALSE(reader.Open(path, &error));
+        EXPECT_EQ(error, WorkbookError::TooLarge);
+        EXPECT_EQ(reader.SheetCount(), 0);
+    }
+}
+
+// A large workbook reports its progress as it is read, and the handler stops it; a
+// workbook of usual size makes no report.
+TEST(WorkbookReader, LargeOpensReportProgressAndCanBeStopped)
+{
+    QTemporaryDir dir;
+    const QString large = OdsOfBlanks(dir, "large.ods", 10'000'000); // some 15 % of the bound
+    std::vector<int> reports;
+    WorkbookFileReader reader;
+    reader.SetProgress([&reports](int permille) {
+        reports.push_back(permille);
+        return true;
+    });
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(large, &error)) << int(error);
+    EXPECT_EQ(reader.ReadCell(1, "A1").text.size(), 10'000'000);
+    ASSERT_GE(reports.size(), 10u);
+    EXPECT_GE(reports.front(), 20);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+
+    reports.clear();
+    ASSERT_TRUE(reader.Open(ORVEK_TEST_DATA_DIR "/workbooks/gold_empty_text.xls"));
+    EXPECT_TRUE(reports.empty());
+
+    reader.SetProgress([&reports](int permille) {
+        reports.push_back(permille);
+        return reports.size() < 3;
+    });
+    EXPECT_FALSE(reader.Open(large, &error));
+    EXPECT_EQ(error, WorkbookError::Cancelled);
+    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reader.SheetCount(), 0);
 }

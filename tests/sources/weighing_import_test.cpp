@@ -4,11 +4,13 @@
 #include "core/common_vars.h"
 #include "core/dates.h"
 #include "core/number_text.h"
+#include "core/services.h"
 #include "core/string_table.h"
 #include "sources/chart_data.h"
 #include "sources/import_settings.h"
 #include "sources/weighing_import.h"
 #include "sources/weighing_import_command.h"
+#include "tests/support/workbook_files.h"
 #include "weighing_fixtures.h"
 
 #include <QDir>
@@ -278,6 +280,68 @@ TEST_F(WeighingImport, CalcWorkbookWithAnEmptyTextCell)
     EXPECT_EQ(AssayDatesText, "1.3.2024@4.3.2024@");
     EXPECT_EQ(AssayValuesText, "916.600@917.997@960.000@950.000@");
     EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+}
+
+// The shared progress window; a press of Cancel can be staged at a given step.
+class ProgressWindow : public MessageWindowService {
+public:
+    void ShowBatch(const QString& caption, bool showCancel) override
+    {
+        captions << caption;
+        cancelOffered = showCancel;
+        visible = true;
+    }
+    void SetupProgress(bool, int, int) override { }
+    bool StepProgress(int) override { return ++steps == cancelAtStep; }
+    void HideBatch() override { visible = false; }
+
+    QStringList captions;
+    bool cancelOffered = false, visible = false;
+    int steps = 0, cancelAtStep = -1;
+};
+
+// A large workbook opens behind the progress window, whose Cancel ends the import
+// without a message; one past the reader's bounds is refused as too large. Only a whole
+// read is passed on, and a workbook of usual size shows no window.
+TEST_F(WeighingImport, LargeWorkbooks)
+{
+    ProgressWindow window;
+    SetMessageWindowService(&window);
+    const QString large = folder.filePath("large.ods");
+    ASSERT_TRUE(WriteGoldOds(large, 10'000'000));
+
+    ASSERT_TRUE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_EQ(AssayValuesText, "916.600@950.000@");
+    EXPECT_EQ(window.captions, QStringList { GetString(25001, { "large.ods" }) });
+    EXPECT_TRUE(window.cancelOffered);
+    EXPECT_GT(window.steps, 5);
+    EXPECT_FALSE(window.visible);
+
+    window = ProgressWindow();
+    window.cancelAtStep = 2;
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_EQ(window.steps, 2);
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+    EXPECT_EQ(AssayRowCount, 0);
+    EXPECT_TRUE(AssayValuesText.isEmpty());
+
+    const QString tooLarge = folder.filePath("too_large.ods");
+    ASSERT_TRUE(WriteGoldOds(tooLarge, 70'000'000));
+    window = ProgressWindow();
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingGold, tooLarge));
+    EXPECT_EQ(DialogScript::Instance().Shown(),
+        QStringList { GetString(25002, { tooLarge, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }) });
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(AssayRowCount, 0);
+
+    DialogScript::Instance().Reset();
+    window = ProgressWindow();
+    ASSERT_TRUE(WriteGoldOds(large, 1000));
+    EXPECT_TRUE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_TRUE(window.captions.isEmpty());
+    SetMessageWindowService(nullptr);
 }
 
 // At most 999 rows: the thousandth complete row makes the read fail.
