@@ -713,19 +713,17 @@ TEST(WorkbookReader, OpensAreBounded)
         + QByteArray(R"(<sheet name="A" r:id="rId1"/>)").repeated(300) + "</sheets></workbook>";
     const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
         Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
-    const QByteArray sheet = "<worksheet><sheetData><row>" + QByteArray("<c><v>1</v></c>").repeated(4000)
-        + "</row></sheetData></worksheet>";
+    // A small sheet in a large member: 300 readings of it pass the bound on characters.
+    const QByteArray sheet = "<worksheet><!-- " + QByteArray(300'000, 'x')
+        + " --><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
     const QString sameSheets = dir.filePath("same_sheets.xlsx");
     ASSERT_TRUE(WriteZip(sameSheets,
         { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels }, { "xl/worksheets/a.xml", sheet } }));
     // MULRK records of 1,000 numbers each, 1,001 rows of them.
     QByteArray cells;
-    for (int row = 0; row < 1001; ++row) {
-        QByteArray numbers;
-        for (int i = 0; i < 1000; ++i)
-            numbers += Le16(0) + Le32((quint32(i) << 2) | 2);
+    const QByteArray numbers = (Le16(0) + Le32((7u << 2) | 2)).repeated(1000);
+    for (int row = 0; row < 1001; ++row)
         cells += Rec(0x00BD, Le16(quint32(row)) + Le16(0) + numbers + Le16(999));
-    }
     const QString manyCells
         = WriteFile(dir, "many_cells.xls", MakeCompound("Workbook", BiffStream(0x0600, {}, cells), 100).bytes);
 
