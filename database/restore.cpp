@@ -31,6 +31,7 @@
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
+#include "platform/lock_file.h"
 #include "platform/server_copy.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
@@ -262,10 +263,9 @@ bool SettleInterruptedRestore(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return true;
-    QLockFile lock(QDir(folder).filePath(kRestoreLock));
     // Only a holder that has died gives its lock up; a restore may take long.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(QDir(folder).filePath(kRestoreLock));
+    if (!lock)
         return false;
     SettleLocked(folder);
     return true;
@@ -328,9 +328,8 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         return ok;
     }
     const QDir live(DatabaseDir);
-    QLockFile lock(live.filePath(kRestoreLock));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock));
+    if (!lock) {
         SetError(error, QStringLiteral("Another restore of %1 is running").arg(DatabaseDir));
         return false;
     }

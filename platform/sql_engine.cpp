@@ -21,7 +21,10 @@ namespace {
 struct Token {
     enum Kind { Word, QuotedName, Literal, Blank, Other } kind;
     QString text;
-    bool Is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool Is(const char* word) const
+    {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
 };
 
 QList<Token> Tokenize(const QString& sql)
@@ -108,7 +111,8 @@ bool IsServerLocation(const QString& location)
 bool ParseServerLocation(const QString& location, TServerDatabase& server, QString* error)
 {
     if (!IsServerLocation(location)) {
-        SetError(error, QStringLiteral("%1 names no PostgreSQL database (postgresql://host[:port]/database)").arg(location));
+        SetError(
+            error, QStringLiteral("%1 names no PostgreSQL database (postgresql://host[:port]/database)").arg(location));
         return false;
     }
     const QUrl url(location, QUrl::StrictMode);
@@ -126,15 +130,37 @@ bool ParseServerLocation(const QString& location, TServerDatabase& server, QStri
     server = TServerDatabase {};
     server.Host = url.host();
     server.Port = url.port(5432);
-    server.Database = url.path().mid(1);
-    server.User = url.userName();
+    server.Database = url.path(QUrl::FullyDecoded).mid(1);
+    server.User = url.userName(QUrl::FullyDecoded);
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("user")))
-        server.User = query.queryItemValue(QStringLiteral("user"));
+        server.User = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
     if (query.hasQueryItem(QStringLiteral("service")))
-        server.Service = query.queryItemValue(QStringLiteral("service"));
+        server.Service = query.queryItemValue(QStringLiteral("service"), QUrl::FullyDecoded);
     return true;
 }
+
+namespace {
+
+// A name as a part of a location: every ASCII character but letters, digits and
+// "-._~" percent-encoded, so that blanks and the location's own delimiters ("%", "?",
+// "&", "=", "@", ":", "/", "#", "+") stay inside the name; other letters stay as typed.
+QString EncodedName(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || u == '-' || u == '.' || u == '_' || u == '~';
+        if (plain)
+            out += c;
+        else
+            out += QStringLiteral("%%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+} // namespace
 
 QString ServerLocation(const TServerDatabase& server)
 {
@@ -143,14 +169,15 @@ QString ServerLocation(const TServerDatabase& server)
     url.setHost(server.Host);
     if (server.Port != 5432)
         url.setPort(server.Port);
-    url.setPath(QLatin1Char('/') + server.Database);
-    QUrlQuery query;
+    QString location = url.toString() + QLatin1Char('/') + EncodedName(server.Database);
+    QStringList items;
     if (!server.User.isEmpty())
-        query.addQueryItem(QStringLiteral("user"), server.User);
+        items << QStringLiteral("user=") + EncodedName(server.User);
     if (!server.Service.isEmpty())
-        query.addQueryItem(QStringLiteral("service"), server.Service);
-    url.setQuery(query);
-    return url.toString();
+        items << QStringLiteral("service=") + EncodedName(server.Service);
+    if (!items.isEmpty())
+        location += QLatin1Char('?') + items.join(QLatin1Char('&'));
+    return location;
 }
 
 QString ServerDisplayName(const TServerDatabase& server)
@@ -519,8 +546,9 @@ QStringList BeginWriteStatements(const QSqlDatabase& db)
         return { QStringLiteral("BEGIN IMMEDIATE") };
     // Both in one text: the server runs them in order on one round trip, and stops at
     // the first that fails.
-    return { QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
-                 .arg(kPostgresWriteLock) };
+    return {
+        QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock)
+    };
 }
 
 QStringList PostgresOneTextPostStatements()

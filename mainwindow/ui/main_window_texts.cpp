@@ -97,6 +97,7 @@ void TfOrvek1::ApplyTextsOrvek1()
     menuLanguage->setTitle(GetString(kLanguageMenuText));
     ActionMergeOldTreeDB->setText(GetString(kMergeOldRecordsText));
     ActionMergeOldTemplateDB->setText(GetString(kMergeOldTemplatesText));
+    ApplyImportTexts();
     DialogTexts = MainDialogTexts();
     if (ReportOutput)
         ReportOutput->SaveFilter = DialogTexts.ReportFilter;

@@ -279,4 +279,46 @@ TEST_F(ServerDatabasePaths, TheSettingsChooseTheDatabaseOfTheNextStartAndTheComm
         EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(chosen).absolutePath());
 }
 
+// Settings, page Database: a server database and role whose names hold blanks and
+// other characters of an address are chosen as typed, and read back by the next start
+// as they were typed.
+TEST_F(ServerDatabasePaths, ServerNamesWithBlanksAreChosenAsTyped)
+{
+    StartAsAdministrator();
+    const QString database = QString::fromUtf8("záznamy 2025 / 50%"), role = "lab user&co";
+    DialogScript::Instance().AnswerMessage(mrOk); // used from the next start
+    WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.TabSheet_Database);
+        TDatabasePlacePage& page = *dialog.TabSheet_Database;
+        page.RadioButton_DatabaseServer->click();
+        for (const auto& [edit, text] : { std::pair { page.Edit_ServerHost, QString("lab-server") },
+                 std::pair { page.Edit_ServerDatabase, database }, std::pair { page.Edit_ServerRole, role } }) {
+            edit->selectAll();
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        dialog.Button_OK->click();
+        if (dialog.isVisible()) // the page refused the fields
+            dialog.reject();
+    });
+    Action("ActionZobrazitVlastnostiBuniek")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return DialogScript::Instance().AllAnswered() && !CellPropertiesRequest; }, 10000));
+    EXPECT_EQ(Shown().value(1), GetString(24084)) << Shown().join(" | ").toStdString();
+    TServerDatabase chosen;
+    ASSERT_TRUE(ParseServerLocation(DatabaseLocationSetting, chosen)) << DatabaseLocationSetting.toStdString();
+    EXPECT_EQ(chosen.Database, database);
+    EXPECT_EQ(chosen.User, role);
+
+    Stop();
+    CommonDone();
+    CommonInit();
+    EXPECT_EQ(DatabaseDir, DatabaseLocationSetting);
+    ASSERT_TRUE(ParseServerLocation(DatabaseDir, chosen));
+    EXPECT_EQ(chosen.Database, database);
+    // Back on the folder database, as the test started.
+    DatabaseLocationSetting.clear();
+    DatabaseDir = DatabaseDirOf(test::TestProgramFolder() + "Database");
+}
+
 } // namespace
