@@ -70,9 +70,9 @@ void ImportFromChosenFile(quint8 kind, const QString& symbol, TWeighingImportHos
     if (WeighingOpenDialogFileName.isEmpty())
         WeighingOpenDialogFileName = "Vstup_Ostrevin.xls";
     FileDialogRequest request;
-    request.caption = GetString(25192);
+    request.caption = QString::fromUtf8("Načítanie údajov zo súboru");
     request.defaultExt = "xls";
-    request.filter = GetString(25193) + " (*.xls *.xlsx *.ods)|*.xls;*.xlsx;*.ods";
+    request.filter = "MS Excel Format (*.xls *.xlsx *.ods)|*.xls;*.xlsx;*.ods";
     request.fileName = WeighingOpenDialogFileName;
     if (!OpenFileDialog(request))
         return;

@@ -202,7 +202,6 @@ public:
     void ConnectLanguageActions();
     // The weighing imports (main_window_import.cpp).
     void ConnectImportActions();
-    void ApplyImportTexts();
 
     // ---- Tool, report and language handlers (main_window_actions.cpp,
     // main_window_reports.cpp, main_window_language.cpp).

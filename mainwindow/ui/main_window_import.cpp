@@ -2,7 +2,6 @@
 // the window's timer, the record under the grid cursor and the record panel's
 // GoToRecord, which brings the target record up and applies the imported data.
 
-#include "core/string_table.h"
 #include "database/record_query.h"
 #include "database/record_view.h"
 #include "database/ui/record_view_panel.h"
@@ -18,9 +17,6 @@
 namespace orvek {
 
 namespace {
-
-constexpr int kWeighingImportCaptionText = 25190;
-constexpr int kWeighingImportHintText = 25191;
 
 class TMainWeighingHost : public TWeighingImportHost {
 public:
@@ -76,29 +72,23 @@ QIcon MetalIcon(const QString& symbol, const QColor& colour)
 
 } // namespace
 
-void TfOrvek1::ApplyImportTexts()
-{
-    for (const auto& [action, symbol] : { std::pair { ActionImportDataForRegulationDiagram_Au, "Au" },
-             std::pair { ActionImportDataForRegulationDiagram_Ag, "Ag" } }) {
-        action->setText(GetString(kWeighingImportCaptionText, { QString::fromLatin1(symbol) }));
-        action->setStatusTip(GetString(kWeighingImportHintText, { QString::fromLatin1(symbol) }));
-    }
-}
-
 void TfOrvek1::ConnectImportActions()
 {
     // The last two buttons of the second tool bar, without menu items; UpdateActions
-    // shows them in the weighing edition only. Their texts (ApplyImportTexts) are in
-    // the program's language.
+    // shows them in the weighing edition only. Their texts are the same in every
+    // language.
     const struct {
         QAction* action;
         const char* symbol;
         QColor colour;
     } metals[] = { { ActionImportDataForRegulationDiagram_Au, "Au", QColor(230, 190, 60) },
         { ActionImportDataForRegulationDiagram_Ag, "Ag", QColor(200, 200, 205) } };
-    for (const auto& metal : metals)
-        metal.action->setIcon(MetalIcon(QString::fromLatin1(metal.symbol), metal.colour));
-    ApplyImportTexts();
+    for (const auto& metal : metals) {
+        const QString symbol = QString::fromLatin1(metal.symbol);
+        metal.action->setText(QStringLiteral("Import údajov meraní ") + symbol);
+        metal.action->setStatusTip(QStringLiteral("Import údajov pre Regulation diagram meraní ") + symbol);
+        metal.action->setIcon(MetalIcon(symbol, metal.colour));
+    }
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionImportDataForRegulationDiagram_Au, ActionImportDataForRegulationDiagram_Ag });
     connect(ActionImportDataForRegulationDiagram_Au, &QAction::triggered, this, [this] {

@@ -97,7 +97,6 @@ void TfOrvek1::ApplyTextsOrvek1()
     menuLanguage->setTitle(GetString(kLanguageMenuText));
     ActionMergeOldTreeDB->setText(GetString(kMergeOldRecordsText));
     ActionMergeOldTemplateDB->setText(GetString(kMergeOldTemplatesText));
-    ApplyImportTexts();
     DialogTexts = MainDialogTexts();
     if (ReportOutput)
         ReportOutput->SaveFilter = DialogTexts.ReportFilter;

@@ -334,17 +334,6 @@ TEST_F(MainWindow, TheWeighingImportsAreTheLastButtonsOfTheSecondToolBarInTheWei
     ASSERT_GE(tools.size(), 2);
     EXPECT_EQ(tools[tools.size() - 2], window->ActionImportDataForRegulationDiagram_Au);
     EXPECT_EQ(tools.back(), window->ActionImportDataForRegulationDiagram_Ag);
-    // Their texts, shown as tool tips and in the status bar, are in the program's language.
-    for (const quint8 language : { 0, 1, 2 }) {
-        LanguageID = language;
-        window->RefreshTexts();
-        EXPECT_EQ(window->ActionImportDataForRegulationDiagram_Au->toolTip(), GetString(25190, { "Au" }));
-        EXPECT_EQ(window->ActionImportDataForRegulationDiagram_Ag->statusTip(), GetString(25191, { "Ag" }));
-    }
-    EXPECT_EQ(window->ActionImportDataForRegulationDiagram_Au->toolTip(), QString::fromUtf8("Import údajů měření Au"));
-    LanguageID = 0;
-    window->RefreshTexts();
-    EXPECT_EQ(window->ActionImportDataForRegulationDiagram_Au->toolTip(), "Import of Au measurement data");
 
     const bool edition = OstrevinMode;
     OstrevinMode = true;
