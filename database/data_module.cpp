@@ -144,19 +144,20 @@ void TDataModule1::OpenDatabase()
     // A server database that holds tables, none of them the program's, belongs to
     // another program: nothing is created in it.
     if (server) {
-        QStringList present;
+        QStringList present, foreign;
         {
             QSqlDatabase db = session_->Database(AliasDB, false, &reason);
             present = TableNames(db);
+            foreign = ForeignTableNames(db);
         }
         const QStringList required = RequiredTables();
         const bool ours = std::any_of(required.begin(), required.end(),
             [&](const QString& table) { return present.contains(table, Qt::CaseInsensitive); });
-        if (!present.isEmpty() && !ours) {
+        if (!foreign.isEmpty() && !ours) {
             FailStart(ServerOpenFailureText(DatabaseDir,
                 QStringLiteral("The database %1 %2 (%3) and none of this program's")
                     .arg(ServerLabel(DatabaseDir), QLatin1String(kOtherSchemaText),
-                        present.mid(0, 5).join(QStringLiteral(", ")))));
+                        foreign.mid(0, 5).join(QStringLiteral(", ")))));
             return;
         }
     }

@@ -4,6 +4,9 @@
 // fixture test postgresql_cluster_start starts for the run (tests/support/
 // postgres_cluster.sh). Such a run names the file that holds the cluster's location in
 // ORVEK_TEST_POSTGRES_FILE; a test that cannot reach the cluster fails with the reason.
+// The program runs there as a lab runs it: under a role that is no superuser (kLabRole),
+// on databases its administrator made for that role, which (once the program's tables
+// are in them) also hold tables of another program (kOtherRole).
 
 #include <QString>
 
@@ -12,16 +15,36 @@ namespace orvek::test {
 // True when this test program runs against the PostgreSQL cluster.
 bool OnPostgres();
 
-// A new database on the cluster for one test: its location
+// The lab's role, under which the program and the tests' own connections run, and the
+// role of another program that shares the lab's databases.
+inline constexpr const char* kLabRole = "orvek";
+inline constexpr const char* kOtherRole = "orvek_other";
+
+// A new database on the cluster for one test, owned by the lab's role: its location
 // (postgresql://127.0.0.1:port/name?user=orvek). Filled, it holds the tables and rows of
-// EmptyDatabase/ as the data module copies them onto a lab's new server database (made
-// once per cluster and copied from then on); otherwise it is empty. Empty, with Error,
-// when the cluster cannot be reached.
+// EmptyDatabase/ as the data module copies them onto a lab's new server database, and
+// beside them the tables of another program (AddOtherProgramsTables; made once per
+// cluster and copied from then on); otherwise it is empty. Empty, with Error, when the
+// cluster cannot be reached.
 QString CreateServerDatabase(QString* error, bool filled = false);
 // Drops the database of Location (connections to it included).
 void DropServerDatabase(const QString& location);
 // Runs Sql on the cluster's maintenance database as its superuser; False with Error.
 bool ExecOnCluster(const QString& sql, QString* error = nullptr);
+
+// Another program's tables, made in the database of AdminLocation by the cluster's
+// superuser, with names that the program's own also use in other cases: "Count"
+// (columns id, "Counter", "ID"; owned by kOtherRole, which alone reads and writes it)
+// and counter (id, treedb, tablename; owned by the lab's role and written by
+// kOtherRole), each with rows.
+bool AddOtherProgramsTables(const QString& adminLocation, QString* error);
+// What the other program's tables of the database of Location are, as its superuser
+// reads them: their columns, owners, rights, triggers and indexes, then their rows. Empty,
+// with Error, when they cannot be read.
+QString OtherProgramsTables(const QString& location, QString* error);
+// The other program writes its tables in the database of Location under its own role:
+// rows ID added to both, one changed, one deleted.
+bool WriteAsOtherProgram(const QString& location, int id, QString* error);
 // Location with the role Role in place of its own.
 QString WithRole(const QString& location, const QString& role);
 
