@@ -32,6 +32,9 @@ namespace orvek {
 namespace {
 
 constexpr const char* kSessionName = "SessionOrvek_1";
+// A failed start: that the database did not open, and where the details are.
+constexpr int kDatabaseNotOpenedText = 24754;
+constexpr int kStartDetailsText = 24753;
 
 } // namespace
 
@@ -76,12 +79,19 @@ void TDataModule1::SetAlias(const QString& name, const QString& folder)
 
 void TDataModule1::FailStart(const QString& reason)
 {
+    // The error log keeps the whole account: the session's folders and the cause.
     DatabaseErrorText = QStringLiteral("Exception:\nTemporaryFilePath=") + TempDir + QStringLiteral("\nDatabasePath=")
         + DatabaseDir + QStringLiteral("\nSessionOrvek.Active:=cYes");
     if (!reason.isEmpty())
         DatabaseErrorText += QLatin1Char('\n') + reason;
-    ShowMessage(DatabaseErrorText);
     AppendLogBlock(QString::fromLatin1(kErrorLogFile), DatabaseErrorText);
+    // The user reads the cause first (a server's failure is a whole message of its own),
+    // and where the details are.
+    QString shown = IsServerLocation(DatabaseDir) && !reason.isEmpty() ? reason : GetString(kDatabaseNotOpenedText);
+    if (!IsServerLocation(DatabaseDir) && !reason.isEmpty())
+        shown += QStringLiteral("\n\n") + reason.trimmed();
+    shown += QStringLiteral("\n\n") + GetString(kStartDetailsText, { AppDir + QString::fromLatin1(kErrorLogFile) });
+    ShowMessage(shown);
     CloseDatabase();
 }
 

@@ -375,7 +375,10 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
             QSqlQuery control(db), local(target);
             ok = local.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
                 && local.exec(QStringLiteral("PRAGMA synchronous=FULL")) && local.exec(QStringLiteral("BEGIN"))
-                && control.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                && control.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                // Its tables are read whole, which may take longer than a statement of the
+                // program otherwise may.
+                && control.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
             if (!ok)
                 SetError(error, control.lastError().isValid() ? control.lastError().text() : local.lastError().text());
             ok = ok && WriteSnapshot(db, target, spelling, progress, stopped, error);
@@ -473,6 +476,13 @@ bool SetServerIdentity(QSqlDatabase& source, QSqlDatabase& db, const QString& ta
 bool CopyIntoServer(QSqlDatabase& source, QSqlDatabase& db, const QStringList& replaced,
     const DatabaseCopyProgress& progress, bool* stopped, QString* error)
 {
+    // Whole tables are written and indexed, which may take longer than a statement of
+    // the program otherwise may.
+    QSqlQuery unbounded(db);
+    if (!unbounded.exec(QStringLiteral("SET LOCAL statement_timeout = 0"))) {
+        SetError(error, unbounded.lastError().text());
+        return false;
+    }
     QList<std::pair<QString, QString>> tables;
     if (!SourceTables(source, tables, error))
         return false;

@@ -26,9 +26,6 @@ namespace orvek {
 
 namespace {
 
-// How long a connection waits for another process's write before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 bool IsPostgresDriver(const QSqlDriver* driver)
 {
     return driver && driver->dbmsType() == QSqlDriver::PostgreSQL;
@@ -353,8 +350,10 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     if (!db.open()) {
         SetError(
             error, QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        NoteServerLost(location, db.lastError().text());
         return db;
     }
+    SetServerLocationOf(db.driver(), location);
     // A database of another program is left as it is: nothing is created in it.
     if (const QStringList foreign = OtherProgramTables(db); !foreign.isEmpty()) {
         SetError(error,
@@ -363,14 +362,21 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         db.close();
         return db;
     }
+    // A statement waits for another workstation's lock no longer than SQLite's busy
+    // timeout, and runs no longer than that (the whole-table readers of a backup and a
+    // check lift the bound for their own transaction).
     QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET client_min_messages = warning")) || !EnsurePostgresFunctions(db, error)) {
+    if (!setup.exec(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET "
+                                   "statement_timeout = %1")
+                        .arg(BusyTimeoutMs()))
+        || !EnsurePostgresFunctions(db, error)) {
         if (error && error->isEmpty())
             *error = setup.lastError().text();
         db.close();
         return db;
     }
     AttachNameSpelling(db);
+    NoteServerReached(location);
     return db;
 }
 
@@ -401,7 +407,7 @@ QSqlDatabase OpenFolderDatabase(
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs()));
     if (!db.open()) {
         SetError(error, db.lastError().text());
         return db;
@@ -499,7 +505,12 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
 {
     QSqlQuery control(db);
     for (const QString& begin : BeginWriteStatements(db)) {
-        if (!control.exec(begin)) {
+        // A text of several statements answers each in turn: the write lock's answer
+        // (which may be that its wait ran out) comes after BEGIN's.
+        bool begun = control.exec(begin);
+        while (begun && control.nextResult()) { }
+        begun = begun && !control.lastError().isValid();
+        if (!begun) {
             SetError(error, ServerStatementError(db, control.lastError().text()));
             if (IsPostgres(db) && db.isOpen())
                 control.exec(QStringLiteral("ROLLBACK"));
@@ -1287,7 +1298,7 @@ bool RemoveUnneededJournal(QSqlDatabase& db)
             removed = QFile::remove(journal);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs());
     return removed;
 }
 

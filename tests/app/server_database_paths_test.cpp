@@ -13,15 +13,20 @@
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
+#include "engine/ui/diagram_view.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/database_place_page.h"
+#include "mainwindow/ui/quantity_cell_dialog.h"
+
 #include "platform/db_session.h"
 #include "platform/sql_engine.h"
+#include "tests/app/first_hour_steps.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/server_database.h"
 
+#include <QBuffer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -199,6 +204,9 @@ TEST_F(ServerDatabasePaths, AServerThatRefusesThePasswordIsNamedAtTheStartAndNoO
     for (const QString& part : { GetString(24050, { ServerLabel(DatabaseDir) }), GetString(24052), GetString(24055),
              QString("password authentication failed") })
         EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\nin\n" << message.toStdString();
+    // The cause comes first; the session's folders are in the error log only.
+    EXPECT_TRUE(message.startsWith(GetString(24050, { ServerLabel(DatabaseDir) }))) << message.toStdString();
+    EXPECT_FALSE(message.contains("TemporaryFilePath")) << message.toStdString();
     EXPECT_FALSE(DataModule1->TablesOpen());
     // No folder database was made in its place.
     EXPECT_EQ(QDir(AppDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
@@ -277,6 +285,125 @@ TEST_F(ServerDatabasePaths, TheSettingsChooseTheDatabaseOfTheNextStartAndTheComm
         EXPECT_EQ(db.databaseName(), server.Database);
     else
         EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(chosen).absolutePath());
+}
+
+// The lab's server stops while a record is open with a change not yet stored, and
+// starts again: the store that fails names the server and the cause, the record keeps
+// the change and the list its rows (a folder chosen meanwhile changes neither), the
+// program connects again at the next action and says once that the server answers,
+// and the change is stored then; the history names no value the record does not hold.
+TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStoresItAtTheNextAction)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a server that goes away is a server (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    DatabaseDir = cluster.Location();
+    Start();
+    int id = 0;
+    {
+        QSqlDatabase db = Other();
+        TNewRecord record;
+        record.GroupID = 1;
+        record.RecordName = "Meranie";
+        record.UserID = 1;
+        record.Diagram = test::ModelText("y = a + b", "1");
+        QString error;
+        id = int(AppendRecord(db, record, &error));
+        ASSERT_GT(id, 0) << error.toStdString();
+    }
+    CloseFolderDatabase("other");
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
+    const QString label = ServerLabel(DatabaseDir);
+    const qsizetype shownBefore = Shown().size();
+    const auto shownSince = [&] { return Shown().mid(shownBefore); };
+    const auto count = [&](const QString& part) {
+        const QStringList shown = shownSince();
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& text) { return text.contains(part); });
+    };
+    // The program's own notices of the outage and of its end (other messages may name
+    // the outage inside their own text).
+    const auto notices = [&](const QString& text) {
+        const QStringList shown = shownSince();
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& one) { return one.startsWith(text); });
+    };
+    // What the server holds, read past the program (which would count as reaching it).
+    const auto storedValueOfA = [&] {
+        TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+        QByteArray text = test::QueryServer(
+            cluster.Location(), QString("SELECT \"Strom\" FROM \"TreeDB\" WHERE \"ID\" = %1").arg(id))
+                              .value(0)
+                              .toUtf8();
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text : QString();
+    };
+
+    // The user types a new value of a into the summary of quantities; the server stops
+    // before the timer stores the change.
+    DialogScript::Instance().AnswerEveryMessage(mrOk);
+    test::TypeQuantityValues({ { "a", "7" } });
+    Action("ActionSuhrnVelicin")->trigger();
+    ASSERT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24056, { label })) > 0; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    for (const QString& text : shownSince().filter(label)) {
+        // The server and the cause: the server's own words follow their heading.
+        const qsizetype answer = text.indexOf(GetString(24058));
+        ASSERT_GE(answer, 0) << text.toStdString();
+        EXPECT_FALSE(text.mid(answer + GetString(24058).size()).trimmed().isEmpty()) << text.toStdString();
+    }
+    EXPECT_EQ(Root()->Child(0)->FValue.Text, "7");
+    EXPECT_TRUE(Main().Document().FModified);
+
+    // A view chosen while the server is away: the list and the record stay.
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+    QTest::qWait(300);
+    EXPECT_EQ(Main().RecordPanel->Panel_RecNo->text(), "1/1");
+    EXPECT_EQ(CurrentRecordID, id);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Root()->Child(0)->FValue.Text, "7");
+    EXPECT_LE(notices(GetString(24750, { label })), 1);
+
+    // A cell opened meanwhile cannot be reserved, and the message says which server and
+    // why; the cell opens read-only.
+    TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Root()->Child(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box && box->isVisible(); }, 5000));
+    bool viewed = false;
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        viewed = !dialog.Button_OK->isVisible() || !dialog.Edit_HodnotaVeliciny->isEnabled()
+            || dialog.Edit_HodnotaVeliciny->isReadOnly();
+        dialog.Button_Cancel->click();
+    });
+    QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+    const QStringList reserved = shownSince().filter(GetString(22251));
+    ASSERT_EQ(reserved.size(), 1) << shownSince().join(" | ").toStdString();
+    EXPECT_TRUE(reserved.first().contains(label) && reserved.first().contains(GetString(24058)))
+        << reserved.first().toStdString();
+    EXPECT_TRUE(viewed);
+
+    // The server starts again; the user's next action connects anew, stores the change
+    // and is told once that the server answers.
+    ASSERT_TRUE(cluster.Resume()) << cluster.Error().toStdString();
+    EXPECT_EQ(storedValueOfA(), "1");
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24751, { label })) > 0; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Document().FModified; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(notices(GetString(24751, { label })), 1);
+    EXPECT_LE(notices(GetString(24750, { label })), 1);
+    EXPECT_EQ(storedValueOfA(), "7");
+    // Every history row of the record tells of the value it holds.
+    for (const QString& row : test::QueryServer(
+             cluster.Location(), QString("SELECT \"NewValues\" FROM \"History\" WHERE \"DiagramID\" = %1").arg(id)))
+        EXPECT_TRUE(row.contains("7")) << row.toStdString();
+    Stop();
+    DialogScript::Instance().Reset();
 }
 
 } // namespace

@@ -472,6 +472,51 @@ TEST_F(ServerFaults, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItWas)
     QSqlDatabase::removeDatabase("foreign");
 }
 
+// A connection the server ends while the program runs: the statement that meets it
+// names the server and the cause (never an empty one), the outage is told once, the
+// next action connects anew and the end of the outage is told once.
+TEST_F(ServerFaults, ALostConnectionIsNamedWithItsCauseOnceAndTheNextActionConnectsAnew)
+{
+    QList<std::pair<bool, bool>> told; // (lost, announced)
+    SetServerOutageHandler([&](const QString& location, bool lost, bool announced) {
+        EXPECT_EQ(location, DatabaseDir);
+        told.append({ lost, announced });
+    });
+    QSqlDatabase other = Other();
+    QSqlQuery insert(other);
+    ASSERT_TRUE(ExecBound(insert, "INSERT INTO TreeDB (NazovMerania, Strom) VALUES (?, ?)", { "Meranie", "prvý" }));
+    CurrentRecordID = int(LastInsertId(other, insert).toLongLong());
+    CurrentDiagramKind = false;
+    CurrentUserID = 1;
+    QString error;
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    const QString pid = test::QueryColumn(db, "SELECT pg_backend_pid()").value(0);
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(ExecBound(insert, "SELECT pg_terminate_backend(" + pid + ")"));
+
+    // The lock of a cell meets the broken connection.
+    EXPECT_FALSE(module->LockItem());
+    const QString reason = ServerFaultReason(DatabaseDir, module->LockError());
+    EXPECT_TRUE(reason.contains(GetString(24750, { ServerLabel(DatabaseDir) }))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("terminating connection")) << reason.toStdString();
+    EXPECT_EQ(told, (QList<std::pair<bool, bool>> { { true, false } }));
+    // The lock's message told of the outage: the program's notice says nothing more.
+    EXPECT_FALSE(AnnounceServerOutage(DatabaseDir));
+    // A statement sent on the dead connection names a cause all the same.
+    QSqlQuery dead(db);
+    EXPECT_FALSE(ExecBound(dead, "SELECT 1", {}, &error));
+    EXPECT_TRUE(error.startsWith(kConnectionLostText)) << error.toStdString();
+    EXPECT_FALSE(error.mid(QString(kConnectionLostText).size()).remove(':').trimmed().isEmpty()) << error.toStdString();
+
+    // The next action connects anew; the end of the outage is told once.
+    EXPECT_TRUE(module->LockItem());
+    EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
+    EXPECT_EQ(told, (QList<std::pair<bool, bool>> { { true, false }, { false, true } }));
+    EXPECT_TRUE(module->UnlockItem());
+    EXPECT_EQ(told.size(), 2);
+    SetServerOutageHandler({});
+}
+
 // The lab's database holds another program's tables beside the program's ("Count" and
 // counter, with columns id and Counter: names the program's own tables and columns
 // also use). The program reads, counts, stores, backs up, restores, verifies and

@@ -15,6 +15,7 @@ void DialogScript::Reset()
     answers_.clear();
     shown_.clear();
     FolderDialogStarts.clear();
+    everyMessage_ = 0;
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -66,9 +67,16 @@ bool DialogScript::Take(Kind kind, const QString& what, Answer& answer)
     return true;
 }
 
+void DialogScript::AnswerEveryMessage(int modalResult)
+{
+    everyMessage_ = modalResult;
+}
+
 int DialogScript::MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons, int)
 {
     shown_ << text;
+    if (everyMessage_ != 0 && (answers_.empty() || answers_.front().kind != Kind::Message))
+        return everyMessage_;
     Answer answer {};
     if (!Take(Kind::Message, "message box: " + text, answer))
         return (buttons & mbCancel) ? mrCancel : mrNo;

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <gtest/gtest.h>
 
 namespace orvek::test {
 
@@ -235,6 +237,22 @@ QString OtherProgramsTables(const QString& location, QString* error)
     return state.join(QLatin1Char('\n'));
 }
 
+QStringList QueryServer(const QString& location, const QString& sql)
+{
+    QString error;
+    PlainConnection db(location, &error);
+    QStringList column;
+    QSqlDatabase connection = db.Db();
+    QSqlQuery query(connection);
+    if (!db.IsOpen() || !Exec(query, sql, &error)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << error.toStdString();
+        return column;
+    }
+    while (query.next())
+        column << query.value(0).toString();
+    return column;
+}
+
 bool WriteAsOtherProgram(const QString& location, int id, QString* error)
 {
     TServerDatabase server;
@@ -315,6 +333,51 @@ bool ExecOnCluster(const QString& sql, QString* error)
         return false;
     PlainConnection cluster(admin, why);
     return cluster.IsOpen() && cluster.Run({ sql }, why);
+}
+
+PrivateCluster::PrivateCluster()
+    : dir_(QStringLiteral("/tmp/orvek-pg-own-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_databases))
+{
+    if (!Run(QStringLiteral("start")))
+        return;
+    QString error;
+    const QString maintenance = ReadLocationFile(dir_ + QStringLiteral("/server"), &error);
+    const QString admin = ReadLocationFile(dir_ + QStringLiteral("/admin"), &error);
+    PlainConnection cluster(admin, &error);
+    if (!cluster.IsOpen()
+        || !cluster.Run(
+            { QStringLiteral("CREATE DATABASE orvek_lab OWNER %1").arg(QLatin1String(kLabRole)) }, &error)) {
+        error_ = error;
+        return;
+    }
+    location_ = LocationOf(maintenance, QStringLiteral("orvek_lab"));
+}
+
+PrivateCluster::~PrivateCluster()
+{
+    Run(QStringLiteral("stop"));
+}
+
+bool PrivateCluster::Halt()
+{
+    return Run(QStringLiteral("halt"));
+}
+
+bool PrivateCluster::Resume()
+{
+    return Run(QStringLiteral("resume"));
+}
+
+bool PrivateCluster::Run(const QString& action)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral(ORVEK_PG_SCRIPT), { action, dir_ });
+    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        error_ = QStringLiteral("postgres_cluster.sh %1: %2").arg(action, QString::fromUtf8(script.readAll()));
+        return false;
+    }
+    return true;
 }
 
 QString WithRole(const QString& location, const QString& role)

@@ -42,11 +42,38 @@ bool AddOtherProgramsTables(const QString& adminLocation, QString* error);
 // reads them: their columns, owners, rights, triggers and indexes, then their rows. Empty,
 // with Error, when they cannot be read.
 QString OtherProgramsTables(const QString& location, QString* error);
+// The first column of the rows Sql answers on the database of Location, read through a
+// plain connection of the test (none of the program's: it neither spells the
+// program's names nor counts as the program reaching the server). Names in Sql are
+// written as the server keeps them ("TreeDB" in quotes).
+QStringList QueryServer(const QString& location, const QString& sql);
 // The other program writes its tables in the database of Location under its own role:
 // rows ID added to both, one changed, one deleted.
 bool WriteAsOtherProgram(const QString& location, int id, QString* error);
 // Location with the role Role in place of its own.
 QString WithRole(const QString& location, const QString& role);
+
+// A cluster of one test's own (tests/support/postgres_cluster.sh), which the test may
+// stop and start again, a server that goes away and comes back, without touching the
+// cluster the other tests share. Location names an empty database on it owned by the
+// lab's role. Stopped and removed with the object.
+class PrivateCluster {
+public:
+    PrivateCluster();
+    ~PrivateCluster();
+    PrivateCluster(const PrivateCluster&) = delete;
+    PrivateCluster& operator=(const PrivateCluster&) = delete;
+    // Empty when the cluster did not start; Error says why.
+    QString Location() const { return location_; }
+    QString Error() const { return error_; }
+    // Stops the server (its connections end) and starts it again on the same port.
+    bool Halt();
+    bool Resume();
+
+private:
+    bool Run(const QString& action);
+    QString dir_, location_, error_;
+};
 
 // The shared database of a test, as a first start finds it: on the cluster a filled
 // server database (DatabaseDir names it and ServerDatabase receives its location, for
