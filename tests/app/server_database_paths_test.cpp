@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "database/backups.h"
 #include "database/data_module.h"
+#include "database/record_view.h"
 #include "database/record_writes.h"
 #include "database/server_faults.h"
 #include "database/ui/record_view_panel.h"
@@ -404,6 +405,95 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
         EXPECT_TRUE(row.contains("7")) << row.toStdString();
     Stop();
     DialogScript::Instance().Reset();
+}
+
+// A record lock ends as the program ends it, on either engine: a cell dialog left with
+// Cancel keeps the lock until the user moves to another record; a lock a crashed
+// session left stays, so that another user sees the record as being edited by its
+// owner, until the owner opens the record again and leaves it.
+TEST_F(ServerDatabasePaths, ARecordLockEndsWhenItsOwnerLeavesTheRecordAfterACancelOrACrash)
+{
+    int ids[2] = {};
+    {
+        QSqlDatabase db = Other();
+        for (int& id : ids) {
+            TNewRecord record;
+            record.GroupID = 1;
+            record.RecordName = "Meranie";
+            record.UserID = 1;
+            record.Diagram = test::ModelText("y = a + b", "1");
+            QString error;
+            id = int(AppendRecord(db, record, &error));
+            ASSERT_GT(id, 0) << error.toStdString();
+        }
+    }
+    CloseFolderDatabase("other");
+    AddUser("jan", "heslo2", 3, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
+    const auto owner = [](int id) {
+        return ColumnElsewhere("SELECT OpenedByUserID FROM TreeDB WHERE ID = ?", { id }).value(0).toInt();
+    };
+    const auto show = [&](int id) {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        TRecordView& view = Main().RecordPanel->View();
+        int row = -1;
+        for (int r = 0; r < view.RowCount(); ++r)
+            if (view.RowID(r) == id)
+                row = r;
+        ASSERT_GE(row, 0) << id;
+        Main().RecordPanel->DBGrid_Tree->setCurrentIndex(Main().RecordPanel->DBGrid_Tree->model()->index(row, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Root(); }, 5000)) << id;
+    };
+    // A double click on a's box; the dialog, editable or not, is left with Cancel.
+    const auto openA = [&](bool* editable) {
+        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Root()->Child(0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box && box->isVisible(); }, 5000));
+        WhenShown<TfOrvek9>([editable](TfOrvek9& dialog) {
+            *editable = !dialog.Edit_HodnotaVeliciny->isReadOnly() && dialog.Edit_HodnotaVeliciny->isEnabled();
+            dialog.Button_Cancel->click();
+        });
+        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+    };
+
+    // Cancel keeps the lock; moving to the other record ends it.
+    StartAsAdministrator();
+    show(ids[0]);
+    bool editable = false;
+    openA(&editable);
+    EXPECT_TRUE(editable);
+    EXPECT_EQ(owner(ids[0]), 1);
+    show(ids[1]);
+    EXPECT_EQ(owner(ids[0]), 0);
+
+    // The administrator's session ends without leaving record 2, as a crash ends it.
+    openA(&editable);
+    EXPECT_EQ(owner(ids[1]), 1);
+    Main().Timer1->stop();
+    Stop();
+    EXPECT_EQ(owner(ids[1]), 1);
+
+    // Another user sees record 2 as being edited by the administrator.
+    Start();
+    AnswerLogin("jan", "heslo2");
+    ShowAndWaitForLogin();
+    show(ids[0]);
+    show(ids[1]);
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    openA(&editable);
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(Shown().last(), GetString(1102, { "Administrator" })) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(owner(ids[1]), 1);
+    Stop();
+
+    // The administrator opens it again, edits and leaves it: the lock ends.
+    Start();
+    AnswerLogin("admin", "heslo1");
+    ShowAndWaitForLogin();
+    show(ids[1]);
+    openA(&editable);
+    EXPECT_TRUE(editable);
+    show(ids[0]);
+    EXPECT_EQ(owner(ids[1]), 0);
 }
 
 } // namespace
