@@ -2,16 +2,18 @@
 # A throwaway PostgreSQL cluster for one test run.
 #   postgres_cluster.sh start DIR [durable]
 #                                   initdb into DIR/data, start on a free port, write
-#                                   DIR/server (the location the tests connect to) and
-#                                   DIR/admin (the cluster's superuser); the tests'
+#                                   DIR/server (the location the tests connect to),
+#                                   DIR/admin (the cluster's superuser) and DIR/lab
+#                                   (the database orvek_lab that the lab's role owns,
+#                                   made as a lab's administrator makes it); the tests'
 #                                   server never syncs to disk, a durable one (for the
 #                                   benchmarks) commits as a lab's server does
 #   postgres_cluster.sh halt DIR    stop the server and keep its data (a server that
 #                                   went away)
 #   postgres_cluster.sh resume DIR  start it again on the same port
 #   postgres_cluster.sh stop DIR    stop the server and remove DIR
-# The program runs as a lab runs it: under the role "orvek", which is no superuser (it
-# may log in and make databases, as the tests make one each); the superuser
+# The program runs as a lab runs it: under the role "orvek", which may log in and is
+# neither a superuser nor may it make databases or roles; the superuser
 # "orvek_admin" only prepares what a lab's administrator would. The role "orvek_other"
 # stands for another program that shares a database with this one.
 # The server runs as an unprivileged user when the tests run as root (PostgreSQL
@@ -78,17 +80,19 @@ case "$action" in
       exit 1
     fi
     if ! "$bindir/psql" -h 127.0.0.1 -p "$port" -U orvek_admin -d postgres -qAt -v ON_ERROR_STOP=1 \
-        -c "CREATE ROLE orvek LOGIN CREATEDB NOSUPERUSER NOCREATEROLE" \
+        -c "CREATE ROLE orvek LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE" \
         -c "CREATE ROLE orvek_other LOGIN NOSUPERUSER" \
-        -c "CREATE ROLE orvek_password NOLOGIN" >"$dir/psql.log" 2>&1; then
-      echo "postgres_cluster: the roles could not be made:" >&2
+        -c "CREATE ROLE orvek_password NOLOGIN" \
+        -c "CREATE DATABASE orvek_lab OWNER orvek" >"$dir/psql.log" 2>&1; then
+      echo "postgres_cluster: the roles and the lab's database could not be made:" >&2
       cat "$dir/psql.log" >&2
       exit 1
     fi
     echo "$port" >"$dir/port"
     echo "postgresql://127.0.0.1:$port/postgres?user=orvek" >"$dir/server"
     echo "postgresql://127.0.0.1:$port/postgres?user=orvek_admin" >"$dir/admin"
-    chmod 0644 "$dir/server" "$dir/admin" "$dir/port"
+    echo "postgresql://127.0.0.1:$port/orvek_lab?user=orvek" >"$dir/lab"
+    chmod 0644 "$dir/server" "$dir/admin" "$dir/lab" "$dir/port"
     echo "postgres_cluster: server on 127.0.0.1:$port ($("$bindir/postgres" --version))"
     ;;
   halt)

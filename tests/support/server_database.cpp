@@ -338,19 +338,8 @@ bool ExecOnCluster(const QString& sql, QString* error)
 PrivateCluster::PrivateCluster()
     : dir_(QStringLiteral("/tmp/orvek-pg-own-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_databases))
 {
-    if (!Run(QStringLiteral("start")))
-        return;
-    QString error;
-    const QString maintenance = ReadLocationFile(dir_ + QStringLiteral("/server"), &error);
-    const QString admin = ReadLocationFile(dir_ + QStringLiteral("/admin"), &error);
-    PlainConnection cluster(admin, &error);
-    if (!cluster.IsOpen()
-        || !cluster.Run(
-            { QStringLiteral("CREATE DATABASE orvek_lab OWNER %1").arg(QLatin1String(kLabRole)) }, &error)) {
-        error_ = error;
-        return;
-    }
-    location_ = LocationOf(maintenance, QStringLiteral("orvek_lab"));
+    if (Run(QStringLiteral("start")))
+        location_ = ReadLocationFile(dir_ + QStringLiteral("/lab"), &error_);
 }
 
 PrivateCluster::~PrivateCluster()

@@ -55,8 +55,8 @@ QString WithRole(const QString& location, const QString& role);
 
 // A cluster of one test's own (tests/support/postgres_cluster.sh), which the test may
 // stop and start again, a server that goes away and comes back, without touching the
-// cluster the other tests share. Location names an empty database on it owned by the
-// lab's role. Stopped and removed with the object.
+// cluster the other tests share. Location names its empty database orvek_lab, owned by
+// the lab's role. Stopped and removed with the object.
 class PrivateCluster {
 public:
     PrivateCluster();
