@@ -338,6 +338,14 @@ bool ExecOnCluster(const QString& sql, QString* error)
 PrivateCluster::PrivateCluster()
     : dir_(QStringLiteral("/tmp/orvek-pg-own-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_databases))
 {
+    // A test process that was ended before its cluster was (a time-out) left it running.
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& name : tmp.entryList({ QStringLiteral("orvek-pg-own-*") }, QDir::Dirs)) {
+        const QString pid = name.section(QLatin1Char('-'), 3, 3);
+        if (!pid.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/") + pid)) {
+            QProcess::execute(QStringLiteral(ORVEK_PG_SCRIPT), { QStringLiteral("stop"), tmp.filePath(name) });
+        }
+    }
     if (Run(QStringLiteral("start")))
         location_ = ReadLocationFile(dir_ + QStringLiteral("/lab"), &error_);
 }
