@@ -81,6 +81,24 @@ protected:
         return text.value(0);
     }
     TCell* Root() { return Main().FRootCell(); }
+    // A record "Meranie" of y = a + b (a = 1) written by another workstation; its ID.
+    static int AppendRecordElsewhere()
+    {
+        TNewRecord record;
+        record.GroupID = 1;
+        record.RecordName = "Meranie";
+        record.UserID = 1;
+        record.Diagram = test::ModelText("y = a + b", "1");
+        QString error;
+        int id = 0;
+        {
+            QSqlDatabase db = Other();
+            id = int(AppendRecord(db, record, &error));
+        }
+        CloseFolderDatabase("other");
+        EXPECT_GT(id, 0) << error.toStdString();
+        return id;
+    }
     // Shows record ID as the main timer does when the record grid moves to its row.
     // (The grid's list of records is not built on a server yet.)
     void ShowRecord(int id)
@@ -100,18 +118,8 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
     if (!test::OnPostgres())
         GTEST_SKIP() << "a broken connection is one to a server (ctest -L postgresql)";
     // A record written by another workstation before the log-in.
-    int id = 0;
-    {
-        QSqlDatabase db = Other();
-        TNewRecord record;
-        record.GroupID = 1;
-        record.RecordName = "Meranie";
-        record.UserID = 1;
-        record.Diagram = test::ModelText("y = a + b", "1");
-        QString error;
-        id = int(AppendRecord(db, record, &error));
-        ASSERT_GT(id, 0) << error.toStdString();
-    }
+    const int id = AppendRecordElsewhere();
+    ASSERT_GT(id, 0);
     StartAsAdministrator();
     ShowRecord(id);
     const QString stored = StoredDiagram(id);
@@ -302,19 +310,8 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
     ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
     DatabaseDir = cluster.Location();
     Start();
-    int id = 0;
-    {
-        QSqlDatabase db = Other();
-        TNewRecord record;
-        record.GroupID = 1;
-        record.RecordName = "Meranie";
-        record.UserID = 1;
-        record.Diagram = test::ModelText("y = a + b", "1");
-        QString error;
-        id = int(AppendRecord(db, record, &error));
-        ASSERT_GT(id, 0) << error.toStdString();
-    }
-    CloseFolderDatabase("other");
+    const int id = AppendRecordElsewhere();
+    ASSERT_GT(id, 0);
     StartAsAdministrator();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
@@ -413,21 +410,8 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
 // owner, until the owner opens the record again and leaves it.
 TEST_F(ServerDatabasePaths, ARecordLockEndsWhenItsOwnerLeavesTheRecordAfterACancelOrACrash)
 {
-    int ids[2] = {};
-    {
-        QSqlDatabase db = Other();
-        for (int& id : ids) {
-            TNewRecord record;
-            record.GroupID = 1;
-            record.RecordName = "Meranie";
-            record.UserID = 1;
-            record.Diagram = test::ModelText("y = a + b", "1");
-            QString error;
-            id = int(AppendRecord(db, record, &error));
-            ASSERT_GT(id, 0) << error.toStdString();
-        }
-    }
-    CloseFolderDatabase("other");
+    const int ids[2] = { AppendRecordElsewhere(), AppendRecordElsewhere() };
+    ASSERT_TRUE(ids[0] > 0 && ids[1] > 0);
     AddUser("jan", "heslo2", 3, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
     const auto owner = [](int id) {
         return ColumnElsewhere("SELECT OpenedByUserID FROM TreeDB WHERE ID = ?", { id }).value(0).toInt();
