@@ -11,6 +11,7 @@
 #include "database/record_view.h"
 #include "database/record_writes.h"
 #include "database/server_faults.h"
+#include "database/ui/administrator_window.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
@@ -296,9 +297,9 @@ TEST_F(ServerDatabasePaths, TheSettingsChooseTheDatabaseOfTheNextStartAndTheComm
         EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(chosen).absolutePath());
 }
 
-// The lab's server stops while a record is open with a change not yet stored, and
-// starts again: the store that fails names the server and the cause, the record keeps
-// the change and the list its rows (a folder chosen meanwhile changes neither), the
+// The lab's server stops while a record is open and a change is made, and starts again:
+// the store that fails names the server and the cause, the record keeps the change and
+// the lists their rows (a view chosen meanwhile changes neither), the
 // program connects again at the next action and says once that the server answers,
 // and the change is stored then; the history names no value the record does not hold.
 TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStoresItAtTheNextAction)
@@ -340,12 +341,25 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
         return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text : QString();
     };
 
-    // The user types a new value of a into the summary of quantities; the server stops
-    // before the timer stores the change.
+    // The server stops while the users window is open: reading the list again keeps the
+    // users it shows.
     DialogScript::Instance().AnswerEveryMessage(mrOk);
+    int usersShown = 0, usersAfter = -1;
+    WhenShown<TfAdministrator>([&](TfAdministrator& users) {
+        usersShown = users.DBGrid1->model()->rowCount();
+        EXPECT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
+        users.RefreshUserList();
+        usersAfter = users.DBGrid1->model()->rowCount();
+        users.Button_OK->click();
+    });
+    Main().RecordPanel->aZoznamUzivatelov->trigger();
+    EXPECT_GT(usersShown, 0);
+    EXPECT_EQ(usersAfter, usersShown);
+
+    // The user types a new value of a into the summary of quantities; the timer cannot
+    // store it.
     test::TypeQuantityValues({ { "a", "7" } });
     Action("ActionSuhrnVelicin")->trigger();
-    ASSERT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24056, { label })) > 0; }, 10000))
         << shownSince().join(" | ").toStdString();
