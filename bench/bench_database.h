@@ -100,12 +100,12 @@ inline bool EmptyServerDatabase(const QString& location, QString* error)
     return ok;
 }
 
-// Adds to the records database Db the user Eva (see TBenchLogin) and Count records of
-// the diagram text Text with the columns the program's record insert writes, record i
-// (from 0) filed in folder FolderOf(i) ("0", unassigned, without it); in one post with
-// the insert prepared once. Eva's ID, or 0 when a statement failed.
-inline int AddUserAndRecords(
-    QSqlDatabase& db, int count, const QString& text, const std::function<QString(int index)>& folderOf = {})
+// Adds to the records database Db the user Eva (see TBenchLogin) and Count records with
+// the columns the program's record insert writes, record i (from 0) with the diagram
+// text TextOf(i) and filed in folder FolderOf(i) ("0", unassigned, without it); in one
+// post with the insert prepared once. Eva's ID, or 0 when a statement failed.
+inline int AddUserAndRecords(QSqlDatabase& db, int count, const std::function<QString(int index)>& textOf,
+    const std::function<QString(int index)>& folderOf = {})
 {
     int eva = 0;
     QString error;
@@ -133,7 +133,7 @@ inline int AddUserAndRecords(
                 insert.bindValue(1, eva);
                 insert.bindValue(2, QStringLiteral("S%1").arg(i));
                 insert.bindValue(3, QStringLiteral("Meranie %1").arg(i));
-                insert.bindValue(4, text);
+                insert.bindValue(4, textOf(i));
                 if (!insert.exec()) {
                     *workError = insert.lastError().text();
                     return false;
@@ -147,6 +147,14 @@ inline int AddUserAndRecords(
         return 0;
     }
     return eva;
+}
+
+// The same with one diagram text for every record.
+inline int AddUserAndRecords(
+    QSqlDatabase& db, int count, const QString& text, const std::function<QString(int index)>& folderOf = {})
+{
+    return AddUserAndRecords(
+        db, count, [&text](int) { return text; }, folderOf);
 }
 
 } // namespace bench

@@ -13,6 +13,7 @@
 #include "sources/ui/source_dialog.h"
 #include "tests/app/first_hour_steps.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -139,15 +140,13 @@ void AddTheNineSources(TfOrvekDB& window)
                 d.reject();
         });
         if (source) {
-            TCellBoxWidget* box = view->BoxOf(source);
-            ASSERT_NE(box, nullptr) << c.name;
-            QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+            ASSERT_FALSE(view->BoxRect(source).isEmpty()) << c.name;
+            test::DoubleClickBox(*view, source);
         } else {
             const int before = quantity->ChildCount();
-            TCellBoxWidget* box = view->BoxOf(quantity);
-            ASSERT_NE(box, nullptr) << c.quantity;
+            ASSERT_FALSE(view->BoxRect(quantity).isEmpty()) << c.quantity;
             window.ActionNeistotaNova->trigger();
-            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            test::ClickBox(*view, quantity);
             ASSERT_EQ(quantity->ChildCount(), before + 1) << c.name;
             source = quantity->Child(before);
         }

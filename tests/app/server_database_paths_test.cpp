@@ -26,6 +26,7 @@
 #include "tests/app/first_hour_steps.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 #include "tests/support/server_database.h"
 
 #include <QBuffer>
@@ -383,15 +384,15 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
 
     // A cell opened meanwhile cannot be reserved, and the message says which server and
     // why; the cell opens read-only.
-    TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Root()->Child(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box && box->isVisible(); }, 5000));
+    TDiagramView& view = *Main().ScrollBox2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
     bool viewed = false;
     WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
         viewed = !dialog.Button_OK->isVisible() || !dialog.Edit_HodnotaVeliciny->isEnabled()
             || dialog.Edit_HodnotaVeliciny->isReadOnly();
         dialog.Button_Cancel->click();
     });
-    QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+    test::DoubleClickBox(view, Root()->Child(0));
     const QStringList reserved = shownSince().filter(GetString(22251));
     ASSERT_EQ(reserved.size(), 1) << shownSince().join(" | ").toStdString();
     EXPECT_TRUE(reserved.first().contains(label) && reserved.first().contains(GetString(24058)))
@@ -444,13 +445,13 @@ TEST_F(ServerDatabasePaths, ARecordLockEndsWhenItsOwnerLeavesTheRecordAfterACanc
     };
     // A double click on a's box; the dialog, editable or not, is left with Cancel.
     const auto openA = [&](bool* editable) {
-        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Root()->Child(0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box && box->isVisible(); }, 5000));
+        TDiagramView& view = *Main().ScrollBox2;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
         WhenShown<TfOrvek9>([editable](TfOrvek9& dialog) {
             *editable = !dialog.Edit_HodnotaVeliciny->isReadOnly() && dialog.Edit_HodnotaVeliciny->isEnabled();
             dialog.Button_Cancel->click();
         });
-        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        test::DoubleClickBox(view, Root()->Child(0));
     };
 
     // Cancel keeps the lock; moving to the other record ends it.

@@ -16,6 +16,7 @@
 #include "platform/ui/f1_book.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -114,9 +115,9 @@ protected:
     // The dialog of source I opened by a double click on its box, driven by Drive.
     void EditSource(int i, const std::function<void(TfOrvek6&)>& drive)
     {
-        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(SourceCell(i));
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+        TDiagramView& view = *Main().ScrollBox2;
+        TCell* cell = SourceCell(i);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
         bool shown = false;
         WhenShown<TfOrvek6>([&](TfOrvek6& d) {
             shown = true;
@@ -128,7 +129,7 @@ protected:
                 d.done(2);
             }
         });
-        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        test::DoubleClickBox(view, cell);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
         Main().activateWindow();
     }
