@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "platform/lock_file.h"
+#include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +88,8 @@ void CreateFolders()
     TreesDir = UserDataDir + ExamplesFolderName;
     ReportsDir = UserDataDir + "Reports";
     EmptyDatabaseDir = AppDir + "EmptyDatabase/";
+    // On a server the program's tables are those of its empty database.
+    SetProgramSchema(FolderDatabasePath(EmptyDatabaseDir));
     TempDir = UserTempFolder();
     for (const QString& dir : { WorkingBackupDir, AdminBackupDir, TreesDir, ReportsDir })
         if (!DirectoryExists(dir))

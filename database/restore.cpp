@@ -183,31 +183,6 @@ void SettleLocked(const QString& folder)
     RemoveWorkingFiles(folder);
 }
 
-// The tables of the server database Db that are the program's own: those of the empty
-// database, the folder tables of every group and the table passwords. A restore
-// replaces these; a table the lab keeps beside them is left alone.
-QStringList ProgramTablesOnServer(QSqlDatabase& db)
-{
-    QStringList known;
-    {
-        const QString connection = QStringLiteral("RestoreEmptyTables");
-        {
-            QSqlDatabase empty = OpenFolderDatabase(connection, EmptyDatabaseDir, false);
-            if (empty.isOpen())
-                known = TableNames(empty);
-        }
-        CloseFolderDatabase(connection);
-    }
-    known << QString::fromLatin1(kTablePasswordTable);
-    static const QRegularExpression folderTable(
-        QStringLiteral("^(MeasureID|TemplateID)\\d+$"), QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (const QString& table : TableNames(db))
-        if (known.contains(table, Qt::CaseInsensitive) || folderTable.match(table).hasMatch())
-            tables << table;
-    return tables;
-}
-
 // Restores the server database of Session from the checked backup file SourcePath:
 // the program's tables are replaced by the backup's in one write transaction of the
 // server, so that a failure, a stop or a lost connection leaves the server as it was.
@@ -226,7 +201,7 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         db,
         [&](QString* workError) {
             return ReplaceServerTablesInTransaction(
-                       db, sourcePath, ProgramTablesOnServer(db),
+                       db, sourcePath, TableNames(db),
                        [window](int done, int total) {
                            Step("copy step");
                            if (!window)

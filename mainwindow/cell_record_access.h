@@ -16,6 +16,10 @@ public:
     // when another workstation saved the record since it was loaded (ChangedSinceLoaded
     // set), or when the database refused.
     virtual bool LockItem(bool* changedSinceLoaded) = 0;
+    // Why the last LockItem failed when the database refused, in the user's language
+    // (the server and the cause of an outage, a database that stayed busy); empty
+    // otherwise.
+    virtual QString LockFailureReason() { return QString(); }
     virtual QString GetUserFullName(int userID) = 0;
     // Writes the history row of HistoryOriginalValues and HistoryNewValues and empties
     // both.
@@ -28,6 +32,7 @@ class DataModuleCellRecord : public TCellRecordAccess {
 public:
     bool CanLockItem() override;
     bool LockItem(bool* changedSinceLoaded) override;
+    QString LockFailureReason() override;
     QString GetUserFullName(int userID) override;
     bool WriteHistory() override;
 };

@@ -20,6 +20,7 @@ public:
 
     bool CanLockItem() override { return inner_.CanLockItem(); }
     bool LockItem(bool* changedSinceLoaded) override { return inner_.LockItem(changedSinceLoaded); }
+    QString LockFailureReason() override { return inner_.LockFailureReason(); }
     QString GetUserFullName(int userID) override { return inner_.GetUserFullName(userID); }
     bool WriteHistory() override
     {

@@ -446,6 +446,50 @@ QString PostgresSql(const QString& sql, TNameSpelling& names)
 
 namespace {
 
+// The program's schema: the file it is read from, and once read its table names and the
+// stems of its numbered ones (all in lower case).
+struct ProgramSchema {
+    QString path;
+    bool read = false;
+    QSet<QString> tables;
+    QSet<QString> stems;
+};
+QMutex g_schemaMutex;
+ProgramSchema g_schema;
+
+QString TrailingNumberStem(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isDigit())
+        --end;
+    return end < name.size() ? name.left(end) : QString();
+}
+
+void ReadProgramSchema(ProgramSchema& schema)
+{
+    schema.read = true;
+    const QString connection = QStringLiteral("ProgramSchema@%1").arg(reinterpret_cast<quintptr>(&schema), 0, 16);
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        source.setDatabaseName(schema.path);
+        source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (source.open()) {
+            QSqlQuery query(source);
+            if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite!_%' ESCAPE '!'")))
+                while (query.next()) {
+                    const QString name = query.value(0).toString().toLower();
+                    schema.tables.insert(name);
+                    if (const QString stem = TrailingNumberStem(name); !stem.isEmpty())
+                        schema.stems.insert(stem);
+                }
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    schema.tables.insert(QString::fromLatin1(kPostgresMetaTable));
+}
+
 // The spelling of each server database this process talks to, by the database's
 // address; a connection names its database in a property of its driver.
 struct SharedSpelling {
@@ -461,24 +505,53 @@ QString SpellingKey(const QSqlDriver* driver)
     return driver ? driver->property(kSpellingProperty).toString() : QString();
 }
 
-// The names the server holds in the connection's schema: tables, views, indexes and
-// the columns of the tables and views.
+// The names the server holds in the connection's schema for the program's tables (see
+// IsProgramTable): the tables, their columns and their indexes. Another program's
+// tables in the same database, whatever their names, spell nothing of the program's.
 bool ReadServerNames(const QSqlDriver* driver, QStringList& names)
 {
     QSqlQuery query(driver->createResult());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
-            "SELECT c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-            "AND c.relkind IN ('r', 'p', 'v', 'm', 'i') UNION ALL SELECT a.attname FROM pg_catalog.pg_attribute a "
-            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
-            "AND c.relkind IN ('r', 'p', 'v', 'm') AND a.attnum > 0 AND NOT a.attisdropped")))
+            "SELECT c.relname, c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = "
+            "current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+            "UNION ALL SELECT a.attname, c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+            "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "UNION ALL SELECT i.relname, c.relname FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid = "
+            "x.indexrelid JOIN pg_catalog.pg_class c ON c.oid = x.indrelid WHERE c.relnamespace = "
+            "current_schema()::regnamespace")))
         return false;
     while (query.next())
-        names << query.value(0).toString();
+        if (IsProgramTable(query.value(1).toString()))
+            names << query.value(0).toString();
     return true;
 }
 
 } // namespace
+
+void SetProgramSchema(const QString& sqlitePath)
+{
+    const QMutexLocker lock(&g_schemaMutex);
+    if (g_schema.path == sqlitePath)
+        return;
+    g_schema = ProgramSchema {};
+    g_schema.path = sqlitePath;
+}
+
+bool IsProgramTable(const QString& name)
+{
+    const QMutexLocker lock(&g_schemaMutex);
+    if (g_schema.path.isEmpty())
+        return true;
+    if (!g_schema.read)
+        ReadProgramSchema(g_schema);
+    const QString lower = name.toLower();
+    if (g_schema.tables.contains(lower))
+        return true;
+    const QString stem = TrailingNumberStem(lower);
+    return !stem.isEmpty() && g_schema.stems.contains(stem);
+}
 
 void AttachNameSpelling(QSqlDatabase& db)
 {

@@ -17,6 +17,7 @@ void DialogScript::Reset()
     FolderDialogStarts.clear();
     SaveFileProposals.clear();
     PrintDocumentNames.clear();
+    everyMessage_ = 0;
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -68,9 +69,16 @@ bool DialogScript::Take(Kind kind, const QString& what, Answer& answer)
     return true;
 }
 
+void DialogScript::AnswerEveryMessage(int modalResult)
+{
+    everyMessage_ = modalResult;
+}
+
 int DialogScript::MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons, int)
 {
     shown_ << text;
+    if (everyMessage_ != 0 && (answers_.empty() || answers_.front().kind != Kind::Message))
+        return everyMessage_;
     Answer answer {};
     if (!Take(Kind::Message, "message box: " + text, answer))
         return (buttons & mbCancel) ? mrCancel : mrNo;

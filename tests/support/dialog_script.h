@@ -15,6 +15,10 @@ public:
     static DialogScript& Instance();
 
     void AnswerMessage(int modalResult);
+    // Answers every message box with ModalResult from now until Reset, once the queued
+    // answers are used up: for a path whose boxes come in an order the test cannot fix
+    // (a notice from the event loop beside an action's own), which checks Shown instead.
+    void AnswerEveryMessage(int modalResult);
     // Accepts a file dialog with Path, or cancels it when Path is empty.
     void AnswerOpenFile(const QString& path);
     void AnswerSaveFile(const QString& path);
@@ -63,6 +67,7 @@ private:
 
     std::deque<Answer> answers_;
     QStringList shown_;
+    int everyMessage_ = 0; // 0: none
 };
 
 } // namespace orvek::test
