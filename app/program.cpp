@@ -14,6 +14,7 @@
 #include "database/data_module.h"
 #include "database/locks_history.h"
 #include "database/login_records.h"
+#include "database/server_faults.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/history_window.h"
 #include "database/ui/info_user_dialog.h"
@@ -36,6 +37,7 @@
 #include "mainwindow/ui/table_quantities.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/server_faults.h"
 #include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "richtext/cell_hint.h"
@@ -149,6 +151,15 @@ void TOrvekProgram::MakeServices(const Options& options)
     // The change-history browser of the users window and the login records.
     SetHistoryViewer(&ShowHistoryWindow);
     OnEnd([] { SetHistoryViewer({}); });
+    // An outage of the lab's database server is told once it began and once it ended,
+    // from the event loop, after whatever met it has finished.
+    SetServerOutageHandler([](const QString& location, bool lost, bool announced) {
+        QTimer::singleShot(0, qApp, [=] {
+            if (ServerOutageHandlerInstalled())
+                ShowServerOutageNotice(location, lost, announced);
+        });
+    });
+    OnEnd([] { SetServerOutageHandler({}); });
 
     // The data module comes before any window: it opens the database.
     InstallGlobal(DataModule1, Keep(std::make_unique<TDataModule1>()));

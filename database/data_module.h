@@ -139,6 +139,9 @@ public:
     // (DiagramLockOwnerID names them) or, with ChangedSinceLoaded set, when another
     // workstation saved the row since LoadedItemChangeCounter was read.
     bool LockItem(bool* changedSinceLoaded = nullptr);
+    // Why the last LockItem that returned False without another user's lock or a newer
+    // store failed: the database's error (empty otherwise).
+    QString LockError() const { return lockError_; }
     // Frees the lock where it is the current user's. False on a database error.
     bool UnlockItem();
     // Reads the current diagram row's ChangeCounter into LoadedItemChangeCounter (-1
@@ -196,6 +199,7 @@ private:
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
     TStoreRowInsert keptHistory_[2];
+    QString lockError_;
 };
 
 inline TDataModule1* DataModule1 = nullptr;

@@ -99,14 +99,18 @@ bool TDataModule1::LockItem(bool* changedSinceLoaded)
 {
     if (changedSinceLoaded)
         *changedSinceLoaded = false;
+    lockError_.clear();
     if (ItemID() <= 0)
         return true;
     if (CurrentUserID <= 0)
         return false;
     QString error;
     QSqlDatabase db = session_->Database(AliasDB, false, &error);
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        lockError_ = error;
+        AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("LockItem: ") + error);
         return false;
+    }
     int owner = 0;
     switch (TryLockRow(db, ItemTable(), ItemID(), CurrentUserID, LoadedItemChangeCounter, &owner, &error)) {
     case LockOutcome::Taken:
@@ -122,6 +126,7 @@ bool TDataModule1::LockItem(bool* changedSinceLoaded)
     case LockOutcome::Failed:
         break;
     }
+    lockError_ = error;
     AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("LockItem: ") + error);
     return false;
 }

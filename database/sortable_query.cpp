@@ -5,6 +5,7 @@
 #include "platform/collation.h"
 #include "platform/db_session.h"
 #include "platform/error_text.h"
+#include "platform/server_faults.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -134,8 +135,36 @@ QString AnswerColumnType(QMetaType type)
 
 } // namespace
 
-bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
+bool TSortableQuery::Reopen(QString* error, bool* kept)
 {
+    if (kept)
+        *kept = false;
+    if (active_ && session_ && !RequestLive && IsServerLocation(session_->AliasFolder(DatabaseName))) {
+        QString why;
+        QSqlDatabase source = session_->Database(DatabaseName, false, &why);
+        bool written = false;
+        if (source.isOpen() && CopyServerAnswer(source, &why, &written)) {
+            rows_.clear();
+            rowids_.clear();
+            return OpenCursor(error);
+        }
+        SetError(error, why);
+        if (!written && IsConnectionFault(why)) {
+            if (kept)
+                *kept = true;
+            return false;
+        }
+        Close();
+        return false;
+    }
+    Close();
+    return Open(error);
+}
+
+bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error, bool* written)
+{
+    if (written)
+        *written = false;
     QSqlDatabase answers = AnswerDatabase(true, error);
     if (!answers.isOpen())
         return false;
@@ -160,6 +189,8 @@ bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
         marks << QStringLiteral("?");
     }
     const QString table = QuoteName(AnswerTable());
+    if (written)
+        *written = true;
     return Post(
         answers,
         [&](QString* workError) {

@@ -69,6 +69,9 @@ void TCellTools::ShowLockedCell(TCell& cell, bool changedSinceLoaded)
         text = GetString(1102, { record_.GetUserFullName(DiagramLockOwnerID) });
     else
         text = GetString(22251);
+    if (!changedSinceLoaded && DiagramLockOwnerID <= 0)
+        if (const QString reason = record_.LockFailureReason(); !reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
     MessageDlg(text, TMsgDlgType::mtInformation, mbCancel);
     ViewProperties(&cell);
 }

@@ -2,6 +2,7 @@
 
 #include "core/common_vars.h"
 #include "database/data_module.h"
+#include "database/server_faults.h"
 
 namespace orvek {
 
@@ -15,6 +16,11 @@ bool DataModuleCellRecord::LockItem(bool* changedSinceLoaded)
     if (changedSinceLoaded)
         *changedSinceLoaded = false;
     return !DataModule1 || DataModule1->LockItem(changedSinceLoaded);
+}
+
+QString DataModuleCellRecord::LockFailureReason()
+{
+    return DataModule1 ? ServerFaultReason(DatabaseDir, DataModule1->LockError()) : QString();
 }
 
 QString DataModuleCellRecord::GetUserFullName(int userID)

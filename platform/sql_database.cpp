@@ -26,9 +26,6 @@ namespace orvek {
 
 namespace {
 
-// How long a connection waits for another process's write before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 bool IsPostgresDriver(const QSqlDriver* driver)
 {
     return driver && driver->dbmsType() == QSqlDriver::PostgreSQL;
@@ -353,8 +350,10 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     if (!db.open()) {
         SetError(
             error, QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        NoteServerLost(location, db.lastError().text());
         return db;
     }
+    SetServerLocationOf(db.driver(), location);
     // A database of another program is left as it is: nothing is created in it.
     if (const QStringList foreign = OtherProgramTables(db); !foreign.isEmpty()) {
         SetError(error,
@@ -363,14 +362,21 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         db.close();
         return db;
     }
+    // A statement waits for another workstation's lock no longer than SQLite's busy
+    // timeout, and runs no longer than that (the whole-table readers of a backup and a
+    // check lift the bound for their own transaction).
     QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET client_min_messages = warning")) || !EnsurePostgresFunctions(db, error)) {
+    if (!setup.exec(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET "
+                                   "statement_timeout = %1")
+                        .arg(BusyTimeoutMs()))
+        || !EnsurePostgresFunctions(db, error)) {
         if (error && error->isEmpty())
             *error = setup.lastError().text();
         db.close();
         return db;
     }
     AttachNameSpelling(db);
+    NoteServerReached(location);
     return db;
 }
 
@@ -401,7 +407,7 @@ QSqlDatabase OpenFolderDatabase(
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs()));
     if (!db.open()) {
         SetError(error, db.lastError().text());
         return db;
@@ -499,7 +505,12 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
 {
     QSqlQuery control(db);
     for (const QString& begin : BeginWriteStatements(db)) {
-        if (!control.exec(begin)) {
+        // A text of several statements answers each in turn: the write lock's answer
+        // (which may be that its wait ran out) comes after BEGIN's.
+        bool begun = control.exec(begin);
+        while (begun && control.nextResult()) { }
+        begun = begun && !control.lastError().isValid();
+        if (!begun) {
             SetError(error, ServerStatementError(db, control.lastError().text()));
             if (IsPostgres(db) && db.isOpen())
                 control.exec(QStringLiteral("ROLLBACK"));
@@ -600,7 +611,8 @@ QStringList TableNames(QSqlDatabase& db)
                                "tablename <> ? ORDER BY tablename COLLATE \"C\""),
                 { QString::fromLatin1(kPostgresMetaTable) }))
             while (query.next())
-                names << query.value(0).toString();
+                if (IsProgramTable(query.value(0).toString()))
+                    names << query.value(0).toString();
         return names;
     }
     if (ExecBound(query,
@@ -608,6 +620,20 @@ QStringList TableNames(QSqlDatabase& db)
                            "'sqlite!_%' ESCAPE '!' ORDER BY name")))
         while (query.next())
             names << query.value(0).toString();
+    return names;
+}
+
+QStringList ForeignTableNames(QSqlDatabase& db)
+{
+    QStringList names;
+    QSqlQuery query(db);
+    if (IsPostgres(db)
+        && ExecNative(query,
+            QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename "
+                           "COLLATE \"C\"")))
+        while (query.next())
+            if (!IsProgramTable(query.value(0).toString()))
+                names << query.value(0).toString();
     return names;
 }
 
@@ -702,7 +728,9 @@ int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& col
 
 namespace {
 
-// PostgreSQL: one trigger per table calls orvek_count_change with the table's name.
+// PostgreSQL: one trigger per table of the program calls orvek_count_change with the
+// table's name. A trigger an earlier version put on a table that is not the program's is
+// taken off again, with its counter, so that the other program's table is as it made it.
 bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
 {
     const QString counters = QString::fromLatin1(kChangeCounterTable);
@@ -712,15 +740,35 @@ bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
                 + QStringLiteral(" (TableName TEXT NOT NULL PRIMARY KEY, Counter BIGINT NOT NULL DEFAULT 0)"),
             {}, error))
         return false;
-    QStringList watched;
+    QStringList watched, foreign;
     if (!ExecNative(query,
-            QStringLiteral("SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                           "WHERE t.tgname LIKE 'cc!_%' ESCAPE '!' AND c.relnamespace = "
-                           "to_regnamespace(current_schema())"),
+            QStringLiteral("SELECT c.relname, t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN "
+                           "pg_proc p ON p.oid = t.tgfoid WHERE p.proname = 'orvek_count_change' AND "
+                           "c.relnamespace = to_regnamespace(current_schema())"),
             {}, error))
         return false;
-    while (query.next())
-        watched << query.value(0).toString();
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (IsProgramTable(table))
+            watched << table;
+        else
+            foreign << table << query.value(1).toString();
+    }
+    for (qsizetype i = 0; i + 1 < foreign.size(); i += 2) {
+        // A table another role took over since keeps the trigger; that does not stop a
+        // start. The names are the server's own: sent as they are.
+        ExecNative(query, QStringLiteral("SAVEPOINT orvek_foreign"));
+        const bool dropped = ExecNative(query,
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(foreign.at(i + 1)) + QStringLiteral(" ON ")
+                + QuoteName(foreign.at(i)));
+        ExecNative(query,
+            dropped ? QStringLiteral("RELEASE SAVEPOINT orvek_foreign")
+                    : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_foreign"));
+        if (!ExecNative(query,
+                QStringLiteral("DELETE FROM ") + QuoteName(counters) + QStringLiteral(" WHERE \"TableName\" = ?"),
+                { foreign.at(i) }, error))
+            return false;
+    }
     for (const QString& table : TableNames(db)) {
         if (table == counters)
             continue;
@@ -1256,7 +1304,7 @@ bool RemoveUnneededJournal(QSqlDatabase& db)
             removed = QFile::remove(journal);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs());
     return removed;
 }
 

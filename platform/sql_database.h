@@ -82,8 +82,12 @@ bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& val
 
 bool TableExists(QSqlDatabase& db, const QString& table);
 
-// The tables of the database (SQLite's own excluded), in name order.
+// The tables of the database (SQLite's own excluded), in name order; on a server only
+// the program's own (see IsProgramTable).
 QStringList TableNames(QSqlDatabase& db);
+// The tables of a server database that are not the program's, in name order (none on
+// SQLite).
+QStringList ForeignTableNames(QSqlDatabase& db);
 
 // The sqlite3 handle behind a QSQLITE connection, or null.
 sqlite3* SqliteHandleOf(const QSqlDatabase& db);

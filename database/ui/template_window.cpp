@@ -819,7 +819,10 @@ bool TfOrvekDB::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == ScrollBox_Template->Canvas() || watched == ScrollBox_Template->viewport()) {
-        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press on a cell box goes to its cell.
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && !(watched == ScrollBox_Template->Canvas() && ScrollBox_Template->CellAt(mouse->position().toPoint())))
             ScrollBox_TemplateClick();
         else if (type == QEvent::MouseMove)
             ScrollBox_TemplateMouseMove();

@@ -18,6 +18,7 @@
 #include "platform/sql_database.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QMenu>
 #include <QSplitter>
@@ -90,7 +91,7 @@ protected:
     // A tab chosen as a click on it chooses it.
     void ChoosePage(QWidget* page) { Main().PageControl1->setCurrentWidget(page); }
     QString ShortReport() { return Main().RichEdit_ShortReport->toPlainText(); }
-    TCellBoxWidget* BoxOf(TCell* cell) { return Main().ScrollBox2->BoxOf(cell); }
+    TDiagramView& Diagram() { return *Main().ScrollBox2; }
     // The mouse moved onto Pos of Widget and its right button clicked there, through
     // the window as the window system delivers them.
     void RightClick(QWidget* widget, const QPoint& pos)
@@ -135,12 +136,10 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     ShowRecord(first);
     QMenu* menu = Main().PopupMenu1;
     TCell* a = Root()->Child(0);
-    TCellBoxWidget* box = BoxOf(a);
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), a); }, 5000));
 
     // Over a cell box: the menu offers to edit that cell.
-    RightClick(box, box->rect().center());
+    RightClick(Diagram().Canvas(), test::BoxMiddle(Diagram(), a));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(Main().FPopupCell, a);
     EXPECT_TRUE(Main().Editovaobsahbunky2->isVisible());
@@ -161,21 +160,33 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     // Off every box: only the diagram's own entries.
     QWidget* canvas = Main().ScrollBox2->Canvas();
     const QPoint empty(canvas->width() - 5, canvas->height() - 5);
-    ASSERT_EQ(canvas->childAt(empty), nullptr);
+    ASSERT_EQ(Diagram().CellAt(empty), nullptr);
     RightClick(canvas, empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(Main().FPopupCell, nullptr);
     EXPECT_FALSE(Main().Editovaobsahbunky2->isVisible());
     EXPECT_FALSE(menu->actions().at(1)->isVisible());
     menu->hide();
+
+    // A press on a box leaves an armed command armed; one off every box disarms it.
+    Main().ActionEditovatObsahBunky->trigger();
+    ASSERT_TRUE(CmdEditCell);
+    RightClick(canvas, test::BoxMiddle(Diagram(), a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_TRUE(CmdEditCell);
+    RightClick(canvas, empty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_FALSE(CmdEditCell);
 }
 
 TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleasesTheToolButton)
 {
     StartAsAdministrator();
     ShowRecord(first);
-    TCellBoxWidget* box = BoxOf(Root()->Child(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    TCell* quantity = Root()->Child(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), quantity); }, 5000));
 
     Main().ActionEditovatObsahBunky->trigger();
     ASSERT_TRUE(CmdEditCell);
@@ -189,7 +200,7 @@ TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleas
         templateTimerDuringDialog = program->TemplateWindow().Timer1->isActive();
         dialog.Button_Cancel->click();
     });
-    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    test::ClickBox(Diagram(), quantity);
     ASSERT_TRUE(shown);
     EXPECT_FALSE(mainTimerDuringDialog);
     EXPECT_FALSE(templateTimerDuringDialog);
