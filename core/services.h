@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 class QObject;
 
@@ -271,6 +272,9 @@ struct TNewEquationDialogData {
     quint8 Coverage = 0;
     QString CoverageFactor, Equation, CorrelationMatrix;
     QList<QuantityRow> Rows;
+    // Asked at OK with the fields as typed: why they cannot make a template (the reason
+    // is shown and the dialog stays open with them), or empty.
+    std::function<QString(const TNewEquationDialogData& typed)> Refusal;
 };
 
 // The equation-cell dialog (TfOrvek5) as the template window uses it for a new template.

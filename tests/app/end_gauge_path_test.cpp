@@ -233,6 +233,8 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     DialogScript::Instance().AnswerSaveFile(shortFile);
     Action("ActionShortReportSaveToFile")->trigger();
     ExpectPublishedResult(RtfText(shortFile));
+    // The save dialog proposed the record's name.
+    EXPECT_EQ(DialogScript::Instance().SaveFileProposals.value(0), "End gauge H.1.rtf");
     Action("ActionCopyFullReport")->trigger();
     const QString copied = QGuiApplication::clipboard()->mimeData()->text();
     ExpectPublishedResult(copied);
@@ -256,8 +258,17 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     const QString pdf = folder.filePath("full.pdf");
     DialogScript::Instance().AnswerPrint(0, 0, 1, pdf);
     Action("ActionReportPrint")->trigger();
+    EXPECT_EQ(DialogScript::Instance().PrintDocumentNames.value(0), "End gauge H.1");
     ASSERT_GT(QFileInfo(pdf).size(), 0);
     ExpectPublishedResult(PdfText(pdf));
+
+    // The short report fits one page, its result heading with the result.
+    const QString shortPdf = folder.filePath("short.pdf");
+    DialogScript::Instance().AnswerPrint(0, 0, 1, shortPdf);
+    Action("ActionShortReportPrint")->trigger();
+    const QString shortText = PdfText(shortPdf);
+    ExpectPublishedResult(shortText);
+    EXPECT_EQ(shortText.count('\f'), 1) << "pages of the short report";
 }
 
 } // namespace
