@@ -13,6 +13,7 @@
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
 #include "platform/rtf_writer.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_render.h"
 
 #include <QCheckBox>
@@ -233,6 +234,7 @@ void TfAdministrator::Button_NovyClick()
     }
     dialog.FillGroups(group);
     dialog.ShowGroupCombo(CurrentUserRights == 1);
+    const OpenedFrom opened(&dialog, this);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
         QSqlDatabase db = RecordsDatabase();
@@ -282,6 +284,7 @@ void TfAdministrator::Button_ZmenitClick()
         = UserActionRefusal(user, TUserAction::Deactivate, CurrentUserID, CurrentUserRights, CurrentGroupID) != 0;
     dialog.CheckBox_DocasneZrusit->setChecked(!keepActive && user.Active == 0);
     dialog.CheckBox_DocasneZrusit->setEnabled(!keepActive);
+    const OpenedFrom opened(&dialog, this);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
         QSqlDatabase db = RecordsDatabase();

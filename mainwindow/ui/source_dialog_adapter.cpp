@@ -1,5 +1,6 @@
 #include "mainwindow/ui/source_dialog_adapter.h"
 
+#include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 namespace orvek {
 
 TSourceDialogAdapter::TSourceDialogAdapter()
-    : dialog_(std::make_unique<TfOrvek6>(QApplication::activeWindow()))
+    : dialog_(std::make_unique<TfOrvek6>(AskingWindow()))
 {
 }
 

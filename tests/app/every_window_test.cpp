@@ -71,6 +71,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -80,6 +81,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 using namespace orvek;
@@ -480,6 +482,7 @@ public:
                     continue;
                 seen = true;
                 watch.stop();
+                CheckOpensOver(*w, faults);
                 Look(*w, faults);
                 return;
             }
@@ -512,6 +515,29 @@ public:
         QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + file + ".png");
     }
 
+    // A dialog or tool window opens over the window that asked for it, so that the
+    // window manager keeps it in front of that window: the modal window that blocks
+    // every other (the last of the shown modal windows), else the main window.
+    void CheckOpensOver(QWidget& window, QStringList& faults)
+    {
+        if (window.windowType() == Qt::Window || !window.windowHandle())
+            return;
+        QList<QWidget*> modal;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible() && w->isModal() && w->windowHandle())
+                modal << w;
+        QWidget* asker = &Main();
+        for (QWidget* candidate : modal)
+            if (std::none_of(modal.begin(), modal.end(), [&](QWidget* other) {
+                    return other->windowHandle()->transientParent() == candidate->windowHandle();
+                }))
+                asker = candidate;
+        const QWindow* over = window.windowHandle()->transientParent();
+        if (over != asker->windowHandle())
+            faults << QStringLiteral("opens over %1, not over %2, which asked for it")
+                          .arg(over ? over->title() : QStringLiteral("no window"), asker->windowTitle());
+    }
+
     // The checks of one window, ending with Escape.
     void Look(QWidget& window, QStringList& faults)
     {
@@ -528,6 +554,12 @@ public:
         if (current)
             Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
+        // A palette stands beside the window whose texts it serves, covering none of it.
+        if (Is<TfSetSpecialCharactersVariable>(&window) || Is<TfSetSpecialCharacters>(&window)) {
+            const QWidget* served = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+            if (served && window.frameGeometry().intersects(served->frameGeometry()))
+                faults << QStringLiteral("covers %1").arg(served->windowTitle());
+        }
         CheckTexts(window, GetParam(), faults);
         // The report selection offers the outputs side by side: none of them is what
         // Enter should do unasked.
@@ -667,6 +699,23 @@ const std::vector<WindowCase>& Windows()
         { "template window", Is<TfOrvekDB>, ByAction("ActionNewRecFromTemplateTree") },
         { "list of quantities", Is<TfListOfVariablesUnits>,
             [](EveryWindow&) { QuantityUnitList()->MaintainQuantityList(); } },
+        // The one-line editor of a new quantity, from the modal list, and its palette.
+        { "new quantity", Is<TfEditSpecialString>,
+            [](EveryWindow&) {
+                Within<TfListOfVariablesUnits>([](TfListOfVariablesUnits& list) { list.SpeedButton4->click(); });
+                QuantityUnitList()->MaintainQuantityList();
+            } },
+        { "special characters of a new quantity", Is<TfSetSpecialCharactersVariable>,
+            [](EveryWindow&) {
+                Within<TfListOfVariablesUnits>([](TfListOfVariablesUnits& list) {
+                    Within<TfEditSpecialString>([](TfEditSpecialString& line) {
+                        line.sbSpecial->click();
+                        WhileShown<TfSetSpecialCharactersVariable>();
+                    });
+                    list.SpeedButton4->click();
+                });
+                QuantityUnitList()->MaintainQuantityList();
+            } },
         { "equation dialog", Is<TfOrvek5>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()); } },
         { "quantity dialog", Is<TfOrvek9>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)); } },
         { "source dialog", Is<TfOrvek6>,
