@@ -83,8 +83,11 @@ void TfOrvek1::RunReportOutput(int kind, int mode, QAction* action)
     // The tool button of the mode repeats the report kind used last.
     QToolButton* buttons[]
         = { nullptr, ToolButton_Copy, ToolButton_Print, ToolButton_PrintPreview, ToolButton_SaveToFile };
-    if (mode >= 1 && mode <= 4 && buttons[mode]) {
+    if (mode >= 1 && mode <= 4 && buttons[mode] && buttons[mode]->defaultAction() != action) {
+        // The button's hint names its menu, not the action.
+        const QString hint = buttons[mode]->toolTip();
         buttons[mode]->setDefaultAction(action);
+        buttons[mode]->setToolTip(hint);
         buttons[mode]->setFixedWidth(44);
     }
     if (!document_->RootCell || !ReportOutput)

@@ -563,7 +563,10 @@ public:
         CheckTexts(window, GetParam(), faults);
         // The report selection offers the outputs side by side: none of them is what
         // Enter should do unasked.
-        if (qobject_cast<QDialog*>(&window) && HasPushButtons(window) && !DefaultButton(window)
+        // A dialog with buttons has one that Enter presses, and so has a browser of stored
+        // rows, which only shows them: its Close.
+        const bool browser = Is<TfHistory1>(&window) || Is<TfValidationHistory>(&window);
+        if (qobject_cast<QDialog*>(&window) && (HasPushButtons(window) || browser) && !DefaultButton(window)
             && !Is<TfOrvekReportSelection>(&window))
             faults << QStringLiteral("no default button");
         const qsizetype asked = Shown().size();

@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QTableWidget>
+#include <QToolBar>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -174,6 +175,45 @@ TEST_F(ProgramRecords, TheEquationDialogOfARecordMadeFromAnExampleShowsItsQuanti
     EXPECT_EQ(listed, symbols);
     EXPECT_EQ(matrixSize, symbols.size());
     EXPECT_EQ(matrixTitles, symbols);
+}
+
+// The tools of Window's tool bars that can be used (actions and drop-down buttons), by
+// name.
+QStringList EnabledTools(QWidget& window)
+{
+    QStringList enabled;
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (bar->window() != &window || !bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            QWidget* shown = bar->widgetForAction(action);
+            if (action->isSeparator() || !action->isVisible() || !shown || !shown->isEnabled())
+                continue;
+            enabled << (action->objectName().isEmpty() ? shown->objectName() : action->objectName());
+        }
+    }
+    return enabled;
+}
+
+// Logged out with a record shown, the main window's tool bars offer nothing, as its
+// menus do not.
+TEST_F(ProgramRecords, AfterALogOutTheToolBarsOfferNothing)
+{
+    StartAsAdministrator();
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        WaitForShownTemplate(window);
+        HandOver(window, "Závažie 10 kg");
+    });
+    PanelAction("Action_S2")->trigger();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().FRootCell() && Main().FRootCell()->ChildCount() > 1; }, 5000));
+    ASSERT_TRUE(EnabledTools(Main()).contains("ActionSuhrnVelicin"));
+
+    DialogScript::Instance().AnswerMessage(mrYes); // log out the current user?
+    Main().findChild<QAction*>("aOdhlasenieUzivatela")->trigger();
+    ASSERT_EQ(CurrentUserID, 0);
+    QTest::qWait(300); // the main window's timer runs meanwhile
+    EXPECT_EQ(EnabledTools(Main()), QStringList());
 }
 
 TEST_F(ProgramRecords, TheTemplateWindowsValidationSubmenuImportsAnExample)
