@@ -289,7 +289,19 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
             if (auto* dialog = qobject_cast<QDialog*>(widget))
                 ChooseDefaultButton(dialog);
             SetLabelAccessKeys(widget);
+            // A window that captions itself as it shows (in its own show handler, which
+            // runs after this) has its labels keyed again once that is done.
+            QMetaObject::invokeMethod(
+                widget, [widget] { SetLabelAccessKeys(widget); }, Qt::QueuedConnection);
         }
+    } else if (type == QEvent::LanguageChange && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        // A language switch re-captions the windows; the event comes to each window after
+        // the switch, and the new texts get their keys then, also those of windows shown
+        // now.
+        auto* widget = static_cast<QWidget*>(watched);
+        QMetaObject::invokeMethod(
+            widget, [widget] { SetLabelAccessKeys(widget); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -62,15 +62,21 @@
 #include "tests/support/diagram_mouse.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -80,6 +86,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
@@ -136,6 +143,43 @@ bool OfAnotherLanguage(const QString& text, int language)
     return false;
 }
 
+// The field (edit box, spin box, combo box, text box) that follows Label in Layout or
+// one of its nested layouts: beside it in a grid or form, or next in a box.
+const QWidget* FieldAfter(QLayout* layout, const QLabel* label)
+{
+    const auto field = [](QLayoutItem* item) -> const QWidget* {
+        QWidget* w = item ? item->widget() : nullptr;
+        return w
+                && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)
+                    || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            ? w
+            : nullptr;
+    };
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout()) {
+            if (const QWidget* found = FieldAfter(inner, label))
+                return found;
+            continue;
+        }
+        if (item->widget() != label)
+            continue;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            return field(grid->itemAtPosition(row, column + columns));
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            int row = 0;
+            QFormLayout::ItemRole role;
+            form->getItemPosition(i, &row, &role);
+            return role == QFormLayout::LabelRole ? field(form->itemAt(row, QFormLayout::FieldRole)) : nullptr;
+        }
+        return i + 1 < layout->count() ? field(layout->itemAt(i + 1)) : nullptr;
+    }
+    return nullptr;
+}
+
 // Every item of Menu with a text has an access key, unique in Menu; an item goes
 // without only when every letter of its text is another item's key already.
 void CheckMenuKeys(const QWidget& menu, const QString& where, QStringList& faults)
@@ -189,6 +233,20 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
             continue;
         const QString shown = label->buddy() ? WithoutAccessKey(label->text()) : label->text();
         foreign(QStringLiteral("label"), shown);
+        // The label of a field names the key that moves to the field.
+        const QWidget* field = label->buddy();
+        if (!field) {
+            // A label followed in its layout by a field is that field's.
+            if (QLayout* layout = label->parentWidget() ? label->parentWidget()->layout() : nullptr)
+                field = FieldAfter(layout, label);
+        }
+        const auto* line = qobject_cast<const QLineEdit*>(field);
+        const bool takesTyping
+            = field && field->isEnabled() && field->focusPolicy() != Qt::NoFocus && !(line && line->isReadOnly());
+        const bool hasLetter = std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); });
+        if (takesTyping && hasLetter && ShownIn(const_cast<QWidget*>(field), window)
+            && AccessKey(label->text()).isNull())
+            faults << QStringLiteral("label without access key: ") + shown;
         if (label->wordWrap())
             continue;
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());

@@ -28,6 +28,7 @@
 #include "platform/desktop.h"
 #include "platform/regional_locale.h"
 #include "platform/sql_database.h"
+#include "platform/ui/access_keys.h"
 #include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
@@ -246,6 +247,31 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
         EXPECT_TRUE(ok->isVisible());
         window->hide();
     }
+}
+
+// The language chosen in the settings re-captions them at once, and the labels of their
+// fields keep access keys in the new language.
+TEST_F(ProgramTest, TheSettingsLabelsKeepTheirAccessKeysAcrossALanguageSwitch)
+{
+    StartAsAdministrator();
+    ASSERT_EQ(LanguageID, 0);
+    bool shown = false;
+    QStringList keyed, unkeyed;
+    WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
+        shown = true;
+        dialog.RadioButton_SlovenskaVerzia->click();
+        QTest::qWait(50);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() && !label->text().isEmpty())
+                (AccessKey(label->text()).isNull() ? unkeyed : keyed) << label->text();
+        dialog.reject();
+    });
+    Main().ActionZobrazitVlastnostiBuniek->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 10000));
+    EXPECT_EQ(LanguageID, 1);
+    EXPECT_FALSE(keyed.isEmpty());
+    EXPECT_EQ(unkeyed.join(QStringLiteral(" | ")).toStdString(), "");
+    SwitchProgramLanguage(0);
 }
 
 TEST_P(WindowConventionsTest, QtsTextsAndCalendarsSpeakTheProgramsLanguageWhileNumbersKeepTheirSettings)
