@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -144,6 +146,19 @@ QRect WindowRoom(const QWidget* window)
     return AvailableArea(window).marginsRemoved(FrameMargins(window));
 }
 
+int TitleBarWidth(const QWidget* window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    // Title bars draw their text in a bold face about the size of the program's own, with
+    // the window's icon and three buttons of about the bar's height beside it.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + 10;
+    return metrics.horizontalAdvance(window->windowTitle()) + 4 * bar + 2 * bar;
+}
+
 void FitToScreen(QWidget* window)
 {
     if (!window || !window->isWindow())
@@ -166,6 +181,11 @@ void FitToScreen(QWidget* window)
         if (!FitsIn(least, room.size()))
             ScrollContents(window);
     }
+    // The title stands whole in the window manager's title bar, where the window's width
+    // allows (a message box sizes itself as it shows).
+    if (const int titled = TitleBarWidth(window); window->width() < titled && !qobject_cast<QMessageBox*>(window)
+        && window->minimumWidth() != window->maximumWidth())
+        window->resize(std::min(titled, window->maximumWidth()), window->height());
     // A minimum of the window's own that is larger than the room gives way.
     window->setMinimumSize(window->minimumSize().boundedTo(room.size()));
     const QSize size = window->size().boundedTo(room.size());

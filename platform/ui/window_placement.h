@@ -17,12 +17,17 @@ namespace orvek {
 // frame the window manager draws around the window.
 QRect WindowRoom(const QWidget* window);
 
+// The width Window needs for its title to stand whole in a window manager's title bar,
+// beside the bar's icon and buttons: an estimate from the program's font in bold.
+int TitleBarWidth(const QWidget* window);
+
 // Makes Window fit WindowRoom, once its layout has taken in what its contents need as
 // they are shown (so the window is mapped with its size and asks for no other once on
 // the screen, which would end a maximised state): a window whose smallest layout is
 // larger than the room gets its contents in a scroll area, with its row of buttons
 // (OK, Cancel ...) kept below it, outside the scrolled part; then the window is shrunk
-// to the room if it is larger and moved onto it if any part of it is off the screen.
+// to the room if it is larger and moved onto it if any part of it is off the screen. A
+// resizable window narrower than its TitleBarWidth is widened to it first.
 void FitToScreen(QWidget* window);
 
 // The window a dialog opened now belongs to, so that it opens in front of it: the

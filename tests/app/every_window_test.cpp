@@ -44,6 +44,7 @@
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
 #include "platform/ui/widget_dialogs.h"
@@ -619,6 +620,10 @@ public:
                 faults << QStringLiteral("covers %1").arg(served->windowTitle());
         }
         CheckTexts(window, GetParam(), faults);
+        // The title stands whole in the title bar of a window that may be as wide.
+        if (window.minimumWidth() != window.maximumWidth() && !qobject_cast<QMessageBox*>(&window)
+            && window.width() < std::min(TitleBarWidth(&window), WindowRoom(&window).width()))
+            faults << QStringLiteral("title cut: %1 px for %2").arg(window.width()).arg(TitleBarWidth(&window));
         // The report selection offers the outputs side by side: none of them is what
         // Enter should do unasked.
         // A dialog with buttons has one that Enter presses, and so has a browser of stored

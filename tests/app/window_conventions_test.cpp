@@ -193,6 +193,13 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
             EXPECT_FALSE(extension->isVisible()) << bar->objectName().toStdString() << " " << language;
     }
 
+    // The record list shows its column titles whole at their starting widths.
+    QHeaderView* titles = Main().RecordPanel->DBGrid_Tree->horizontalHeader();
+    ASSERT_GT(titles->count(), 0);
+    for (int section = 0; section < titles->count(); ++section)
+        EXPECT_GE(titles->sectionSize(section), titles->sectionSizeHint(section))
+            << titles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
+
     // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
     WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
@@ -282,6 +289,13 @@ TEST_P(WindowConventionsTest, QtsTextsAndCalendarsSpeakTheProgramsLanguageWhileN
     QDateEdit date;
     date.setDate(QDate(2026, 12, 11));
     EXPECT_EQ(date.locale().monthName(12), QLocale(expected[GetParam()]).monthName(12));
+    // The print dialog's texts come from Qt's catalogue of the language, where it has
+    // them (the Slovak one lacks the properties dialog's).
+    const auto qt = [](const char* context, const char* source) {
+        return QCoreApplication::translate(context, source) != QLatin1String(source);
+    };
+    EXPECT_EQ(qt("QPrintSettingsOutput", "Copies"), GetParam() != 0);
+    EXPECT_EQ(qt("QPrintPropertiesDialog", "Job Options"), GetParam() == 2);
     // The number settings are those the program found at start (the tests' C locale).
     EXPECT_EQ(RegionalLocale().decimalPoint(), QStringLiteral("."));
     InitDecimalSeparators();
