@@ -12,10 +12,12 @@
 //      found and the values the records hold.
 //   shared_database_bench [--server LOCATION] [--records N] [--stores N]
 //                         [--workstations N] [--seconds S]
-// LOCATION is a running server's maintenance database, postgresql://host:port/postgres
-// ?user=role, or the file that tests/support/postgres_cluster.sh start DIR writes
-// (DIR/server); without it only SQLite runs. Defaults: 100,000 records, 200 stores, 20
-// workstations for 60 seconds.
+// LOCATION is a lab's database on a running server, postgresql://host:port/database
+// ?user=role, which the lab's role (no superuser) owns, or the file that tests/support/
+// postgres_cluster.sh start DIR durable writes (DIR/lab); the benchmark runs there under
+// that role, first removing the program's tables an earlier run left (another
+// program's tables stay). Without it only SQLite runs. Defaults: 100,000 records, 200
+// stores, 20 workstations for 60 seconds.
 #include "bench/bench_database.h"
 #include "bench/generated_model.h"
 #include "bench/server_round_trips.h"
@@ -26,9 +28,9 @@
 #include "database/diagram_store.h"
 #include "database/record_view.h"
 #include "database/record_writes.h"
-#include "database/undo_table.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/record_view_panel.h"
+#include "database/undo_table.h"
 #include "engine/cell.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/main_window.h"
@@ -361,7 +363,8 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
         }
     }
     if (int(done.size()) != options.workstations)
-        figures.faults << QStringLiteral("%1 of %2 workstations ended their run").arg(done.size()).arg(options.workstations);
+        figures.faults
+            << QStringLiteral("%1 of %2 workstations ended their run").arg(done.size()).arg(options.workstations);
     // What the database holds: each store's history row, made in its workstation's
     // login, and each record's count of its stores.
     {
@@ -392,8 +395,8 @@ bool RunEngine(Figures& figures, const Options& options, const QString& location
     DatabaseDir = location;
     TDataModule1 module;
     if (!module.TablesOpen()) {
-        std::fprintf(stderr, "%s: the database did not open: %s\n", qPrintable(figures.engine),
-            qPrintable(DatabaseErrorText));
+        std::fprintf(
+            stderr, "%s: the database did not open: %s\n", qPrintable(figures.engine), qPrintable(DatabaseErrorText));
         return false;
     }
     DataModule1 = &module;
@@ -404,8 +407,7 @@ bool RunEngine(Figures& figures, const Options& options, const QString& location
         QElapsedTimer clock;
         clock.start();
         QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
-        bench::AddUserAndRecords(
-            db, options.records, text, [](int i) { return QString::number(2 + i % kFolders); });
+        bench::AddUserAndRecords(db, options.records, text, [](int i) { return QString::number(2 + i % kFolders); });
         for (int folder = 0; folder < kFolders; ++folder)
             PostStatement(db, QStringLiteral("INSERT INTO MeasureID1 (ID, OwnerID, Description) VALUES (?, ?, ?)"),
                 { QString::number(2 + folder), QVariant(), QStringLiteral("Zložka %1").arg(folder + 1) });
@@ -447,13 +449,15 @@ void Print(const std::vector<Figures>& all)
     row("    rows listed", [](const Figures& f) { return QString::number(f.gridRows); });
     row("    of it: list query (median)", [&](const Figures& f) { return ms(f.gridQuery.Median()); });
     row("    of it: sort and position (median)", [&](const Figures& f) { return ms(f.gridSort.Median()); });
-    row("    statements sent to the server per open",
-        [](const Figures& f) { return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.gridRoundTrips); });
+    row("    statements sent to the server per open", [](const Figures& f) {
+        return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.gridRoundTrips);
+    });
     row("(b) store with its history row: median", [&](const Figures& f) { return ms(f.store.Median()); });
     row("    min / 95th percentile",
         [&](const Figures& f) { return ms(f.store.Min()) + " / " + ms(f.store.At(0.95)); });
-    row("    texts (round trips) per store",
-        [](const Figures& f) { return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.storeRoundTrips); });
+    row("    texts (round trips) per store", [](const Figures& f) {
+        return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.storeRoundTrips);
+    });
     row("    fsync/fdatasync per store", [](const Figures& f) { return QString::number(f.storeSyncs); });
     row("(c) workstations x seconds",
         [](const Figures& f) { return QStringLiteral("%1 x %2 s").arg(f.workstations).arg(f.seconds); });
@@ -461,9 +465,8 @@ void Print(const std::vector<Figures>& all)
     row("    history rows found", [](const Figures& f) { return QString::number(f.historyRows); });
     row("    stores counted in the records", [](const Figures& f) { return QString::number(f.valuesStored); });
     row("    stores refused or failed", [](const Figures& f) { return QString::number(f.failures); });
-    row("    stores per second", [](const Figures& f) {
-        return QString::number(f.seconds > 0 ? f.acks / f.seconds : 0, 'f', 1);
-    });
+    row("    stores per second",
+        [](const Figures& f) { return QString::number(f.seconds > 0 ? f.acks / f.seconds : 0, 'f', 1); });
     row("    per store, worst workstation: median / 95th / max", [&](const Figures& f) {
         double p50 = 0, p95 = 0, max = 0;
         for (size_t i = 0; i + 2 < f.storeLatency.ms.size(); i += 3) {
@@ -522,15 +525,12 @@ int main(int argc, char** argv)
         return 1;
     if (!options.server.isEmpty()) {
         QString error;
-        const QString location = bench::CreateServerDatabase(options.server, QStringLiteral("orvek_bench"), &error);
-        if (location.isEmpty()) {
-            std::fprintf(stderr, "no database on the server: %s\n", qPrintable(error));
+        if (!bench::EmptyServerDatabase(options.server, &error)) {
+            std::fprintf(stderr, "the server database cannot be used: %s\n", qPrintable(error));
             return 1;
         }
         all.emplace_back().engine = QStringLiteral("PostgreSQL");
-        const bool ran = RunEngine(all.back(), options, location, folders.Root());
-        bench::DropServerDatabase(options.server, location);
-        if (!ran)
+        if (!RunEngine(all.back(), options, options.server, folders.Root()))
             return 1;
     }
     Print(all);
