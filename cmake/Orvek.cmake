@@ -25,7 +25,7 @@ function(orvek_link_check target)
   add_library(${target}_link_check SHARED ${_orvek_link_check_source})
   target_link_libraries(${target}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
   target_link_options(${target}_link_check PRIVATE LINKER:--no-undefined LINKER:--strip-debug)
-  set_target_properties(${target}_link_check PROPERTIES UNITY_BUILD OFF
+  set_target_properties(${target}_link_check PROPERTIES UNITY_BUILD OFF AUTOMOC OFF
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_checks)
 endfunction()
 
@@ -59,3 +59,33 @@ macro(orvek_ui folder)
     orvek_link_check(orvek_${folder}_ui)
   endif()
 endmacro()
+
+# What Qt generates for the targets of Dir and the folders below it (the meta-object
+# code of each target, compiled apart from its sources, and the compiled-in resources)
+# is not the project's own code: its warnings stay warnings where ORVEK_WERROR makes
+# the project's own errors.
+function(orvek_generated_code_warns_only dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen_dir)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(autogen_dir ${binary_dir}/${target}_autogen)
+      endif()
+      set_source_files_properties(${autogen_dir}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS -Wno-error)
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "/\\.rcc/qrc_[^/]*\\.cpp$")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-error)
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    orvek_generated_code_warns_only(${subdirectory})
+  endforeach()
+endfunction()
