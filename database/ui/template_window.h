@@ -246,7 +246,6 @@ public:
     void ServiceQueryRefresh();
     // Runs the armed command at once on ClickedCell (cleared), then disarms every command.
     void RunCellCommand();
-    void ToggleExpiredHighlight() { ActionZvyraznitLenExpirovaneExecute(); }
     void ScrollBox_TemplateClick();
     void ScrollBox_TemplateMouseMove();
     void UncheckZoomActions();
