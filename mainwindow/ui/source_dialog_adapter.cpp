@@ -1,5 +1,6 @@
 #include "mainwindow/ui/source_dialog_adapter.h"
 
+#include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog.h"
 
@@ -39,7 +40,7 @@ void TSourceDialogAdapter::Load(const TSourceDialogData& data)
 
 int TSourceDialogAdapter::ShowModal()
 {
-    return dialog_->exec();
+    return ExecRefusingNul(*dialog_);
 }
 
 void TSourceDialogAdapter::ReadBack(TSourceDialogData& data)
