@@ -44,10 +44,10 @@
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
-#include "platform/ui/window_placement.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
 #include "platform/ui/widget_dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/ui/page_setup_form.h"
 #include "richtext/ui/preview_form.h"
 #include "richtext/ui/preview_printer.h"
@@ -241,9 +241,9 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
             if (QLayout* layout = label->parentWidget() ? label->parentWidget()->layout() : nullptr)
                 field = FieldAfter(layout, label);
         }
-        const auto* line = qobject_cast<const QLineEdit*>(field);
+        const auto* edit = qobject_cast<const QLineEdit*>(field);
         const bool takesTyping
-            = field && field->isEnabled() && field->focusPolicy() != Qt::NoFocus && !(line && line->isReadOnly());
+            = field && field->isEnabled() && field->focusPolicy() != Qt::NoFocus && !(edit && edit->isReadOnly());
         const bool hasLetter = std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); });
         if (takesTyping && hasLetter && ShownIn(const_cast<QWidget*>(field), window)
             && AccessKey(label->text()).isNull())

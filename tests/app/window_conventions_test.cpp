@@ -194,11 +194,11 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
     }
 
     // The record list shows its column titles whole at their starting widths.
-    QHeaderView* titles = Main().RecordPanel->DBGrid_Tree->horizontalHeader();
-    ASSERT_GT(titles->count(), 0);
-    for (int section = 0; section < titles->count(); ++section)
-        EXPECT_GE(titles->sectionSize(section), titles->sectionSizeHint(section))
-            << titles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
+    QHeaderView* recordTitles = Main().RecordPanel->DBGrid_Tree->horizontalHeader();
+    ASSERT_GT(recordTitles->count(), 0);
+    for (int section = 0; section < recordTitles->count(); ++section)
+        EXPECT_GE(recordTitles->sectionSize(section), recordTitles->sectionSizeHint(section))
+            << recordTitles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
 
     // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
