@@ -195,11 +195,22 @@ QStringList EnabledTools(QWidget& window)
     return enabled;
 }
 
-// Logged out with a record shown, the main window's tool bars offer nothing, as its
-// menus do not.
-TEST_F(ProgramRecords, AfterALogOutTheToolBarsOfferNothing)
+// While nobody is logged in (at the first log-in, and after a log-out with a record
+// shown) the main window's tool bars offer nothing, as its menus do not.
+TEST_F(ProgramRecords, WithNobodyLoggedInTheToolBarsOfferNothing)
 {
-    StartAsAdministrator();
+    QStringList atLogIn = { "not asked" };
+    WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& dialog) {
+        atLogIn = EnabledTools(Main());
+        dialog.ComboBox1->setCurrentText("admin");
+        dialog.Password->setText("orvek");
+        dialog.OKBtn->click();
+    });
+    AnswerNewPassword("orvek", "heslo1");
+    DialogScript::Instance().AnswerMessage(mrOk); // the password has been changed
+    ShowAndWaitForLogin();
+    ASSERT_EQ(CurrentUserID, 1);
+    EXPECT_EQ(atLogIn.join(QStringLiteral(", ")).toStdString(), "");
     WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
         WaitForShownTemplate(window);
         HandOver(window, "Závažie 10 kg");
@@ -213,7 +224,7 @@ TEST_F(ProgramRecords, AfterALogOutTheToolBarsOfferNothing)
     Main().findChild<QAction*>("aOdhlasenieUzivatela")->trigger();
     ASSERT_EQ(CurrentUserID, 0);
     QTest::qWait(300); // the main window's timer runs meanwhile
-    EXPECT_EQ(EnabledTools(Main()), QStringList());
+    EXPECT_EQ(EnabledTools(Main()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST_F(ProgramRecords, TheTemplateWindowsValidationSubmenuImportsAnExample)
