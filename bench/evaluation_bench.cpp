@@ -89,7 +89,7 @@ void Evaluate(benchmark::State& state, TSensitivityRoute route, Start start, boo
             // prime, so no number of inputs makes a quantity meet its own value again
             // (with 1000 a model of 10 or 100 inputs got its values back after 1,000
             // edits, and from then on most iterations had nothing to calculate).
-            q->FValue.Text = QString::number(1.5 + (edit % 997) * 0.001, 'g', 10);
+            q->SetValue(QString::number(1.5 + (edit % 997) * 0.001, 'g', 10));
         }
         EvaluateOnce(*root, route, pass);
         benchmark::DoNotOptimize(root->FCombinedUncertainty);

@@ -26,9 +26,9 @@
 #include "database/diagram_store.h"
 #include "database/record_view.h"
 #include "database/record_writes.h"
-#include "database/undo_table.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/record_view_panel.h"
+#include "database/undo_table.h"
 #include "engine/cell.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/main_window.h"
@@ -142,7 +142,7 @@ bool StoreOneMore(TDataModule1& module, TMainDocument& document)
     if (!cell)
         return false;
     const QString before = cell->FValue.Text;
-    cell->FValue.Text = QString::number(before.toDouble() + 1, 'g', 15);
+    cell->SetValue(QString::number(before.toDouble() + 1, 'g', 15));
     HistoryOriginalValues = cell->FSymbol.Text + QStringLiteral(" = ") + before;
     HistoryNewValues = cell->FSymbol.Text + QStringLiteral(" = ") + cell->FValue.Text;
     return document.StoreTreeChange(module.TakeHistoryStep());
@@ -361,7 +361,8 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
         }
     }
     if (int(done.size()) != options.workstations)
-        figures.faults << QStringLiteral("%1 of %2 workstations ended their run").arg(done.size()).arg(options.workstations);
+        figures.faults
+            << QStringLiteral("%1 of %2 workstations ended their run").arg(done.size()).arg(options.workstations);
     // What the database holds: each store's history row, made in its workstation's
     // login, and each record's count of its stores.
     {
@@ -392,8 +393,8 @@ bool RunEngine(Figures& figures, const Options& options, const QString& location
     DatabaseDir = location;
     TDataModule1 module;
     if (!module.TablesOpen()) {
-        std::fprintf(stderr, "%s: the database did not open: %s\n", qPrintable(figures.engine),
-            qPrintable(DatabaseErrorText));
+        std::fprintf(
+            stderr, "%s: the database did not open: %s\n", qPrintable(figures.engine), qPrintable(DatabaseErrorText));
         return false;
     }
     DataModule1 = &module;
@@ -404,8 +405,7 @@ bool RunEngine(Figures& figures, const Options& options, const QString& location
         QElapsedTimer clock;
         clock.start();
         QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
-        bench::AddUserAndRecords(
-            db, options.records, text, [](int i) { return QString::number(2 + i % kFolders); });
+        bench::AddUserAndRecords(db, options.records, text, [](int i) { return QString::number(2 + i % kFolders); });
         for (int folder = 0; folder < kFolders; ++folder)
             PostStatement(db, QStringLiteral("INSERT INTO MeasureID1 (ID, OwnerID, Description) VALUES (?, ?, ?)"),
                 { QString::number(2 + folder), QVariant(), QStringLiteral("Zložka %1").arg(folder + 1) });
@@ -447,13 +447,15 @@ void Print(const std::vector<Figures>& all)
     row("    rows listed", [](const Figures& f) { return QString::number(f.gridRows); });
     row("    of it: list query (median)", [&](const Figures& f) { return ms(f.gridQuery.Median()); });
     row("    of it: sort and position (median)", [&](const Figures& f) { return ms(f.gridSort.Median()); });
-    row("    statements sent to the server per open",
-        [](const Figures& f) { return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.gridRoundTrips); });
+    row("    statements sent to the server per open", [](const Figures& f) {
+        return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.gridRoundTrips);
+    });
     row("(b) store with its history row: median", [&](const Figures& f) { return ms(f.store.Median()); });
     row("    min / 95th percentile",
         [&](const Figures& f) { return ms(f.store.Min()) + " / " + ms(f.store.At(0.95)); });
-    row("    texts (round trips) per store",
-        [](const Figures& f) { return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.storeRoundTrips); });
+    row("    texts (round trips) per store", [](const Figures& f) {
+        return f.engine == "SQLite" ? QStringLiteral("-") : QString::number(f.storeRoundTrips);
+    });
     row("    fsync/fdatasync per store", [](const Figures& f) { return QString::number(f.storeSyncs); });
     row("(c) workstations x seconds",
         [](const Figures& f) { return QStringLiteral("%1 x %2 s").arg(f.workstations).arg(f.seconds); });
@@ -461,9 +463,8 @@ void Print(const std::vector<Figures>& all)
     row("    history rows found", [](const Figures& f) { return QString::number(f.historyRows); });
     row("    stores counted in the records", [](const Figures& f) { return QString::number(f.valuesStored); });
     row("    stores refused or failed", [](const Figures& f) { return QString::number(f.failures); });
-    row("    stores per second", [](const Figures& f) {
-        return QString::number(f.seconds > 0 ? f.acks / f.seconds : 0, 'f', 1);
-    });
+    row("    stores per second",
+        [](const Figures& f) { return QString::number(f.seconds > 0 ? f.acks / f.seconds : 0, 'f', 1); });
     row("    per store, worst workstation: median / 95th / max", [&](const Figures& f) {
         double p50 = 0, p95 = 0, max = 0;
         for (size_t i = 0; i + 2 < f.storeLatency.ms.size(); i += 3) {

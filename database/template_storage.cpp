@@ -460,8 +460,9 @@ TMoveResult MoveTemplatesToFolder(
         [&](QString* workError) {
             moved = skipped = 0;
             QSqlQuery query(db);
-            if (!PrepareQuery(query, QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
-                    + QStringLiteral(" = ? WHERE ID = ?"))) {
+            if (!PrepareQuery(query,
+                    QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
+                        + QStringLiteral(" = ? WHERE ID = ?"))) {
                 SetError(workError, query.lastError().text());
                 return false;
             }
@@ -554,7 +555,7 @@ bool RunQuantitySummary(TCell& root)
         for (int i = 1; i <= QuantityList.Count; ++i) {
             QuantityEntry& entry = QuantityList[i];
             if (entry.Cell && entry.Cell->FCellType < kUncertaintyCell && entry.Cell->FValue.Text != entry.ValueText) {
-                entry.Cell->FValue.Text = entry.ValueText;
+                entry.Cell->SetValue(entry.ValueText);
                 changed = true;
             }
         }

@@ -32,35 +32,35 @@ TSuspendedUpdates::~TSuspendedUpdates()
 TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, int left, TCell* parentCell)
     : FHost(host)
 {
-    FCellType = info.CellType;
-    FCellName.Text = info.CellName;
+    FCellType_ = info.CellType;
+    FCellName_.Text = info.CellName;
     FCellComment.Text = info.CellComment;
-    FActive = info.Active != 0;
-    FCombinedUncertainty = info.CombinedUncertainty;
-    FDegreesOfFreedom = info.DegreesOfFreedom;
-    FSumFormula.Text = info.SumFormula;
+    FActive_ = info.Active != 0;
+    FCombinedUncertainty_ = info.CombinedUncertainty;
+    FDegreesOfFreedom_ = info.DegreesOfFreedom;
+    FSumFormula_.Text = info.SumFormula;
     FSumFormulaDetails.Text = info.SumFormulaDetails;
-    FSymbol.Text = info.Symbol;
+    FSymbol_.Text = info.Symbol;
     FQuantityName.Text = info.QuantityName;
-    FValue.Text = info.Value;
+    FValue_.Text = info.Value;
     FValueTransferred = info.ValueTransferred;
     FEquation = info.Equation;
-    FNormalizedEquation = info.NormalizedEquation;
-    FCorrelationMatrix.Text = info.CorrelationMatrix;
-    FUnit.Text = info.UnitText;
+    FNormalizedEquation_ = info.NormalizedEquation;
+    FCorrelationMatrix_.Text = info.CorrelationMatrix;
+    FUnit_.Text = info.UnitText;
     if (FCellType == kEquationCell) {
-        FCoverage = info.Coverage;
-        FCoverageFactor.Text = info.CoverageFactor;
+        FCoverage_ = info.Coverage;
+        FCoverageFactor_.Text = info.CoverageFactor;
     } else if (FCellType == kQuantityCell) {
-        FValueType = info.ValueType;
+        FValueType_ = info.ValueType;
     } else if (FCellType == kUncertaintyCell) {
-        FUncertaintyInput = info.UncertaintyInput;
-        FCombinedUncertainty = FUncertaintyInput.HSN;
+        FUncertaintyInput_ = info.UncertaintyInput;
+        FCombinedUncertainty_ = FUncertaintyInput_.HSN;
     }
     FId = CellIdCounter;
-    FColors = CurrentCellColors();
+    FColors_ = CurrentCellColors();
 
-    FParent = parentCell;
+    FParent_ = parentCell;
     // A child added under a collapsed parent that already shows children, or under a
     // hidden parent, stays hidden until the parent is expanded.
     if (FParent && ((!FParent->FExpanded && !FParent->FChildren.empty()) || !FParent->FVisible))
@@ -108,7 +108,7 @@ TCell::~TCell()
     SetTimerEnabled(false);
     TSuspendedUpdates suspended(FHost);
     while (!FChildren.empty())
-        FChildren.pop_back();
+        FChildren_.pop_back();
     ClearFields();
     if (HoveredCell == this)
         HoveredCell = nullptr;
@@ -203,7 +203,7 @@ void FreeCellTree(TCell*& cell)
     {
         TSuspendedUpdates suspended(cell->Host());
         while (!cell->FChildren.empty())
-            cell->FChildren.pop_back();
+            cell->FChildren_.pop_back();
         delete cell;
     }
     cell = nullptr;
@@ -211,26 +211,220 @@ void FreeCellTree(TCell*& cell)
 
 void TCell::ClearFields()
 {
-    ClearUncertaintyInput(FUncertaintyInput);
+    ClearUncertaintyInput(FUncertaintyInput_);
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName, &FCellComment, &FSymbol, &FUnit, &FQuantityName, &FValue, &FSumFormula,
-             &FSumFormulaDetails, &FCoverageFactor, &FCorrelationMatrix })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FValue_, &FSumFormula_,
+             &FSumFormulaDetails, &FCoverageFactor_, &FCorrelationMatrix_ })
         *rec = TStringRec();
     FValueTransferred = 0;
-    FNormalizedEquation.clear();
+    FNormalizedEquation_.clear();
     FCoverageLock = 0;
     FEquationLock = 0;
     FIndent.clear();
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FRelativeExpandedUncertainty.clear();
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FRelativeExpandedUncertainty_.clear();
     FSheetFormula.clear();
-    FSensitivity.clear();
-    FNumSensitivity.clear();
-    FNumContribution.clear();
+    FSensitivity_.clear();
+    FNumSensitivity_.clear();
+    FNumContribution_.clear();
+}
+
+void TCell::MarkChanged() { }
+
+void TCell::SetCellType(quint8 value)
+{
+    FCellType_ = value;
+    MarkChanged();
+}
+
+void TCell::SetValueType(quint8 value)
+{
+    FValueType_ = value;
+    MarkChanged();
+}
+
+void TCell::SetActive(bool value)
+{
+    FActive_ = value;
+    MarkChanged();
+}
+
+void TCell::SetCoverage(quint8 value)
+{
+    FCoverage_ = value;
+    MarkChanged();
+}
+
+void TCell::SetCellName(const QString& text)
+{
+    FCellName_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetSymbol(const QString& text)
+{
+    FSymbol_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetUnit(const QString& text)
+{
+    FUnit_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetValue(const QString& text)
+{
+    FValue_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetSumFormula(const QString& text)
+{
+    FSumFormula_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const QString& text)
+{
+    FCoverageFactor_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetCorrelationMatrix(const QString& text)
+{
+    FCorrelationMatrix_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetCellName(const TStringRec& rec)
+{
+    FCellName_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetSymbol(const TStringRec& rec)
+{
+    FSymbol_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetUnit(const TStringRec& rec)
+{
+    FUnit_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetValue(const TStringRec& rec)
+{
+    FValue_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetSumFormula(const TStringRec& rec)
+{
+    FSumFormula_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const TStringRec& rec)
+{
+    FCoverageFactor_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetCorrelationMatrix(const TStringRec& rec)
+{
+    FCorrelationMatrix_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetNormalizedEquation(const QString& text)
+{
+    FNormalizedEquation_ = text;
+    MarkChanged();
+}
+
+void TCell::SetCombinedUncertainty(const QString& text)
+{
+    FCombinedUncertainty_ = text;
+    MarkChanged();
+}
+
+void TCell::SetRelativeUncertainty(const QString& text)
+{
+    FRelativeUncertainty_ = text;
+    MarkChanged();
+}
+
+void TCell::SetExpandedUncertainty(const QString& text)
+{
+    FExpandedUncertainty_ = text;
+    MarkChanged();
+}
+
+void TCell::SetRelativeExpandedUncertainty(const QString& text)
+{
+    FRelativeExpandedUncertainty_ = text;
+    MarkChanged();
+}
+
+void TCell::SetDegreesOfFreedom(const QString& text)
+{
+    FDegreesOfFreedom_ = text;
+    MarkChanged();
+}
+
+void TCell::SetSensitivity(const QString& text)
+{
+    FSensitivity_ = text;
+    MarkChanged();
+}
+
+void TCell::SetNumSensitivity(const QString& text)
+{
+    FNumSensitivity_ = text;
+    MarkChanged();
+}
+
+void TCell::SetNumContribution(const QString& text)
+{
+    FNumContribution_ = text;
+    MarkChanged();
+}
+
+void TCell::SetErrorText(const QString& text)
+{
+    FErrorText_ = text;
+    MarkChanged();
+}
+
+void TCell::SetLargestContribution(bool value)
+{
+    FLargestContribution_ = value;
+    MarkChanged();
+}
+
+void TCell::SetColors(const std::array<quint32, 6>& colors)
+{
+    FColors_ = colors;
+    MarkChanged();
+}
+
+void TCell::SetUncertaintyInput(const TVstupStandardnejNeistoty& input)
+{
+    FUncertaintyInput_ = input;
+    MarkChanged();
+}
+
+TVstupStandardnejNeistoty& TCell::EditUncertaintyInput()
+{
+    MarkChanged();
+    return FUncertaintyInput_;
 }
 
 namespace {
@@ -245,10 +439,10 @@ quint8 LockWhenSet(const QString& text)
 void TCell::MarkAsTemplate()
 {
     FCellTypeLock = 1;
-    FCellName.Lock = 1;
-    FSymbol.Lock = 1;
+    FCellName_.Lock = 1;
+    FSymbol_.Lock = 1;
     FActiveLock = 1;
-    TVstupStandardnejNeistoty& u = FUncertaintyInput;
+    TVstupStandardnejNeistoty& u = FUncertaintyInput_;
     if (FCellType == kUncertaintyCell) {
         u.TSNLock = 1;
         FCellComment.Lock = LockWhenSet(FCellComment.Text);
@@ -348,24 +542,24 @@ void TCell::MarkAsTemplate()
         if (!FQuantityName.Text.isEmpty())
             FQuantityName.Lock = 1;
         if (!FUnit.Text.isEmpty())
-            FUnit.Lock = 1;
+            FUnit_.Lock = 1;
         if (FCellType == kEquationCell) {
             FEquationLock = 1;
             FCoverageLock = 1;
             if (!FValue.Text.isEmpty())
-                FValue.Lock = 1;
+                FValue_.Lock = 1;
             if (!FCoverageFactor.Text.isEmpty())
-                FCoverageFactor.Lock = 1;
-            FCorrelationMatrix.Lock = 1;
+                FCoverageFactor_.Lock = 1;
+            FCorrelationMatrix_.Lock = 1;
         } else if (FCellType == kQuantityCell) {
             FValueTypeLock = 1;
             if (FValueType == 0 || FValueType == 1) {
                 if (!FValue.Text.isEmpty())
-                    FValue.Lock = 1;
+                    FValue_.Lock = 1;
             } else if (FValueType == 2) {
-                FValue.Lock = 1;
+                FValue_.Lock = 1;
                 if (!FSumFormula.Text.isEmpty())
-                    FSumFormula.Lock = 1;
+                    FSumFormula_.Lock = 1;
                 if (!FSumFormulaDetails.Text.isEmpty())
                     FSumFormulaDetails.Lock = 1;
             }
@@ -379,8 +573,8 @@ void TCell::ClearTemplateMarks()
 {
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName, &FCellComment, &FSymbol, &FUnit, &FQuantityName, &FValue, &FSumFormula,
-             &FSumFormulaDetails, &FCoverageFactor, &FCorrelationMatrix })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FValue_, &FSumFormula_,
+             &FSumFormulaDetails, &FCoverageFactor_, &FCorrelationMatrix_ })
         rec->Lock = 0;
     FCoverageLock = 0;
     FEquationLock = 0;
@@ -399,7 +593,7 @@ void TCell::PropagateUnitToSources()
 {
     for (auto& child : FChildren) {
         if (child->FCellType == kUncertaintyCell)
-            child->FUnit.Text = FUnit.Text;
+            child->FUnit_.Text = FUnit_.Text;
         child->PropagateUnitToSources();
     }
 }

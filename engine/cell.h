@@ -192,44 +192,122 @@ public:
     TDiagramHost* Host() const { return FHost; }
     void Changed();
 
-    // Fields. Public: the evaluation, the reports and the windows read and write them.
-    // Those that every calculation and sensitivity pass looks at in every cell come
-    // first, together, so that looking at a cell touches little memory (a model of a
-    // thousand inputs is far larger than the processor's caches).
-    quint8 FCellTypeLock = 0, FCellType = 0;
-    quint8 FValueTypeLock = 0, FValueType = 0;
+    // Content setters. Every write of a field that a calculation, the working lists,
+    // the colours or the hints read goes through one of these (the windows, the
+    // loaders, the clipboard, undo), and marks the cell and its path to the root
+    // changed: the next calculation calculates exactly the changed paths again.
+    void SetCellType(quint8 value);
+    void SetValueType(quint8 value);
+    void SetActive(bool value);
+    void SetCoverage(quint8 value);
+    void SetCellName(const QString& text);
+    void SetSymbol(const QString& text);
+    void SetUnit(const QString& text);
+    void SetValue(const QString& text);
+    void SetSumFormula(const QString& text);
+    void SetCoverageFactor(const QString& text);
+    void SetCorrelationMatrix(const QString& text);
+    // The same for a text with its template lock.
+    void SetCellName(const TStringRec& rec);
+    void SetSymbol(const TStringRec& rec);
+    void SetUnit(const TStringRec& rec);
+    void SetValue(const TStringRec& rec);
+    void SetSumFormula(const TStringRec& rec);
+    void SetCoverageFactor(const TStringRec& rec);
+    void SetCorrelationMatrix(const TStringRec& rec);
+    void SetNormalizedEquation(const QString& text);
+    void SetCombinedUncertainty(const QString& text);
+    void SetRelativeUncertainty(const QString& text);
+    void SetExpandedUncertainty(const QString& text);
+    void SetRelativeExpandedUncertainty(const QString& text);
+    void SetDegreesOfFreedom(const QString& text);
+    void SetSensitivity(const QString& text);
+    void SetNumSensitivity(const QString& text);
+    void SetNumContribution(const QString& text);
+    void SetErrorText(const QString& text);
+    void SetLargestContribution(bool value);
+    void SetColors(const std::array<quint32, 6>& colors);
+    void SetUncertaintyInput(const TVstupStandardnejNeistoty& input);
+    // The source record to change in place: the cell counts as changed at once, so
+    // the caller changes it before the next calculation and keeps no reference.
+    TVstupStandardnejNeistoty& EditUncertaintyInput();
+    // Marks the cell and its path to the root changed.
+    void MarkChanged();
+
+private:
+    // The stored content behind the read-only views below. Those that every
+    // calculation and sensitivity pass looks at in every cell come first, together,
+    // so that looking at a cell touches little memory (a model of a thousand inputs
+    // is far larger than the processor's caches).
+    quint8 FCellType_ = 0;
+    quint8 FValueType_ = 0;
+    bool FActive_ = false;
+    bool FLargestContribution_ = false;
+    quint8 FHighlightMode_ = 0;
+    quint8 FCoverage_ = 0;
+    TCell* FParent_ = nullptr;
+    std::vector<std::unique_ptr<TCell>> FChildren_;
+    QString FNumSensitivity_;
+    TStringRec FValue_;
+    TStringRec FSymbol_;
+    QString FCombinedUncertainty_;
+    QString FDegreesOfFreedom_;
+    QString FSensitivity_;
+    TStringRec FCellName_;
+    TStringRec FUnit_;
+    QString FNumContribution_;
+    QString FRelativeUncertainty_;
+    QString FExpandedUncertainty_;
+    QString FRelativeExpandedUncertainty_;
+    QString FErrorText_;
+    TStringRec FCoverageFactor_;
+    TStringRec FCorrelationMatrix_;
+    QString FNormalizedEquation_;
+    TStringRec FSumFormula_;
+    std::array<quint32, 6> FColors_ {};
+    TVstupStandardnejNeistoty FUncertaintyInput_;
+
+public:
+    // Fields. The content above is read through these views and written through the
+    // setters; the rest the windows and the evaluation read and write directly.
+    const quint8& FCellType = FCellType_;
+    const quint8& FValueType = FValueType_;
+    const bool& FActive = FActive_;
+    const bool& FLargestContribution = FLargestContribution_;
+    const quint8& FHighlightMode = FHighlightMode_;
+    const quint8& FCoverage = FCoverage_;
+    TCell* const& FParent = FParent_;
+    const std::vector<std::unique_ptr<TCell>>& FChildren = FChildren_;
+    const QString& FNumSensitivity = FNumSensitivity_;
+    const TStringRec& FValue = FValue_;
+    const TStringRec& FSymbol = FSymbol_;
+    const QString& FCombinedUncertainty = FCombinedUncertainty_;
+    const QString& FDegreesOfFreedom = FDegreesOfFreedom_;
+    const QString& FSensitivity = FSensitivity_;
+    const TStringRec& FCellName = FCellName_;
+    const TStringRec& FUnit = FUnit_;
+    const QString& FNumContribution = FNumContribution_;
+    const QString& FRelativeUncertainty = FRelativeUncertainty_;
+    const QString& FExpandedUncertainty = FExpandedUncertainty_;
+    const QString& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
+    const QString& FErrorText = FErrorText_;
+    const TStringRec& FCoverageFactor = FCoverageFactor_;
+    const TStringRec& FCorrelationMatrix = FCorrelationMatrix_;
+    const QString& FNormalizedEquation = FNormalizedEquation_;
+    const TStringRec& FSumFormula = FSumFormula_;
+    const std::array<quint32, 6>& FColors = FColors_;
+    const TVstupStandardnejNeistoty& FUncertaintyInput = FUncertaintyInput_;
+
+    quint8 FCellTypeLock = 0;
+    quint8 FValueTypeLock = 0;
     quint8 FActiveLock = 0;
-    bool FActive = false;
-    bool FLargestContribution = false;
-    quint8 FHighlightMode = 0;
-    quint8 FCoverageLock = 0, FCoverage = 0;
+    quint8 FCoverageLock = 0;
     // The calculation (a count of outermost Calculate calls) that last went through
     // this cell, and the one that last began to calculate it (also when it did not
     // end): the cells a calculation went through lie below cells it began.
     quint32 FCalculatedIn = 0;
     quint32 FEnteredIn = 0;
-    TCell* FParent = nullptr;
-    std::vector<std::unique_ptr<TCell>> FChildren;
-    QString FNumSensitivity;
-    TStringRec FValue;
-    TStringRec FSymbol;
-    QString FCombinedUncertainty;
-    QString FDegreesOfFreedom;
-    QString FSensitivity;
-    TStringRec FCellName;
-    TStringRec FUnit;
-    QString FNumContribution;
-    QString FRelativeUncertainty;
-    QString FExpandedUncertainty;
-    QString FRelativeExpandedUncertainty;
-    QString FErrorText;
-    TStringRec FCoverageFactor;
-    TStringRec FCorrelationMatrix;
-    QString FNormalizedEquation;
-    TStringRec FSumFormula;
-    std::array<quint32, 6> FColors {};
     TCellBoxData FBox;
-    TVstupStandardnejNeistoty FUncertaintyInput;
 
     bool FExpanded = true;
     bool FVisible = true;
@@ -305,6 +383,7 @@ private:
     bool FTimerEnabled = false;
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
     friend class TCellTicker;
+    friend void FreeCellTree(TCell*& cell);
 };
 
 // The six current cell colours in the order of TCell::FColors.

@@ -94,7 +94,7 @@ TCell* TCell::AddChild(const TPrenosInfoDoNovejBunky& info)
     const bool intoCollapsed = !FExpanded;
     auto child = std::make_unique<TCell>(FHost, info, LastRowTop(true), FBox.Rect.left(), this);
     TCell* added = child.get();
-    FChildren.push_back(std::move(child));
+    FChildren_.push_back(std::move(child));
     if (FParent && !intoCollapsed)
         FParent->ShiftCellsBelow(FBox.Rect.top(), RowHeight());
     UpdateExpandButton();
@@ -177,7 +177,7 @@ void TCell::RemoveChild(TCell* child)
         const int T = child->FHorzLine.Rect.top();
         // The rows the child's subtree takes (its collapsed parts take none).
         const int D = child->LastRowTop(false) - child->FBox.Rect.top() + RowHeight();
-        FChildren.erase(it);
+        FChildren_.erase(it);
         for (auto& c : FChildren)
             if (c->FBox.Rect.top() > T)
                 c->MoveBy(-D);
@@ -208,7 +208,7 @@ void TCell::SetVisibleCollecting(bool value, int& largest)
     SetTimerEnabled(value);
     if (FExpanded) {
         for (auto& child : FChildren) {
-            child->FHighlightMode = FHighlightMode;
+            child->FHighlightMode_ = FHighlightMode_;
             child->SetVisibleCollecting(value, largest);
             child->ApplyHighlightColour();
         }
@@ -444,7 +444,7 @@ void TCell::UpdateHint()
 
 void TCell::SetHighlightMode(quint8 mode)
 {
-    FHighlightMode = mode;
+    FHighlightMode_ = mode;
     ApplyHighlightColour();
     for (auto& child : FChildren)
         child->SetHighlightMode(mode);
@@ -544,7 +544,7 @@ void TCell::TimerTickBody()
 
     const auto colors = CurrentCellColors();
     if (colors != FColors) {
-        FColors = colors;
+        FColors_ = colors;
         ApplyHighlightColour();
     }
     if (HoveredCell != this && FBox.Color == CellColorChecked)
@@ -558,13 +558,13 @@ void TCell::TimerTickBody()
         }
         if (FCellType == kUncertaintyCell && FChildren.empty()) {
             // An uncertainty cell without sources is an uncertainty-only cell.
-            ClearUncertaintyInput(FUncertaintyInput);
-            FCombinedUncertainty.clear();
-            FRelativeUncertainty.clear();
-            FExpandedUncertainty.clear();
-            FDegreesOfFreedom.clear();
-            FCoverageFactor.Text = "2";
-            FCoverage = 3;
+            ClearUncertaintyInput(FUncertaintyInput_);
+            FCombinedUncertainty_.clear();
+            FRelativeUncertainty_.clear();
+            FExpandedUncertainty_.clear();
+            FDegreesOfFreedom_.clear();
+            FCoverageFactor_.Text = "2";
+            FCoverage_ = 3;
             ApplyHighlightColour();
         }
         PropagateChange();

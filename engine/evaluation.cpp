@@ -149,7 +149,8 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
         owner.read = true;
         if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
             const QString& c = owner.owner->FNumSensitivity;
-            TReadCoefficient* last = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
+            TReadCoefficient* last
+                = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
             if (last && SameStorage(last->text, c)) {
                 owner.valid = last->valid;
                 owner.value = last->value;
@@ -164,10 +165,11 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
     }
     if (owner.valid) {
         // Most passes give the text the source holds already: no new reference then.
-        KeepText(source.FNumSensitivity, owner.owner->FNumSensitivity);
+        if (!SameStorage(source.FNumSensitivity, owner.owner->FNumSensitivity))
+            source.SetNumSensitivity(owner.owner->FNumSensitivity);
         return owner.value;
     }
-    source.FNumSensitivity = QStringLiteral("1.0");
+    source.SetNumSensitivity(QStringLiteral("1.0"));
     return 1.0;
 }
 
@@ -509,12 +511,11 @@ struct TCell::TCalculationStamp {
             && color == c.FBox.Color && colors == c.FColors && SameText(name, c.FCellName.Text)
             && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
             && SameText(uncertainty, c.FCombinedUncertainty) && SameText(relative, c.FRelativeUncertainty)
-            && SameText(expanded, c.FExpandedUncertainty)
-            && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
+            && SameText(expanded, c.FExpandedUncertainty) && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
             && SameText(degrees, c.FDegreesOfFreedom) && SameText(coverageFactor, c.FCoverageFactor.Text)
             && SameText(correlation, c.FCorrelationMatrix.Text) && SameText(equation, c.FNormalizedEquation)
-            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text)
-            && SameText(hint, c.FBox.Hint) && (!record || *record == c.FUncertaintyInput);
+            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text) && SameText(hint, c.FBox.Hint)
+            && (!record || *record == c.FUncertaintyInput);
     }
 };
 
@@ -547,12 +548,12 @@ bool TCell::SubtreeUnchanged()
     if (FCheckedIn == g_calculationGeneration)
         return FCheckedUnchanged;
     bool unchanged = FStamp && FStamp->epoch == g_stampEpoch && FStamp->OwnFieldsMatch(*this)
-        && FStamp->children.size() == FChildren.size()
+        && FStamp->children.size() == FChildren_.size()
         && (!IsUncertainty(*this) || SameText(FStamp->parentValue, ParentValueOf(*this)));
-    for (size_t i = 0; unchanged && i < FChildren.size(); ++i) {
-        const TCell& child = *FChildren[i];
+    for (size_t i = 0; unchanged && i < FChildren_.size(); ++i) {
+        const TCell& child = *FChildren_[i];
         unchanged = FStamp->children[i].Matches(child)
-            && (!CalculatedByParent(*this, child) || FChildren[i]->SubtreeUnchanged());
+            && (!CalculatedByParent(*this, child) || FChildren_[i]->SubtreeUnchanged());
     }
     FCheckedIn = g_calculationGeneration;
     FCheckedUnchanged = unchanged;
@@ -569,47 +570,47 @@ void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 aborte
     KeepText(s.parserErrorAfter, ParserErrorText);
     s.abortedBefore = abortedBefore;
     s.abortedAfter = CalculationAborted;
-    s.cellType = FCellType;
-    s.valueType = FValueType;
-    s.coverage = FCoverage;
-    s.highlightMode = FHighlightMode;
-    s.active = FActive;
-    s.largest = FHighlightMode == 3 && FLargestContribution;
+    s.cellType = FCellType_;
+    s.valueType = FValueType_;
+    s.coverage = FCoverage_;
+    s.highlightMode = FHighlightMode_;
+    s.active = FActive_;
+    s.largest = FHighlightMode_ == 3 && FLargestContribution_;
     s.bevel = FBox.InnerBevelLowered;
     s.color = FBox.Color;
-    s.colors = FColors;
+    s.colors = FColors_;
     // Most texts are those the last stamp holds: no new reference then.
-    KeepText(s.name, FCellName.Text);
-    KeepText(s.symbol, FSymbol.Text);
-    KeepText(s.value, FValue.Text);
-    KeepText(s.uncertainty, FCombinedUncertainty);
-    KeepText(s.relative, FRelativeUncertainty);
-    KeepText(s.expanded, FExpandedUncertainty);
-    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty);
-    KeepText(s.degrees, FDegreesOfFreedom);
-    KeepText(s.coverageFactor, FCoverageFactor.Text);
-    KeepText(s.correlation, FCorrelationMatrix.Text);
-    KeepText(s.equation, FNormalizedEquation);
-    KeepText(s.error, FErrorText);
-    KeepText(s.sumFormula, FSumFormula.Text);
+    KeepText(s.name, FCellName_.Text);
+    KeepText(s.symbol, FSymbol_.Text);
+    KeepText(s.value, FValue_.Text);
+    KeepText(s.uncertainty, FCombinedUncertainty_);
+    KeepText(s.relative, FRelativeUncertainty_);
+    KeepText(s.expanded, FExpandedUncertainty_);
+    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty_);
+    KeepText(s.degrees, FDegreesOfFreedom_);
+    KeepText(s.coverageFactor, FCoverageFactor_.Text);
+    KeepText(s.correlation, FCorrelationMatrix_.Text);
+    KeepText(s.equation, FNormalizedEquation_);
+    KeepText(s.error, FErrorText_);
+    KeepText(s.sumFormula, FSumFormula_.Text);
     KeepText(s.hint, FBox.Hint);
     if (IsUncertainty(*this)) {
         s.parentValue = ParentValueOf(*this);
         if (s.record)
-            *s.record = FUncertaintyInput;
+            *s.record = FUncertaintyInput_;
         else
-            s.record = std::make_unique<TVstupStandardnejNeistoty>(FUncertaintyInput);
+            s.record = std::make_unique<TVstupStandardnejNeistoty>(FUncertaintyInput_);
     } else {
         s.parentValue.clear();
         s.record.reset();
     }
-    if (s.children.size() > FChildren.size())
-        s.children.erase(s.children.begin() + qsizetype(FChildren.size()), s.children.end());
-    for (size_t i = 0; i < FChildren.size(); ++i) {
+    if (s.children.size() > FChildren_.size())
+        s.children.erase(s.children.begin() + qsizetype(FChildren_.size()), s.children.end());
+    for (size_t i = 0; i < FChildren_.size(); ++i) {
         if (i < s.children.size())
-            s.children[i].Take(*FChildren[i]);
+            s.children[i].Take(*FChildren_[i]);
         else
-            s.children.emplace_back(*FChildren[i]);
+            s.children.emplace_back(*FChildren_[i]);
     }
 }
 
@@ -646,7 +647,7 @@ void TCell::Calculate()
         Depth() { ++g_calculateDepth; }
         ~Depth() { --g_calculateDepth; }
     } depth;
-    switch (FCellType) {
+    switch (FCellType_) {
     case kEquationCell:
         CalculateEquation();
         break;
@@ -654,9 +655,9 @@ void TCell::Calculate()
         CalculateQuantity();
         break;
     case kUncertaintyCell:
-        if (!FChildren.empty()) {
+        if (!FChildren_.empty()) {
             CalculateInnerSource();
-        } else if (FActive) {
+        } else if (FActive_) {
             CalculationAborted = GetExpiryState();
             if (CalculationAborted != 1)
                 ComputeStandardUncertainty();
@@ -672,7 +673,7 @@ void TCell::Calculate()
         // A stamp is only taken for an equation without random functions, so the very
         // equation text a stamp holds needs no search.
         const bool stampedEquation
-            = FCellType == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation);
+            = FCellType_ == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation_);
         if (g_keepingStamps && messagesBefore == g_messageRequests && (stampedEquation || !VariesByRun(*this)))
             TakeCalculationStamp(parserErrorBefore, abortedBefore);
     }
@@ -682,7 +683,7 @@ void TCell::RefreshCalculatedCells(quint32 generation)
 {
     // A cell is calculated only by the calculation of its parent, so the calculated
     // cells lie below cells the calculation began.
-    for (auto& child : FChildren)
+    for (auto& child : FChildren_)
         if (child->FEnteredIn == generation)
             child->RefreshCalculatedCells(generation);
     if (FCalculatedIn == generation) {
@@ -694,21 +695,21 @@ void TCell::RefreshCalculatedCells(quint32 generation)
 void TCell::CalculateEquation()
 {
     if (this == CurrentTargetCell) {
-        if (!FValue.Text.isEmpty())
+        if (!FValue_.Text.isEmpty())
             ComputeOutputUncertainty();
-        if (!FCombinedUncertainty.isEmpty())
+        if (!FCombinedUncertainty_.isEmpty())
             ComputeDegreesOfFreedom();
         return;
     }
-    FRelativeUncertainty.clear();
-    FCombinedUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FRelativeExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FErrorText.clear();
+    FRelativeUncertainty_.clear();
+    FCombinedUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FRelativeExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FErrorText_.clear();
 
     bool allValues = true;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (IsUncertainty(*child))
             continue;
         if (child.get() != CurrentTargetCell) {
@@ -727,7 +728,7 @@ void TCell::CalculateEquation()
     if (allValues) {
         ComputeValueFromEquation();
         bool allSourcesHaveU = true;
-        for (auto& child : FChildren) {
+        for (auto& child : FChildren_) {
             if (!IsUncertainty(*child) || !child->FActive)
                 continue;
             child->Calculate();
@@ -737,18 +738,18 @@ void TCell::CalculateEquation()
                 allSourcesHaveU = false;
         }
         if (allSourcesHaveU) {
-            if (FValue.Text == QLatin1String("NAN")) {
-                FErrorText = GetString(1177);
+            if (FValue_.Text == QLatin1String("NAN")) {
+                FErrorText_ = GetString(1177);
             } else {
-                if (!FValue.Text.isEmpty())
+                if (!FValue_.Text.isEmpty())
                     ComputeOutputUncertainty();
-                if (!FCombinedUncertainty.isEmpty())
+                if (!FCombinedUncertainty_.isEmpty())
                     ComputeDegreesOfFreedom();
             }
         }
     } else {
-        FValue.Text.clear();
-        for (auto& child : FChildren) {
+        FValue_.Text.clear();
+        for (auto& child : FChildren_) {
             if (!IsUncertainty(*child))
                 continue;
             child->Calculate();
@@ -763,27 +764,27 @@ void TCell::ApplyQuelvarMean()
 {
     const QString mean = QuelvarMeanOf(*this);
     if (!mean.isEmpty())
-        FValue.Text = mean;
+        FValue_.Text = mean;
 }
 
 void TCell::CalculateQuantity()
 {
-    if (FValueType == 1)
+    if (FValueType_ == 1)
         return;
-    if (FValueType == 2) {
-        FRelativeUncertainty.clear();
-        if (!FValue.Text.isEmpty() && !FCombinedUncertainty.isEmpty() && !IsZeroText(FValue.Text))
-            FRelativeUncertainty = RelativeUncertainty(FCombinedUncertainty, FValue.Text);
+    if (FValueType_ == 2) {
+        FRelativeUncertainty_.clear();
+        if (!FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty() && !IsZeroText(FValue_.Text))
+            FRelativeUncertainty_ = RelativeUncertainty(FCombinedUncertainty_, FValue_.Text);
         return;
     }
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FCoverageFactor.Text.clear();
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FCoverageFactor_.Text.clear();
     std::vector<QString> terms;
     bool missing = false;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (!IsUncertainty(*child) || !child->FActive)
             continue;
         if (CalculatedByParent(*this, *child)) {
@@ -799,24 +800,24 @@ void TCell::CalculateQuantity()
     }
     if (missing || terms.empty())
         return;
-    FCombinedUncertainty = RootOfSumOfSquares(terms);
-    if (FCombinedUncertainty.isEmpty())
+    FCombinedUncertainty_ = RootOfSumOfSquares(terms);
+    if (FCombinedUncertainty_.isEmpty())
         return;
-    if (FValue.Text.isEmpty())
-        FRelativeUncertainty.clear();
-    else if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = QStringLiteral("Nekonecno");
+    if (FValue_.Text.isEmpty())
+        FRelativeUncertainty_.clear();
+    else if (IsZeroText(FValue_.Text))
+        FRelativeUncertainty_ = QStringLiteral("Nekonecno");
     else
-        FRelativeUncertainty = RelativeUncertainty(FCombinedUncertainty, FValue.Text);
+        FRelativeUncertainty_ = RelativeUncertainty(FCombinedUncertainty_, FValue_.Text);
     ComputeDegreesOfFreedom();
 }
 
 void TCell::CalculateInnerSource()
 {
-    FDegreesOfFreedom.clear();
+    FDegreesOfFreedom_.clear();
     std::vector<QString> terms;
     bool voided = false;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (!child->FActive)
             continue;
         CalculationAborted = GetExpiryState();
@@ -833,17 +834,17 @@ void TCell::CalculateInnerSource()
         else
             terms.push_back(cu);
     }
-    FCombinedUncertainty = (!voided && !terms.empty()) ? RootOfSumOfSquares(terms) : QString();
-    if (!FCombinedUncertainty.isEmpty())
+    FCombinedUncertainty_ = (!voided && !terms.empty()) ? RootOfSumOfSquares(terms) : QString();
+    if (!FCombinedUncertainty_.isEmpty())
         ComputeDegreesOfFreedom();
 }
 
 void TCell::ComputeStandardUncertainty()
 {
-    if (!EvaluateSourceRecord(FUncertaintyInput, ParentValueOf(*this)))
+    if (!EvaluateSourceRecord(FUncertaintyInput_, ParentValueOf(*this)))
         return;
-    FCombinedUncertainty = FUncertaintyInput.HSN;
-    FDegreesOfFreedom = GetDegreesOfFreedomText(FUncertaintyInput);
+    FCombinedUncertainty_ = FUncertaintyInput_.HSN;
+    FDegreesOfFreedom_ = GetDegreesOfFreedomText(FUncertaintyInput_);
 }
 
 void TCell::ComputeValueFromEquation()
@@ -855,7 +856,7 @@ void TCell::ComputeValueFromEquation()
         long double inputs[MaxEquationSymbols];
         int count = 0;
         bool plain = true;
-        for (const auto& child : FChildren) {
+        for (const auto& child : FChildren_) {
             if (IsUncertainty(*child))
                 continue;
             if (count == MaxEquationSymbols || !TwinNumber(child->FValue.Text, inputs[count])) {
@@ -869,7 +870,7 @@ void TCell::ComputeValueFromEquation()
         if (program && program->InputCount() == count && program->EvaluateNumbers(inputs, value)
             && std::isfinite(value)) {
             ParserErrorText.clear();
-            FValue.Text = TwinText(value);
+            FValue_.Text = TwinText(value);
             return;
         }
     }
@@ -877,8 +878,8 @@ void TCell::ComputeValueFromEquation()
     int count = 0;
     for (TCell* child : CorrelationMatrixChildren(*this)) {
         if (count == MaxEquationSymbols) {
-            FValue.Text.clear();
-            FErrorText = QStringLiteral("More than %1 inputs.").arg(MaxEquationSymbols);
+            FValue_.Text.clear();
+            FErrorText_ = QStringLiteral("More than %1 inputs.").arg(MaxEquationSymbols);
             return;
         }
         ++count;
@@ -887,20 +888,19 @@ void TCell::ComputeValueFromEquation()
     }
     QString result;
     ParserErrorText.clear();
-    EvaluateEquationWithValues(FNormalizedEquation, count, pairs, result);
-    FValue.Text = result;
+    EvaluateEquationWithValues(FNormalizedEquation_, count, pairs, result);
+    FValue_.Text = result;
     if (result.isEmpty() && !ParserErrorText.isEmpty())
-        ShowEvaluationError(ParserErrorText + "\r\r" + GetString(83) + " " + FCellName.Text);
+        ShowEvaluationError(ParserErrorText + "\r\r" + GetString(83) + " " + FCellName_.Text);
 }
 
 TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
-    bool valid
-        = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
+    bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation_);
     qsizetype k = 0;
-    for (auto it = FChildren.begin(); valid && it != FChildren.end(); ++it) {
+    for (auto it = FChildren_.begin(); valid && it != FChildren_.end(); ++it) {
         if (IsUncertainty(**it))
             continue;
         valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol.Text);
@@ -909,11 +909,11 @@ TCompiledEquation* TCell::CompiledProgram()
     if (valid && k == FProgramSymbols.size())
         return FProgram;
     FProgramSymbols.clear();
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (!IsUncertainty(*child))
             FProgramSymbols << child->FSymbol.Text;
-    FProgramEquation = FNormalizedEquation;
-    FProgram = CompiledEquationFor(FNormalizedEquation, FProgramSymbols);
+    FProgramEquation = FNormalizedEquation_;
+    FProgram = CompiledEquationFor(FNormalizedEquation_, FProgramSymbols);
     FProgramGeneration = CompiledEquationGeneration();
     return FProgram;
 }
@@ -937,9 +937,9 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
             pairs[i + 1].Symbol = inputs[i]->FSymbol.Text;
             pairs[i + 1].ValueText = values[qsizetype(i)];
         }
-        EvaluateEquationWithValues(FNormalizedEquation, int(inputs.size()), pairs, result);
+        EvaluateEquationWithValues(FNormalizedEquation_, int(inputs.size()), pairs, result);
     }
-    FValue.Text = result;
+    FValue_.Text = result;
     ApplyQuelvarMean();
 }
 
@@ -993,7 +993,7 @@ void TCell::BuildQuantityList()
 
 void TCell::FillQuantityList()
 {
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (ListedQuantity(*child))
             AddToQuantityList(*child);
         // Every equation is descended into, with or without sources of its own: the
@@ -1042,7 +1042,7 @@ void TCell::FillSourceList(TSourceListFill& fill)
         fill.owner = TOwnerCoefficient { this };
         fill.owner.place = fill.nextOwner++;
     }
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (child->ChildCount() > 0)
             child->FillSourceList(fill);
         else if (child->FCellType == kQuantityCell) {
@@ -1115,12 +1115,11 @@ void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& 
 
 void TCell::AddToSourceList(TSourceListFill& fill)
 {
-    const bool source = FCellType == kUncertaintyCell && FActive;
-    const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
+    const bool source = FCellType_ == kUncertaintyCell && FActive_;
+    const bool sumFormula = FCellType_ == kQuantityCell && FValueType_ == 2;
     if (!source && !sumFormula)
         return;
-    TakeSourceCoefficient(
-        ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
+    TakeSourceCoefficient(ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
 }
 
 namespace {
@@ -1245,7 +1244,7 @@ void TCell::FillEquationVariableList()
         v.DegreesOfFreedom = child->FDegreesOfFreedom;
         v.SumFormula = child->FSumFormula.Text;
         v.SumFormulaDetails = child->FSumFormulaDetails.Text;
-        v.Occurrences = CountSymbol(FNormalizedEquation, v.Symbol);
+        v.Occurrences = CountSymbol(FNormalizedEquation_, v.Symbol);
     }
 }
 
@@ -1273,16 +1272,16 @@ bool TCell::CheckQuantityValues()
 
 bool TCell::IsComplete() const
 {
-    if (FCellType == kUncertaintyCell)
-        return !FActive || !FCombinedUncertainty.isEmpty();
-    return !FValue.Text.isEmpty() && !FCombinedUncertainty.isEmpty();
+    if (FCellType_ == kUncertaintyCell)
+        return !FActive_ || !FCombinedUncertainty_.isEmpty();
+    return !FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty();
 }
 
 bool TCell::HasUnfilledCells() const
 {
     if (!IsComplete())
         return true;
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (!child->IsComplete())
             return true;
     return false;
@@ -1291,7 +1290,7 @@ bool TCell::HasUnfilledCells() const
 bool TCell::AllSourcesHaveUncertainty() const
 {
     bool result = true;
-    for (const auto& child : FChildren) {
+    for (const auto& child : FChildren_) {
         if (IsUncertainty(*child)) {
             if (child->FActive && !HasNonZeroUncertainty(*child))
                 return false;
@@ -1305,7 +1304,7 @@ bool TCell::AllSourcesHaveUncertainty() const
 int TCell::ActiveSourceCount() const
 {
     int n = 0;
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (IsUncertainty(*child) && child->FActive)
             ++n;
     return n;

@@ -59,9 +59,14 @@ void RejectParserVariables(const TParser& parser)
 
 void RemoveBlanks(const QString& Text, QString& Result)
 {
+    Result = RemoveBlanks(Text);
+}
+
+QString RemoveBlanks(const QString& Text)
+{
     QString s = Text;
     s.remove(QLatin1Char(' '));
-    Result = s;
+    return s;
 }
 
 void FoldSignPairs(const QString& Text, QString& Result)

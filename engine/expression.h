@@ -84,6 +84,7 @@ bool ReplaceAll(const QString& Pattern, const QString& Replacement, QString& Tex
 bool ReplaceAllNoCase(const QString& Pattern, const QString& Replacement, QString& Text);
 
 void RemoveBlanks(const QString& Text, QString& Result);
+QString RemoveBlanks(const QString& Text);
 void FoldSignPairs(const QString& Text, QString& Result);
 void CommaToPoint(const QString& Text, QString& Result);
 void SemicolonToComma(const QString& Text, QString& Result);

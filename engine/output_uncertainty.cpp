@@ -69,13 +69,13 @@ QString RightHandSide(const QString& equation)
 
 void TCell::ComputeOutputUncertainty()
 {
-    if (FCellType != kEquationCell || FValue.Text.isEmpty())
+    if (FCellType_ != kEquationCell || FValue_.Text.isEmpty())
         return;
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FRelativeExpandedUncertainty.clear();
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FRelativeExpandedUncertainty_.clear();
 
-    for (const auto& child : FChildren) {
+    for (const auto& child : FChildren_) {
         const bool noU = child->FCombinedUncertainty.isEmpty();
         if (child->FCellType == kUncertaintyCell && child->FActive && noU)
             return;
@@ -87,12 +87,12 @@ void TCell::ComputeOutputUncertainty()
 
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
     for (TCell* child : inputs)
-        child->FSensitivity.clear();
+        child->FSensitivity_.clear();
     // The route on numbers writes nothing unless it succeeds.
     if (NumericEvaluation && ComputeOutputUncertaintyOnNumbers())
         return;
-    const QString y = FormulaOperand(FValue.Text);
-    const QString rhs = RightHandSide(FNormalizedEquation);
+    const QString y = FormulaOperand(FValue_.Text);
+    const QString rhs = RightHandSide(FNormalizedEquation_);
 
     // The derivatives come from the equation parsed once, with the same operations on
     // the same numbers as the derivative text; the text is evaluated where that fails.
@@ -101,7 +101,7 @@ void TCell::ComputeOutputUncertainty()
         symbols << child->FSymbol.Text;
         values << NormalizeNumberText(child->FValue.Text.trimmed());
     }
-    TCompiledEquation* program = CompiledEvaluation ? CompiledEquationFor(FNormalizedEquation, symbols) : nullptr;
+    TCompiledEquation* program = CompiledEvaluation ? CompiledEquationFor(FNormalizedEquation_, symbols) : nullptr;
     long double yValue = 0;
     if (program && !ReadFormulaNumber(y, yValue))
         program = nullptr;
@@ -111,7 +111,7 @@ void TCell::ComputeOutputUncertainty()
         TCell* child = inputs[j];
         long double x = 0;
         if (!ReadNumber(child->FValue.Text, x)) {
-            FErrorText = GetString(1177);
+            FErrorText_ = GetString(1177);
             return;
         }
         long double h = ExactStep(x, child->FCombinedUncertainty);
@@ -148,7 +148,7 @@ void TCell::ComputeOutputUncertainty()
             QString error;
             if (!EvaluateRemembered(D, c, &error)) {
                 // A derivative the parser cannot take leaves the output without u.
-                FErrorText = error;
+                FErrorText_ = error;
                 return;
             }
         }
@@ -156,12 +156,12 @@ void TCell::ComputeOutputUncertainty()
             // Without its coefficient the input would silently drop out of u.
             if (!ParserErrorText.isEmpty())
                 ShowEvaluationError(ParserErrorText);
-            FErrorText = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
+            FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
             return;
         }
-        child->FSensitivity = c;
+        child->FSensitivity_ = c;
         if (child->FCellType == kQuantityCell && child->FValueType == 1)
-            child->FCombinedUncertainty = QStringLiteral("0");
+            child->FCombinedUncertainty_ = QStringLiteral("0");
         if (!sum.isEmpty())
             sum += '+';
         sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
@@ -169,10 +169,10 @@ void TCell::ComputeOutputUncertainty()
 
     // Correlation terms, by the positions of the inputs in the matrix.
     long double R = 0;
-    if (!FCorrelationMatrix.Text.isEmpty()) {
+    if (!FCorrelationMatrix_.Text.isEmpty()) {
         auto matrix = std::make_unique<TCorrelationMatrix>();
         quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix.Text, size, *matrix);
+        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
         const int n = std::min<int>(int(inputs.size()), 100);
         for (int j = 0; j < n; ++j) {
             long double cj = 0, uj = 0;
@@ -199,7 +199,7 @@ void TCell::ComputeOutputUncertainty()
             ShowEvaluationError(ParserErrorText);
         return;
     }
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (child->FCellType == kUncertaintyCell && child->FActive)
             sum += "+(" + child->FCombinedUncertainty + ")^2";
     sum += "+(" + Num(R) + ")";
@@ -216,18 +216,18 @@ void TCell::ComputeOutputUncertainty()
     long double v = 0;
     if (!ReadNumber(variance, v))
         return;
-    FCombinedUncertainty = Num(std::sqrt(v));
-    if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = kInfinite;
+    FCombinedUncertainty_ = Num(std::sqrt(v));
+    if (IsZeroText(FValue_.Text))
+        FRelativeUncertainty_ = kInfinite;
     else
-        FRelativeUncertainty = EvaluateQuietly("Abs(100*" + FCombinedUncertainty + "/" + y + ")");
+        FRelativeUncertainty_ = EvaluateQuietly("Abs(100*" + FCombinedUncertainty_ + "/" + y + ")");
 }
 
 bool TCell::ComputeOutputUncertaintyOnNumbers()
 {
     TCompiledEquation* program = CompiledProgram();
     long double y = 0;
-    if (!program || !TwinNumber(FValue.Text, y))
+    if (!program || !TwinNumber(FValue_.Text, y))
         return false;
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
     const size_t n = inputs.size();
@@ -294,10 +294,10 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
 
     // Correlation terms, by the positions of the inputs in the matrix.
     long double R = 0;
-    if (!FCorrelationMatrix.Text.isEmpty()) {
+    if (!FCorrelationMatrix_.Text.isEmpty()) {
         auto matrix = std::make_unique<TCorrelationMatrix>();
         quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix.Text, size, *matrix);
+        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
         const int m = std::min<int>(int(n), 100);
         for (int j = 0; j < m; ++j) {
             if (!hasC[size_t(j)] || !hasU[size_t(j)])
@@ -320,7 +320,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         if (!SumAsFormula(terms, sum) || !std::isfinite(R))
             return false;
         std::vector<long double> parts { AsText(sum) };
-        for (const auto& child : FChildren) {
+        for (const auto& child : FChildren_) {
             if (child->FCellType != kUncertaintyCell || !child->FActive)
                 continue;
             long double uc = 0;
@@ -337,9 +337,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     for (size_t j = 0; j < n; ++j) {
         if (!hasC[j])
             continue;
-        inputs[j]->FSensitivity = Num(derivative[j]);
+        inputs[j]->FSensitivity_ = Num(derivative[j]);
         if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1)
-            inputs[j]->FCombinedUncertainty = QStringLiteral("0");
+            inputs[j]->FCombinedUncertainty_ = QStringLiteral("0");
     }
     if (terms.empty())
         return true;
@@ -348,19 +348,19 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         ShowEvaluationError(GetString(637));
         return true;
     }
-    FCombinedUncertainty = Num(std::sqrt(AsText(variance)));
-    if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = kInfinite;
+    FCombinedUncertainty_ = Num(std::sqrt(AsText(variance)));
+    if (IsZeroText(FValue_.Text))
+        FRelativeUncertainty_ = kInfinite;
     else
-        FRelativeUncertainty = RelativeUncertaintyText(FCombinedUncertainty, FValue.Text, TRelativeForm::Equation);
+        FRelativeUncertainty_ = RelativeUncertaintyText(FCombinedUncertainty_, FValue_.Text, TRelativeForm::Equation);
     return true;
 }
 
 void TCell::ComputeDegreesOfFreedom()
 {
-    FDegreesOfFreedom.clear();
+    FDegreesOfFreedom_.clear();
     long double uCell = 0;
-    if (!ReadNumber(FCombinedUncertainty, uCell))
+    if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
         // The u, degrees of freedom and coefficient a child counts with; False for a
@@ -381,9 +381,9 @@ void TCell::ComputeDegreesOfFreedom()
             return false;
         };
 
-        if (!FChildren.empty()) {
+        if (!FChildren_.empty()) {
             bool allInfinite = true;
-            for (auto& child : FChildren) {
+            for (auto& child : FChildren_) {
                 const QString *u = nullptr, *nu = nullptr;
                 if (!counted(*child, u, nu))
                     continue;
@@ -393,14 +393,14 @@ void TCell::ComputeDegreesOfFreedom()
                     allInfinite = false;
             }
             if (allInfinite)
-                FDegreesOfFreedom = kInfinite;
+                FDegreesOfFreedom_ = kInfinite;
         }
 
-        if (FDegreesOfFreedom != kInfinite) {
+        if (FDegreesOfFreedom_ != kInfinite) {
             long double sigma = 0;
-            for (auto& child : FChildren) {
+            for (auto& child : FChildren_) {
                 if (child->FSensitivity.isEmpty())
-                    child->FSensitivity = QStringLiteral("1");
+                    child->FSensitivity_ = QStringLiteral("1");
                 const QString *uOf = nullptr, *nuOf = nullptr;
                 if (!counted(*child, uOf, nuOf))
                     continue;
@@ -420,39 +420,39 @@ void TCell::ComputeDegreesOfFreedom()
                     return;
             }
             if (sigma == 0) {
-                FDegreesOfFreedom = kInfinite;
+                FDegreesOfFreedom_ = kInfinite;
             } else {
                 const long double nuEff = uCell * uCell * uCell * uCell / sigma;
-                FDegreesOfFreedom = nuEff > 1e6L ? QStringLiteral("1000000") : Num(nuEff);
-                if (FDegreesOfFreedom == QLatin1String("0"))
-                    FDegreesOfFreedom.clear();
+                FDegreesOfFreedom_ = nuEff > 1e6L ? QStringLiteral("1000000") : Num(nuEff);
+                if (FDegreesOfFreedom_ == QLatin1String("0"))
+                    FDegreesOfFreedom_.clear();
             }
         }
 
-        if (FCellType != kEquationCell || FDegreesOfFreedom.isEmpty())
+        if (FCellType_ != kEquationCell || FDegreesOfFreedom_.isEmpty())
             return;
-        if (FCoverage < 3) {
+        if (FCoverage_ < 3) {
             // Fewer than one degree of freedom takes the first row of the table.
-            QString dof = FDegreesOfFreedom;
+            QString dof = FDegreesOfFreedom_;
             long double nu = 0;
             if (ReadNumber(dof, nu) && nu < 1)
                 dof = QStringLiteral("1");
-            FCoverageFactor.Text = StudentTFactorText(dof, FCoverage);
+            FCoverageFactor_.Text = StudentTFactorText(dof, FCoverage_);
         }
         long double k = 0, u = 0;
-        FExpandedUncertainty.clear();
-        FRelativeExpandedUncertainty.clear();
-        if (ReadNumber(FCoverageFactor.Text, k) && ReadNumber(FCombinedUncertainty, u)) {
-            const QString k_ = NormalizeNumberText(FCoverageFactor.Text);
+        FExpandedUncertainty_.clear();
+        FRelativeExpandedUncertainty_.clear();
+        if (ReadNumber(FCoverageFactor_.Text, k) && ReadNumber(FCombinedUncertainty_, u)) {
+            const QString k_ = NormalizeNumberText(FCoverageFactor_.Text);
             auto product = [&k_](const QString& r) {
                 return NumericEvaluation ? ProductText(k_, r) : EvaluateQuietly(k_ + "*" + r);
             };
-            const QString rounded = FormatSignificantText(SignificantDigits, FCombinedUncertainty);
+            const QString rounded = FormatSignificantText(SignificantDigits, FCombinedUncertainty_);
             if (!rounded.isEmpty())
-                FExpandedUncertainty = product(rounded);
-            const QString roundedRelative = FormatSignificantText(SignificantDigits, FRelativeUncertainty);
+                FExpandedUncertainty_ = product(rounded);
+            const QString roundedRelative = FormatSignificantText(SignificantDigits, FRelativeUncertainty_);
             if (!roundedRelative.isEmpty())
-                FRelativeExpandedUncertainty = product(roundedRelative);
+                FRelativeExpandedUncertainty_ = product(roundedRelative);
         }
     } catch (const std::exception&) {
         // Errors of these steps end the operation; what was set stays.
@@ -468,9 +468,9 @@ namespace {
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
 {
-    cell.FNumSensitivity.clear();
-    cell.FNumContribution.clear();
-    cell.FLargestContribution = false;
+    cell.SetNumSensitivity(QString());
+    cell.SetNumContribution(QString());
+    cell.SetLargestContribution(false);
     for (const auto& child : cell.FChildren)
         ClearSensitivityResults(*child);
 }
@@ -652,7 +652,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
     else
         BuildSourceList();
     long double Y0 = 0;
-    if (FValue.Text.isEmpty() || !ReadNumber(FValue.Text, Y0)) {
+    if (FValue_.Text.isEmpty() || !ReadNumber(FValue_.Text, Y0)) {
         if (NumericEvaluation)
             BuildSourceList();
         return;
@@ -669,7 +669,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         void PutValuesBack()
         {
             for (auto it = values.rbegin(); it != values.rend(); ++it)
-                it->first->FValue.Text = it->second;
+                it->first->FValue_.Text = it->second;
             values.clear();
         }
         ~Restore()
@@ -720,7 +720,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
 
     // The root value with Cell's value set to X, as text; empty when there is none.
     auto rootValueWith = [&](TCell* cell, long double x) -> QString {
-        cell->FValue.Text = Num(x);
+        cell->FValue_.Text = Num(x);
         if (cell->FCellType == kEquationCell)
             CurrentTargetCell = cell;
         if (route == TSensitivityRoute::WholeTree) {
@@ -734,7 +734,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
                 if (p->FCellType == kEquationCell && p != CurrentTargetCell)
                     p->RecomputeValueQuietly(programOf(p));
         }
-        return FValue.Text;
+        return FValue_.Text;
     };
 
     // The same on numbers along the path, with every value rounded as its text would
@@ -871,8 +871,8 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             kept.started = false;
         }
         if (!kept.read) {
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
+            cell->FNumSensitivity_.clear();
+            cell->FNumContribution_.clear();
             advance();
             continue;
         }
@@ -894,14 +894,14 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
         } catch (...) {
             // The quantity is left without results, as it is while it is perturbed.
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
+            cell->FNumSensitivity_.clear();
+            cell->FNumContribution_.clear();
             throw;
         }
         CurrentTargetCell = nullptr;
         if (!has1 || !has2) {
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
+            cell->FNumSensitivity_.clear();
+            cell->FNumContribution_.clear();
             continue;
         }
         const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
@@ -927,14 +927,13 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             keptNumber = x;
             return keptText;
         };
-        KeepText(cell->FNumSensitivity,
-            textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
-        if (!FCombinedUncertainty.isEmpty())
-            KeepText(cell->FNumContribution,
+        KeepText(cell->FNumSensitivity_, textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
+        if (!FCombinedUncertainty_.isEmpty())
+            KeepText(cell->FNumContribution_,
                 textOf((long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution,
                     kept.contributionText));
         else
-            cell->FNumContribution.clear();
+            cell->FNumContribution_.clear();
     }
 
     CurrentTargetCell = nullptr;
@@ -960,7 +959,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         TInfo_o_bunkach_typu_neistota* largest = nullptr;
         double largestValue = -1;
         for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-            s.Cell->FLargestContribution = false;
+            s.Cell->FLargestContribution_ = false;
             s.Contribution = s.UncertaintyValue * s.Sensitivity;
             if (std::fabs(s.Contribution) > largestValue) {
                 largestValue = std::fabs(s.Contribution);
@@ -968,7 +967,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             }
         }
         if (largest)
-            largest->Cell->FLargestContribution = true;
+            largest->Cell->FLargestContribution_ = true;
     }
 }
 
@@ -994,7 +993,7 @@ bool TCell::ApplyImportedChartData(
     }
     // The new points replace the old ones; the range, operators and date format of
     // the old points go with them. The method, the chart options and the locks stay.
-    TVstupStandardnejNeistoty& rec = source->FUncertaintyInput;
+    TVstupStandardnejNeistoty& rec = source->FUncertaintyInput_;
     rec.PM_8 = subgroupCount;
     rec.PBM_8 = subgroupSizes;
     rec.VM_8.Text = values;

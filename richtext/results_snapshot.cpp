@@ -41,20 +41,20 @@ struct CellResults {
     void PutBack() const
     {
         TCell& c = *cell;
-        c.FValue = value;
-        c.FCoverageFactor = coverageFactor;
-        c.FUncertaintyInput = input;
-        c.FCombinedUncertainty = combined;
-        c.FRelativeUncertainty = relative;
-        c.FExpandedUncertainty = expanded;
-        c.FRelativeExpandedUncertainty = relativeExpanded;
-        c.FDegreesOfFreedom = dof;
-        c.FNumSensitivity = numSensitivity;
-        c.FNumContribution = numContribution;
-        c.FSensitivity = sensitivity;
-        c.FErrorText = errorText;
-        c.FColors = colors;
-        c.FLargestContribution = largest;
+        c.SetValue(value.Text);
+        c.SetCoverageFactor(coverageFactor.Text);
+        c.SetUncertaintyInput(input);
+        c.SetCombinedUncertainty(combined);
+        c.SetRelativeUncertainty(relative);
+        c.SetExpandedUncertainty(expanded);
+        c.SetRelativeExpandedUncertainty(relativeExpanded);
+        c.SetDegreesOfFreedom(dof);
+        c.SetNumSensitivity(numSensitivity);
+        c.SetNumContribution(numContribution);
+        c.SetSensitivity(sensitivity);
+        c.SetErrorText(errorText);
+        c.SetColors(colors);
+        c.SetLargestContribution(largest);
         c.UpdateHint();
     }
 };

@@ -120,7 +120,7 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
         "drop_connection();"));
 
     // The user changes a value and closes the program, Yes to ending it and to saving.
-    Root()->Child(0)->FValue.Text = "7";
+    Root()->Child(0)->SetValue("7");
     Main().Document().FModified = true;
     const qsizetype shownBefore = Shown().size();
     DialogScript::Instance().AnswerMessage(mrYes);

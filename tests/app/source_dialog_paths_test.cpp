@@ -60,7 +60,7 @@ QString ModelText(const std::vector<TVstupStandardnejNeistoty>& sources)
         u.CellType = kUncertaintyCell;
         u.CellName = QStringLiteral("u%1").arg(i + 1);
         u.Active = 1;
-        a->AddChild(u)->FUncertaintyInput = sources[i];
+        a->AddChild(u)->SetUncertaintyInput(sources[i]);
     }
     q.CellName = q.Symbol = q.QuantityName = "b";
     q.ValueType = 1;

@@ -21,9 +21,9 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -248,7 +248,7 @@ private:
             rhs += i == 0 ? term : QString(Chance(70) ? "+" : Chance(50) ? "-" : "*") + term;
         }
         equation.FEquation = equation.FSymbol.Text + " = " + rhs;
-        equation.FNormalizedEquation = equation.FSymbol.Text + "=" + rhs;
+        equation.SetNormalizedEquation(equation.FSymbol.Text + "=" + rhs);
         if (Chance(20)) {
             QString matrix;
             for (int r = 0; r < inputs; ++r) {
@@ -258,7 +258,7 @@ private:
                 }
                 matrix += "@";
             }
-            equation.FCorrelationMatrix.Text = matrix;
+            equation.SetCorrelationMatrix(matrix);
         }
         if (Chance(15))
             AddSource(equation);
@@ -368,7 +368,7 @@ bool IsEquation(const TCell& c)
 struct ModelEdit {
     const char* name;
     std::function<bool(TCell& root, size_t n)> apply;
-    std::function<void()> undoSetting = [] { };
+    std::function<void()> undoSetting = [] {};
 };
 
 const std::vector<ModelEdit>& ModelEdits()
@@ -378,12 +378,12 @@ const std::vector<ModelEdit>& ModelEdits()
         { "quantity value",
             [](TCell& root, size_t n) {
                 TCell* q = NthCell(root, n, IsQuantity);
-                return q && (q->FValue.Text = "2.75", true);
+                return q && (q->SetValue("2.75"), true);
             } },
         { "quantity value cleared",
             [](TCell& root, size_t n) {
                 TCell* q = NthCell(root, n, IsQuantity);
-                return q && (q->FValue.Text.clear(), true);
+                return q && (q->SetValue(QString()), true);
             } },
         { "quantity value type",
             [](TCell& root, size_t n) {
@@ -391,8 +391,8 @@ const std::vector<ModelEdit>& ModelEdits()
                 if (!q)
                     return false;
                 // A value-only quantity has no uncertainty of its own.
-                q->FValueType = q->FValueType == 1 ? 0 : 1;
-                q->FCombinedUncertainty.clear();
+                q->SetValueType(q->FValueType == 1 ? 0 : 1);
+                q->SetCombinedUncertainty(QString());
                 return true;
             } },
         { "source uncertainty",
@@ -401,25 +401,26 @@ const std::vector<ModelEdit>& ModelEdits()
                 if (!s)
                     return false;
                 // As the source dialog stores it.
-                s->FUncertaintyInput.SO_2_3.Text = s->FUncertaintyInput.HSN = s->FCombinedUncertainty = "0.0375";
+                s->EditUncertaintyInput().SO_2_3.Text = s->EditUncertaintyInput().HSN = "0.0375";
+                s->SetCombinedUncertainty("0.0375");
                 return true;
             } },
         { "source degrees of freedom",
             [](TCell& root, size_t n) {
                 TCell* s = NthCell(root, n, IsLeafSource);
-                return s && (s->FUncertaintyInput.PSV_2_3.Text = "7", true);
+                return s && (s->EditUncertaintyInput().PSV_2_3.Text = "7", true);
             } },
         { "source switched",
             [](TCell& root, size_t n) {
                 TCell* s = NthCell(root, n, IsLeafSource);
-                return s && (s->FActive = !s->FActive, true);
+                return s && (s->SetActive(!s->FActive), true);
             } },
         { "equation",
             [](TCell& root, size_t n) {
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                e->FNormalizedEquation += "*1.5";
+                e->SetNormalizedEquation(e->FNormalizedEquation + "*1.5");
                 e->FEquation += "*1.5";
                 return true;
             } },
@@ -428,8 +429,8 @@ const std::vector<ModelEdit>& ModelEdits()
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                e->FCoverage = 3;
-                e->FCoverageFactor.Text = "2.5";
+                e->SetCoverage(3);
+                e->SetCoverageFactor("2.5");
                 return true;
             } },
         { "correlation",
@@ -444,7 +445,7 @@ const std::vector<ModelEdit>& ModelEdits()
                         matrix += (r == c ? "1" : "0.5") + QStringLiteral("#");
                     matrix += "@";
                 }
-                e->FCorrelationMatrix.Text = matrix;
+                e->SetCorrelationMatrix(matrix);
                 return true;
             } },
         { "quantity added",
@@ -464,7 +465,7 @@ const std::vector<ModelEdit>& ModelEdits()
                 source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
                 source.UncertaintyInput.PSV_2_3.Text = "12";
                 q->AddChild(source);
-                e->FNormalizedEquation += "+added^2";
+                e->SetNormalizedEquation(e->FNormalizedEquation + "+added^2");
                 e->FEquation += "+added^2";
                 return true;
             } },
@@ -584,9 +585,8 @@ TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
         QStringList out;
         for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
             out << QStringList { s.Cell->FCellName.Text, s.CellName, s.Uncertainty, s.DegreesOfFreedom, s.UnitText,
-                       s.DistributionText, QString::number(s.DistributionFlag),
-                       QString::number(s.UncertaintyValue, 'g', 17), QString::number(s.Sensitivity, 'g', 17),
-                       QString::number(s.Contribution, 'g', 17) }
+                s.DistributionText, QString::number(s.DistributionFlag), QString::number(s.UncertaintyValue, 'g', 17),
+                QString::number(s.Sensitivity, 'g', 17), QString::number(s.Contribution, 'g', 17) }
                        .join(QLatin1Char('|'));
         return out;
     };
@@ -598,7 +598,7 @@ TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
             for (int route = 0; route < 2; ++route) {
                 auto root = ModelGenerator(seed).Build();
                 for (TCell* cell : CellsWhere(*root, [](const TCell&) { return true; }))
-                    cell->FUnit.Text = QStringLiteral("u_") + cell->FCellName.Text;
+                    cell->SetUnit(QStringLiteral("u_") + cell->FCellName.Text);
                 passList(*root, TPassStart::JustCalculated);
                 edited = edit.apply(*root, seed);
                 lists[size_t(route)]
@@ -679,15 +679,15 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
             quantity.CellName = quantity.Symbol = QStringLiteral("q%1_%2").arg(e).arg(q);
             quantity.Value = "1";
             TCell* cell = equation->AddChild(quantity);
-            cell->FNumSensitivity = "2"; // from an earlier pass
-            cell->FNumContribution = "0.2";
+            cell->SetNumSensitivity("2"); // from an earlier pass
+            cell->SetNumContribution("0.2");
             terms << quantity.Symbol;
         }
-        equation->FNormalizedEquation = sub.Symbol + "=" + terms.join('+');
+        equation->SetNormalizedEquation(sub.Symbol + "=" + terms.join('+'));
         subs << sub.Symbol;
     }
-    root->FNormalizedEquation = "y=" + subs.join('+');
-    root->Child(0)->Child(0)->FLargestContribution = true;
+    root->SetNormalizedEquation("y=" + subs.join('+'));
+    root->Child(0)->Child(0)->SetLargestContribution(true);
 
     test::DialogScript& script = test::DialogScript::Instance();
     script.Reset();
@@ -738,8 +738,8 @@ TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
     std::mt19937_64 random(3917);
     std::vector<long double> numbers;
     for (int i = 0; i < 40000; ++i) {
-        const long double x = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L,
-            int(random() % 2200) - 1100);
+        const long double x
+            = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L, int(random() % 2200) - 1100);
         numbers.push_back(i % 2 ? x : -x);
     }
     const unsigned long long low = (1ULL << 53) / 25 + 1, high = (1ULL << 54) / 25;

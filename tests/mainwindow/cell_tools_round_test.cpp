@@ -34,12 +34,12 @@ protected:
         info.NormalizedEquation = "y=3*a";
         root = std::make_unique<TCell>(nullptr, info, 20, 20, nullptr);
         a = AddCell(*root, kQuantityCell, "Length", "a");
-        a->FValue.Text = "2";
+        a->SetValue("2");
         source = AddCell(*a, kUncertaintyCell, "Scale");
-        source->FUncertaintyInput.TSN = 1;
-        source->FUncertaintyInput.IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->FUncertaintyInput, "2");
-        source->FCombinedUncertainty = source->FUncertaintyInput.HSN;
+        source->EditUncertaintyInput().TSN = 1;
+        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
+        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 
         QSqlDatabase db = Other();

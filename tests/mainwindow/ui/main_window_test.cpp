@@ -94,7 +94,7 @@ protected:
     // A change of the user's: input a gets Value, the tick stores it.
     void Change(const QString& value)
     {
-        Root()->Child(0)->FValue.Text = value;
+        Root()->Child(0)->SetValue(value);
         CellTreeChanged = true;
         Tick(10);
     }

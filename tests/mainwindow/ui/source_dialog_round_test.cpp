@@ -74,15 +74,15 @@ protected:
         info.Symbol = "a";
         info.Active = 1;
         a = root->AddChild(info);
-        a->FValue.Text = "2";
+        a->SetValue("2");
         info.CellType = kUncertaintyCell;
         info.CellName = "Scale";
         info.Symbol.clear();
         source = a->AddChild(info);
-        source->FUncertaintyInput.TSN = 1;
-        source->FUncertaintyInput.IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->FUncertaintyInput, "2");
-        source->FCombinedUncertainty = source->FUncertaintyInput.HSN;
+        source->EditUncertaintyInput().TSN = 1;
+        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
+        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 
         QSqlDatabase db = Other();
