@@ -100,6 +100,7 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
     FBox.Visible = FVisible;
     FVertLine.Visible = FVisible;
     FHorzLine.Visible = FParent && FVisible;
+    MarkStructureChanged();
     Changed();
 }
 
@@ -231,26 +232,25 @@ void TCell::ClearFields()
     FSensitivity_.clear();
     FNumSensitivity_.clear();
     FNumContribution_.clear();
+    MarkStructureChanged();
 }
-
-void TCell::MarkChanged() { }
 
 void TCell::SetCellType(quint8 value)
 {
     FCellType_ = value;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetValueType(quint8 value)
 {
     FValueType_ = value;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetActive(bool value)
 {
     FActive_ = value;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetCoverage(quint8 value)
@@ -268,7 +268,7 @@ void TCell::SetCellName(const QString& text)
 void TCell::SetSymbol(const QString& text)
 {
     FSymbol_.Text = text;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetUnit(const QString& text)
@@ -310,7 +310,7 @@ void TCell::SetCellName(const TStringRec& rec)
 void TCell::SetSymbol(const TStringRec& rec)
 {
     FSymbol_ = rec;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetUnit(const TStringRec& rec)
@@ -346,7 +346,7 @@ void TCell::SetCorrelationMatrix(const TStringRec& rec)
 void TCell::SetNormalizedEquation(const QString& text)
 {
     FNormalizedEquation_ = text;
-    MarkChanged();
+    MarkStructureChanged();
 }
 
 void TCell::SetCombinedUncertainty(const QString& text)

@@ -231,8 +231,22 @@ public:
     // The source record to change in place: the cell counts as changed at once, so
     // the caller changes it before the next calculation and keeps no reference.
     TVstupStandardnejNeistoty& EditUncertaintyInput();
+    // The results of the model-wide pass as the pass and the source list write them: no
+    // calculation reads the coefficient and the contribution, so the cell does not
+    // count as changed; the mark of the largest contribution only where highlight mode
+    // 3 shows it.
+    void TakeNumSensitivity(const QString& text) { FNumSensitivity_ = text; }
+    void TakeNumContribution(const QString& text) { FNumContribution_ = text; }
+    void TakeLargestContribution(bool value);
     // Marks the cell and its path to the root changed.
     void MarkChanged();
+    // The same for a change of what the working lists and the sensitivity pass are
+    // built from: the children, a kind, a value type, an active flag, a symbol or an
+    // equation.
+    void MarkStructureChanged();
+    // The last change in the subtree, and the last change of its structure.
+    quint64 ChangedAt() const { return FChangedAt; }
+    quint64 StructureChangedAt() const { return FStructureChangedAt; }
 
 private:
     // The stored content behind the read-only views below. Those that every
@@ -343,13 +357,19 @@ private:
     // formula texts decide those cases.
     bool ComputeOutputUncertaintyOnNumbers();
     void ApplyQuelvarMean();
-    // Whether this cell's calculation would write what it wrote last time, so that
-    // Calculate may keep its subtree as it is: nothing it reads or writes changed
-    // since, the texts it leaves in the shared state are those it found, and every
-    // cell it calculates is unchanged too (evaluation.cpp).
-    bool CalculationIsCurrent();
-    bool SubtreeUnchanged();
-    void TakeCalculationStamp(const QString& parserErrorBefore, quint8 abortedBefore);
+    // A value-only input counts with u "0", which its parent's calculation writes.
+    void TakeValueOnlyUncertainty();
+
+    // Whether the last calculation of this cell stands: it ended normally in the
+    // current settings, may be repeated without running it (no random values, no
+    // message shown), nothing in the subtree changed since, and it began from the
+    // shared state it finds now (evaluation.cpp).
+    bool CalculationIsCurrent() const;
+    // Whether every child this cell's calculation calculates has a current calculation.
+    bool CalculatedChildrenCurrent() const;
+    // Calculate, with Force: even when the last calculation stands (a source whose u
+    // depends on the value of the parent being calculated).
+    void CalculateCell(bool force);
     void CalculateEquation();
     void CalculateQuantity();
     void CalculateInnerSource();
@@ -364,15 +384,17 @@ private:
     bool LoadFromReader(TDiagramLineReader& file, bool asChild, QString* error);
     void ApplySourceKey(const QString& key, const QString& value);
 
-    // What the last calculation of this cell read and wrote (evaluation.cpp).
-    struct TCalculationStamp;
-    struct TStampDeleter {
-        void operator()(TCalculationStamp* stamp) const;
-    };
-    std::unique_ptr<TCalculationStamp, TStampDeleter> FStamp;
-    // SubtreeUnchanged remembered for one outermost calculation.
-    quint32 FCheckedIn = 0;
-    bool FCheckedUnchanged = false;
+    // Changes (evaluation.cpp). Every change of the content or the structure takes the
+    // next number of a program-wide count into the changed cell and each of its
+    // ancestors, so a cell holds the last change of its subtree. A calculation that
+    // may be kept holds the count at its end (0: none), the settings it was made in,
+    // and the shared state it began from and left.
+    quint64 FChangedAt = 0;
+    quint64 FStructureChangedAt = 0;
+    quint64 FCalculatedAt = 0;
+    quint64 FCalculatedEpoch = 0;
+    QString FParserErrorBefore, FParserErrorAfter;
+    quint8 FAbortedBefore = 0, FAbortedAfter = 0;
 
     TDiagramHost* FHost = nullptr;
     TCompiledEquation* FProgram = nullptr;

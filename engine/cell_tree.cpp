@@ -178,6 +178,7 @@ void TCell::RemoveChild(TCell* child)
         // The rows the child's subtree takes (its collapsed parts take none).
         const int D = child->LastRowTop(false) - child->FBox.Rect.top() + RowHeight();
         FChildren_.erase(it);
+        MarkStructureChanged();
         for (auto& c : FChildren)
             if (c->FBox.Rect.top() > T)
                 c->MoveBy(-D);
@@ -208,7 +209,10 @@ void TCell::SetVisibleCollecting(bool value, int& largest)
     SetTimerEnabled(value);
     if (FExpanded) {
         for (auto& child : FChildren) {
-            child->FHighlightMode_ = FHighlightMode_;
+            if (child->FHighlightMode_ != FHighlightMode_) {
+                child->FHighlightMode_ = FHighlightMode_;
+                child->MarkChanged();
+            }
             child->SetVisibleCollecting(value, largest);
             child->ApplyHighlightColour();
         }
@@ -444,7 +448,10 @@ void TCell::UpdateHint()
 
 void TCell::SetHighlightMode(quint8 mode)
 {
-    FHighlightMode_ = mode;
+    if (FHighlightMode_ != mode) {
+        FHighlightMode_ = mode;
+        MarkChanged();
+    }
     ApplyHighlightColour();
     for (auto& child : FChildren)
         child->SetHighlightMode(mode);
@@ -499,6 +506,8 @@ void TCell::BoxMouseMove()
 {
     if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky) {
         FBox.Color = CellColorChecked;
+        // The next calculation gives the box its own colour again.
+        MarkChanged();
         Changed();
     }
     HoveredCell = this;
@@ -545,6 +554,7 @@ void TCell::TimerTickBody()
     const auto colors = CurrentCellColors();
     if (colors != FColors) {
         FColors_ = colors;
+        MarkChanged();
         ApplyHighlightColour();
     }
     if (HoveredCell != this && FBox.Color == CellColorChecked)
@@ -565,6 +575,7 @@ void TCell::TimerTickBody()
             FDegreesOfFreedom_.clear();
             FCoverageFactor_.Text = "2";
             FCoverage_ = 3;
+            MarkChanged();
             ApplyHighlightColour();
         }
         PropagateChange();

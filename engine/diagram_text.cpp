@@ -793,6 +793,7 @@ void TCell::ApplySourceKey(const QString& key, const QString& value)
 
 void TCell::ParseKeyLine(const QString& line)
 {
+    MarkStructureChanged();
     const qsizetype eq = line.indexOf('=');
     const QString key = eq < 0 ? QString() : line.left(eq + 1);
     const QString value = eq < 0 ? QString() : line.mid(eq + 1);

@@ -166,10 +166,10 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
     if (owner.valid) {
         // Most passes give the text the source holds already: no new reference then.
         if (!SameStorage(source.FNumSensitivity, owner.owner->FNumSensitivity))
-            source.SetNumSensitivity(owner.owner->FNumSensitivity);
+            source.TakeNumSensitivity(owner.owner->FNumSensitivity);
         return owner.value;
     }
-    source.SetNumSensitivity(QStringLiteral("1.0"));
+    source.TakeNumSensitivity(QStringLiteral("1.0"));
     return 1.0;
 }
 
@@ -345,16 +345,20 @@ const TCell* CalculationGenerationRoot()
 }
 
 // ---------------------------------------------------------------------------------
-// Keeping what did not change
+// Calculating what changed
 //
 // A calculation of a cell writes its results from what it reads: its own fields,
 // some fields of its children, the parent value (a source), the settings and the
-// date. Each calculation on numbers keeps a copy of all of that (the stamp); a later
-// calculation that finds all of it as it was, and every cell the step calculates
-// unchanged in the same way, would write the same texts, so it keeps the subtree as
-// it is. Texts are compared, so whoever changed a field, the change is seen.
+// date. Every change of a cell's content goes through its setters, which count it in
+// the cell and in each ancestor (MarkChanged). A calculation that may be repeated
+// without running it keeps the count at its end; while nothing in the subtree
+// changed after that, and the settings and the shared state it begins from are the
+// same, calculating the cell again would write what it holds, so it is kept.
 
 namespace {
+
+// The count of changes so far; each change takes the next number.
+quint64 g_changeCount = 0;
 
 // The settings and the date the texts of a calculation depend on.
 struct CalculationSettings {
@@ -386,19 +390,12 @@ CalculationSettings CurrentCalculationSettings()
     return s;
 }
 
-// Stamps of an older epoch are never used; a changed setting starts a new one.
-quint64 g_stampEpoch = 1;
-CalculationSettings g_stampSettings;
-// Whether the running outermost calculation keeps and uses stamps: only on numbers
-// and never while the sensitivity pass perturbs an equation.
-bool g_keepingStamps = false;
-
-// Texts are compared by content; the common case, a text that is still the very text
-// kept (the same storage and length), costs no more than comparing two pointers.
-[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
-}
+// Calculations of an older epoch are never kept; a changed setting starts a new one.
+quint64 g_calculationEpoch = 1;
+CalculationSettings g_epochSettings;
+// Whether the running outermost calculation keeps calculations that stand: only on
+// numbers and never while the sensitivity pass perturbs an equation.
+bool g_keepingCalculations = false;
 
 // Whether the calculation of Parent calculates Child, or only reads its fields.
 bool CalculatedByParent(const TCell& parent, const TCell& child)
@@ -422,6 +419,17 @@ bool CalculatedByParent(const TCell& parent, const TCell& child)
     }
 }
 
+// Whether the u of a leaf source is computed from the value of its parent, so that it
+// is calculated again whenever the parent is.
+bool ReadsParentValue(const TCell& source)
+{
+    if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent || IsUncertainty(*source.FParent))
+        return false;
+    const TVstupStandardnejNeistoty& u = source.FUncertaintyInput;
+    return u.USType == 2 || u.USType == 3 || u.USType == 7
+        || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
+}
+
 // A calculation whose texts may differ on the next run with the same inputs: random
 // functions in an equation, formulas, expressions and conditions in a source.
 bool VariesByRun(const TCell& cell)
@@ -436,185 +444,58 @@ bool VariesByRun(const TCell& cell)
     return false;
 }
 
+// Texts are compared by content; the common case, a text that is still the very text
+// kept (the same storage and length), costs no more than comparing two pointers.
+[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
+}
+
 } // namespace
 
-// The fields of a child that its parent's step reads or writes. The parent reads the
-// source record only of an uncertainty child (its method, output choice, u and degrees
-// of freedom); of any other child, only the cell's own fields.
-struct ChildView {
-    const TCell* cell = nullptr;
-    quint8 cellType = 0, valueType = 0, usType = 0, method = 0;
-    bool active = false;
-    int childCount = 0, outputChoice = 0;
-    QString symbol, value, uncertainty, degrees, sensitivity, hsn, methodDegrees;
-
-    explicit ChildView(const TCell& c) { Take(c); }
-    // Takes the fields of C; a text still held is kept without a new reference.
-    void Take(const TCell& c)
-    {
-        cell = &c;
-        cellType = c.FCellType;
-        valueType = c.FValueType;
-        active = c.FActive;
-        childCount = c.ChildCount();
-        KeepText(symbol, c.FSymbol.Text);
-        KeepText(value, c.FValue.Text);
-        KeepText(uncertainty, c.FCombinedUncertainty);
-        KeepText(degrees, c.FDegreesOfFreedom);
-        KeepText(sensitivity, c.FSensitivity);
-        if (IsUncertainty(c)) {
-            usType = c.FUncertaintyInput.USType;
-            method = c.FUncertaintyInput.TSN;
-            outputChoice = GetOutputChoice(c.FUncertaintyInput);
-            KeepText(hsn, c.FUncertaintyInput.HSN);
-            KeepText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
-        } else {
-            usType = method = 0;
-            outputChoice = 0;
-            hsn.clear();
-            methodDegrees.clear();
-        }
-    }
-    bool Matches(const TCell& c) const
-    {
-        return cell == &c && cellType == c.FCellType && valueType == c.FValueType && active == c.FActive
-            && childCount == c.ChildCount() && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
-            && SameText(uncertainty, c.FCombinedUncertainty) && SameText(degrees, c.FDegreesOfFreedom)
-            && SameText(sensitivity, c.FSensitivity)
-            && (!IsUncertainty(c)
-                || (usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN
-                    && outputChoice == GetOutputChoice(c.FUncertaintyInput) && SameText(hsn, c.FUncertaintyInput.HSN)
-                    && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput))));
-    }
-};
-
-struct TCell::TCalculationStamp {
-    quint64 epoch = 0;
-    // The shared state the calculation began with and left.
-    QString parserErrorBefore, parserErrorAfter;
-    quint8 abortedBefore = 0, abortedAfter = 0;
-    // The cell's own fields.
-    quint8 cellType = 0, valueType = 0, coverage = 0, highlightMode = 0;
-    bool active = false, largest = false, bevel = false;
-    quint32 color = 0;
-    std::array<quint32, 6> colors {};
-    QString name, symbol, value, uncertainty, relative, expanded, relativeExpanded, degrees, coverageFactor,
-        correlation, equation, error, sumFormula, hint, parentValue;
-    std::unique_ptr<TVstupStandardnejNeistoty> record; // uncertainty cells
-    std::vector<ChildView> children;
-
-    bool OwnFieldsMatch(const TCell& c) const
-    {
-        return cellType == c.FCellType && valueType == c.FValueType && coverage == c.FCoverage
-            && highlightMode == c.FHighlightMode && active == c.FActive
-            && largest == (c.FHighlightMode == 3 && c.FLargestContribution) && bevel == c.FBox.InnerBevelLowered
-            && color == c.FBox.Color && colors == c.FColors && SameText(name, c.FCellName.Text)
-            && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
-            && SameText(uncertainty, c.FCombinedUncertainty) && SameText(relative, c.FRelativeUncertainty)
-            && SameText(expanded, c.FExpandedUncertainty) && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
-            && SameText(degrees, c.FDegreesOfFreedom) && SameText(coverageFactor, c.FCoverageFactor.Text)
-            && SameText(correlation, c.FCorrelationMatrix.Text) && SameText(equation, c.FNormalizedEquation)
-            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text) && SameText(hint, c.FBox.Hint)
-            && (!record || *record == c.FUncertaintyInput);
-    }
-};
-
-void TCell::TStampDeleter::operator()(TCalculationStamp* stamp) const
+void TCell::MarkChanged()
 {
-    delete stamp;
+    const quint64 now = ++g_changeCount;
+    for (TCell* cell = this; cell; cell = cell->FParent_)
+        cell->FChangedAt = now;
+}
+
+void TCell::MarkStructureChanged()
+{
+    const quint64 now = ++g_changeCount;
+    for (TCell* cell = this; cell; cell = cell->FParent_)
+        cell->FChangedAt = cell->FStructureChangedAt = now;
 }
 
 void ForgetCalculations()
 {
-    ++g_stampEpoch;
+    ++g_calculationEpoch;
 }
 
-bool TCell::CalculationIsCurrent()
+bool TCell::CalculationIsCurrent() const
 {
-    if (!FStamp || FStamp->epoch != g_stampEpoch)
-        return false;
-    const TCalculationStamp& s = *FStamp;
-    // The same start gives the same end: the step leaves what it left last time.
-    if (s.abortedBefore != CalculationAborted || !SameText(s.parserErrorBefore, ParserErrorText))
-        return false;
-    // A source's parent value may have changed since the tree was looked at.
-    if (IsUncertainty(*this) && !SameText(s.parentValue, ParentValueOf(*this)))
-        return false;
-    return SubtreeUnchanged();
+    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt
+        && FAbortedBefore == CalculationAborted && SameText(FParserErrorBefore, ParserErrorText);
 }
 
-bool TCell::SubtreeUnchanged()
+bool TCell::CalculatedChildrenCurrent() const
 {
-    if (FCheckedIn == g_calculationGeneration)
-        return FCheckedUnchanged;
-    bool unchanged = FStamp && FStamp->epoch == g_stampEpoch && FStamp->OwnFieldsMatch(*this)
-        && FStamp->children.size() == FChildren_.size()
-        && (!IsUncertainty(*this) || SameText(FStamp->parentValue, ParentValueOf(*this)));
-    for (size_t i = 0; unchanged && i < FChildren_.size(); ++i) {
-        const TCell& child = *FChildren_[i];
-        unchanged = FStamp->children[i].Matches(child)
-            && (!CalculatedByParent(*this, child) || FChildren_[i]->SubtreeUnchanged());
+    for (const auto& child : FChildren_) {
+        if (!CalculatedByParent(*this, *child) || (IsUncertainty(*child) && !child->FActive_))
+            continue;
+        const TCell& c = *child;
+        if (c.FCalculatedAt == 0 || c.FCalculatedEpoch != g_calculationEpoch || c.FChangedAt > c.FCalculatedAt)
+            return false;
     }
-    FCheckedIn = g_calculationGeneration;
-    FCheckedUnchanged = unchanged;
-    return unchanged;
-}
-
-void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 abortedBefore)
-{
-    if (!FStamp)
-        FStamp.reset(new TCalculationStamp);
-    TCalculationStamp& s = *FStamp;
-    s.epoch = g_stampEpoch;
-    KeepText(s.parserErrorBefore, parserErrorBefore);
-    KeepText(s.parserErrorAfter, ParserErrorText);
-    s.abortedBefore = abortedBefore;
-    s.abortedAfter = CalculationAborted;
-    s.cellType = FCellType_;
-    s.valueType = FValueType_;
-    s.coverage = FCoverage_;
-    s.highlightMode = FHighlightMode_;
-    s.active = FActive_;
-    s.largest = FHighlightMode_ == 3 && FLargestContribution_;
-    s.bevel = FBox.InnerBevelLowered;
-    s.color = FBox.Color;
-    s.colors = FColors_;
-    // Most texts are those the last stamp holds: no new reference then.
-    KeepText(s.name, FCellName_.Text);
-    KeepText(s.symbol, FSymbol_.Text);
-    KeepText(s.value, FValue_.Text);
-    KeepText(s.uncertainty, FCombinedUncertainty_);
-    KeepText(s.relative, FRelativeUncertainty_);
-    KeepText(s.expanded, FExpandedUncertainty_);
-    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty_);
-    KeepText(s.degrees, FDegreesOfFreedom_);
-    KeepText(s.coverageFactor, FCoverageFactor_.Text);
-    KeepText(s.correlation, FCorrelationMatrix_.Text);
-    KeepText(s.equation, FNormalizedEquation_);
-    KeepText(s.error, FErrorText_);
-    KeepText(s.sumFormula, FSumFormula_.Text);
-    KeepText(s.hint, FBox.Hint);
-    if (IsUncertainty(*this)) {
-        s.parentValue = ParentValueOf(*this);
-        if (s.record)
-            *s.record = FUncertaintyInput_;
-        else
-            s.record = std::make_unique<TVstupStandardnejNeistoty>(FUncertaintyInput_);
-    } else {
-        s.parentValue.clear();
-        s.record.reset();
-    }
-    if (s.children.size() > FChildren_.size())
-        s.children.erase(s.children.begin() + qsizetype(FChildren_.size()), s.children.end());
-    for (size_t i = 0; i < FChildren_.size(); ++i) {
-        if (i < s.children.size())
-            s.children[i].Take(*FChildren_[i]);
-        else
-            s.children.emplace_back(*FChildren_[i]);
-    }
+    return true;
 }
 
 void TCell::Calculate()
+{
+    CalculateCell(false);
+}
+
+void TCell::CalculateCell(bool force)
 {
     if (CalculationAborted == 1)
         return;
@@ -622,23 +503,22 @@ void TCell::Calculate()
     if (g_calculateDepth == 0) {
         ++g_calculationGeneration;
         g_generationRoot = this;
-        g_keepingStamps = NumericEvaluation && !CurrentTargetCell;
-        if (g_keepingStamps) {
+        g_keepingCalculations = NumericEvaluation && !CurrentTargetCell;
+        if (g_keepingCalculations) {
             const CalculationSettings settings = CurrentCalculationSettings();
-            if (!(settings == g_stampSettings)) {
-                g_stampSettings = settings;
+            if (!(settings == g_epochSettings)) {
+                g_epochSettings = settings;
                 ForgetCalculations();
             }
         }
     }
-    if (g_keepingStamps && CalculationIsCurrent()) {
-        ParserErrorText = FStamp->parserErrorAfter;
-        CalculationAborted = FStamp->abortedAfter;
+    if (g_keepingCalculations && !force && CalculationIsCurrent()) {
+        ParserErrorText = FParserErrorAfter;
+        CalculationAborted = FAbortedAfter;
         return;
     }
-    // Until this calculation ends normally, its old stamp stands for nothing.
-    if (FStamp)
-        FStamp->epoch = 0;
+    // Until this calculation ends normally, nothing of the last one stands.
+    FCalculatedAt = 0;
     FEnteredIn = g_calculationGeneration;
     const QString parserErrorBefore = ParserErrorText;
     const quint8 abortedBefore = CalculationAborted;
@@ -670,12 +550,15 @@ void TCell::Calculate()
         ApplyHighlightColour();
         UpdateHint();
         FCalculatedIn = g_calculationGeneration;
-        // A stamp is only taken for an equation without random functions, so the very
-        // equation text a stamp holds needs no search.
-        const bool stampedEquation
-            = FCellType_ == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation_);
-        if (g_keepingStamps && messagesBefore == g_messageRequests && (stampedEquation || !VariesByRun(*this)))
-            TakeCalculationStamp(parserErrorBefore, abortedBefore);
+        if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun(*this)
+            && CalculatedChildrenCurrent()) {
+            FCalculatedAt = g_changeCount;
+            FCalculatedEpoch = g_calculationEpoch;
+            FParserErrorBefore = parserErrorBefore;
+            FParserErrorAfter = ParserErrorText;
+            FAbortedBefore = abortedBefore;
+            FAbortedAfter = CalculationAborted;
+        }
     }
 }
 
@@ -731,7 +614,7 @@ void TCell::CalculateEquation()
         for (auto& child : FChildren_) {
             if (!IsUncertainty(*child) || !child->FActive)
                 continue;
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
             if (child->FCombinedUncertainty.isEmpty())
@@ -752,12 +635,31 @@ void TCell::CalculateEquation()
         for (auto& child : FChildren_) {
             if (!IsUncertainty(*child))
                 continue;
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
         }
     }
     ApplyQuelvarMean();
+}
+
+void TCell::TakeValueOnlyUncertainty()
+{
+    // The cell's own hint shows it: a cell that gets it anew is calculated again.
+    if (FCombinedUncertainty_ == QLatin1String("0"))
+        return;
+    FCombinedUncertainty_ = QStringLiteral("0");
+    MarkChanged();
+}
+
+void TCell::TakeLargestContribution(bool value)
+{
+    if (FLargestContribution_ == value)
+        return;
+    FLargestContribution_ = value;
+    // Only the colour of highlight mode 3 shows it, and a calculation sets the colour.
+    if (FHighlightMode_ == 3)
+        MarkChanged();
 }
 
 void TCell::ApplyQuelvarMean()
@@ -788,7 +690,7 @@ void TCell::CalculateQuantity()
         if (!IsUncertainty(*child) || !child->FActive)
             continue;
         if (CalculatedByParent(*this, *child)) {
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
         }

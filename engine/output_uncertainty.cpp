@@ -161,7 +161,7 @@ void TCell::ComputeOutputUncertainty()
         }
         child->FSensitivity_ = c;
         if (child->FCellType == kQuantityCell && child->FValueType == 1)
-            child->FCombinedUncertainty_ = QStringLiteral("0");
+            child->TakeValueOnlyUncertainty();
         if (!sum.isEmpty())
             sum += '+';
         sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
@@ -339,7 +339,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
             continue;
         inputs[j]->FSensitivity_ = Num(derivative[j]);
         if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1)
-            inputs[j]->FCombinedUncertainty_ = QStringLiteral("0");
+            inputs[j]->TakeValueOnlyUncertainty();
     }
     if (terms.empty())
         return true;
@@ -468,9 +468,9 @@ namespace {
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
 {
-    cell.SetNumSensitivity(QString());
-    cell.SetNumContribution(QString());
-    cell.SetLargestContribution(false);
+    cell.TakeNumSensitivity(QString());
+    cell.TakeNumContribution(QString());
+    cell.TakeLargestContribution(false);
     for (const auto& child : cell.FChildren)
         ClearSensitivityResults(*child);
 }
@@ -724,6 +724,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         if (cell->FCellType == kEquationCell)
             CurrentTargetCell = cell;
         if (route == TSensitivityRoute::WholeTree) {
+            cell->MarkChanged();
             try {
                 Calculate();
             } catch (const std::exception&) {
@@ -851,6 +852,10 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             restore.values.emplace_back(p, p->FValue.Text);
         const QString text = rootValueWith(cell, x);
         restore.PutValuesBack();
+        // The whole tree was calculated with the perturbed value: the cell's path is
+        // calculated again with its own.
+        if (route == TSensitivityRoute::WholeTree)
+            cell->MarkChanged();
         CurrentTargetCell = nullptr;
         return ReadNumber(text, y);
     };
@@ -959,7 +964,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         TInfo_o_bunkach_typu_neistota* largest = nullptr;
         double largestValue = -1;
         for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-            s.Cell->FLargestContribution_ = false;
+            s.Cell->TakeLargestContribution(false);
             s.Contribution = s.UncertaintyValue * s.Sensitivity;
             if (std::fabs(s.Contribution) > largestValue) {
                 largestValue = std::fabs(s.Contribution);
@@ -967,7 +972,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             }
         }
         if (largest)
-            largest->Cell->FLargestContribution_ = true;
+            largest->Cell->TakeLargestContribution(true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,13 +55,24 @@ private:
     DialogHandler* previous_;
 };
 
+// A hint of the fields the program's hints show, made when a calculation goes through
+// the cell, so that a cell left out of a calculation that should have gone through
+// it shows an old hint.
+class FieldHints : public CellHintService {
+public:
+    QString HintText(const TCell& cell) override
+    {
+        return cell.FSymbol.Text + '=' + cell.FValue.Text + '~' + cell.FCombinedUncertainty + '!' + cell.FErrorText;
+    }
+};
+
 // Every field the evaluation writes, one line per cell, and the stored diagram text.
 void DumpResults(TCell& cell, QStringList& out)
 {
     out << QStringList { cell.FCellName.Text, cell.FValue.Text, cell.FCombinedUncertainty, cell.FRelativeUncertainty,
         cell.FExpandedUncertainty, cell.FRelativeExpandedUncertainty, cell.FDegreesOfFreedom, cell.FCoverageFactor.Text,
         cell.FSensitivity, cell.FNumSensitivity, cell.FNumContribution, cell.FErrorText, cell.FUncertaintyInput.HSN,
-        QString::number(cell.FLargestContribution), QString::number(cell.FBox.Color) }
+        QString::number(cell.FLargestContribution), QString::number(cell.FBox.Color), cell.FBox.Hint }
                .join(QLatin1Char('|'));
     for (const auto& child : cell.FChildren)
         DumpResults(*child, out);
@@ -137,7 +149,6 @@ public:
         return root;
     }
 
-private:
     int Pick(int n) { return int(random_() % unsigned(n)); }
     bool Chance(int percent) { return Pick(100) < percent; }
 
@@ -180,6 +191,7 @@ private:
         return QString::number(1 + Pick(60));
     }
 
+private:
     TPrenosInfoDoNovejBunky EquationInfo(const QString& symbol)
     {
         TPrenosInfoDoNovejBunky info;
@@ -199,6 +211,12 @@ private:
         info.UncertaintyInput.SO_2_3.Text = Uncertainty();
         info.UncertaintyInput.PSV_2_3.Text = DegreesOfFreedom();
         info.UncertaintyInput.HSN = info.UncertaintyInput.SO_2_3.Text;
+        if (depth == 0 && Chance(parent.FCellType == kEquationCell ? 40 : 10)) {
+            // A percentage of the value of the quantity or equation above it.
+            info.UncertaintyInput.SO_2_3.Text = QString::number(1 + Pick(9)) + '%';
+            info.UncertaintyInput.USType = 2;
+            info.UncertaintyInput.HSN.clear();
+        }
         TCell* source = parent.AddChild(info);
         if (depth == 0 && Chance(10))
             for (int i = 0; i < 2; ++i)
@@ -282,6 +300,7 @@ protected:
         // The string table gives the messages their texts.
         AppDir = test::TestProgramFolder();
         LanguageID = 0;
+        SetCellHintService(&hints_);
     }
     void TearDown() override
     {
@@ -291,7 +310,10 @@ protected:
         ForeignDecimalSeparator = QChar(',');
         NumericEvaluation = true;
         LanguageID = EditionFlag;
+        SetCellHintService(nullptr);
     }
+
+    FieldHints hints_;
 };
 
 TEST_F(EvaluationRoutes, GeneratedModelsGiveTheSameTexts)
@@ -558,6 +580,208 @@ TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
                 return root;
             },
             name.toStdString());
+        if (HasFailure())
+            return;
+    }
+}
+
+// Every cell of a tree counted as changed, so that its next calculation calculates
+// all of it, as a fresh calculation does.
+void MarkEveryCellChanged(TCell& cell)
+{
+    cell.MarkChanged();
+    for (const auto& child : cell.FChildren)
+        MarkEveryCellChanged(*child);
+}
+
+// A tree read from a diagram text into a new root, as undo and redo rebuild it.
+std::unique_ptr<TCell> TreeFromText(const QString& text)
+{
+    auto root = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    EXPECT_TRUE(root->LoadFromDevice(buffer, &error)) << error.toStdString();
+    return root;
+}
+
+// One random change between two calculations, with its parameters drawn once and
+// applied alike to every copy of the model. False when the model has no such cell.
+struct SequenceStep {
+    const char* name = "";
+    size_t n = 0; // which cell of its kind
+    QString text; // a value, u or degrees of freedom
+    int pick = 0;
+    std::function<bool(TCell&, const SequenceStep&)> apply;
+};
+
+std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
+{
+    std::vector<SequenceStep> steps {
+        { "value", 0, random.Chance(10) ? QString() : random.Value(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                return q && (q->SetValue(s.text), true);
+            } },
+        { "source u", 0, random.Uncertainty(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                if (!source)
+                    return false;
+                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
+                input.TSN = 3;
+                input.SO_2_3.Text = input.HSN = s.text;
+                source->SetCombinedUncertainty(s.text);
+                return true;
+            } },
+        { "source percentage", 0, QString(), 1 + random.Pick(9),
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                if (!source)
+                    return false;
+                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
+                input.TSN = 3;
+                input.USType = 2;
+                input.SO_2_3.Text = QString::number(s.pick) + '%';
+                return true;
+            } },
+        { "source degrees of freedom", 0, random.DegreesOfFreedom(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->EditUncertaintyInput().PSV_2_3.Text = s.text, true);
+            } },
+        { "source switched", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->SetActive(!source->FActive), true);
+            } },
+        { "value type", 0, random.Uncertainty(), random.Pick(3),
+            [](TCell& root, const SequenceStep& s) {
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                if (!q)
+                    return false;
+                q->SetValueType(quint8(s.pick));
+                if (s.pick == 2) {
+                    q->SetCombinedUncertainty(s.text);
+                    q->SetDegreesOfFreedom(QStringLiteral("Nekonecno"));
+                } else if (s.pick == 1) {
+                    q->SetCombinedUncertainty(QString());
+                }
+                return true;
+            } },
+        { "quantity added", 0, random.Value(), step,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e)
+                    return false;
+                TPrenosInfoDoNovejBunky info;
+                info.CellType = kQuantityCell;
+                info.CellName = info.Symbol = info.QuantityName = QStringLiteral("n%1").arg(s.pick);
+                info.Value = s.text;
+                TCell* q = e->AddChild(info);
+                TPrenosInfoDoNovejBunky source;
+                source.CellType = kUncertaintyCell;
+                source.Active = 1;
+                source.UncertaintyInput.TSN = 3;
+                source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
+                source.UncertaintyInput.PSV_2_3.Text = "12";
+                q->AddChild(source);
+                e->SetNormalizedEquation(e->FNormalizedEquation + "+" + info.Symbol + "^2");
+                return true;
+            } },
+        { "source removed", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->FParent->RemoveChild(source), true);
+            } },
+        { "quantity removed", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // Its symbol stays in the equation, which then cannot be evaluated.
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                return q && (q->FParent->RemoveChild(q), true);
+            } },
+        { "subtree read again", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // As a paste over a cell: its subtree is replaced by the text of itself.
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e)
+                    return false;
+                const QString text = e->SaveToText();
+                e->DeleteAllChildren();
+                QByteArray bytes = text.toUtf8();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                return e->LoadFromDevice(buffer);
+            } },
+        { "derivative mode", 0, QString(), 0,
+            [](TCell&, const SequenceStep&) {
+                DerivativeMode = 1 - DerivativeMode;
+                return true;
+            } },
+        { "zero to calculations", 0, QString(), 0,
+            [](TCell&, const SequenceStep&) {
+                ZeroToCalculations = !ZeroToCalculations;
+                return true;
+            } },
+    };
+    for (SequenceStep& s : steps)
+        s.n = size_t(random.Pick(40));
+    return steps;
+}
+
+// A model edited by a random sequence of changes, calculated after each one: a
+// calculation of what changed leaves every field, the stored text, the lists and the
+// messages as a calculation of everything does. Undo rebuilds both copies from the
+// text of an earlier step.
+void ExpectEditSequenceKeepsTheTexts(unsigned seed, int steps)
+{
+    ModelGenerator random(seed * 7919u + 1);
+    auto kept = ModelGenerator(seed).Build();
+    auto fresh = ModelGenerator(seed).Build();
+    Evaluate(*kept, true);
+    Evaluate(*fresh, true);
+    std::vector<QString> history { kept->SaveToText() };
+    for (int step = 0; step < steps; ++step) {
+        std::string what = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": ";
+        if (random.Chance(12)) {
+            const QString text = history[size_t(random.Pick(int(history.size())))];
+            kept = TreeFromText(text);
+            fresh = TreeFromText(text);
+            what += "undo";
+        } else {
+            std::vector<SequenceStep> all = SequenceSteps(random, step);
+            const SequenceStep& change = all[size_t(random.Pick(int(all.size())))];
+            const bool applied = change.apply(*kept, change);
+            ASSERT_EQ(change.apply(*fresh, change), applied) << what;
+            what += change.name;
+        }
+        const RouteResult incremental = Evaluate(*kept, true);
+        MarkEveryCellChanged(*fresh);
+        const RouteResult full = Evaluate(*fresh, true);
+        ASSERT_EQ(incremental.fields.size(), full.fields.size()) << what;
+        for (qsizetype i = 0; i < full.fields.size(); ++i)
+            ASSERT_EQ(incremental.fields[i].toStdString(), full.fields[i].toStdString()) << what << " cell " << i;
+        ASSERT_EQ(incremental.diagram.toStdString(), full.diagram.toStdString()) << what;
+        ASSERT_EQ(incremental.sources, full.sources) << what;
+        ASSERT_EQ(incremental.messages, full.messages) << what;
+        ASSERT_EQ(incremental.parserError, full.parserError) << what;
+        history.push_back(kept->SaveToText());
+    }
+}
+
+TEST_F(EvaluationRoutes, RandomEditSequencesKeepTheTextsOfAFreshCalculation)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer build takes a share of the sequences through the same paths.
+    constexpr unsigned kSeeds = 40;
+#else
+    constexpr unsigned kSeeds = 200;
+#endif
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        DerivativeMode = quint8(seed % 2);
+        ZeroToCalculations = false;
+        ExpectEditSequenceKeepsTheTexts(seed, 12);
         if (HasFailure())
             return;
     }
