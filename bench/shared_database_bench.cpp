@@ -381,7 +381,7 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::ReadOnly);
                 if (root.LoadFromDevice(buffer) && FirstQuantity(&root))
-                    figures.valuesStored += FirstQuantity(&root)->FValue.Text.toInt();
+                    figures.valuesStored += FirstQuantity(&root)->FValue.Text.Text().toInt();
             }
         }
     }

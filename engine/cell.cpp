@@ -215,9 +215,11 @@ void TCell::ClearFields()
     ClearUncertaintyInput(FUncertaintyInput_);
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FValue_, &FSumFormula_,
-             &FSumFormulaDetails, &FCoverageFactor_, &FCorrelationMatrix_ })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
+             &FSumFormulaDetails, &FCorrelationMatrix_ })
         *rec = TStringRec();
+    FValue_ = TNumberRec();
+    FCoverageFactor_ = TNumberRec();
     FValueTransferred = 0;
     FNormalizedEquation_.clear();
     FCoverageLock = 0;
@@ -279,7 +281,7 @@ void TCell::SetUnit(const QString& text)
 
 void TCell::SetValue(const QString& text)
 {
-    FValue_.Text = text;
+    FValue_.Text.SetText(text);
     MarkChanged();
 }
 
@@ -291,7 +293,7 @@ void TCell::SetSumFormula(const QString& text)
 
 void TCell::SetCoverageFactor(const QString& text)
 {
-    FCoverageFactor_.Text = text;
+    FCoverageFactor_.Text.SetText(text);
     MarkChanged();
 }
 
@@ -321,7 +323,8 @@ void TCell::SetUnit(const TStringRec& rec)
 
 void TCell::SetValue(const TStringRec& rec)
 {
-    FValue_ = rec;
+    FValue_.Lock = rec.Lock;
+    FValue_.Text.SetText(rec.Text);
     MarkChanged();
 }
 
@@ -333,7 +336,8 @@ void TCell::SetSumFormula(const TStringRec& rec)
 
 void TCell::SetCoverageFactor(const TStringRec& rec)
 {
-    FCoverageFactor_ = rec;
+    FCoverageFactor_.Lock = rec.Lock;
+    FCoverageFactor_.Text.SetText(rec.Text);
     MarkChanged();
 }
 
@@ -343,57 +347,69 @@ void TCell::SetCorrelationMatrix(const TStringRec& rec)
     MarkChanged();
 }
 
+void TCell::SetValue(const TNumberRec& rec)
+{
+    FValue_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const TNumberRec& rec)
+{
+    FCoverageFactor_ = rec;
+    MarkChanged();
+}
+
 void TCell::SetNormalizedEquation(const QString& text)
 {
     FNormalizedEquation_ = text;
     MarkStructureChanged();
 }
 
-void TCell::SetCombinedUncertainty(const QString& text)
+void TCell::SetCombinedUncertainty(const TCellNumber& value)
 {
-    FCombinedUncertainty_ = text;
+    FCombinedUncertainty_ = value;
     MarkChanged();
 }
 
-void TCell::SetRelativeUncertainty(const QString& text)
+void TCell::SetRelativeUncertainty(const TCellNumber& value)
 {
-    FRelativeUncertainty_ = text;
+    FRelativeUncertainty_ = value;
     MarkChanged();
 }
 
-void TCell::SetExpandedUncertainty(const QString& text)
+void TCell::SetExpandedUncertainty(const TCellNumber& value)
 {
-    FExpandedUncertainty_ = text;
+    FExpandedUncertainty_ = value;
     MarkChanged();
 }
 
-void TCell::SetRelativeExpandedUncertainty(const QString& text)
+void TCell::SetRelativeExpandedUncertainty(const TCellNumber& value)
 {
-    FRelativeExpandedUncertainty_ = text;
+    FRelativeExpandedUncertainty_ = value;
     MarkChanged();
 }
 
-void TCell::SetDegreesOfFreedom(const QString& text)
+void TCell::SetDegreesOfFreedom(const TCellNumber& value)
 {
-    FDegreesOfFreedom_ = text;
+    FDegreesOfFreedom_ = value;
     MarkChanged();
 }
 
-void TCell::SetSensitivity(const QString& text)
+void TCell::SetSensitivity(const TCellNumber& value)
 {
-    FSensitivity_ = text;
+    FSensitivity_ = value;
     MarkChanged();
 }
 
-void TCell::SetNumSensitivity(const QString& text)
+void TCell::SetNumSensitivity(const TCellNumber& value)
 {
-    FNumSensitivity_ = text;
+    FNumSensitivity_ = value;
     MarkChanged();
 }
 
-void TCell::SetNumContribution(const QString& text)
+void TCell::SetNumContribution(const TCellNumber& value)
 {
-    FNumContribution_ = text;
+    FNumContribution_ = value;
     MarkChanged();
 }
 
@@ -573,9 +589,11 @@ void TCell::ClearTemplateMarks()
 {
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FValue_, &FSumFormula_,
-             &FSumFormulaDetails, &FCoverageFactor_, &FCorrelationMatrix_ })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
+             &FSumFormulaDetails, &FCorrelationMatrix_ })
         rec->Lock = 0;
+    FValue_.Lock = 0;
+    FCoverageFactor_.Lock = 0;
     FCoverageLock = 0;
     FEquationLock = 0;
     FActiveLock = 0;

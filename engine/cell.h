@@ -4,6 +4,7 @@
 // expand button are plain data here (rectangles in diagram pixels, visibility, caption,
 // colours); a window mirrors them through TDiagramHost.
 
+#include "engine/cell_number.h"
 #include "engine/cell_records.h"
 
 #include <QRect>
@@ -215,15 +216,17 @@ public:
     void SetSumFormula(const TStringRec& rec);
     void SetCoverageFactor(const TStringRec& rec);
     void SetCorrelationMatrix(const TStringRec& rec);
+    void SetValue(const TNumberRec& rec);
+    void SetCoverageFactor(const TNumberRec& rec);
     void SetNormalizedEquation(const QString& text);
-    void SetCombinedUncertainty(const QString& text);
-    void SetRelativeUncertainty(const QString& text);
-    void SetExpandedUncertainty(const QString& text);
-    void SetRelativeExpandedUncertainty(const QString& text);
-    void SetDegreesOfFreedom(const QString& text);
-    void SetSensitivity(const QString& text);
-    void SetNumSensitivity(const QString& text);
-    void SetNumContribution(const QString& text);
+    void SetCombinedUncertainty(const TCellNumber& value);
+    void SetRelativeUncertainty(const TCellNumber& value);
+    void SetExpandedUncertainty(const TCellNumber& value);
+    void SetRelativeExpandedUncertainty(const TCellNumber& value);
+    void SetDegreesOfFreedom(const TCellNumber& value);
+    void SetSensitivity(const TCellNumber& value);
+    void SetNumSensitivity(const TCellNumber& value);
+    void SetNumContribution(const TCellNumber& value);
     void SetErrorText(const QString& text);
     void SetLargestContribution(bool value);
     void SetColors(const std::array<quint32, 6>& colors);
@@ -261,20 +264,20 @@ private:
     quint8 FCoverage_ = 0;
     TCell* FParent_ = nullptr;
     std::vector<std::unique_ptr<TCell>> FChildren_;
-    QString FNumSensitivity_;
-    TStringRec FValue_;
+    TCellNumber FNumSensitivity_;
+    TNumberRec FValue_;
     TStringRec FSymbol_;
-    QString FCombinedUncertainty_;
-    QString FDegreesOfFreedom_;
-    QString FSensitivity_;
+    TCellNumber FCombinedUncertainty_;
+    TCellNumber FDegreesOfFreedom_;
+    TCellNumber FSensitivity_;
     TStringRec FCellName_;
     TStringRec FUnit_;
-    QString FNumContribution_;
-    QString FRelativeUncertainty_;
-    QString FExpandedUncertainty_;
-    QString FRelativeExpandedUncertainty_;
+    TCellNumber FNumContribution_;
+    TCellNumber FRelativeUncertainty_;
+    TCellNumber FExpandedUncertainty_;
+    TCellNumber FRelativeExpandedUncertainty_;
     QString FErrorText_;
-    TStringRec FCoverageFactor_;
+    TNumberRec FCoverageFactor_;
     TStringRec FCorrelationMatrix_;
     QString FNormalizedEquation_;
     TStringRec FSumFormula_;
@@ -292,20 +295,20 @@ public:
     const quint8& FCoverage = FCoverage_;
     TCell* const& FParent = FParent_;
     const std::vector<std::unique_ptr<TCell>>& FChildren = FChildren_;
-    const QString& FNumSensitivity = FNumSensitivity_;
-    const TStringRec& FValue = FValue_;
+    const TCellNumber& FNumSensitivity = FNumSensitivity_;
+    const TNumberRec& FValue = FValue_;
     const TStringRec& FSymbol = FSymbol_;
-    const QString& FCombinedUncertainty = FCombinedUncertainty_;
-    const QString& FDegreesOfFreedom = FDegreesOfFreedom_;
-    const QString& FSensitivity = FSensitivity_;
+    const TCellNumber& FCombinedUncertainty = FCombinedUncertainty_;
+    const TCellNumber& FDegreesOfFreedom = FDegreesOfFreedom_;
+    const TCellNumber& FSensitivity = FSensitivity_;
     const TStringRec& FCellName = FCellName_;
     const TStringRec& FUnit = FUnit_;
-    const QString& FNumContribution = FNumContribution_;
-    const QString& FRelativeUncertainty = FRelativeUncertainty_;
-    const QString& FExpandedUncertainty = FExpandedUncertainty_;
-    const QString& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
+    const TCellNumber& FNumContribution = FNumContribution_;
+    const TCellNumber& FRelativeUncertainty = FRelativeUncertainty_;
+    const TCellNumber& FExpandedUncertainty = FExpandedUncertainty_;
+    const TCellNumber& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
     const QString& FErrorText = FErrorText_;
-    const TStringRec& FCoverageFactor = FCoverageFactor_;
+    const TNumberRec& FCoverageFactor = FCoverageFactor_;
     const TStringRec& FCorrelationMatrix = FCorrelationMatrix_;
     const QString& FNormalizedEquation = FNormalizedEquation_;
     const TStringRec& FSumFormula = FSumFormula_;

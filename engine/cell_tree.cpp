@@ -573,7 +573,7 @@ void TCell::TimerTickBody()
             FRelativeUncertainty_.clear();
             FExpandedUncertainty_.clear();
             FDegreesOfFreedom_.clear();
-            FCoverageFactor_.Text = "2";
+            FCoverageFactor_.Text = QStringLiteral("2");
             FCoverage_ = 3;
             MarkChanged();
             ApplyHighlightColour();

@@ -299,6 +299,7 @@ public:
     }
     void Rec(const char* key, const TStringRec& rec) { Field(key, rec.Text, rec.Lock); }
     void RecIfSet(const char* key, const TStringRec& rec) { FieldIfSet(key, rec.Text, rec.Lock); }
+    void RecIfSet(const char* key, const TNumberRec& rec) { FieldIfSet(key, rec.Text, rec.Lock); }
     void Number(const char* key, int value, quint8 lock = 0) { Field(key, QString::number(value), lock); }
     void Long(const char* key, const QString& value)
     {

@@ -1072,7 +1072,7 @@ void ListQuantitiesTakingSensitivities(TCell& cell, size_t owner, bool listQuant
                 // number (only such a text is handed on), so it keeps it; in most
                 // passes every source does.
                 TOwnerCoefficient& o = prepared.owners[owner];
-                const QString* c = o.owner ? &o.owner->FNumSensitivity : nullptr;
+                const QString* c = o.owner ? &o.owner->FNumSensitivity.Text() : nullptr;
                 if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
                     TakeOwnersSensitivity(*child, o);
             }

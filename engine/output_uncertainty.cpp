@@ -369,8 +369,8 @@ void TCell::ComputeDegreesOfFreedom()
         auto counted = [](const TCell& c, const QString*& u, const QString*& nu) {
             if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
                 || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
-                u = &c.FCombinedUncertainty;
-                nu = &c.FDegreesOfFreedom;
+                u = &c.FCombinedUncertainty.Text();
+                nu = &c.FDegreesOfFreedom.Text();
                 return true;
             }
             if (c.FCellType == kUncertaintyCell && c.FActive) {
@@ -932,11 +932,10 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             keptNumber = x;
             return keptText;
         };
-        KeepText(cell->FNumSensitivity_, textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
+        cell->FNumSensitivity_ = textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText);
         if (!FCombinedUncertainty_.isEmpty())
-            KeepText(cell->FNumContribution_,
-                textOf((long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution,
-                    kept.contributionText));
+            cell->FNumContribution_ = textOf(
+                (long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution, kept.contributionText);
         else
             cell->FNumContribution_.clear();
     }

@@ -181,8 +181,8 @@ void CollectBudgetRows(TCell& cell)
     row.QuantityName = QuantityNameText(cell);
     row.Value = cell.FValue.Text;
     row.Uncertainty = cell.FCombinedUncertainty;
-    row.DegreesOfFreedom
-        = cell.FDegreesOfFreedom == InfiniteText ? cell.FDegreesOfFreedom : IntegerPartText(cell.FDegreesOfFreedom);
+    row.DegreesOfFreedom = cell.FDegreesOfFreedom == InfiniteText ? cell.FDegreesOfFreedom.Text()
+                                                                  : IntegerPartText(cell.FDegreesOfFreedom);
     row.Sensitivity = cell.FNumSensitivity;
     row.Contribution = cell.FNumContribution;
     BudgetRows.push_back(row);

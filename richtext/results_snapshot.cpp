@@ -12,11 +12,12 @@ namespace {
 // each source gets in the listing (FSheetFormula) is the listing's own result and stays.
 struct CellResults {
     TCell* cell = nullptr;
-    TStringRec value;
-    TStringRec coverageFactor;
+    TNumberRec value;
+    TNumberRec coverageFactor;
     TVstupStandardnejNeistoty input;
-    QString combined, relative, expanded, relativeExpanded, dof;
-    QString numSensitivity, numContribution, sensitivity, errorText;
+    TCellNumber combined, relative, expanded, relativeExpanded, dof;
+    TCellNumber numSensitivity, numContribution, sensitivity;
+    QString errorText;
     std::array<quint32, 6> colors {};
     bool largest = false;
 
@@ -41,8 +42,8 @@ struct CellResults {
     void PutBack() const
     {
         TCell& c = *cell;
-        c.SetValue(value.Text);
-        c.SetCoverageFactor(coverageFactor.Text);
+        c.SetValue(value);
+        c.SetCoverageFactor(coverageFactor);
         c.SetUncertaintyInput(input);
         c.SetCombinedUncertainty(combined);
         c.SetRelativeUncertainty(relative);

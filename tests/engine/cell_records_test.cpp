@@ -97,7 +97,7 @@ TEST(CellModel, ClearFieldsKeepsKindValueTypeCoverageEquationActiveAndError)
     cell.SetCoverage(3);
     cell.FEquation = "Y = X";
     cell.SetErrorText("failed");
-    cell.SetValue({ 1, "3" });
+    cell.SetValue(TStringRec { 1, "3" });
     cell.FCellTypeLock = 1;
     cell.SetCombinedUncertainty("0.1");
     cell.EditUncertaintyInput().TSN = 6;

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(CellToolRound, EditedSourceRecalculatesTheModelSavesTheRecordAndWritesOneHistoryRow)
 {
-    ASSERT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
+    ASSERT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
     dialogs.source.Answer([](TSourceDialogData& d) {
         EXPECT_TRUE(d.AcceptMethod(d.FInput.TSN));
         d.FInput.IS_2_1.Text = "0.6";
@@ -93,12 +93,12 @@ TEST_F(CellToolRound, EditedSourceRecalculatesTheModelSavesTheRecordAndWritesOne
     tools.ClickAction(source);
 
     EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
-    EXPECT_NEAR(source->FCombinedUncertainty.toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(source->FCombinedUncertainty.Text().toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
     // The request climbs one level a tick; the root evaluates the model.
     a->TimerTick();
     root->TimerTick();
     EXPECT_TRUE(CellTreeChanged);
-    EXPECT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
 
     ASSERT_TRUE(SaveRecord());
     const QString saved = Row("TreeDB", CurrentRecordID)["Strom"].toString();

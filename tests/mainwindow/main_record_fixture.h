@@ -127,7 +127,7 @@ protected:
         document.RootCell->Child(0)->SetValue(value);
         CellTreeChanged = true;
     }
-    QString ShownA() const { return document.RootCell ? document.RootCell->Child(0)->FValue.Text : "-"; }
+    QString ShownA() const { return document.RootCell ? document.RootCell->Child(0)->FValue.Text.Text() : "-"; }
 
     TMainDocument document;
     int eva = 0, jan = 0;

@@ -126,7 +126,7 @@ protected:
 
 TEST_F(SourceDialogRound, OkTakesTheEditedSourceRecalculatesTheModelAndWritesOneHistoryRow)
 {
-    ASSERT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
+    ASSERT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
     bool shown = false;
     WhenSourceDialogShows([&](TfOrvek6& d) {
         shown = true;
@@ -141,12 +141,12 @@ TEST_F(SourceDialogRound, OkTakesTheEditedSourceRecalculatesTheModelAndWritesOne
     ASSERT_TRUE(shown);
 
     EXPECT_EQ(source->FUncertaintyInput.IS_2_1.Text, "0.6");
-    EXPECT_NEAR(source->FCombinedUncertainty.toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(source->FCombinedUncertainty.Text().toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
     EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
     // The request climbs one level a tick; the root evaluates the model.
     a->TimerTick();
     root->TimerTick();
-    EXPECT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
 
     ASSERT_EQ(Count("History"), 1);
     QSqlDatabase db = Other();
