@@ -1,7 +1,8 @@
 #pragma once
 // TCell: one element of a measurement model and one box of its diagram. A cell owns its
-// children; every value and result is held as text. The box, its connectors and its
-// expand button are plain data here (rectangles in diagram pixels, visibility, caption,
+// children; its values and results are held as numbers with the texts they stand for
+// (TCellNumber), its other content as text. The box, its connectors and its expand
+// button are plain data here (rectangles in diagram pixels, visibility, caption,
 // colours); a window mirrors them through TDiagramHost.
 
 #include "engine/cell_number.h"
@@ -27,11 +28,11 @@ class TDiagramHost;
 enum class TSensitivityRoute { Path, WholeTree };
 // What the caller of the sensitivity pass knows of the tree: nothing, or that it has
 // just calculated it (nothing changed since). After a fresh calculation the pass on
-// numbers leaves every value as it found it, so it does not calculate the tree again:
-// it only refreshes the colours and hints of the cells that calculation went through.
+// numbers leaves every value as it found it, so it does not calculate the tree again.
 enum class TPassStart { Uncalculated, JustCalculated };
 class TDiagramLineReader;
 class TCompiledEquation;
+class TSensitivityPass;
 struct TSourceListFill;
 
 // Cell kinds.
@@ -168,8 +169,9 @@ public:
     void ComputeStandardUncertainty();
     void ComputeSensitivityByDifference(
         TSensitivityRoute route = TSensitivityRoute::Path, TPassStart start = TPassStart::Uncalculated);
-    // Colours and hints again for every cell the last calculation went through.
-    void RefreshCalculatedCells(quint32 generation);
+    // Whether the last calculation of the cell ended normally and stands: nothing in
+    // its subtree and no setting changed since.
+    bool CalculationStands() const;
     // Puts imported subgroup data into the first source of the tree, which must be a
     // subgroup control chart (method 12) whose values are not template-locked; False
     // after telling the user why not, with the tree unchanged.
@@ -238,8 +240,8 @@ public:
     // calculation reads the coefficient and the contribution, so the cell does not
     // count as changed; the mark of the largest contribution only where highlight mode
     // 3 shows it.
-    void TakeNumSensitivity(const QString& text) { FNumSensitivity_ = text; }
-    void TakeNumContribution(const QString& text) { FNumContribution_ = text; }
+    void TakeNumSensitivity(const TCellNumber& value) { FNumSensitivity_ = value; }
+    void TakeNumContribution(const TCellNumber& value) { FNumContribution_ = value; }
     void TakeLargestContribution(bool value);
     // Marks the cell and its path to the root changed.
     void MarkChanged();
@@ -319,11 +321,6 @@ public:
     quint8 FValueTypeLock = 0;
     quint8 FActiveLock = 0;
     quint8 FCoverageLock = 0;
-    // The calculation (a count of outermost Calculate calls) that last went through
-    // this cell, and the one that last began to calculate it (also when it did not
-    // end): the cells a calculation went through lie below cells it began.
-    quint32 FCalculatedIn = 0;
-    quint32 FEnteredIn = 0;
     TCellBoxData FBox;
 
     bool FExpanded = true;
@@ -407,7 +404,10 @@ private:
     bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
     bool FTimerEnabled = false;
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
+    // The model-wide pass of this cell, kept for its next run.
+    std::unique_ptr<TSensitivityPass> FPass;
     friend class TCellTicker;
+    friend class TSensitivityPass;
     friend void FreeCellTree(TCell*& cell);
 };
 

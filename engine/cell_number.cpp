@@ -34,8 +34,6 @@ bool DoubleOfRounded(long double Rounded, double& Value)
     }
 }
 
-const QString kInfinite = QStringLiteral("Nekonecno");
-
 } // namespace
 
 void TCellNumber::SetText(const QString& text)
@@ -94,16 +92,13 @@ bool TCellNumber::Read(long double& value) const
     return !trimmed.isEmpty() && TryStrToExtendedNeutral(trimmed, value);
 }
 
-double TCellNumber::DoubleOrZero() const
+bool TCellNumber::ReadDouble(double& value) const
 {
-    double value = 0;
     if (kind_ == Kind::Empty)
-        return 0;
+        return false;
     if (kind_ == Kind::Number && computed_ && DoubleOfRounded(number_, value))
-        return value;
-    if (ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value))
-        return value;
-    return 0;
+        return true;
+    return ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value);
 }
 
 bool TCellNumber::IsZero() const
@@ -115,7 +110,7 @@ bool TCellNumber::IsZero() const
 
 bool TCellNumber::IsInfinite() const
 {
-    return kind_ == Kind::Other && text_ == kInfinite;
+    return HoldsText(QLatin1String("Nekonecno"));
 }
 
 bool TCellNumber::SameAs(const TCellNumber& other) const

@@ -60,9 +60,17 @@ public:
     // The number as a typed number reads: a plain number, else TryStrToExtendedNeutral
     // of the trimmed text.
     bool Read(long double& value) const;
-    // The text read as a double (ReadPlainNumber, else TryStrToFloatNeutral); 0 when it
-    // is no number.
-    double DoubleOrZero() const;
+    // The text read as a double (ReadPlainNumber, else TryStrToFloatNeutral); False,
+    // and 0 from DoubleOrZero, when it is no number.
+    bool ReadDouble(double& value) const;
+    double DoubleOrZero() const
+    {
+        double value = 0;
+        return ReadDouble(value) ? value : 0;
+    }
+    // Whether the text is exactly Text, a text no computed number has ("NAN",
+    // "Nekonecno"), so that a computed number needs no text to tell.
+    bool HoldsText(QLatin1String text) const { return kind_ == Kind::Other && text_ == text; }
     // IsZeroText of the text.
     bool IsZero() const;
     // Whether the text is the stored word for infinite degrees of freedom.

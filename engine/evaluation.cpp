@@ -12,7 +12,6 @@
 #include "engine/compiled_equation.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
-#include "engine/number_twin.h"
 #include "engine/source_uncertainty.h"
 #include "platform/dialogs.h"
 
@@ -27,10 +26,10 @@ namespace orvek {
 namespace {
 
 int g_scopeDepth = 0;
-// Nesting of Calculate calls, and the outermost calls counted with the cell each began at.
+// Nesting of Calculate calls.
 int g_calculateDepth = 0;
-quint32 g_calculationGeneration = 0;
-const TCell* g_generationRoot = nullptr;
+// Counts the builds and clearings of the source list.
+quint64 g_sourceListWrites = 0;
 QSet<QString> g_shownErrors;
 // Counts the messages the evaluation asked to show: a calculation that showed one
 // must show it again, so it is never kept.
@@ -100,46 +99,26 @@ const TCell* OwnerOfChildren(const TCell& cell)
 
 } // namespace
 
-// The coefficient the sources of one quantity take: its coefficient text when that
-// reads as a number, else 1. Read once for all of them (nothing that lists or
-// updates the sources changes a quantity's coefficient).
-// A coefficient text as read last time: the very text, whether it read as a number,
-// and the number.
-struct TReadCoefficient {
-    QString text;
-    bool valid = false;
-    double value = 1.0;
-};
-
+// The coefficient the sources of one quantity take: its coefficient when that reads
+// as a number, else 1. Read once for all of them (nothing that lists or updates the
+// sources changes a quantity's coefficient).
 struct TOwnerCoefficient {
     const TCell* owner = nullptr;
     bool read = false;
     bool valid = false;
     double value = 1.0;
-    // The owner's place among the cells whose sources a list takes (what the list
-    // read there last time is kept); none outside a list.
-    size_t place = kNoPlace;
-    static constexpr size_t kNoPlace = size_t(-1);
 };
 
-// Building the source list: where the next entry goes, the coefficient of the cell
-// whose sources are being listed, and the place of the next such cell.
+// Building the source list: where the next entry goes and the coefficient of the cell
+// whose sources are being listed.
 struct TSourceListFill {
     size_t next = 0;
-    size_t nextOwner = 0;
-    bool separatorChanged = false;
     TOwnerCoefficient owner;
 };
 
 namespace {
 
-// The coefficients the source list read, by the place of their cell among the cells
-// whose sources it lists.
-std::vector<TReadCoefficient>& CoefficientsRead()
-{
-    static std::vector<TReadCoefficient> read;
-    return read;
-}
+const TCellNumber kOneCoefficient(QStringLiteral("1.0"));
 
 // A source takes the coefficient of the quantity it belongs to (also below an inner
 // uncertainty cell), or 1 when that has none; returns it as a number.
@@ -147,56 +126,12 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
 {
     if (!owner.read) {
         owner.read = true;
-        if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
-            const QString& c = owner.owner->FNumSensitivity;
-            TReadCoefficient* last
-                = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
-            if (last && SameStorage(last->text, c)) {
-                owner.valid = last->valid;
-                owner.value = last->value;
-            } else {
-                double value = 1.0;
-                owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
-                owner.value = value;
-                if (last)
-                    *last = TReadCoefficient { c, owner.valid, value };
-            }
-        }
+        double value = 1.0;
+        owner.valid = owner.owner && owner.owner->FNumSensitivity.ReadDouble(value);
+        owner.value = owner.valid ? value : 1.0;
     }
-    if (owner.valid) {
-        // Most passes give the text the source holds already: no new reference then.
-        if (!SameStorage(source.FNumSensitivity, owner.owner->FNumSensitivity))
-            source.TakeNumSensitivity(owner.owner->FNumSensitivity);
-        return owner.value;
-    }
-    source.TakeNumSensitivity(QStringLiteral("1.0"));
-    return 1.0;
-}
-
-// Whether the decimal separator changed since the numbers kept with a list's texts
-// were read (Seen: the separator then), so that they are read again: a text may read
-// otherwise with another separator.
-bool SeparatorChanged(QChar& seen)
-{
-    if (seen == OwnDecimalSeparator)
-        return false;
-    seen = OwnDecimalSeparator;
-    return true;
-}
-QChar g_quantityListSeparator, g_sourceListSeparator;
-
-// The numbers the quantity list read from its texts last time, by place in the list:
-// a text that is still that very text is not read again.
-struct ReadQuantityTexts {
-    QString value, uncertainty;
-    double valueNumber = 0, uncertaintyNumber = 0;
-    bool valueIsZero = false;
-};
-
-std::vector<ReadQuantityTexts>& QuantityTextsRead()
-{
-    static std::vector<ReadQuantityTexts> read(TInfo_o_bunkach_typu_velicina_2::Capacity + 1);
-    return read;
+    source.TakeNumSensitivity(owner.valid ? owner.owner->FNumSensitivity : kOneCoefficient);
+    return owner.value;
 }
 
 // The entries of the source list last cleared, for the next build to write over.
@@ -209,27 +144,9 @@ std::vector<TInfo_o_bunkach_typu_neistota>& SpareSourceEntries()
 double ParsedOrZero(const QString& text)
 {
     double v = 0;
-    if (!TwinDouble(text, v) && !TryStrToFloatNeutral(text, v))
+    if (!ReadPlainNumber(QStringView(text), v) && !TryStrToFloatNeutral(text, v))
         v = 0;
     return v;
-}
-
-// The u of a cell from the u texts of its parts: the root of the sum of squares.
-QString RootOfSumOfSquares(const std::vector<QString>& terms)
-{
-    long double root = 0;
-    if (NumericEvaluation && RootSumOfSquares(terms, root)) {
-        ParserErrorText.clear();
-        return TwinText(root);
-    }
-    return EvaluateQuietly("SQRT(" + SumOfSquaresText(terms) + ")");
-}
-
-QString RelativeUncertainty(const QString& u, const QString& value)
-{
-    if (NumericEvaluation)
-        return RelativeUncertaintyText(u, value, TRelativeForm::Quantity);
-    return EvaluateQuietly("100*Abs(" + u + "/" + FormulaOperand(value) + ")");
 }
 
 } // namespace
@@ -334,14 +251,9 @@ void EvaluateTree(TCell& root)
 // ---------------------------------------------------------------------------------
 // Calculate
 
-quint32 CalculationGeneration()
+quint64 SourceListWrites()
 {
-    return g_calculationGeneration;
-}
-
-const TCell* CalculationGenerationRoot()
-{
-    return g_generationRoot;
+    return g_sourceListWrites;
 }
 
 // ---------------------------------------------------------------------------------
@@ -472,6 +384,21 @@ void ForgetCalculations()
     ++g_calculationEpoch;
 }
 
+quint64 ChangeCount()
+{
+    return g_changeCount;
+}
+
+quint64 CalculationEpoch()
+{
+    return g_calculationEpoch;
+}
+
+bool TCell::CalculationStands() const
+{
+    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt;
+}
+
 bool TCell::CalculationIsCurrent() const
 {
     return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt
@@ -501,8 +428,6 @@ void TCell::CalculateCell(bool force)
         return;
     TEvaluationScope scope;
     if (g_calculateDepth == 0) {
-        ++g_calculationGeneration;
-        g_generationRoot = this;
         g_keepingCalculations = NumericEvaluation && !CurrentTargetCell;
         if (g_keepingCalculations) {
             const CalculationSettings settings = CurrentCalculationSettings();
@@ -519,7 +444,6 @@ void TCell::CalculateCell(bool force)
     }
     // Until this calculation ends normally, nothing of the last one stands.
     FCalculatedAt = 0;
-    FEnteredIn = g_calculationGeneration;
     const QString parserErrorBefore = ParserErrorText;
     const quint8 abortedBefore = CalculationAborted;
     const quint64 messagesBefore = g_messageRequests;
@@ -549,7 +473,6 @@ void TCell::CalculateCell(bool force)
     if (CalculationAborted != 1) {
         ApplyHighlightColour();
         UpdateHint();
-        FCalculatedIn = g_calculationGeneration;
         if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun(*this)
             && CalculatedChildrenCurrent()) {
             FCalculatedAt = g_changeCount;
@@ -559,19 +482,6 @@ void TCell::CalculateCell(bool force)
             FAbortedBefore = abortedBefore;
             FAbortedAfter = CalculationAborted;
         }
-    }
-}
-
-void TCell::RefreshCalculatedCells(quint32 generation)
-{
-    // A cell is calculated only by the calculation of its parent, so the calculated
-    // cells lie below cells the calculation began.
-    for (auto& child : FChildren_)
-        if (child->FEnteredIn == generation)
-            child->RefreshCalculatedCells(generation);
-    if (FCalculatedIn == generation) {
-        ApplyHighlightColour();
-        UpdateHint();
     }
 }
 
@@ -621,7 +531,7 @@ void TCell::CalculateEquation()
                 allSourcesHaveU = false;
         }
         if (allSourcesHaveU) {
-            if (FValue_.Text == QLatin1String("NAN")) {
+            if (FValue_.Text.HoldsText(QLatin1String("NAN"))) {
                 FErrorText_ = GetString(1177);
             } else {
                 if (!FValue_.Text.isEmpty())
@@ -646,9 +556,10 @@ void TCell::CalculateEquation()
 void TCell::TakeValueOnlyUncertainty()
 {
     // The cell's own hint shows it: a cell that gets it anew is calculated again.
-    if (FCombinedUncertainty_ == QLatin1String("0"))
+    static const TCellNumber zero(QStringLiteral("0"));
+    if (FCombinedUncertainty_ == zero)
         return;
-    FCombinedUncertainty_ = QStringLiteral("0");
+    FCombinedUncertainty_ = zero;
     MarkChanged();
 }
 
@@ -675,8 +586,9 @@ void TCell::CalculateQuantity()
         return;
     if (FValueType_ == 2) {
         FRelativeUncertainty_.clear();
-        if (!FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty() && !IsZeroText(FValue_.Text))
-            FRelativeUncertainty_ = RelativeUncertainty(FCombinedUncertainty_, FValue_.Text);
+        if (!FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty() && !FValue_.Text.IsZero())
+            TakeRelativeUncertainty(
+                FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
         return;
     }
     FCombinedUncertainty_.clear();
@@ -684,7 +596,7 @@ void TCell::CalculateQuantity()
     FExpandedUncertainty_.clear();
     FDegreesOfFreedom_.clear();
     FCoverageFactor_.Text.clear();
-    std::vector<QString> terms;
+    std::vector<const TCellNumber*> terms;
     bool missing = false;
     for (auto& child : FChildren_) {
         if (!IsUncertainty(*child) || !child->FActive)
@@ -694,30 +606,30 @@ void TCell::CalculateQuantity()
             if (CalculationAborted == 1)
                 return;
         }
-        const QString& cu = child->FCombinedUncertainty;
+        const TCellNumber& cu = child->FCombinedUncertainty_;
         if (cu.isEmpty())
             missing = true;
-        else if (cu != QLatin1String("NAN"))
-            terms.push_back(cu);
+        else if (!cu.HoldsText(QLatin1String("NAN")))
+            terms.push_back(&cu);
     }
     if (missing || terms.empty())
         return;
-    FCombinedUncertainty_ = RootOfSumOfSquares(terms);
+    TakeRootOfSumOfSquares(FCombinedUncertainty_, terms);
     if (FCombinedUncertainty_.isEmpty())
         return;
     if (FValue_.Text.isEmpty())
         FRelativeUncertainty_.clear();
-    else if (IsZeroText(FValue_.Text))
-        FRelativeUncertainty_ = QStringLiteral("Nekonecno");
+    else if (FValue_.Text.IsZero())
+        FRelativeUncertainty_ = InfiniteDegreesOfFreedomText;
     else
-        FRelativeUncertainty_ = RelativeUncertainty(FCombinedUncertainty_, FValue_.Text);
+        TakeRelativeUncertainty(FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
     ComputeDegreesOfFreedom();
 }
 
 void TCell::CalculateInnerSource()
 {
     FDegreesOfFreedom_.clear();
-    std::vector<QString> terms;
+    std::vector<const TCellNumber*> terms;
     bool voided = false;
     for (auto& child : FChildren_) {
         if (!child->FActive)
@@ -730,13 +642,16 @@ void TCell::CalculateInnerSource()
             if (CalculationAborted == 1)
                 return;
         }
-        const QString& cu = child->FCombinedUncertainty;
+        const TCellNumber& cu = child->FCombinedUncertainty_;
         if (cu.isEmpty())
             voided = true;
         else
-            terms.push_back(cu);
+            terms.push_back(&cu);
     }
-    FCombinedUncertainty_ = (!voided && !terms.empty()) ? RootOfSumOfSquares(terms) : QString();
+    if (!voided && !terms.empty())
+        TakeRootOfSumOfSquares(FCombinedUncertainty_, terms);
+    else
+        FCombinedUncertainty_.clear();
     if (!FCombinedUncertainty_.isEmpty())
         ComputeDegreesOfFreedom();
 }
@@ -761,7 +676,7 @@ void TCell::ComputeValueFromEquation()
         for (const auto& child : FChildren_) {
             if (IsUncertainty(*child))
                 continue;
-            if (count == MaxEquationSymbols || !TwinNumber(child->FValue.Text, inputs[count])) {
+            if (count == MaxEquationSymbols || !child->FValue_.Text.Plain(inputs[count])) {
                 plain = false;
                 break;
             }
@@ -772,7 +687,7 @@ void TCell::ComputeValueFromEquation()
         if (program && program->InputCount() == count && program->EvaluateNumbers(inputs, value)
             && std::isfinite(value)) {
             ParserErrorText.clear();
-            FValue_.Text = TwinText(value);
+            FValue_.Text.SetNumber(value);
             return;
         }
     }
@@ -850,15 +765,6 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
 
 namespace {
 
-// Empties the quantity list for a new fill.
-void StartQuantityList()
-{
-    QuantityList.Clear();
-    if (SeparatorChanged(g_quantityListSeparator))
-        for (ReadQuantityTexts& read : QuantityTextsRead())
-            read = ReadQuantityTexts();
-}
-
 // Whether the quantity list lists Cell, a child of a listed equation (or of the root).
 bool ListedQuantity(const TCell& cell)
 {
@@ -870,26 +776,19 @@ void AddToQuantityList(TCell& cell)
     if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
         throw EEvaluationRangeError("more than 2000 quantities");
     QuantityEntry& e = QuantityList[++QuantityList.Count];
-    ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
-    if (KeepText(read.value, cell.FValue.Text)) {
-        read.valueNumber = ParsedOrZero(read.value);
-        read.valueIsZero = IsZeroText(read.value);
-    }
-    if (KeepText(read.uncertainty, cell.FCombinedUncertainty))
-        read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
     e.Cell = &cell;
-    KeepText(e.ValueText, read.value);
-    KeepText(e.UncertaintyText, read.uncertainty);
-    e.Value = read.valueNumber;
-    e.Uncertainty = read.uncertaintyNumber;
-    e.IsZero = read.valueIsZero ? 1 : 0;
+    e.ValueText = cell.FValue.Text;
+    e.UncertaintyText = cell.FCombinedUncertainty;
+    e.Value = cell.FValue.Text.DoubleOrZero();
+    e.Uncertainty = cell.FCombinedUncertainty.DoubleOrZero();
+    e.IsZero = cell.FValue.Text.IsZero() ? 1 : 0;
 }
 
 } // namespace
 
 void TCell::BuildQuantityList()
 {
-    StartQuantityList();
+    QuantityList.Clear();
     FillQuantityList();
 }
 
@@ -907,6 +806,7 @@ void TCell::FillQuantityList()
 
 void TCell::ClearSourceList()
 {
+    ++g_sourceListWrites;
     // The entries stay for the next build to write over.
     std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
     if (UncertaintySourceList.size() >= spare.size())
@@ -916,15 +816,10 @@ void TCell::ClearSourceList()
 
 void TCell::BuildSourceList()
 {
-    // Written over the entries of the last list: an entry whose texts are unchanged
-    // keeps them, and the numbers read from them, without copying or reading again.
+    ++g_sourceListWrites;
     if (UncertaintySourceList.empty())
         UncertaintySourceList.swap(SpareSourceEntries());
     TSourceListFill fill;
-    // Numbers read with other separators are read again.
-    fill.separatorChanged = SeparatorChanged(g_sourceListSeparator);
-    if (fill.separatorChanged)
-        CoefficientsRead().clear();
     fill.owner.owner = OwnerOfChildren(*this);
     FillSourceList(fill);
     UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
@@ -938,11 +833,7 @@ void TCell::FillSourceList(TSourceListFill& fill)
     TOwnerCoefficient outer;
     if (owner) {
         outer = fill.owner;
-        std::vector<TReadCoefficient>& read = CoefficientsRead();
-        if (fill.nextOwner == read.size())
-            read.emplace_back();
         fill.owner = TOwnerCoefficient { this };
-        fill.owner.place = fill.nextOwner++;
     }
     for (auto& child : FChildren_) {
         if (child->ChildCount() > 0)
@@ -958,54 +849,35 @@ void TCell::FillSourceList(TSourceListFill& fill)
         fill.owner = outer;
 }
 
-namespace {
-
-// The entry of Cell (an active source or a sum-formula quantity) written over the
-// entry at the next place of List, but for its coefficient and contribution: its
-// texts, and the number of its u.
-TInfo_o_bunkach_typu_neistota& ListSourceTexts(
-    TCell& cell, std::vector<TInfo_o_bunkach_typu_neistota>& list, size_t& next, bool separatorChanged)
+void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
 {
     const bool sumFormula = cell.FCellType == kQuantityCell;
-    if (next == list.size())
-        list.emplace_back();
-    TInfo_o_bunkach_typu_neistota& e = list[next++];
     e.Cell = &cell;
-    KeepText(e.CellName, cell.FCellName.Text);
+    e.CellName = cell.FCellName.Text;
     quint8 flag = 0;
     QString distribution;
     if (DistributionTextService* texts = DistributionTexts())
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
-    KeepText(e.DistributionText, distribution);
-    bool uncertaintyChanged = false;
+    e.DistributionText = distribution;
     if (sumFormula) {
-        uncertaintyChanged = KeepText(e.Uncertainty, cell.FCombinedUncertainty);
-        KeepText(e.DegreesOfFreedom, cell.FDegreesOfFreedom);
+        e.Uncertainty = cell.FCombinedUncertainty;
+        e.DegreesOfFreedom = cell.FDegreesOfFreedom;
     } else {
-        uncertaintyChanged = KeepText(e.Uncertainty, cell.FUncertaintyInput.HSN);
-        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(cell.FUncertaintyInput));
+        e.Uncertainty = cell.FUncertaintyInput.HSN;
+        e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput);
     }
-    if (!e.Uncertainty.isEmpty()) {
-        // An entry whose text was not set again holds the number of that text.
-        if (uncertaintyChanged || separatorChanged)
-            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
-    } else {
-        e.UncertaintyValue = ParsedOrZero(cell.FCombinedUncertainty);
-    }
-    KeepText(e.UnitText, cell.FUnit.Text);
-    return e;
+    e.UncertaintyValue
+        = e.Uncertainty.isEmpty() ? cell.FCombinedUncertainty.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
+    e.UnitText = cell.FUnit.Text;
 }
 
-// The coefficient and contribution of the entry of a source or sum-formula quantity;
-// a source takes the coefficient of the quantity it belongs to (Owner), also below an
-// inner uncertainty cell.
 void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
 {
     TCell& cell = *e.Cell;
     e.Contribution = 0;
     if (cell.FCellType == kQuantityCell) {
-        e.Sensitivity = ParsedOrZero(cell.FNumSensitivity);
+        e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
         return;
     }
     e.Sensitivity = TakeOwnersSensitivity(cell, owner);
@@ -1013,113 +885,17 @@ void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& 
         e.Contribution = e.UncertaintyValue * e.Sensitivity;
 }
 
-} // namespace
-
 void TCell::AddToSourceList(TSourceListFill& fill)
 {
     const bool source = FCellType_ == kUncertaintyCell && FActive_;
     const bool sumFormula = FCellType_ == kQuantityCell && FValueType_ == 2;
     if (!source && !sumFormula)
         return;
-    TakeSourceCoefficient(ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
-}
-
-namespace {
-
-// The source list the sensitivity pass prepares as it starts: the entries with their
-// texts (written over those of the last preparation), and for each the cell whose
-// coefficient it takes, by its place among Owners. Only the coefficients are left for
-// the end of the pass.
-struct PreparedSourceList {
-    std::vector<TInfo_o_bunkach_typu_neistota> entries;
-    std::vector<size_t> entryOwners;
-    std::vector<TOwnerCoefficient> owners;
-    size_t count = 0;
-    size_t nextPlace = 0; // of the next owner
-    bool separatorChanged = false;
-};
-PreparedSourceList g_prepared;
-
-// FillQuantityList of Cell when ListQuantities; below Cell, every active leaf source
-// takes the coefficient of its quantity (the owner at place Owner) and every source
-// of the list gets its entry's texts: in one walk, in the order of FillSourceList.
-void ListQuantitiesTakingSensitivities(TCell& cell, size_t owner, bool listQuantities)
-{
-    PreparedSourceList& prepared = g_prepared;
-    for (auto& child : cell.FChildren) {
-        if (listQuantities && ListedQuantity(*child))
-            AddToQuantityList(*child);
-        if (child->ChildCount() > 0) {
-            if (IsUncertainty(*child)) {
-                ListQuantitiesTakingSensitivities(*child, owner, false);
-            } else {
-                TOwnerCoefficient own { child.get() };
-                own.place = prepared.nextPlace++;
-                std::vector<TReadCoefficient>& read = CoefficientsRead();
-                if (read.size() <= own.place)
-                    read.resize(own.place + 1);
-                prepared.owners.push_back(own);
-                ListQuantitiesTakingSensitivities(
-                    *child, prepared.owners.size() - 1, listQuantities && child->FCellType == kEquationCell);
-            }
-            continue;
-        }
-        const bool source = child->FCellType == kUncertaintyCell && child->FActive;
-        const bool sumFormula = child->FCellType == kQuantityCell && child->FValueType == 2;
-        if (source || sumFormula) {
-            if (source) {
-                // A source holding its quantity's very coefficient text took it as a
-                // number (only such a text is handed on), so it keeps it; in most
-                // passes every source does.
-                TOwnerCoefficient& o = prepared.owners[owner];
-                const QString* c = o.owner ? &o.owner->FNumSensitivity.Text() : nullptr;
-                if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
-                    TakeOwnersSensitivity(*child, o);
-            }
-            ListSourceTexts(*child, prepared.entries, prepared.count, prepared.separatorChanged);
-            prepared.entryOwners.push_back(owner);
-        }
-    }
-}
-
-} // namespace
-
-void BuildQuantityListTakingSensitivities(TCell& root)
-{
-    StartQuantityList();
-    PreparedSourceList& prepared = g_prepared;
-    prepared.count = 0;
-    prepared.entryOwners.clear();
-    prepared.owners.clear();
-    prepared.separatorChanged = SeparatorChanged(g_sourceListSeparator);
-    if (prepared.separatorChanged)
-        CoefficientsRead().clear();
-    // The owners get the places BuildSourceList gives them.
-    TOwnerCoefficient rootOwner { OwnerOfChildren(root) };
-    prepared.nextPlace = 0;
-    if (!IsUncertainty(root)) {
-        rootOwner.place = prepared.nextPlace++;
-        if (CoefficientsRead().empty())
-            CoefficientsRead().emplace_back();
-    }
-    prepared.owners.push_back(rootOwner);
-    ListQuantitiesTakingSensitivities(root, 0, true);
-}
-
-void CompletePreparedSourceList()
-{
-    PreparedSourceList& prepared = g_prepared;
-    // The coefficients are read again: the pass has given the quantities new ones.
-    for (TOwnerCoefficient& owner : prepared.owners)
-        owner.read = false;
-    for (size_t i = 0; i < prepared.count; ++i)
-        TakeSourceCoefficient(prepared.entries[i], prepared.owners[prepared.entryOwners[i]]);
-    prepared.entries.erase(prepared.entries.begin() + qsizetype(prepared.count), prepared.entries.end());
-    // The list is the prepared one; the entries of the list cleared at the start are
-    // written over by the next preparation.
-    UncertaintySourceList.swap(prepared.entries);
-    prepared.entries.swap(SpareSourceEntries());
-    prepared.count = 0;
+    if (fill.next == UncertaintySourceList.size())
+        UncertaintySourceList.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = UncertaintySourceList[fill.next++];
+    ListSourceTexts(*this, e);
+    TakeSourceCoefficient(e, fill.owner);
 }
 
 void TCell::FillEquationVariableList()

@@ -1,6 +1,6 @@
 // The law of propagation at an equation cell (numerical sensitivity coefficients,
 // correlations, combined uncertainty), the effective degrees of freedom with the
-// coverage factor and expanded uncertainty, and the model-wide sensitivity pass.
+// coverage factor and expanded uncertainty (the model-wide pass: sensitivity_pass.cpp).
 
 #include "core/common_vars.h"
 #include "core/decimal_digits.h"
@@ -14,19 +14,13 @@
 #include "engine/evaluation.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
-#include "engine/number_twin.h"
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <cmath>
-#include <cstring>
 #include <exception>
-#include <limits>
 #include <memory>
-#include <unordered_map>
 
 namespace orvek {
 
@@ -34,27 +28,34 @@ namespace {
 
 QString Num(long double x)
 {
-    return TwinText(x);
+    return FloatToGeneralText(x);
 }
 
+// A number text as a typed number reads: a plain number, else the general reading of
+// the trimmed text.
 bool ReadNumber(const QString& text, long double& value)
 {
-    // A plain number text (nearly every text here) is read at once; the same value.
-    if (TwinNumber(text, value))
+    if (ReadPlainNumber(QStringView(text), value))
         return true;
-    return !text.trimmed().isEmpty() && TryStrToExtendedNeutral(text.trimmed(), value);
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && TryStrToExtendedNeutral(trimmed, value);
+}
+
+bool ReadNumber(const TCellNumber& field, long double& value)
+{
+    return field.Read(value);
 }
 
 const QString kInfinite = QStringLiteral("Nekonecno");
 
 // The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
 // from the input's standard uncertainty (u / 1000, or 1e-10 without u).
-long double ExactStep(long double x, const QString& uText)
+long double ExactStep(long double x, const TCellNumber& uField)
 {
     if (x != 0)
         return std::fabs(x) / 1e7L;
     long double u = 0;
-    if (ReadNumber(uText, u) && u != 0)
+    if (uField.Read(u) && u != 0)
         return std::fabs(u) / 1000;
     return 1e-10L;
 }
@@ -227,7 +228,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
 {
     TCompiledEquation* program = CompiledProgram();
     long double y = 0;
-    if (!program || !TwinNumber(FValue_.Text, y))
+    if (!program || !FValue_.Text.Plain(y))
         return false;
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
     const size_t n = inputs.size();
@@ -236,11 +237,11 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     std::vector<long double> x(n), u(n), args(n);
     std::vector<char> hasU(n);
     for (size_t j = 0; j < n; ++j) {
-        if (!TwinNumber(inputs[j]->FValue.Text, x[j]))
+        if (!inputs[j]->FValue_.Text.Plain(x[j]))
             return false;
-        const QString& uText = inputs[j]->FCombinedUncertainty;
-        hasU[j] = !uText.isEmpty();
-        if (hasU[j] && !TwinNumber(uText, u[j]))
+        const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
+        hasU[j] = !uField.isEmpty();
+        if (hasU[j] && !uField.Plain(u[j]))
             return false;
     }
 
@@ -324,7 +325,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
             if (child->FCellType != kUncertaintyCell || !child->FActive)
                 continue;
             long double uc = 0;
-            if (!TwinNumber(child->FCombinedUncertainty, uc))
+            if (!child->FCombinedUncertainty_.Plain(uc))
                 return false;
             parts.push_back(uc * uc);
         }
@@ -337,7 +338,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     for (size_t j = 0; j < n; ++j) {
         if (!hasC[j])
             continue;
-        inputs[j]->FSensitivity_ = Num(derivative[j]);
+        inputs[j]->FSensitivity_.SetNumber(derivative[j], c[j]);
         if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1)
             inputs[j]->TakeValueOnlyUncertainty();
     }
@@ -348,13 +349,76 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         ShowEvaluationError(GetString(637));
         return true;
     }
-    FCombinedUncertainty_ = Num(std::sqrt(AsText(variance)));
-    if (IsZeroText(FValue_.Text))
+    FCombinedUncertainty_.SetNumber(std::sqrt(AsText(variance)));
+    if (FValue_.Text.IsZero())
         FRelativeUncertainty_ = kInfinite;
     else
-        FRelativeUncertainty_ = RelativeUncertaintyText(FCombinedUncertainty_, FValue_.Text, TRelativeForm::Equation);
+        TakeRelativeUncertainty(FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Equation);
     return true;
 }
+
+namespace {
+
+// The u and the degrees of freedom one input counts with in the effective degrees of
+// freedom, read as their texts read.
+struct TDofInput {
+    bool uSet = false, uRead = false;
+    long double u = 0;
+    bool nuSet = false, nuZero = false, nuInfinite = false, nuRead = false;
+    long double nu = 0;
+};
+
+// From two fields of a cell: a computed number is "0" only as zero.
+TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
+{
+    TDofInput in;
+    in.uSet = !u.isEmpty();
+    in.uRead = in.uSet && u.Read(in.u);
+    in.nuSet = !nu.isEmpty();
+    in.nuInfinite = nu.IsInfinite();
+    in.nuRead = in.nuSet && nu.Read(in.nu);
+    long double zero = 1;
+    in.nuZero = nu.Plain(zero) && zero == 0 && nu.Text() == QLatin1String("0");
+    return in;
+}
+
+// From the texts of a source record.
+TDofInput DofInput(const QString& u, const QString& nu)
+{
+    TDofInput in;
+    in.uSet = !u.isEmpty();
+    in.uRead = in.uSet && ReadNumber(u, in.u);
+    in.nuSet = !nu.isEmpty();
+    in.nuInfinite = nu == kInfinite;
+    in.nuRead = in.nuSet && ReadNumber(nu, in.nu);
+    in.nuZero = nu == QLatin1String("0");
+    return in;
+}
+
+// The u and degrees of freedom a child counts with; False for a child that does not
+// count.
+bool CountedInput(const TCell& c, TDofInput& in)
+{
+    if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
+        || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
+        in = DofInput(c.FCombinedUncertainty, c.FDegreesOfFreedom);
+        return true;
+    }
+    if (c.FCellType == kUncertaintyCell && c.FActive) {
+        in = DofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        return true;
+    }
+    return false;
+}
+
+// A number text's number for a product: the number of the normalised text, which is
+// the field's own number when that is a plain number.
+bool ProductOperand(const TCellNumber& field, const QString& normalized, long double& value)
+{
+    return field.Plain(value) || ReadPlainNumber(QStringView(normalized), value);
+}
+
+} // namespace
 
 void TCell::ComputeDegreesOfFreedom()
 {
@@ -363,59 +427,38 @@ void TCell::ComputeDegreesOfFreedom()
     if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
-        // The u, degrees of freedom and coefficient a child counts with; False for a
-        // child that does not count.
-        // The texts are the child's own fields, read in place.
-        auto counted = [](const TCell& c, const QString*& u, const QString*& nu) {
-            if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
-                || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
-                u = &c.FCombinedUncertainty.Text();
-                nu = &c.FDegreesOfFreedom.Text();
-                return true;
-            }
-            if (c.FCellType == kUncertaintyCell && c.FActive) {
-                u = &c.FUncertaintyInput.HSN;
-                nu = &GetDegreesOfFreedomText(c.FUncertaintyInput);
-                return true;
-            }
-            return false;
-        };
-
         if (!FChildren_.empty()) {
             bool allInfinite = true;
             for (auto& child : FChildren_) {
-                const QString *u = nullptr, *nu = nullptr;
-                if (!counted(*child, u, nu))
+                TDofInput in;
+                if (!CountedInput(*child, in))
                     continue;
-                if (nu->isEmpty())
+                if (!in.nuSet)
                     return;
-                if (*nu != kInfinite)
+                if (!in.nuInfinite)
                     allInfinite = false;
             }
             if (allInfinite)
                 FDegreesOfFreedom_ = kInfinite;
         }
 
-        if (FDegreesOfFreedom_ != kInfinite) {
+        if (!FDegreesOfFreedom_.IsInfinite()) {
+            static const TCellNumber one(QStringLiteral("1"));
             long double sigma = 0;
             for (auto& child : FChildren_) {
-                if (child->FSensitivity.isEmpty())
-                    child->FSensitivity_ = QStringLiteral("1");
-                const QString *uOf = nullptr, *nuOf = nullptr;
-                if (!counted(*child, uOf, nuOf))
+                if (child->FSensitivity_.isEmpty())
+                    child->FSensitivity_ = one;
+                TDofInput in;
+                if (!CountedInput(*child, in))
                     continue;
-                const QString& uText = *uOf;
-                const QString& nuText = *nuOf;
-                long double u = 0, c = 0, nu = 0;
-                const bool finiteNu = !nuText.isEmpty() && nuText != QLatin1String("0") && nuText != kInfinite;
-                if (!uText.isEmpty() && finiteNu && ReadNumber(uText, u) && ReadNumber(child->FSensitivity, c)
-                    && ReadNumber(nuText, nu)) {
-                    const long double uc = u * c;
-                    sigma += uc * uc * uc * uc / nu;
+                long double c = 0;
+                const bool finiteNu = in.nuSet && !in.nuZero && !in.nuInfinite;
+                if (in.uSet && finiteNu && in.uRead && child->FSensitivity_.Read(c) && in.nuRead) {
+                    const long double uc = in.u * c;
+                    sigma += uc * uc * uc * uc / in.nu;
                     continue;
                 }
-                const bool acceptable = !uText.isEmpty() && !nuText.isEmpty() && nuText != QLatin1String("0")
-                    && ReadNumber(uText, u) && (nuText == kInfinite || ReadNumber(nuText, nu));
+                const bool acceptable = in.uSet && in.nuSet && !in.nuZero && in.uRead && (in.nuInfinite || in.nuRead);
                 if (!acceptable)
                     return;
             }
@@ -423,8 +466,11 @@ void TCell::ComputeDegreesOfFreedom()
                 FDegreesOfFreedom_ = kInfinite;
             } else {
                 const long double nuEff = uCell * uCell * uCell * uCell / sigma;
-                FDegreesOfFreedom_ = nuEff > 1e6L ? QStringLiteral("1000000") : Num(nuEff);
-                if (FDegreesOfFreedom_ == QLatin1String("0"))
+                if (nuEff > 1e6L)
+                    FDegreesOfFreedom_ = QStringLiteral("1000000");
+                else
+                    FDegreesOfFreedom_.SetNumber(nuEff);
+                if (FDegreesOfFreedom_.IsZero() && FDegreesOfFreedom_ == QLatin1String("0"))
                     FDegreesOfFreedom_.clear();
             }
         }
@@ -433,545 +479,53 @@ void TCell::ComputeDegreesOfFreedom()
             return;
         if (FCoverage_ < 3) {
             // Fewer than one degree of freedom takes the first row of the table.
-            QString dof = FDegreesOfFreedom_;
             long double nu = 0;
-            if (ReadNumber(dof, nu) && nu < 1)
-                dof = QStringLiteral("1");
-            FCoverageFactor_.Text = StudentTFactorText(dof, FCoverage_);
+            const bool read = FDegreesOfFreedom_.Read(nu);
+            double factor = 0;
+            if (!NumericEvaluation) {
+                FCoverageFactor_.Text
+                    = StudentTFactorText(read && nu < 1 ? QStringLiteral("1") : FDegreesOfFreedom_.Text(), FCoverage_);
+            } else if (FDegreesOfFreedom_.IsInfinite()) {
+                FCoverageFactor_.Text.SetNumber(StudentTFactorOfWhole(INT_MAX, FCoverage_, factor) ? factor : 0);
+            } else if (read && nu < 1) {
+                FCoverageFactor_.Text.SetNumber(StudentTFactorOfWhole(1, FCoverage_, factor) ? factor : 0);
+            } else if (read && FDegreesOfFreedom_.Plain(nu) && nu <= 1e6L) {
+                // The whole number of a plain text of at most 1,000,000 is its number cut.
+                if (StudentTFactorOfWhole(int(std::floor(nu)), FCoverage_, factor))
+                    FCoverageFactor_.Text.SetNumber(factor);
+                else
+                    FCoverageFactor_.Text.clear();
+            } else {
+                FCoverageFactor_.Text = StudentTFactorText(FDegreesOfFreedom_.Text(), FCoverage_);
+            }
         }
         long double k = 0, u = 0;
         FExpandedUncertainty_.clear();
         FRelativeExpandedUncertainty_.clear();
-        if (ReadNumber(FCoverageFactor_.Text, k) && ReadNumber(FCombinedUncertainty_, u)) {
+        if (FCoverageFactor_.Text.Read(k) && FCombinedUncertainty_.Read(u)) {
             const QString k_ = NormalizeNumberText(FCoverageFactor_.Text);
-            auto product = [&k_](const QString& r) {
-                return NumericEvaluation ? ProductText(k_, r) : EvaluateQuietly(k_ + "*" + r);
+            long double kNumber = 0;
+            const bool kPlain = ProductOperand(FCoverageFactor_.Text, k_, kNumber);
+            // K x the rounded text, as "K*R" evaluates.
+            auto product = [&](const QString& rounded, TCellNumber& result) {
+                long double r = 0;
+                if (NumericEvaluation && kPlain && ReadPlainNumber(QStringView(rounded), r)
+                    && std::isfinite(kNumber * r)) {
+                    ParserErrorText.clear();
+                    result.SetNumber(kNumber * r);
+                } else {
+                    result = EvaluateQuietly(k_ + "*" + rounded);
+                }
             };
             const QString rounded = FormatSignificantText(SignificantDigits, FCombinedUncertainty_);
             if (!rounded.isEmpty())
-                FExpandedUncertainty_ = product(rounded);
+                product(rounded, FExpandedUncertainty_);
             const QString roundedRelative = FormatSignificantText(SignificantDigits, FRelativeUncertainty_);
             if (!roundedRelative.isEmpty())
-                FRelativeExpandedUncertainty_ = product(roundedRelative);
+                product(roundedRelative, FRelativeExpandedUncertainty_);
         }
     } catch (const std::exception&) {
         // Errors of these steps end the operation; what was set stays.
-    }
-}
-
-// ---------------------------------------------------------------------------------
-// The model-wide sensitivity pass
-
-namespace {
-
-// Clears the results of the sensitivity pass in a subtree, so that no report shows
-// coefficients of an earlier state of the model.
-void ClearSensitivityResults(TCell& cell)
-{
-    cell.TakeNumSensitivity(QString());
-    cell.TakeNumContribution(QString());
-    cell.TakeLargestContribution(false);
-    for (const auto& child : cell.FChildren)
-        ClearSensitivityResults(*child);
-}
-
-// The bytes of a long double that carry its value: all of them, but for the x87
-// format's padding after its ten bytes. Numbers kept from an earlier pass count as
-// the same only when every one of these bytes is (so -0 is not 0).
-constexpr size_t kLongDoubleBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
-
-bool SameBits(long double a, long double b)
-{
-    if constexpr (kLongDoubleBytes == 10) {
-        quint64 significandA = 0, significandB = 0;
-        quint16 exponentA = 0, exponentB = 0;
-        std::memcpy(&significandA, &a, 8);
-        std::memcpy(&significandB, &b, 8);
-        std::memcpy(&exponentA, reinterpret_cast<const char*>(&a) + 8, 2);
-        std::memcpy(&exponentB, reinterpret_cast<const char*>(&b) + 8, 2);
-        return significandA == significandB && exponentA == exponentB;
-    } else {
-        return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
-    }
-}
-
-// An equation on the path from a perturbed quantity to the root, as numbers: its
-// compiled form, its inputs and the numbers of their value texts, with every step
-// evaluated once at those numbers. Kept by equation cell from one pass to the next:
-// while the program, the inputs and their numbers stay the same, the kept
-// evaluation stands, and State names that sameness (a number never given before,
-// each time any of it changes; 0 where no evaluation is kept). The program and the
-// cells are only compared after the pass that found them, never followed.
-struct PathEquation {
-    TCompiledEquation* program = nullptr;
-    quint64 generation = 0;
-    std::vector<TCell*> inputs;
-    std::vector<QString> valueTexts; // the texts Values were read from
-    std::vector<long double> values;
-    bool valuesRead = false; // every value text read as a plain number
-    TCompiledEquation::KeptEvaluation kept; // at values
-    bool usable = false;
-    quint64 state = 0;
-    quint64 checkedInPass = 0;
-};
-
-std::unordered_map<const TCell*, PathEquation>& KeptPaths()
-{
-    static std::unordered_map<const TCell*, PathEquation> kept;
-    return kept;
-}
-constexpr size_t kMaxKeptPaths = 20000;
-quint64 g_pathStates = 0;
-quint64 g_passes = 0;
-
-// Brings E, what the last pass kept for Equation, up to date for this pass: kept when
-// the program, the inputs and their numbers are still the same, else evaluated again.
-void RenewPathEquation(PathEquation& e, TCell& equation, TCompiledEquation* program, quint64 pass)
-{
-    e.checkedInPass = pass;
-    bool same = e.state != 0 && e.program == program && e.generation == CompiledEquationGeneration();
-    size_t k = 0;
-    bool sameInputs = true;
-    for (const auto& child : equation.FChildren) {
-        if (child->FCellType == kUncertaintyCell)
-            continue;
-        if (k == e.inputs.size() || e.inputs[k] != child.get()) {
-            sameInputs = false;
-            break;
-        }
-        ++k;
-    }
-    if (!sameInputs || k != e.inputs.size()) {
-        e.inputs = CorrelationMatrixChildren(equation);
-        e.valueTexts.assign(e.inputs.size(), QString());
-        e.valuesRead = false;
-        same = false;
-    }
-    e.values.resize(e.inputs.size());
-    e.program = program;
-    e.generation = CompiledEquationGeneration();
-    e.usable = program && program->InputCount() == int(e.inputs.size());
-    // A value text that is still the text read last time has the number read then.
-    const bool valuesRead = e.valuesRead;
-    e.valuesRead = false;
-    for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
-        const QString& text = e.inputs[i]->FValue.Text;
-        if (valuesRead && SameStorage(e.valueTexts[i], text))
-            continue;
-        long double v = 0;
-        e.valueTexts[i] = text;
-        e.usable = TwinNumber(text, v);
-        if (same && !SameBits(v, e.values[i]))
-            same = false;
-        e.values[i] = v;
-    }
-    e.valuesRead = e.usable;
-    if (!e.usable) {
-        e.kept.ready = false;
-        e.state = 0;
-        return;
-    }
-    if (same)
-        return;
-    long double unchanged = 0;
-    program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
-    e.state = e.kept.ready ? ++g_pathStates : 0;
-}
-
-// What one level of a path gave for the value that came up to it: the rounded value
-// the next level reads, or none (no finite value, so none above either). Stands for
-// the same input of an equation in the same State and the same incoming number.
-struct PathStepResult {
-    quint64 state = 0;
-    size_t index = 0;
-    long double in = 0;
-    long double out = 0;
-    bool evaluated = false;
-};
-
-// What the pass worked out for the quantity at one place of the quantity list, kept
-// for the next pass: the two perturbed values of its number and step as their texts
-// read, and for each the result of every level of its path. Every part is checked
-// against the numbers it came from before it is used.
-struct KeptQuantity {
-    QString valueText; // the value text X was read from, with this separator
-    QChar separator;
-    bool read = false;
-    long double x = 0, h = 0;
-    bool started = false; // Start holds the perturbed values of X and H
-    std::array<long double, 2> start {};
-    // The coefficient and contribution texts last written, with the numbers they were
-    // written for, the rounded numbers they stand for and the separator they were
-    // written with.
-    QString coefficientText, contributionText;
-    long double coefficient = 0, contribution = 0;
-    long double roundedCoefficient = 0, roundedContribution = 0;
-    QChar textSeparator;
-    std::array<std::vector<PathStepResult>, 2> levels;
-};
-
-std::vector<KeptQuantity>& KeptQuantities()
-{
-    static std::vector<KeptQuantity> kept;
-    return kept;
-}
-
-// Events are let run at most this often while the pass works without a wait window.
-constexpr qint64 kPumpIntervalMs = 50;
-
-} // namespace
-
-void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart start)
-{
-    if (!SensitivityPassEnabled)
-        return;
-    // The calculation the caller just made, when it began here and nothing calculated since.
-    const quint32 generation = CalculationGeneration();
-    const bool calculated = start == TPassStart::JustCalculated && CalculationGenerationRoot() == this
-        && FCalculatedIn == generation && CalculationAborted != 1;
-    TEvaluationScope scope;
-    CurrentTargetCell = nullptr;
-    // The source list is read after the pass, so the numeric route builds it once,
-    // at the end; until then every source holds the coefficient the list would
-    // give it now (given in the same walk as the quantity list).
-    try {
-        if (NumericEvaluation)
-            BuildQuantityListTakingSensitivities(*this);
-        else
-            BuildQuantityList();
-    } catch (const EEvaluationRangeError&) {
-        // Without coefficients for every quantity none are given: the old ones would
-        // describe another model.
-        QuantityList.Clear();
-        ClearSensitivityResults(*this);
-        ShowEvaluationError(GetString(22900));
-        return;
-    }
-    if (NumericEvaluation)
-        ClearSourceList();
-    else
-        BuildSourceList();
-    long double Y0 = 0;
-    if (FValue_.Text.isEmpty() || !ReadNumber(FValue_.Text, Y0)) {
-        if (NumericEvaluation)
-            BuildSourceList();
-        return;
-    }
-
-    // Whatever happens inside, every perturbed value, the target cell, the progress
-    // counters and the tree's guard are put back.
-    struct Restore {
-        std::vector<std::pair<TCell*, QString>> values;
-        bool running = TreeEvaluationRunning;
-        bool active = WaitProgressActive;
-        int total = WaitProgressTotal, position = WaitProgressPosition;
-        WaitWindowService* wait = nullptr; // the wait window, while this pass shows it
-        void PutValuesBack()
-        {
-            for (auto it = values.rbegin(); it != values.rend(); ++it)
-                it->first->FValue_.Text = it->second;
-            values.clear();
-        }
-        ~Restore()
-        {
-            if (wait)
-                wait->Hide();
-            PutValuesBack();
-            CurrentTargetCell = nullptr;
-            TreeEvaluationRunning = running;
-            WaitProgressActive = active;
-            WaitProgressTotal = total;
-            WaitProgressPosition = position;
-        }
-    } restore;
-    TreeEvaluationRunning = true;
-
-    const int n = QuantityList.Count;
-    WaitProgressActive = true;
-    WaitProgressTotal = 2 * n;
-    WaitProgressPosition = 0;
-    // From 16 quantities the pass takes long enough to show the wait window.
-    if (n > 15 && WaitWindow()) {
-        restore.wait = WaitWindow();
-        restore.wait->Show(GetString(21711));
-    }
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto advance = [n, wait = restore.wait, &sincePump] {
-        ++WaitProgressPosition;
-        if (wait) {
-            wait->Progress(WaitProgressPosition, WaitProgressTotal);
-        } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
-            QCoreApplication::processEvents();
-            sincePump.restart();
-        }
-    };
-
-    // Each equation is parsed once; one the compiled route cannot take is evaluated as text.
-    std::unordered_map<TCell*, TCompiledEquation*> programs;
-    auto programOf = [&programs](TCell* equation) -> TCompiledEquation* {
-        if (!CompiledEvaluation)
-            return nullptr;
-        auto it = programs.find(equation);
-        if (it == programs.end())
-            it = programs.emplace(equation, equation->CompiledProgram()).first;
-        return it->second;
-    };
-
-    // The root value with Cell's value set to X, as text; empty when there is none.
-    auto rootValueWith = [&](TCell* cell, long double x) -> QString {
-        cell->FValue_.Text = Num(x);
-        if (cell->FCellType == kEquationCell)
-            CurrentTargetCell = cell;
-        if (route == TSensitivityRoute::WholeTree) {
-            cell->MarkChanged();
-            try {
-                Calculate();
-            } catch (const std::exception&) {
-                return QString();
-            }
-        } else {
-            for (TCell* p = cell->FParent; p; p = p->FParent)
-                if (p->FCellType == kEquationCell && p != CurrentTargetCell)
-                    p->RecomputeValueQuietly(programOf(p));
-        }
-        return FValue_.Text;
-    };
-
-    // The same on numbers along the path, with every value rounded as its text would
-    // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
-    // numbers cannot tell (the text route decides then). V is the perturbed value as
-    // its text reads; Kept holds what each level gave it in the last pass.
-    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
-    const quint64 pass = ++g_passes;
-    if (onNumbers && KeptPaths().size() >= kMaxKeptPaths)
-        KeptPaths().clear();
-    std::vector<long double> args;
-    // The path of the quantity being perturbed: the equation and input position of
-    // each level, as far as the numbers can tell (Resolved levels; Complete when they
-    // reach the root). The quantities of one equation share every level above their
-    // own, so a level found for the last quantity is not looked up again.
-    struct PathLevel {
-        TCell* child = nullptr;
-        PathEquation* equation = nullptr;
-        size_t index = 0;
-    };
-    std::vector<PathLevel> path;
-    size_t resolved = 0;
-    bool complete = false;
-    TCell* lastEquationCell = nullptr;
-    PathEquation* lastEquation = nullptr;
-    auto resolvePath = [&](TCell* cell) {
-        const size_t lastResolved = resolved;
-        const bool lastComplete = complete;
-        TCell* child = cell;
-        size_t level = 0;
-        for (TCell* p = cell->FParent; p; child = p, p = p->FParent, ++level) {
-            if (level < lastResolved && path[level].child == child) {
-                // The levels from here on are those of the last quantity.
-                resolved = lastResolved;
-                complete = lastComplete;
-                return;
-            }
-            if (level == path.size())
-                path.emplace_back();
-            PathLevel& known = path[level];
-            known = PathLevel();
-            resolved = level;
-            complete = false;
-            if (p->FCellType != kEquationCell)
-                return;
-            // Siblings share their equation: it is looked up once for all of them.
-            if (p != lastEquationCell) {
-                lastEquationCell = p;
-                lastEquation = &KeptPaths()[p];
-            }
-            PathEquation& e = *lastEquation;
-            if (e.checkedInPass != pass)
-                RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
-            if (!e.usable)
-                return;
-            const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
-            if (at == e.inputs.end())
-                return;
-            known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
-            if (p == this) {
-                ++level;
-                break;
-            }
-        }
-        resolved = level;
-        complete = true;
-    };
-    auto rootNumberWith = [&](long double v, std::vector<PathStepResult>& kept, long double& y) -> int {
-        if (kept.size() < resolved)
-            kept.resize(resolved);
-        for (size_t level = 0; level < resolved; ++level) {
-            const PathLevel& known = path[level];
-            PathEquation& e = *known.equation;
-            PathStepResult& step = kept[level];
-            if (e.state == 0 || step.state != e.state || step.index != known.index || !SameBits(step.in, v)) {
-                long double r = 0;
-                bool evaluated = false;
-                if (e.kept.ready) {
-                    evaluated = e.program->EvaluateChanged(e.kept, int(known.index), v, r);
-                } else {
-                    args = e.values;
-                    args[known.index] = v;
-                    evaluated = e.program->EvaluateNumbers(args.data(), r);
-                }
-                step.state = e.state;
-                step.index = known.index;
-                step.in = v;
-                step.evaluated = evaluated && std::isfinite(r);
-                step.out = step.evaluated ? AsText(r) : 0;
-            }
-            if (!step.evaluated)
-                return 0; // no value here, so none above
-            v = step.out;
-        }
-        if (!complete)
-            return -1;
-        y = v;
-        return 1;
-    };
-
-    // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Start the same as its text reads.
-    bool valuesRewritten = false;
-    auto perturbed = [&](TCell* cell, long double x, long double start, std::vector<PathStepResult>& kept,
-                         long double& y) -> bool {
-        if (onNumbers) {
-            const int found = rootNumberWith(start, kept, y);
-            if (found >= 0)
-                return found == 1;
-        }
-        // Remember the value of the cell and of every ancestor the path route rewrites.
-        valuesRewritten = true;
-        for (TCell* p = cell; p; p = p->FParent)
-            restore.values.emplace_back(p, p->FValue.Text);
-        const QString text = rootValueWith(cell, x);
-        restore.PutValuesBack();
-        // The whole tree was calculated with the perturbed value: the cell's path is
-        // calculated again with its own.
-        if (route == TSensitivityRoute::WholeTree)
-            cell->MarkChanged();
-        CurrentTargetCell = nullptr;
-        return ReadNumber(text, y);
-    };
-
-    std::vector<KeptQuantity>& keptQuantities = KeptQuantities();
-    if (keptQuantities.size() < size_t(n))
-        keptQuantities.resize(size_t(n));
-    for (int i = 1; i <= n; ++i) {
-        QuantityEntry& e = QuantityList[i];
-        TCell* cell = e.Cell;
-        advance();
-        CurrentTargetCell = nullptr;
-        KeptQuantity& kept = keptQuantities[size_t(i - 1)];
-        if (!kept.read || !SameStorage(kept.valueText, e.ValueText) || kept.separator != OwnDecimalSeparator) {
-            kept.valueText = e.ValueText;
-            kept.separator = OwnDecimalSeparator;
-            kept.read = ReadNumber(e.ValueText, kept.x);
-            kept.started = false;
-        }
-        if (!kept.read) {
-            cell->FNumSensitivity_.clear();
-            cell->FNumContribution_.clear();
-            advance();
-            continue;
-        }
-        const long double x = kept.x;
-        const long double h = ExactStep(x, e.UncertaintyText);
-        if (onNumbers) {
-            resolvePath(cell);
-            if (!kept.started || !SameBits(kept.h, h)) {
-                kept.h = h;
-                kept.start = { AsText(x - h), AsText(x + h) };
-                kept.started = true;
-            }
-        }
-        long double v1 = 0, v2 = 0;
-        bool has1 = false, has2 = false;
-        try {
-            has1 = perturbed(cell, x - h, kept.start[0], kept.levels[0], v1);
-            advance();
-            has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
-        } catch (...) {
-            // The quantity is left without results, as it is while it is perturbed.
-            cell->FNumSensitivity_.clear();
-            cell->FNumContribution_.clear();
-            throw;
-        }
-        CurrentTargetCell = nullptr;
-        if (!has1 || !has2) {
-            cell->FNumSensitivity_.clear();
-            cell->FNumContribution_.clear();
-            continue;
-        }
-        const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
-        e.Sensitivity = double(c);
-        // Most passes give most quantities the texts they gave last time: those are
-        // not written or looked up again.
-        if (kept.textSeparator != OwnDecimalSeparator) {
-            kept.textSeparator = OwnDecimalSeparator;
-            kept.coefficientText.clear();
-            kept.contributionText.clear();
-        }
-        // The same number gives the same text without rounding it again (the
-        // quotients of rounded values repeat exactly from pass to pass).
-        auto textOf = [](long double x, long double& keptNumber, long double& keptRounded,
-                          QString& keptText) -> const QString& {
-            if (!keptText.isEmpty() && SameBits(x, keptNumber))
-                return keptText;
-            const long double rounded = std::isfinite(x) ? RoundToGeneralDigits(x) : x;
-            if (keptText.isEmpty() || !SameBits(rounded, keptRounded)) {
-                keptText = TwinTextRounded(x, rounded);
-                keptRounded = rounded;
-            }
-            keptNumber = x;
-            return keptText;
-        };
-        cell->FNumSensitivity_ = textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText);
-        if (!FCombinedUncertainty_.isEmpty())
-            cell->FNumContribution_ = textOf(
-                (long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution, kept.contributionText);
-        else
-            cell->FNumContribution_.clear();
-    }
-
-    CurrentTargetCell = nullptr;
-    // The numbers left every text as the caller's calculation wrote it: calculating
-    // again would write the same texts, so only the colours and hints are refreshed,
-    // and the source list prepared at the start has only its coefficients to take.
-    const bool unchanged = calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration();
-    if (unchanged)
-        RefreshCalculatedCells(generation);
-    else
-        Calculate();
-    WaitProgressActive = false;
-
-    QuantityList.Clear();
-    if (unchanged)
-        CompletePreparedSourceList();
-    else
-        BuildSourceList();
-    double total = 0;
-    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
-        total += std::fabs(s.UncertaintyValue * s.Sensitivity);
-    if (total > 0) {
-        TInfo_o_bunkach_typu_neistota* largest = nullptr;
-        double largestValue = -1;
-        for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-            s.Cell->TakeLargestContribution(false);
-            s.Contribution = s.UncertaintyValue * s.Sensitivity;
-            if (std::fabs(s.Contribution) > largestValue) {
-                largestValue = std::fabs(s.Contribution);
-                largest = &s;
-            }
-        }
-        if (largest)
-            largest->Cell->TakeLargestContribution(true);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
 #include "engine/model_file.h"
-#include "engine/number_twin.h"
 #include "platform/dialogs.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -25,11 +24,18 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <random>
 
 namespace orvek {
 namespace {
+
+// Whether two extended numbers are the same bits (the ten that carry the value).
+bool SameValueBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
+}
 
 // Answers every box with Cancel and keeps its text.
 class RecordingDialogs : public DialogHandler {
@@ -935,29 +941,48 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     EXPECT_EQ(QuantityList.Count, 0);
 }
 
-// A text keeps its number only while it is unchanged, however it is changed.
-TEST_F(EvaluationRoutes, TextsKeepTheirNumbersOnlyWhileUnchanged)
+// A number field holds the number its text reads as, however it was given: a text
+// given it, a computed number, a copy of its text edited in place, a text that is no
+// number and no text at all.
+TEST_F(EvaluationRoutes, NumberFieldsHoldTheNumberTheirTextReadsAs)
 {
     long double v = 0;
-    QString text = TwinText(0.25L);
-    ASSERT_TRUE(TwinNumber(text, v));
+    TCellNumber field;
+    field.SetNumber(0.25L);
+    ASSERT_TRUE(field.Plain(v));
     EXPECT_EQ(v, 0.25L);
-    QString edited = text;
-    edited[0] = QChar('3'); // in place, as an editor may
-    ASSERT_TRUE(TwinNumber(edited, v));
+    QString edited = field.Text();
+    edited[0] = QChar('3'); // in place, as an editor may: the field keeps its own
+    ASSERT_TRUE(field.Plain(v));
+    EXPECT_EQ(v, 0.25L);
+    EXPECT_EQ(field.Text(), "0.25");
+    field.SetText(edited);
+    ASSERT_TRUE(field.Plain(v));
     EXPECT_EQ(v, 3.25L);
-    text.replace(QStringLiteral("0.2"), QStringLiteral("-7.2")); // the kept copy still holds the old storage
-    ASSERT_TRUE(TwinNumber(text, v));
-    EXPECT_EQ(v, -7.25L);
-    text = QStringLiteral("x");
-    EXPECT_FALSE(TwinNumber(text, v));
-    EXPECT_FALSE(TwinNumber(QString(), v));
+    field.SetNumber(1.0L / 3); // rounded as its text reads
+    ASSERT_TRUE(field.Plain(v));
+    long double read = 0;
+    ASSERT_TRUE(ReadPlainNumber(QStringView(field.Text()), read));
+    EXPECT_EQ(v, read);
+    field.SetText(QStringLiteral("x"));
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_FALSE(field.IsZero());
+    field.SetText(QStringLiteral("0,0"));
+    EXPECT_TRUE(field.IsZero());
+    field.SetNumber(std::numeric_limits<long double>::quiet_NaN());
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_EQ(field.Text(), "NAN");
+    EXPECT_TRUE(field.HoldsText(QLatin1String("NAN")));
+    field.SetText(QString());
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_TRUE(field.isEmpty());
 }
 
-// A written text's number as a double is the double that reading the text gives,
-// bit for bit: over numbers of every size, and where the extended number of the text
-// lies exactly halfway between two doubles (m x 100 with m x 25 an odd 54-bit number).
-TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
+// A computed number's text is the general text of the number, and the number and the
+// double the field reads are those that reading the text gives, bit for bit: over
+// numbers of every size, and where the extended number of the text lies exactly
+// halfway between two doubles (m x 100 with m x 25 an odd 54-bit number).
+TEST_F(EvaluationRoutes, ComputedNumbersReadAsTheirTextsRead)
 {
     std::mt19937_64 random(3917);
     std::vector<long double> numbers;
@@ -973,16 +998,24 @@ TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
         numbers.push_back(static_cast<long double>(m) * 100 + 1); // a digit past the 15th
     }
     for (long double x : { 0x1p-1022L, 0x1p-1023L, 0x1p1023L, 1.7976931348623157e308L, 1.79769313486231575e308L,
-             2.2250738585072014e-308L, 1.5L, 0.1L })
+             2.2250738585072014e-308L, 1.5L, 0.1L, 0.0L, -0.0L, 1e-4940L, 1.18973149535723176e4932L })
         numbers.push_back(x);
     for (long double x : numbers) {
-        const QString text = TwinText(x);
-        double twin = 0, read = 0;
-        const bool twinPlain = TwinDouble(text, twin);
-        const bool readPlain = ReadPlainNumber(QStringView(text), read); // read, not remembered
-        ASSERT_EQ(twinPlain, readPlain) << text.toStdString();
+        TCellNumber field;
+        field.SetNumber(x);
+        const QString text = field.Text();
+        ASSERT_EQ(text, FloatToGeneralText(x));
+        long double number = 0, readNumber = 0;
+        ASSERT_EQ(field.Plain(number), ReadPlainNumber(QStringView(text), readNumber)) << text.toStdString();
+        if (field.Plain(number)) {
+            ASSERT_TRUE(SameValueBits(number, readNumber)) << text.toStdString();
+        }
+        double asDouble = 0, read = 0;
+        const bool fieldPlain = field.ReadDouble(asDouble);
+        const bool readPlain = ReadPlainNumber(QStringView(text), read) || TryStrToFloatNeutral(text, read);
+        ASSERT_EQ(fieldPlain, readPlain) << text.toStdString();
         if (readPlain) {
-            ASSERT_EQ(std::memcmp(&twin, &read, sizeof twin), 0) << text.toStdString();
+            ASSERT_EQ(std::memcmp(&asDouble, &read, sizeof read), 0) << text.toStdString();
         }
     }
 }
