@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/diagram_host.h"
 #include "engine/diagram_text.h"
+#include "engine/evaluation.h"
 #include "engine/sensitivity_pass.h"
 
 #include <QSet>

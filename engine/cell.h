@@ -33,6 +33,7 @@ enum class TPassStart { Uncalculated, JustCalculated };
 class TDiagramLineReader;
 class TCompiledEquation;
 class TSensitivityPass;
+struct TDerivativeEvaluations;
 struct TSourceListFill;
 
 // Cell kinds.
@@ -172,6 +173,8 @@ public:
     // Whether the last calculation of the cell ended normally and stands: nothing in
     // its subtree and no setting changed since.
     bool CalculationStands() const;
+    // The derivative evaluations of this equation's last calculation on numbers, if any.
+    const TDerivativeEvaluations* DerivativeEvaluations() const { return FDerivatives.get(); }
     // Puts imported subgroup data into the first source of the tree, which must be a
     // subgroup control chart (method 12) whose values are not template-locked; False
     // after telling the user why not, with the tree unchanged.
@@ -367,6 +370,9 @@ private:
     bool CalculationIsCurrent() const;
     // Whether every child this cell's calculation calculates has a current calculation.
     bool CalculatedChildrenCurrent() const;
+    // A calculation whose texts may differ on the next run with the same inputs: random
+    // functions in an equation, formulas, expressions and conditions in a source.
+    bool VariesByRun();
     // Calculate, with Force: even when the last calculation stands (a source whose u
     // depends on the value of the parent being calculated).
     void CalculateCell(bool force);
@@ -395,6 +401,9 @@ private:
     quint64 FCalculatedEpoch = 0;
     QString FParserErrorBefore, FParserErrorAfter;
     quint8 FAbortedBefore = 0, FAbortedAfter = 0;
+    // Whether the equation has random functions, as of the structure change counted.
+    quint64 FRandomCheckedAt = 0;
+    bool FRandom = false;
 
     TDiagramHost* FHost = nullptr;
     TCompiledEquation* FProgram = nullptr;
@@ -406,6 +415,8 @@ private:
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
     // The model-wide pass of this cell, kept for its next run.
     std::unique_ptr<TSensitivityPass> FPass;
+    // The derivative evaluations of this equation's last calculation on numbers.
+    std::unique_ptr<TDerivativeEvaluations> FDerivatives;
     friend class TCellTicker;
     friend class TSensitivityPass;
     friend void FreeCellTree(TCell*& cell);

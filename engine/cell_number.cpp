@@ -40,6 +40,7 @@ void TCellNumber::SetText(const QString& text)
 {
     text_ = text;
     textMade_ = true;
+    rounded_ = true;
     computed_ = false;
     if (text.isEmpty())
         kind_ = Kind::Empty;
@@ -49,7 +50,28 @@ void TCellNumber::SetText(const QString& text)
 
 void TCellNumber::SetNumber(long double x)
 {
-    SetNumber(x, std::isfinite(x) ? RoundToGeneralDigits(x) : x);
+    if (!std::isfinite(x)) {
+        SetText(FloatToGeneralText(x));
+        return;
+    }
+    given_ = x;
+    separator_ = OwnDecimalSeparator;
+    kind_ = Kind::Number;
+    computed_ = true;
+    textMade_ = false;
+    rounded_ = false;
+}
+
+void TCellNumber::Round() const
+{
+    rounded_ = true;
+    number_ = RoundToGeneralDigits(given_);
+    if (std::isfinite(number_))
+        return;
+    // Past the range once rounded: the text of its digits reads as no number.
+    Text();
+    kind_ = Kind::Other;
+    computed_ = false;
 }
 
 void TCellNumber::SetNumber(long double x, long double rounded)
@@ -66,12 +88,14 @@ void TCellNumber::SetNumber(long double x, long double rounded)
     kind_ = Kind::Number;
     computed_ = true;
     textMade_ = false;
+    rounded_ = true;
 }
 
 void TCellNumber::clear()
 {
     text_.clear();
     textMade_ = true;
+    rounded_ = true;
     computed_ = false;
     kind_ = Kind::Empty;
 }
@@ -84,7 +108,7 @@ void TCellNumber::MakeText() const
 
 bool TCellNumber::Read(long double& value) const
 {
-    if (Plain(value))
+    if (Plain(value)) // rounds a computed number
         return true;
     if (kind_ != Kind::Other)
         return false;
@@ -94,6 +118,8 @@ bool TCellNumber::Read(long double& value) const
 
 bool TCellNumber::ReadDouble(double& value) const
 {
+    if (!rounded_)
+        Round();
     if (kind_ == Kind::Empty)
         return false;
     if (kind_ == Kind::Number && computed_ && DoubleOfRounded(number_, value))
@@ -103,6 +129,8 @@ bool TCellNumber::ReadDouble(double& value) const
 
 bool TCellNumber::IsZero() const
 {
+    if (!rounded_)
+        Round();
     if (computed_)
         return number_ == 0;
     return kind_ != Kind::Empty && IsZeroText(text_);
@@ -111,17 +139,6 @@ bool TCellNumber::IsZero() const
 bool TCellNumber::IsInfinite() const
 {
     return HoldsText(QLatin1String("Nekonecno"));
-}
-
-bool TCellNumber::SameAs(const TCellNumber& other) const
-{
-    if (kind_ != other.kind_ || computed_ != other.computed_)
-        return false;
-    if (kind_ == Kind::Empty)
-        return true;
-    if (computed_)
-        return separator_ == other.separator_ && given_ == other.given_;
-    return text_.size() == other.text_.size() && text_.constData() == other.text_.constData();
 }
 
 } // namespace orvek

@@ -26,9 +26,10 @@ public:
     TCellNumber(const char* text) { SetText(QString::fromUtf8(text)); } // NOLINT: the same
 
     void SetText(const QString& text);
-    // X as the evaluation computed it; Rounded, when given, is RoundToGeneralDigits(X).
-    // A number that is not finite is held as its text ("NAN", "INF", "-INF"), which
-    // no evaluation reads as a number.
+    // X as the evaluation computed it; Rounded, when given, is RoundToGeneralDigits(X),
+    // else X is rounded when its number is first asked for. A number that is not
+    // finite, or is once rounded to its digits, is held as its text ("NAN", "INF",
+    // "-INF", digits past the range), which no evaluation reads as a number.
     void SetNumber(long double x);
     void SetNumber(long double x, long double rounded);
     void clear();
@@ -52,6 +53,8 @@ public:
     // the text again; False for any other text.
     bool Plain(long double& value) const
     {
+        if (!rounded_)
+            Round();
         if (kind_ != Kind::Number)
             return false;
         value = number_;
@@ -70,15 +73,23 @@ public:
     }
     // Whether the text is exactly Text, a text no computed number has ("NAN",
     // "Nekonecno"), so that a computed number needs no text to tell.
-    bool HoldsText(QLatin1String text) const { return kind_ == Kind::Other && text_ == text; }
+    bool HoldsText(QLatin1String text) const
+    {
+        if (!rounded_)
+            Round();
+        return kind_ == Kind::Other && text_ == text;
+    }
+    // Whether the text is exactly Text as typed or stored (not computed).
+    bool IsTypedText(QLatin1String text) const
+    {
+        if (!rounded_)
+            Round();
+        return kind_ != Kind::Empty && !computed_ && text_ == text;
+    }
     // IsZeroText of the text.
     bool IsZero() const;
     // Whether the text is the stored word for infinite degrees of freedom.
     bool IsInfinite() const;
-    // Whether this is the very field content Other holds (the same text storage, or
-    // the same computed number with the same separator), so that nothing read from it
-    // needs reading again.
-    bool SameAs(const TCellNumber& other) const;
 
     bool operator==(const QString& text) const { return Text() == text; }
     bool operator==(QLatin1String text) const { return Text() == text; }
@@ -88,14 +99,17 @@ public:
 private:
     enum class Kind : quint8 { Empty, Number, Other };
     void MakeText() const;
+    // Rounds the computed number, once.
+    void Round() const;
 
     long double given_ = 0; // the computed number before rounding, for its text
-    long double number_ = 0; // the number the text reads as
+    mutable long double number_ = 0; // the number the text reads as
     mutable QString text_;
     QChar separator_; // of a computed number's text
-    Kind kind_ = Kind::Empty;
+    mutable Kind kind_ = Kind::Empty;
     mutable bool textMade_ = true;
-    bool computed_ = false;
+    mutable bool rounded_ = true;
+    mutable bool computed_ = false;
 };
 
 inline QString operator+(const QString& a, const TCellNumber& b)

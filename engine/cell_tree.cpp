@@ -382,7 +382,7 @@ void TCell::FitCaption()
 void TCell::ApplyHighlightColour()
 {
     const bool hasChildren = !FChildren.empty();
-    auto set = [](const QString& s) { return !s.isEmpty(); };
+    auto set = [](const auto& s) { return !s.isEmpty(); };
     bool filled = false;
     if (FCellType == kEquationCell) {
         filled = set(FValue.Text) && set(FCombinedUncertainty) && set(FExpandedUncertainty) && set(FDegreesOfFreedom)

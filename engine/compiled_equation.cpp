@@ -94,20 +94,25 @@ public:
 TCompiledEquation::TCompiledEquation() = default;
 TCompiledEquation::~TCompiledEquation() = default;
 
-bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symbols)
+namespace {
+
+// The text the parser reads for Equation with these inputs: the right side with every
+// symbol replaced by the name of its input (input i by kPlaceholder and i), made ready
+// as the text route makes a formula ready. False for symbols or a text the compiled
+// route cannot take.
+bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, QString& Text)
 {
-    parser_.reset();
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
     QString text = equals >= 0 ? Equation.mid(equals + 1) : Equation;
     const int count = int(Symbols.size());
     if (count <= 0 || count > MaxEquationSymbols || text.contains(kPlaceholder, Qt::CaseInsensitive))
         return false;
-    auto parser = std::make_unique<Parser>();
+    static TCompiledEquation::Parser names;
     QStringList seen;
     for (const QString& symbol : Symbols) {
         const QString upper = symbol.toUpper();
         if (symbol.isEmpty() || symbol[0].isDigit() || upper == QLatin1String("PI") || seen.contains(upper)
-            || parser->FindFunction1(upper) || parser->FindFunction2(upper)
+            || names.FindFunction1(upper) || names.FindFunction2(upper)
             || symbol.contains(kPlaceholder, Qt::CaseInsensitive))
             return false;
         seen << upper;
@@ -123,6 +128,23 @@ bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symb
     SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;
+    Text = text;
+    return true;
+}
+
+} // namespace
+
+bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symbols)
+{
+    parser_.reset();
+    QString text;
+    return PreparedEquationText(Equation, Symbols, text) && CompilePrepared(text, int(Symbols.size()));
+}
+
+bool TCompiledEquation::CompilePrepared(const QString& text, int count)
+{
+    parser_.reset();
+    auto parser = std::make_unique<Parser>();
     inputs_.assign(size_t(count), 0.0L);
     for (int i = 0; i < count; ++i)
         parser->DefineVariable(kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
@@ -381,10 +403,17 @@ QString TCompiledEquation::Evaluate(const QStringList& ValueTexts)
 }
 
 namespace {
-std::unordered_map<QString, std::unique_ptr<TCompiledEquation>>& Programs()
+// The programs by equation and symbols; each stands in the shapes, the programs by the
+// text the parser reads, where equations that differ only in their symbols share one.
+std::unordered_map<QString, TCompiledEquation*>& Programs()
 {
-    static std::unordered_map<QString, std::unique_ptr<TCompiledEquation>> programs;
+    static std::unordered_map<QString, TCompiledEquation*> programs;
     return programs;
+}
+std::unordered_map<QString, std::unique_ptr<TCompiledEquation>>& Shapes()
+{
+    static std::unordered_map<QString, std::unique_ptr<TCompiledEquation>> shapes;
+    return shapes;
 }
 quint64 g_generation = 1;
 } // namespace
@@ -392,6 +421,7 @@ quint64 g_generation = 1;
 void ForgetCompiledEquations()
 {
     Programs().clear();
+    Shapes().clear();
     ++g_generation;
 }
 
@@ -409,12 +439,24 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
     if (it == programs.end()) {
         if (programs.size() >= kMaxPrograms)
             ForgetCompiledEquations();
-        auto program = std::make_unique<TCompiledEquation>();
-        if (!program->Compile(Equation, Symbols))
-            program.reset();
-        it = programs.emplace(key, std::move(program)).first;
+        TCompiledEquation* program = nullptr;
+        QString text;
+        if (PreparedEquationText(Equation, Symbols, text)) {
+            // The number of inputs is part of the shape: a text may leave one unused.
+            const QString shape = QString::number(Symbols.size()) + QLatin1Char('|') + text;
+            auto& shapes = Shapes();
+            auto found = shapes.find(shape);
+            if (found == shapes.end()) {
+                auto compiled = std::make_unique<TCompiledEquation>();
+                if (!compiled->CompilePrepared(text, int(Symbols.size())))
+                    compiled.reset();
+                found = shapes.emplace(shape, std::move(compiled)).first;
+            }
+            program = found->second.get();
+        }
+        it = programs.emplace(key, program).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
 } // namespace orvek

@@ -342,18 +342,11 @@ bool ReadsParentValue(const TCell& source)
         || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
 }
 
-// A calculation whose texts may differ on the next run with the same inputs: random
-// functions in an equation, formulas, expressions and conditions in a source.
-bool VariesByRun(const TCell& cell)
+// Random functions in an equation text.
+bool HasRandomFunctions(const QString& equation)
 {
-    if (cell.FCellType == kEquationCell)
-        return cell.FNormalizedEquation.contains(QLatin1String("RND"), Qt::CaseInsensitive)
-            || cell.FNormalizedEquation.contains(QLatin1String("RANDOM"), Qt::CaseInsensitive);
-    if (cell.FCellType == kUncertaintyCell) {
-        const quint8 kind = cell.FUncertaintyInput.USType;
-        return kind == 3 || kind == 4 || kind == 7;
-    }
-    return false;
+    return equation.contains(QLatin1String("RND"), Qt::CaseInsensitive)
+        || equation.contains(QLatin1String("RANDOM"), Qt::CaseInsensitive);
 }
 
 // Texts are compared by content; the common case, a text that is still the very text
@@ -397,6 +390,24 @@ quint64 CalculationEpoch()
 bool TCell::CalculationStands() const
 {
     return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt;
+}
+
+bool TCell::VariesByRun()
+{
+    if (FCellType_ == kEquationCell) {
+        // The equation is looked at again only after a change of the structure, which
+        // every change of an equation text is.
+        if (FRandomCheckedAt != FStructureChangedAt) {
+            FRandomCheckedAt = FStructureChangedAt;
+            FRandom = HasRandomFunctions(FNormalizedEquation_);
+        }
+        return FRandom;
+    }
+    if (FCellType_ == kUncertaintyCell) {
+        const quint8 kind = FUncertaintyInput_.USType;
+        return kind == 3 || kind == 4 || kind == 7;
+    }
+    return false;
 }
 
 bool TCell::CalculationIsCurrent() const
@@ -473,7 +484,7 @@ void TCell::CalculateCell(bool force)
     if (CalculationAborted != 1) {
         ApplyHighlightColour();
         UpdateHint();
-        if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun(*this)
+        if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun()
             && CalculatedChildrenCurrent()) {
             FCalculatedAt = g_changeCount;
             FCalculatedEpoch = g_calculationEpoch;
@@ -557,7 +568,7 @@ void TCell::TakeValueOnlyUncertainty()
 {
     // The cell's own hint shows it: a cell that gets it anew is calculated again.
     static const TCellNumber zero(QStringLiteral("0"));
-    if (FCombinedUncertainty_ == zero)
+    if (FCombinedUncertainty_.IsTypedText(QLatin1String("0")))
         return;
     FCombinedUncertainty_ = zero;
     MarkChanged();

@@ -122,6 +122,17 @@ void ForgetRememberedResults();
 // A value text ready to stand in a formula: normalised, bracketed when negative.
 QString FormulaOperand(const QString& valueText);
 
+// The derivative evaluations of the last calculation of an equation on numbers in
+// exact mode: with the inputs at Values, input j set to In[0][j] (x - h) and In[1][j]
+// (x + h) gave Out[0][j] and Out[1][j], where Known[j]. The sensitivity pass takes
+// them where it evaluates the same.
+struct TDerivativeEvaluations {
+    bool valid = false;
+    std::vector<long double> values;
+    std::array<std::vector<long double>, 2> in, out;
+    std::vector<char> known;
+};
+
 // The entry of Cell (an active source or a quantity with a sum formula) in the source
 // list, but for its coefficient and contribution: its texts and the number of its u.
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);

@@ -148,7 +148,8 @@ void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacemen
     qsizetype i = 0;
     while (i + Name.size() <= Text.size()) {
         const qsizetype end = i + Name.size();
-        if (QStringView(Text).mid(i, Name.size()) == Name && (i == 0 || IsSymbolBoundaryBefore(Text[i - 1]))
+        if (Text[i] == Name[0] && QStringView(Text).mid(i, Name.size()) == Name
+            && (i == 0 || IsSymbolBoundaryBefore(Text[i - 1]))
             && (end == Text.size() || IsSymbolBoundaryAfter(Text[end]))) {
             Text.replace(i, Name.size(), Replacement);
             i += Replacement.size();

@@ -89,6 +89,8 @@ void TCell::ComputeOutputUncertainty()
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
     for (TCell* child : inputs)
         child->FSensitivity_.clear();
+    if (FDerivatives)
+        FDerivatives->valid = false;
     // The route on numbers writes nothing unless it succeeds.
     if (NumericEvaluation && ComputeOutputUncertaintyOnNumbers())
         return;
@@ -251,6 +253,20 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     std::vector<char> hasC(n);
     std::vector<long double> terms;
     terms.reserve(n);
+    // The evaluations of the central differences are kept for the sensitivity pass.
+    TDerivativeEvaluations* record = nullptr;
+    if (DerivativeMode != 1) {
+        if (!FDerivatives)
+            FDerivatives = std::make_unique<TDerivativeEvaluations>();
+        record = FDerivatives.get();
+        record->valid = true;
+        record->values = x;
+        record->known.assign(n, 0);
+        for (int side = 0; side < 2; ++side) {
+            record->in[size_t(side)].resize(n);
+            record->out[size_t(side)].resize(n);
+        }
+    }
     // Each quotient changes one input: only the steps depending on it run again.
     TCompiledEquation::KeptEvaluation kept;
     long double atX = 0;
@@ -272,10 +288,19 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         if (step == 0)
             return false;
         long double fPlus = 0, fMinus = 0;
-        if (!valueWith(j, AsText(x[j] + h), fPlus))
+        const long double plus = AsText(x[j] + h);
+        if (!valueWith(j, plus, fPlus))
             return false;
-        if (DerivativeMode != 1 && !valueWith(j, AsText(x[j] - h), fMinus))
+        const long double minus = AsText(x[j] - h);
+        if (DerivativeMode != 1 && !valueWith(j, minus, fMinus))
             return false;
+        if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
+            record->in[0][j] = minus;
+            record->in[1][j] = plus;
+            record->out[0][j] = fMinus;
+            record->out[1][j] = fPlus;
+            record->known[j] = 1;
+        }
         const long double forward = (fPlus - y) / step;
         const long double d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
         if (!std::isfinite(fPlus) || !std::isfinite(fMinus) || !std::isfinite(d))
@@ -376,7 +401,7 @@ TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
     in.uRead = in.uSet && u.Read(in.u);
     in.nuSet = !nu.isEmpty();
     in.nuInfinite = nu.IsInfinite();
-    in.nuRead = in.nuSet && nu.Read(in.nu);
+    in.nuRead = in.nuSet && !in.nuInfinite && nu.Read(in.nu);
     long double zero = 1;
     in.nuZero = nu.Plain(zero) && zero == 0 && nu.Text() == QLatin1String("0");
     return in;
@@ -390,7 +415,7 @@ TDofInput DofInput(const QString& u, const QString& nu)
     in.uRead = in.uSet && ReadNumber(u, in.u);
     in.nuSet = !nu.isEmpty();
     in.nuInfinite = nu == kInfinite;
-    in.nuRead = in.nuSet && ReadNumber(nu, in.nu);
+    in.nuRead = in.nuSet && !in.nuInfinite && ReadNumber(nu, in.nu);
     in.nuZero = nu == QLatin1String("0");
     return in;
 }
@@ -409,13 +434,6 @@ bool CountedInput(const TCell& c, TDofInput& in)
         return true;
     }
     return false;
-}
-
-// A number text's number for a product: the number of the normalised text, which is
-// the field's own number when that is a plain number.
-bool ProductOperand(const TCellNumber& field, const QString& normalized, long double& value)
-{
-    return field.Plain(value) || ReadPlainNumber(QStringView(normalized), value);
 }
 
 } // namespace
@@ -503,26 +521,46 @@ void TCell::ComputeDegreesOfFreedom()
         FExpandedUncertainty_.clear();
         FRelativeExpandedUncertainty_.clear();
         if (FCoverageFactor_.Text.Read(k) && FCombinedUncertainty_.Read(u)) {
-            const QString k_ = NormalizeNumberText(FCoverageFactor_.Text);
+            // The factor as the product's formula holds it: its text normalised, which
+            // reads as the field's own number when that is a plain number.
+            QString k_;
+            auto factorText = [&]() -> const QString& {
+                if (k_.isEmpty())
+                    k_ = NormalizeNumberText(FCoverageFactor_.Text);
+                return k_;
+            };
             long double kNumber = 0;
-            const bool kPlain = ProductOperand(FCoverageFactor_.Text, k_, kNumber);
-            // K x the rounded text, as "K*R" evaluates.
-            auto product = [&](const QString& rounded, TCellNumber& result) {
+            const bool kPlain
+                = FCoverageFactor_.Text.Plain(kNumber) || ReadPlainNumber(QStringView(factorText()), kNumber);
+            // K x the field rounded to the significant digits shown, as "K*R" of the
+            // rounded text evaluates. On numbers the rounded number is worked out
+            // without its text where the number tells it.
+            auto product = [&](const TCellNumber& field, TCellNumber& result) {
                 long double r = 0;
+                if (NumericEvaluation && kPlain && field.Plain(r)) {
+                    double x = 0;
+                    const bool rounded = field.IsZero()
+                        ? (r = 0, true)
+                        : field.ReadDouble(x) && SignificantNumber(SignificantDigits, x, r);
+                    if (rounded && std::isfinite(kNumber * r)) {
+                        ParserErrorText.clear();
+                        result.SetNumber(kNumber * r);
+                        return;
+                    }
+                }
+                const QString rounded = FormatSignificantText(SignificantDigits, field);
+                if (rounded.isEmpty())
+                    return;
                 if (NumericEvaluation && kPlain && ReadPlainNumber(QStringView(rounded), r)
                     && std::isfinite(kNumber * r)) {
                     ParserErrorText.clear();
                     result.SetNumber(kNumber * r);
                 } else {
-                    result = EvaluateQuietly(k_ + "*" + rounded);
+                    result = EvaluateQuietly(factorText() + "*" + rounded);
                 }
             };
-            const QString rounded = FormatSignificantText(SignificantDigits, FCombinedUncertainty_);
-            if (!rounded.isEmpty())
-                product(rounded, FExpandedUncertainty_);
-            const QString roundedRelative = FormatSignificantText(SignificantDigits, FRelativeUncertainty_);
-            if (!roundedRelative.isEmpty())
-                product(roundedRelative, FRelativeExpandedUncertainty_);
+            product(FCombinedUncertainty_, FExpandedUncertainty_);
+            product(FRelativeUncertainty_, FRelativeExpandedUncertainty_);
         }
     } catch (const std::exception&) {
         // Errors of these steps end the operation; what was set stays.

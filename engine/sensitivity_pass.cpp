@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -114,6 +115,8 @@ struct TSensitivityPass::Plan {
         bool usable = false; // a program of these inputs, every value a plain number
         quint64 state = 0;
         bool stale = true; // the values are read again before the next use
+        // The derivative evaluations the equation's calculation made at these values.
+        const TDerivativeEvaluations* calculated = nullptr;
     };
     // One level of a quantity's path: the equation and the quantity's input there.
     struct Level {
@@ -342,14 +345,6 @@ void TSensitivityPass::TakeChanges()
         Walk { plan, since }.Visit(root_);
 }
 
-namespace {
-
-// Brings an equation of the plan up to date: its program and values as they are now,
-// evaluated again only when they differ from those kept.
-void Renew(TSensitivityPass::Plan::Equation& e);
-
-} // namespace
-
 void TPassRestore::PutValuesBack()
 {
     for (auto it = values.rbegin(); it != values.rend(); ++it)
@@ -361,6 +356,10 @@ void TSensitivityPass::PutValue(TCell& cell, const TCellNumber& value)
 {
     cell.FValue_.Text = value;
 }
+
+namespace {
+void Renew(TSensitivityPass::Plan::Equation& e);
+} // namespace
 
 bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TPassRestore& restore)
 {
@@ -429,7 +428,14 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
             if (e.state == 0 || step.state != e.state || !SameBits(step.in, v)) {
                 long double r = 0;
                 bool evaluated = false;
-                if (e.kept.ready) {
+                const TDerivativeEvaluations* made = e.calculated;
+                if (made && made->known[size_t(index)] && SameBits(made->in[0][size_t(index)], v)) {
+                    r = made->out[0][size_t(index)];
+                    evaluated = true;
+                } else if (made && made->known[size_t(index)] && SameBits(made->in[1][size_t(index)], v)) {
+                    r = made->out[1][size_t(index)];
+                    evaluated = true;
+                } else if (e.kept.ready) {
                     evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
                 } else {
                     plan.args = e.values;
@@ -545,9 +551,12 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
 
 namespace {
 
+// Brings an equation of the plan up to date: its program and values as they are now,
+// evaluated again only when they differ from those kept.
 void Renew(TSensitivityPass::Plan::Equation& e)
 {
     e.stale = false;
+    e.calculated = nullptr;
     bool same = e.state != 0 && e.usable;
     e.usable = e.program && e.program->InputCount() == int(e.inputs.size());
     e.values.resize(e.inputs.size());
@@ -563,6 +572,11 @@ void Renew(TSensitivityPass::Plan::Equation& e)
         e.state = 0;
         return;
     }
+    // The calculation evaluated the same equation at the same values.
+    const TDerivativeEvaluations* made = e.cell->DerivativeEvaluations();
+    if (made && made->valid && made->values.size() == e.values.size()
+        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), SameBits))
+        e.calculated = made;
     if (same)
         return;
     long double unchanged = 0;
