@@ -417,6 +417,10 @@ private:
     std::unique_ptr<TSensitivityPass> FPass;
     // The derivative evaluations of this equation's last calculation on numbers.
     std::unique_ptr<TDerivativeEvaluations> FDerivatives;
+    // The cell's place among the items of the model-wide pass that listed it last, and
+    // that listing (sensitivity_pass.cpp).
+    quint64 FPassListing = 0;
+    qint32 FPassItem = -1;
     friend class TCellTicker;
     friend class TSensitivityPass;
     friend void FreeCellTree(TCell*& cell);

@@ -96,6 +96,17 @@ TCompiledEquation::~TCompiledEquation() = default;
 
 namespace {
 
+// Whether Text holds the placeholder name in any case (only "Z", "Q" and "V" and their
+// small letters fold to its letters).
+bool HoldsPlaceholder(QStringView text)
+{
+    auto is = [](QChar c, char upper) { return c.unicode() == char16_t(upper) || c.unicode() == char16_t(upper + 32); };
+    for (qsizetype i = 0; i + 4 <= text.size(); ++i)
+        if (is(text[i], 'Z') && is(text[i + 1], 'Z') && is(text[i + 2], 'Q') && is(text[i + 3], 'V'))
+            return true;
+    return false;
+}
+
 // The text the parser reads for Equation with these inputs: the right side with every
 // symbol replaced by the name of its input (input i by kPlaceholder and i), made ready
 // as the text route makes a formula ready. False for symbols or a text the compiled
@@ -105,21 +116,21 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
     QString text = equals >= 0 ? Equation.mid(equals + 1) : Equation;
     const int count = int(Symbols.size());
-    if (count <= 0 || count > MaxEquationSymbols || text.contains(kPlaceholder, Qt::CaseInsensitive))
+    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(text))
         return false;
     static TCompiledEquation::Parser names;
     QStringList seen;
     for (const QString& symbol : Symbols) {
         const QString upper = symbol.toUpper();
         if (symbol.isEmpty() || symbol[0].isDigit() || upper == QLatin1String("PI") || seen.contains(upper)
-            || names.FindFunction1(upper) || names.FindFunction2(upper)
-            || symbol.contains(kPlaceholder, Qt::CaseInsensitive))
+            || names.FindFunction1(upper) || names.FindFunction2(upper) || HoldsPlaceholder(symbol))
             return false;
         seen << upper;
     }
     // The same replacements the text route makes, with names in place of values.
-    for (int i = 0; i < count; ++i)
-        ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
+    if (!ReplaceSymbolsInTurn(text, Symbols, kPlaceholder))
+        for (int i = 0; i < count; ++i)
+            ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
     RemoveBlanks(text, text);
@@ -154,14 +165,14 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
         return false;
     }
     // A name the text route leaves in place (a parser variable) is refused there.
+    std::vector<const long double*> others;
+    for (const auto& [name, storage] : parser->Variables())
+        if (!name.startsWith(kPlaceholder))
+            others.push_back(storage);
     for (const OperationRecord& r : parser->Operations()) {
-        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr }) {
-            if (!operand)
-                continue;
-            for (const auto& [name, storage] : parser->Variables())
-                if (storage == operand && !name.startsWith(kPlaceholder))
-                    return false;
-        }
+        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr })
+            if (operand && std::find(others.begin(), others.end(), operand) != others.end())
+                return false;
     }
     parser_ = std::move(parser);
     BuildSteps();
@@ -180,16 +191,20 @@ void TCompiledEquation::BuildSteps()
         return;
     const OperationRoutine rnd = parser_->FindFunction1(u"RND");
     const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
-    // Slots: the inputs, then every constant and result cell of the parser in order of use.
-    std::unordered_map<const long double*, size_t> slotOf;
+    // Slots: the inputs, then every constant and result cell of the parser in order of
+    // use (an equation has a few dozen: they are looked up one by one).
+    std::vector<const long double*> cells;
+    cells.reserve(n + 2 * parser_->Operations().size());
     for (size_t i = 0; i < n; ++i)
-        slotOf.emplace(&inputs_[i], i);
+        cells.push_back(&inputs_[i]);
     slots_.assign(n, 0.0L);
     auto slot = [&](const long double* cell) {
-        const auto [it, added] = slotOf.emplace(cell, slots_.size());
-        if (added)
-            slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
-        return it->second;
+        const auto at = std::find(cells.begin(), cells.end(), cell);
+        if (at != cells.end())
+            return size_t(at - cells.begin());
+        cells.push_back(cell);
+        slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
+        return slots_.size() - 1;
     };
     // The inputs each slot's value depends on, and each step's.
     using Inputs = std::bitset<MaxEquationSymbols>;

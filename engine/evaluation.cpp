@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <cmath>
 #include <exception>
 
@@ -342,11 +343,22 @@ bool ReadsParentValue(const TCell& source)
         || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
 }
 
-// Random functions in an equation text.
+// Random functions in an equation text: "RND" or "RANDOM" in any case (only their
+// own small letters fold to their letters; "RANDOM" holds no "RND").
 bool HasRandomFunctions(const QString& equation)
 {
-    return equation.contains(QLatin1String("RND"), Qt::CaseInsensitive)
-        || equation.contains(QLatin1String("RANDOM"), Qt::CaseInsensitive);
+    auto at = [&equation](qsizetype i, const char* word) {
+        for (qsizetype k = 0; word[k]; ++k) {
+            const char16_t c = equation[i + k].unicode();
+            if (c != char16_t(word[k]) && c != char16_t(word[k] + 32))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i + 3 <= equation.size(); ++i)
+        if (at(i, "RND") || (i + 6 <= equation.size() && at(i, "RANDOM")))
+            return true;
+    return false;
 }
 
 // Texts are compared by content; the common case, a text that is still the very text
@@ -607,7 +619,7 @@ void TCell::CalculateQuantity()
     FExpandedUncertainty_.clear();
     FDegreesOfFreedom_.clear();
     FCoverageFactor_.Text.clear();
-    std::vector<const TCellNumber*> terms;
+    QVarLengthArray<const TCellNumber*, 16> terms;
     bool missing = false;
     for (auto& child : FChildren_) {
         if (!IsUncertainty(*child) || !child->FActive)
@@ -625,7 +637,7 @@ void TCell::CalculateQuantity()
     }
     if (missing || terms.empty())
         return;
-    TakeRootOfSumOfSquares(FCombinedUncertainty_, terms);
+    TakeRootOfSumOfSquares(FCombinedUncertainty_, terms.data(), size_t(terms.size()));
     if (FCombinedUncertainty_.isEmpty())
         return;
     if (FValue_.Text.isEmpty())
@@ -640,7 +652,7 @@ void TCell::CalculateQuantity()
 void TCell::CalculateInnerSource()
 {
     FDegreesOfFreedom_.clear();
-    std::vector<const TCellNumber*> terms;
+    QVarLengthArray<const TCellNumber*, 16> terms;
     bool voided = false;
     for (auto& child : FChildren_) {
         if (!child->FActive)
@@ -660,7 +672,7 @@ void TCell::CalculateInnerSource()
             terms.push_back(&cu);
     }
     if (!voided && !terms.empty())
-        TakeRootOfSumOfSquares(FCombinedUncertainty_, terms);
+        TakeRootOfSumOfSquares(FCombinedUncertainty_, terms.data(), size_t(terms.size()));
     else
         FCombinedUncertainty_.clear();
     if (!FCombinedUncertainty_.isEmpty())

@@ -131,6 +131,11 @@ struct TDerivativeEvaluations {
     std::vector<long double> values;
     std::array<std::vector<long double>, 2> in, out;
     std::vector<char> known;
+    // The steps of each input as the calculation last worked them out, with the value,
+    // u and derivative mode they were worked out for.
+    int stepMode = -1;
+    std::vector<long double> stepX, stepU, h, step, plus, minus;
+    std::vector<char> stepHasU;
 };
 
 // The entry of Cell (an active source or a quantity with a sum formula) in the source

@@ -99,24 +99,26 @@ QString ProductText(const QString& K, const QString& R)
 
 // The u of a cell from the u of its parts: the root of the sum of squares, on their
 // numbers where every part is a plain number, else as its formula.
-void TakeRootOfSumOfSquares(TCellNumber& u, const std::vector<const TCellNumber*>& terms)
+void TakeRootOfSumOfSquares(TCellNumber& u, const TCellNumber* const* terms, size_t count)
 {
-    if (NumericEvaluation) {
-        std::vector<long double> values(terms.size());
+    if (NumericEvaluation && count > 0) {
+        // Summed from the right, as the formula's sum is.
+        long double sum = 0, value = 0;
         bool plain = true;
-        for (size_t i = 0; plain && i < terms.size(); ++i)
-            plain = terms[i]->Plain(values[i]);
-        long double root = 0;
-        if (plain && RootSumOfSquares(values, root)) {
+        for (size_t i = count; plain && i-- > 0;) {
+            plain = terms[i]->Plain(value);
+            sum = i + 1 == count ? value * value : value * value + sum;
+        }
+        if (plain && std::isfinite(sum)) {
             ParserErrorText.clear();
-            u.SetNumber(root);
+            u.SetNumber(std::sqrt(sum));
             return;
         }
     }
     std::vector<QString> texts;
-    texts.reserve(terms.size());
-    for (const TCellNumber* term : terms)
-        texts.push_back(term->Text());
+    texts.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        texts.push_back(terms[i]->Text());
     u = EvaluateQuietly("SQRT(" + SumOfSquaresText(texts) + ")");
 }
 

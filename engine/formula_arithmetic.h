@@ -42,7 +42,7 @@ bool RelativeUncertaintyNumber(long double U, long double Value, long double& Re
 // The u of a cell from the u of its parts: the root of the sum of squares, on their
 // numbers where every part is a plain number and NumericEvaluation is on, else as
 // its formula "SQRT((u1)^2+...)".
-void TakeRootOfSumOfSquares(TCellNumber& U, const std::vector<const TCellNumber*>& Terms);
+void TakeRootOfSumOfSquares(TCellNumber& U, const TCellNumber* const* Terms, size_t Count);
 // The relative uncertainty of U at Value into Relative: on their numbers where both
 // are plain numbers, NumericEvaluation is on and the numbers tell it, else as its
 // formula.

@@ -16,10 +16,13 @@
 #include "engine/formula_arithmetic.h"
 #include "platform/dialogs.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace orvek {
@@ -86,14 +89,15 @@ void TCell::ComputeOutputUncertainty()
             return;
     }
 
-    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
-    for (TCell* child : inputs)
-        child->FSensitivity_.clear();
+    for (const auto& child : FChildren_)
+        if (child->FCellType_ != kUncertaintyCell)
+            child->FSensitivity_.clear();
     if (FDerivatives)
         FDerivatives->valid = false;
     // The route on numbers writes nothing unless it succeeds.
     if (NumericEvaluation && ComputeOutputUncertaintyOnNumbers())
         return;
+    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
     const QString y = FormulaOperand(FValue_.Text);
     const QString rhs = RightHandSide(FNormalizedEquation_);
 
@@ -226,49 +230,100 @@ void TCell::ComputeOutputUncertainty()
         FRelativeUncertainty_ = EvaluateQuietly("Abs(100*" + FCombinedUncertainty_ + "/" + y + ")");
 }
 
+namespace {
+
+// The working storage of the propagation on numbers, kept from call to call; a call
+// inside another (none is expected) takes storage of its own.
+struct TPropagationScratch {
+    std::vector<TCell*> inputs;
+    std::vector<long double> x, u, args, c, derivative, terms, parts;
+    std::vector<char> hasU, hasC;
+    TCompiledEquation::KeptEvaluation kept;
+    bool inUse = false;
+};
+
+bool SameValueBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
+}
+
+} // namespace
+
 bool TCell::ComputeOutputUncertaintyOnNumbers()
 {
     TCompiledEquation* program = CompiledProgram();
     long double y = 0;
     if (!program || !FValue_.Text.Plain(y))
         return false;
-    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
+    static TPropagationScratch shared;
+    TPropagationScratch own;
+    TPropagationScratch& w = shared.inUse ? own : shared;
+    struct Release {
+        TPropagationScratch& w;
+        ~Release() { w.inUse = false; }
+    } release { w };
+    w.inUse = true;
+    std::vector<TCell*>& inputs = w.inputs;
+    inputs.clear();
+    for (const auto& child : FChildren_)
+        if (child->FCellType_ != kUncertaintyCell)
+            inputs.push_back(child.get());
     const size_t n = inputs.size();
     if (program->InputCount() != int(n))
         return false;
-    std::vector<long double> x(n), u(n), args(n);
-    std::vector<char> hasU(n);
+    std::vector<long double>&x = w.x, &u = w.u, &args = w.args;
+    std::vector<char>& hasU = w.hasU;
+    x.resize(n);
+    u.resize(n);
+    args.resize(n);
+    hasU.assign(n, 0);
     for (size_t j = 0; j < n; ++j) {
         if (!inputs[j]->FValue_.Text.Plain(x[j]))
             return false;
         const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
         hasU[j] = !uField.isEmpty();
+        u[j] = 0;
         if (hasU[j] && !uField.Plain(u[j]))
             return false;
     }
 
     // The coefficients: the quotients of the compiled equation at x +- h, h and every
     // perturbed input rounded as their texts are.
-    std::vector<long double> c(n), derivative(n);
-    std::vector<char> hasC(n);
-    std::vector<long double> terms;
-    terms.reserve(n);
+    std::vector<long double>&c = w.c, &derivative = w.derivative, &terms = w.terms;
+    std::vector<char>& hasC = w.hasC;
+    c.assign(n, 0);
+    derivative.assign(n, 0);
+    hasC.assign(n, 0);
+    terms.clear();
+    // The steps of each input, kept with the evaluations: an input whose value and u
+    // are those of the last calculation has the same steps.
+    if (!FDerivatives)
+        FDerivatives = std::make_unique<TDerivativeEvaluations>();
+    TDerivativeEvaluations& made = *FDerivatives;
+    const bool stepsKnown = made.stepMode == DerivativeMode && made.stepX.size() == n;
+    if (!stepsKnown) {
+        made.stepMode = DerivativeMode;
+        made.stepX.assign(n, 0);
+        made.stepU.assign(n, 0);
+        made.stepHasU.assign(n, 2);
+        made.h.assign(n, 0);
+        made.step.assign(n, 0);
+        made.plus.assign(n, 0);
+        made.minus.assign(n, 0);
+    }
     // The evaluations of the central differences are kept for the sensitivity pass.
-    TDerivativeEvaluations* record = nullptr;
-    if (DerivativeMode != 1) {
-        if (!FDerivatives)
-            FDerivatives = std::make_unique<TDerivativeEvaluations>();
-        record = FDerivatives.get();
-        record->valid = true;
-        record->values = x;
-        record->known.assign(n, 0);
+    const bool record = DerivativeMode != 1;
+    made.valid = record;
+    if (record) {
+        made.values = x;
+        made.known.assign(n, 0);
         for (int side = 0; side < 2; ++side) {
-            record->in[size_t(side)].resize(n);
-            record->out[size_t(side)].resize(n);
+            made.in[size_t(side)].resize(n);
+            made.out[size_t(side)].resize(n);
         }
     }
     // Each quotient changes one input: only the steps depending on it run again.
-    TCompiledEquation::KeptEvaluation kept;
+    TCompiledEquation::KeptEvaluation& kept = w.kept;
     long double atX = 0;
     program->EvaluateAndKeep(x.data(), kept, atX);
     auto valueWith = [&](size_t j, long double xj, long double& f) {
@@ -279,27 +334,37 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         return program->EvaluateNumbers(args.data(), f);
     };
     for (size_t j = 0; j < n; ++j) {
-        long double h = x[j] != 0 ? std::fabs(x[j]) / 1e7L : (hasU[j] && u[j] != 0 ? std::fabs(u[j]) / 1000 : 1e-10L);
-        if (DerivativeMode == 1 && hasU[j] && u[j] != 0)
-            h = std::fabs(u[j]);
-        if (h == 0)
+        if (made.stepHasU[j] != hasU[j] || !SameValueBits(made.stepX[j], x[j]) || !SameValueBits(made.stepU[j], u[j])) {
+            long double h
+                = x[j] != 0 ? std::fabs(x[j]) / 1e7L : (hasU[j] && u[j] != 0 ? std::fabs(u[j]) / 1000 : 1e-10L);
+            if (DerivativeMode == 1 && hasU[j] && u[j] != 0)
+                h = std::fabs(u[j]);
+            made.stepHasU[j] = hasU[j];
+            made.stepX[j] = x[j];
+            made.stepU[j] = u[j];
+            made.h[j] = h;
+            made.step[j] = h == 0 ? 0 : AsText(h);
+            made.plus[j] = h == 0 ? 0 : AsText(x[j] + h);
+            made.minus[j] = h == 0 ? 0 : AsText(x[j] - h);
+        }
+        if (made.h[j] == 0)
             continue;
-        const long double step = AsText(h);
+        const long double step = made.step[j];
         if (step == 0)
             return false;
         long double fPlus = 0, fMinus = 0;
-        const long double plus = AsText(x[j] + h);
+        const long double plus = made.plus[j];
         if (!valueWith(j, plus, fPlus))
             return false;
-        const long double minus = AsText(x[j] - h);
+        const long double minus = made.minus[j];
         if (DerivativeMode != 1 && !valueWith(j, minus, fMinus))
             return false;
         if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
-            record->in[0][j] = minus;
-            record->in[1][j] = plus;
-            record->out[0][j] = fMinus;
-            record->out[1][j] = fPlus;
-            record->known[j] = 1;
+            made.in[0][j] = minus;
+            made.in[1][j] = plus;
+            made.out[0][j] = fMinus;
+            made.out[1][j] = fPlus;
+            made.known[j] = 1;
         }
         const long double forward = (fPlus - y) / step;
         const long double d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
@@ -345,7 +410,8 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         long double sum = 0;
         if (!SumAsFormula(terms, sum) || !std::isfinite(R))
             return false;
-        std::vector<long double> parts { AsText(sum) };
+        std::vector<long double>& parts = w.parts;
+        parts.assign(1, AsText(sum));
         for (const auto& child : FChildren_) {
             if (child->FCellType != kUncertaintyCell || !child->FActive)
                 continue;
@@ -445,15 +511,19 @@ void TCell::ComputeDegreesOfFreedom()
     if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
+        // What each child counts with, read once.
+        QVarLengthArray<TDofInput, 16> inputs(FChildren_.size());
+        QVarLengthArray<char, 16> counted(FChildren_.size());
+        for (size_t i = 0; i < FChildren_.size(); ++i)
+            counted[qsizetype(i)] = CountedInput(*FChildren_[i], inputs[qsizetype(i)]);
         if (!FChildren_.empty()) {
             bool allInfinite = true;
-            for (auto& child : FChildren_) {
-                TDofInput in;
-                if (!CountedInput(*child, in))
+            for (qsizetype i = 0; i < inputs.size(); ++i) {
+                if (!counted[i])
                     continue;
-                if (!in.nuSet)
+                if (!inputs[i].nuSet)
                     return;
-                if (!in.nuInfinite)
+                if (!inputs[i].nuInfinite)
                     allInfinite = false;
             }
             if (allInfinite)
@@ -463,12 +533,13 @@ void TCell::ComputeDegreesOfFreedom()
         if (!FDegreesOfFreedom_.IsInfinite()) {
             static const TCellNumber one(QStringLiteral("1"));
             long double sigma = 0;
-            for (auto& child : FChildren_) {
+            for (size_t i = 0; i < FChildren_.size(); ++i) {
+                TCell* child = FChildren_[i].get();
                 if (child->FSensitivity_.isEmpty())
                     child->FSensitivity_ = one;
-                TDofInput in;
-                if (!CountedInput(*child, in))
+                if (!counted[qsizetype(i)])
                     continue;
+                const TDofInput& in = inputs[qsizetype(i)];
                 long double c = 0;
                 const bool finiteNu = in.nuSet && !in.nuZero && !in.nuInfinite;
                 if (in.uSet && finiteNu && in.uRead && child->FSensitivity_.Read(c) && in.nuRead) {

@@ -69,6 +69,10 @@ const TCell* OwnerOfChildren(const TCell& cell)
     return owner;
 }
 
+// Counts the listings of the passes' plans, so that a cell's place from one never
+// stands for another.
+quint64 g_listings = 0;
+
 // Counts the states of kept equation evaluations: each kept evaluation gets a number
 // never given before, so that a result worked out at one state is never taken for
 // another.
@@ -157,11 +161,28 @@ struct TSensitivityPass::Plan {
     std::vector<Quantity> quantities;
     std::vector<Owner> owners;
     std::vector<Source> sources;
-    // The items of each cell, for the cells that changed.
+    // The items of each cell, by cell, for the cells that changed.
     struct Items {
         int equation = -1, quantity = -1, source = -1;
     };
-    std::unordered_map<const TCell*, Items> items;
+    // The cells keep their place among the items, with the listing that gave it.
+    std::vector<Items> items;
+    quint64 listing = 0;
+    Items& ItemsFor(TCell& cell)
+    {
+        if (cell.FPassListing != listing || cell.FPassItem < 0 || size_t(cell.FPassItem) >= items.size()) {
+            cell.FPassListing = listing;
+            cell.FPassItem = qint32(items.size());
+            items.emplace_back();
+        }
+        return items[size_t(cell.FPassItem)];
+    }
+    const Items* ItemsOf(const TCell& cell) const
+    {
+        return cell.FPassListing == listing && cell.FPassItem >= 0 && size_t(cell.FPassItem) < items.size()
+            ? &items[size_t(cell.FPassItem)]
+            : nullptr;
+    }
 
     // What the plan was made from and last read.
     bool built = false;
@@ -194,38 +215,54 @@ bool TSensitivityPass::TakeStructure()
         && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation)
         return true;
     plan = Plan();
-    // The quantities in the order of the quantity list, each with the equations above it.
-    auto equationOf = [&plan](TCell* cell) {
-        Plan::Items& items = plan.items[cell];
-        if (items.equation < 0) {
-            items.equation = int(plan.equations.size());
-            Plan::Equation e;
-            e.cell = cell;
-            e.program = cell->CompiledProgram();
-            e.inputs = CorrelationMatrixChildren(*cell);
-            plan.equations.push_back(std::move(e));
-        }
-        return items.equation;
-    };
-    std::vector<TCell*> listed;
-    struct Walk {
-        static void Quantities(TCell& cell, std::vector<TCell*>& out)
+    plan.listing = ++g_listings;
+    // The quantities in the order of the quantity list, each with the path of
+    // equations above it up to the root: the walk goes down the equations, each a
+    // level of the paths below it.
+    struct Quantities {
+        Plan& plan;
+        std::vector<Plan::Level> levels; // from the root down to the equation walked
+        void Walk(TCell& equation, int node)
         {
-            for (const auto& child : cell.FChildren) {
-                const bool quantity = child->FCellType == kQuantityCell
-                    || (child->FCellType == kEquationCell && child->ActiveSourceCount() > 0);
-                if (quantity) {
-                    if (out.size() >= size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
+            int input = 0;
+            for (const auto& child : equation.FChildren) {
+                TCell& c = *child;
+                if (c.FCellType == kUncertaintyCell)
+                    continue;
+                levels.push_back({ node, input++ });
+                if (c.FCellType == kQuantityCell || c.ActiveSourceCount() > 0) {
+                    if (plan.quantities.size() >= size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
                         throw EEvaluationRangeError("more than 2000 quantities");
-                    out.push_back(child.get());
+                    Plan::Quantity q;
+                    q.cell = &c;
+                    q.path.assign(levels.rbegin(), levels.rend());
+                    q.reachesRoot = true;
+                    plan.ItemsFor(c).quantity = int(plan.quantities.size());
+                    plan.quantities.push_back(std::move(q));
                 }
-                if (child->FCellType == kEquationCell)
-                    Quantities(*child, out);
+                if (c.FCellType == kEquationCell)
+                    Walk(c, Add(c));
+                levels.pop_back();
             }
+        }
+        int Add(TCell& equation)
+        {
+            Plan::Equation e;
+            e.cell = &equation;
+            e.program = equation.CompiledProgram();
+            e.inputs = CorrelationMatrixChildren(equation);
+            plan.ItemsFor(equation).equation = int(plan.equations.size());
+            plan.equations.push_back(std::move(e));
+            return int(plan.equations.size()) - 1;
         }
     };
     try {
-        Walk::Quantities(root_, listed);
+        // Quantities below a cell that is no equation have no equation above them
+        // to take them to it.
+        if (root_.FCellType == kEquationCell) {
+            Quantities walk { plan, {} };
+            walk.Walk(root_, walk.Add(root_));
+        }
     } catch (const EEvaluationRangeError&) {
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
@@ -235,24 +272,6 @@ bool TSensitivityPass::TakeStructure()
         ShowEvaluationError(GetString(22900));
         return false;
     }
-    plan.quantities.resize(listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) {
-        Plan::Quantity& q = plan.quantities[i];
-        q.cell = listed[i];
-        plan.items[q.cell].quantity = int(i);
-        TCell* child = q.cell;
-        for (TCell* p = child->FParent; p; child = p, p = p->FParent) {
-            if (p->FCellType != kEquationCell)
-                break;
-            const int e = equationOf(p);
-            const std::vector<TCell*>& inputs = plan.equations[size_t(e)].inputs;
-            q.path.push_back({ e, int(std::find(inputs.begin(), inputs.end(), child) - inputs.begin()) });
-            if (p == &root_) {
-                q.reachesRoot = true;
-                break;
-            }
-        }
-    }
     // The sources in the order of the source list, each with the cell whose
     // coefficient it takes.
     struct Sources {
@@ -261,8 +280,8 @@ bool TSensitivityPass::TakeStructure()
         {
             if (cell.FCellType != kUncertaintyCell) {
                 owner = int(plan.owners.size());
-                const auto at = plan.items.find(&cell);
-                plan.owners.push_back({ &cell, at == plan.items.end() ? -1 : at->second.quantity });
+                const Plan::Items* items = plan.ItemsOf(cell);
+                plan.owners.push_back({ &cell, items ? items->quantity : -1 });
             }
             for (const auto& child : cell.FChildren) {
                 TCell& c = *child;
@@ -270,7 +289,7 @@ bool TSensitivityPass::TakeStructure()
                     Fill(c, owner);
                 } else if ((c.FCellType == kQuantityCell && c.FValueType == 2)
                     || (c.FCellType == kUncertaintyCell && c.FActive)) {
-                    plan.items[&c].source = int(plan.sources.size());
+                    plan.ItemsFor(c).source = int(plan.sources.size());
                     plan.sources.push_back({ &c, c.FCellType == kQuantityCell ? -1 : owner });
                 }
             }
@@ -298,51 +317,64 @@ void TSensitivityPass::TakeChanges()
     Plan& plan = *plan_;
     const quint64 since = plan.changesRead;
     plan.changesRead = ChangeCount();
-    // Numbers read in other settings (a calculation that ran anew everywhere) or texts
-    // listed by another service are all taken again.
-    if (plan.epoch != CalculationEpoch() || plan.distributions != DistributionTexts() || since == 0) {
-        plan.epoch = CalculationEpoch();
-        plan.distributions = DistributionTexts();
+    auto allStale = [&plan] {
         for (Plan::Equation& e : plan.equations)
             e.stale = true;
         for (Plan::Quantity& q : plan.quantities)
             q.stale = true;
         for (Plan::Source& s : plan.sources)
             s.stale = true;
+    };
+    // Numbers read in other settings (a calculation that ran anew everywhere) or texts
+    // listed by another service are all taken again.
+    if (plan.epoch != CalculationEpoch() || plan.distributions != DistributionTexts() || since == 0) {
+        plan.epoch = CalculationEpoch();
+        plan.distributions = DistributionTexts();
+        allStale();
         return;
     }
     // Every change counts in the changed cell and its ancestors: the changed cells are
     // found from the root along the subtrees that counted one. A calculation changes
     // only cells below a change, and the sources that read the value of a changed cell.
+    // A cell listed since by the pass of another cell may be an item of this one too:
+    // everything is taken again then.
     struct Walk {
         Plan& plan;
         quint64 since;
+        bool listedElsewhere = false;
+        void Mark(const TCell& cell, bool sourceOnly)
+        {
+            const Plan::Items* items = plan.ItemsOf(cell);
+            if (!items) {
+                listedElsewhere = listedElsewhere || (cell.FPassListing != 0 && cell.FPassListing != plan.listing);
+                return;
+            }
+            if (items->equation >= 0 && !sourceOnly)
+                plan.equations[size_t(items->equation)].stale = true;
+            if (items->quantity >= 0 && !sourceOnly)
+                plan.quantities[size_t(items->quantity)].stale = true;
+            if (items->source >= 0)
+                plan.sources[size_t(items->source)].stale = true;
+        }
         void Visit(const TCell& cell)
         {
-            const auto at = plan.items.find(&cell);
-            if (at != plan.items.end()) {
-                if (at->second.equation >= 0)
-                    plan.equations[size_t(at->second.equation)].stale = true;
-                if (at->second.quantity >= 0)
-                    plan.quantities[size_t(at->second.quantity)].stale = true;
-                if (at->second.source >= 0)
-                    plan.sources[size_t(at->second.source)].stale = true;
-            }
+            Mark(cell, false);
             for (const auto& child : cell.FChildren) {
-                if (child->ChangedAt() > since) {
+                if (child->ChangedAt() > since)
                     Visit(*child);
-                } else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0) {
+                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0)
                     // A source whose u is worked out from this cell's value was
                     // calculated with it, without a change of its own.
-                    const auto at = plan.items.find(child.get());
-                    if (at != plan.items.end() && at->second.source >= 0)
-                        plan.sources[size_t(at->second.source)].stale = true;
-                }
+                    Mark(*child, true);
             }
         }
     };
-    if (root_.ChangedAt() > since)
-        Walk { plan, since }.Visit(root_);
+    if (root_.ChangedAt() <= since)
+        return;
+    Walk walk { plan, since };
+    walk.Visit(root_);
+    if (walk.listedElsewhere)
+        allStale();
 }
 
 void TPassRestore::PutValuesBack()

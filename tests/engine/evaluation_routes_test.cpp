@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstring>
@@ -591,11 +592,11 @@ TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
     }
 }
 
-// Every cell of a tree counted as changed, so that its next calculation calculates
-// all of it, as a fresh calculation does.
+// Every cell of a tree counted as changed, in its content and its structure, so that
+// the next calculation and sensitivity pass take all of it anew, as fresh ones do.
 void MarkEveryCellChanged(TCell& cell)
 {
-    cell.MarkChanged();
+    cell.MarkStructureChanged();
     for (const auto& child : cell.FChildren)
         MarkEveryCellChanged(*child);
 }
@@ -720,6 +721,17 @@ std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
                 buffer.open(QIODevice::ReadOnly);
                 return e->LoadFromDevice(buffer);
             } },
+        { "pass on a sub-equation", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // Its cells are listed by that cell's pass as well as by the root's.
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e || e == &root)
+                    return false;
+                RecordingDialogs dialogs;
+                CalculationAborted = 0;
+                e->ComputeSensitivityByDifference();
+                return true;
+            } },
         { "derivative mode", 0, QString(), 0,
             [](TCell&, const SequenceStep&) {
                 DerivativeMode = 1 - DerivativeMode;
@@ -790,6 +802,68 @@ TEST_F(EvaluationRoutes, RandomEditSequencesKeepTheTextsOfAFreshCalculation)
         ExpectEditSequenceKeepsTheTexts(seed, 12);
         if (HasFailure())
             return;
+    }
+}
+
+// An equation with a random function is calculated again by every calculation, in
+// whatever case the function is written, while the rest of the model is kept.
+TEST_F(EvaluationRoutes, EquationsWithRandomFunctionsAreCalculatedEveryTime)
+{
+    for (const char* rhs : { "a+RND(1000)", "a+rnd(1000)", "a+Random(1000)", "a*1" }) {
+        TPrenosInfoDoNovejBunky info;
+        info.CellType = kEquationCell;
+        info.CellName = info.Symbol = "y";
+        info.NormalizedEquation = QStringLiteral("y=") + rhs;
+        auto root = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
+        TPrenosInfoDoNovejBunky quantity;
+        quantity.CellType = kQuantityCell;
+        quantity.CellName = quantity.Symbol = "a";
+        quantity.Value = "2";
+        root->AddChild(quantity);
+        QSet<QString> values;
+        for (int i = 0; i < 6; ++i) {
+            CalculationAborted = 0;
+            root->Calculate();
+            values.insert(root->FValue.Text);
+        }
+        EXPECT_EQ(values.size() > 1, QString(rhs).contains(QLatin1String("nd"), Qt::CaseInsensitive)) << rhs;
+    }
+}
+
+// A pass run on a tree changed since its last calculation differentiates the values
+// the tree holds, on numbers as on formula texts, and calculates the tree at its end.
+TEST_F(EvaluationRoutes, APassOnAChangedTreeTakesTheValuesItHolds)
+{
+    auto passOn = [](TCell& root, bool numeric) {
+        RecordingDialogs dialogs;
+        NumericEvaluation = numeric;
+        CalculationAborted = 0;
+        root.ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::Uncalculated);
+        NumericEvaluation = true;
+        QStringList out;
+        DumpResults(root, out);
+        for (const TInfo_o_bunkach_typu_neistota& e : UncertaintySourceList)
+            out << e.CellName + '|' + QString::number(e.Sensitivity, 'g', 17);
+        return out;
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        DerivativeMode = 0;
+        std::array<QStringList, 2> results;
+        for (int route = 0; route < 2; ++route) {
+            auto root = ModelGenerator(seed).Build();
+            Evaluate(*root, true);
+            // Every quantity of one equation gets another value, uncalculated.
+            TCell* q = NthCell(*root, seed, IsQuantity);
+            if (!q)
+                break;
+            for (const auto& sibling : q->FParent->FChildren)
+                if (sibling->FCellType == kQuantityCell)
+                    sibling->SetValue(QStringLiteral("1.75"));
+            results[size_t(route)] = passOn(*root, route == 0);
+        }
+        ASSERT_EQ(results[0].size(), results[1].size()) << "seed " << seed;
+        for (qsizetype i = 0; i < results[0].size(); ++i)
+            ASSERT_EQ(results[0][i].toStdString(), results[1][i].toStdString()) << "seed " << seed;
     }
 }
 
