@@ -14,6 +14,7 @@
 #include "database/data_module.h"
 #include "database/locks_history.h"
 #include "database/login_records.h"
+#include "database/server_faults.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/history_window.h"
 #include "database/ui/info_user_dialog.h"
@@ -22,7 +23,6 @@
 #include "database/ui/table_control_window.h"
 #include "database/ui/template_window.h"
 #include "mainwindow/cell_tool_windows.h"
-#include "mainwindow/main_change_history.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/cell_tool_provider.h"
 #include "mainwindow/ui/directory_select.h"
@@ -37,6 +37,7 @@
 #include "mainwindow/ui/table_quantities.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/server_faults.h"
 #include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "richtext/cell_hint.h"
@@ -150,6 +151,15 @@ void TOrvekProgram::MakeServices(const Options& options)
     // The change-history browser of the users window and the login records.
     SetHistoryViewer(&ShowHistoryWindow);
     OnEnd([] { SetHistoryViewer({}); });
+    // An outage of the lab's database server is told once it began and once it ended,
+    // from the event loop, after whatever met it has finished.
+    SetServerOutageHandler([](const QString& location, bool lost, bool announced) {
+        QTimer::singleShot(0, qApp, [=] {
+            if (ServerOutageHandlerInstalled())
+                ShowServerOutageNotice(location, lost, announced);
+        });
+    });
+    OnEnd([] { SetServerOutageHandler({}); });
 
     // The data module comes before any window: it opens the database.
     InstallGlobal(DataModule1, Keep(std::make_unique<TDataModule1>()));
@@ -184,8 +194,8 @@ void TOrvekProgram::MakeWindows()
         [](TCellToolWindow* w) { MainCellToolWindow = w; }, Keep(std::make_unique<TWindowCellTools<TfOrvek1>>(*main)));
 
     // A click or double click on a cell box: the cell commands and the cell dialogs,
-    // writing history through the main window, which then writes no second row.
-    auto* cellTools = Keep(std::make_unique<CellToolProvider>(&main->ChangeHistory()));
+    // whose history rows the store of the changed diagram writes.
+    auto* cellTools = Keep(std::make_unique<CellToolProvider>());
     cellTools->Dialogs().MakeSourceDialog = MakeSourceDialogAdapter;
     cellTools->Dialogs().MakeEquationDialog = [] { return std::make_unique<TfOrvek5>(QApplication::activeWindow()); };
     cellTools->Dialogs().MakeQuantityDialog = [] { return std::make_unique<TfOrvek9>(QApplication::activeWindow()); };

@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks that run the program on its database share: a program folder laid
-// out as the build's in a temporary folder, the user they log in as, a database on a
-// PostgreSQL server made for one run, and the statements that fill a records database
-// with that user and N records.
+// out as the build's in a temporary folder, the user they log in as, a lab's server
+// database emptied of the program's tables for one run, and the statements that fill a
+// records database with that user and N records.
 
 #include "core/common_vars.h"
 #include "database/password_hash.h"
@@ -69,49 +69,43 @@ public:
     bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
 };
 
-// Makes the empty database Name on the server whose maintenance database Maintenance
-// names (postgresql://host:port/postgres?user=role, as tests/support/postgres_cluster.sh
-// writes it into DIR/server), dropping one of that name first; the program fills it
-// from the empty database when it first opens it. Its location, or an empty text with
-// Error.
-inline QString CreateServerDatabase(const QString& maintenance, const QString& name, QString* error)
+// Empties the lab's server database at Location (postgresql://host:port/database
+// ?user=role, a database the lab's role owns, such as the one tests/support/
+// postgres_cluster.sh writes into DIR/lab) of the program's tables, so that the
+// program makes its empty database there anew when it first opens it; another
+// program's tables stay. Runs under the lab's own role: nothing is made outside that
+// database. False with Error when the database cannot be reached.
+inline bool EmptyServerDatabase(const QString& location, QString* error)
 {
-    TServerDatabase server;
-    if (!ParseServerLocation(maintenance, server, error))
-        return QString();
     bool ok = false;
     {
-        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchMaintenance"), maintenance, false, error);
-        QSqlQuery query(db);
-        ok = db.isOpen() && query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"))
-            && query.exec(QStringLiteral("CREATE DATABASE ") + name);
-        if (db.isOpen() && !ok && error)
-            *error = query.lastError().text();
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchEmpty"), location, false, error);
+        ok = db.isOpen()
+            && Post(
+                db,
+                [&](QString* workError) {
+                    QSqlQuery query(db);
+                    QStringList tables = TableNames(db);
+                    tables << QString::fromLatin1(kPostgresMetaTable);
+                    for (const QString& table : std::as_const(tables))
+                        if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(EngineName(db, table)))) {
+                            *workError = query.lastError().text();
+                            return false;
+                        }
+                    return true;
+                },
+                error);
     }
-    CloseFolderDatabase(QStringLiteral("BenchMaintenance"));
-    server.Database = name;
-    return ok ? ServerLocation(server) : QString();
+    CloseFolderDatabase(QStringLiteral("BenchEmpty"));
+    return ok;
 }
 
-inline void DropServerDatabase(const QString& maintenance, const QString& location)
-{
-    TServerDatabase server;
-    if (!ParseServerLocation(location, server))
-        return;
-    {
-        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchMaintenance"), maintenance, false);
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + server.Database + QStringLiteral(" WITH (FORCE)"));
-    }
-    CloseFolderDatabase(QStringLiteral("BenchMaintenance"));
-}
-
-// Adds to the records database Db the user Eva (see TBenchLogin) and Count records of
-// the diagram text Text with the columns the program's record insert writes, record i
-// (from 0) filed in folder FolderOf(i) ("0", unassigned, without it); in one post with
-// the insert prepared once. Eva's ID, or 0 when a statement failed.
-inline int AddUserAndRecords(
-    QSqlDatabase& db, int count, const QString& text, const std::function<QString(int index)>& folderOf = {})
+// Adds to the records database Db the user Eva (see TBenchLogin) and Count records with
+// the columns the program's record insert writes, record i (from 0) with the diagram
+// text TextOf(i) and filed in folder FolderOf(i) ("0", unassigned, without it); in one
+// post with the insert prepared once. Eva's ID, or 0 when a statement failed.
+inline int AddUserAndRecords(QSqlDatabase& db, int count, const std::function<QString(int index)>& textOf,
+    const std::function<QString(int index)>& folderOf = {})
 {
     int eva = 0;
     QString error;
@@ -139,7 +133,7 @@ inline int AddUserAndRecords(
                 insert.bindValue(1, eva);
                 insert.bindValue(2, QStringLiteral("S%1").arg(i));
                 insert.bindValue(3, QStringLiteral("Meranie %1").arg(i));
-                insert.bindValue(4, text);
+                insert.bindValue(4, textOf(i));
                 if (!insert.exec()) {
                     *workError = insert.lastError().text();
                     return false;
@@ -153,6 +147,14 @@ inline int AddUserAndRecords(
         return 0;
     }
     return eva;
+}
+
+// The same with one diagram text for every record.
+inline int AddUserAndRecords(
+    QSqlDatabase& db, int count, const QString& text, const std::function<QString(int index)>& folderOf = {})
+{
+    return AddUserAndRecords(
+        db, count, [&text](int) { return text; }, folderOf);
 }
 
 } // namespace bench

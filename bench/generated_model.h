@@ -3,11 +3,14 @@
 // (1,000 inputs are 10 equations of 10 equations of 10 quantities), every quantity with
 // type-B sources.
 
+#include "core/common_vars.h"
 #include "engine/cell.h"
 
+#include <QBuffer>
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -92,6 +95,26 @@ inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources = 2)
     root->FEquation = info.Equation;
     root->SetNormalizedEquation(info.NormalizedEquation);
     return root;
+}
+
+// The model over Inputs inputs as the program stores a record it has shown: read back
+// and written again (cell numbers counted from 1 and equations marked, as a load
+// leaves them), so that an open finds the current form and does not store the record
+// again.
+inline QString StoredModelText(int inputs, int sources = 2)
+{
+    StoreCellComments = true;
+    QByteArray generated = GeneratedModel(inputs, sources)->SaveToText().toUtf8();
+    QBuffer device(&generated);
+    device.open(QIODevice::ReadOnly);
+    CellIdCounter = 1;
+    LoadValuesOnPaste = true;
+    AskOnPaste = false;
+    TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+    if (!root.LoadFromDevice(device))
+        std::fprintf(stderr, "the generated model does not read back\n");
+    root.SetEquationTemplateFlag(1);
+    return root.SaveToText() + QStringLiteral("\r\n");
 }
 
 // The quantity cells of a tree, in tree order.

@@ -34,25 +34,6 @@ namespace {
 constexpr int kRecords = 20;
 constexpr int kInputs = 1000;
 
-// The model as the program stores a record it has shown: read back and written again
-// (cell numbers counted from 1 and equations marked, as a load leaves them), so that an
-// open finds the current form and does not store the record again.
-QString LargeModelText()
-{
-    StoreCellComments = true;
-    QByteArray generated = bench::GeneratedModel(kInputs)->SaveToText().toUtf8();
-    QBuffer device(&generated);
-    device.open(QIODevice::ReadOnly);
-    CellIdCounter = 1;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-    TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
-    if (!root.LoadFromDevice(device))
-        std::fprintf(stderr, "the generated model does not read back\n");
-    root.SetEquationTemplateFlag(1);
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
-
 struct Figures {
     std::vector<double> ms;
     std::vector<int> syncs;
@@ -90,7 +71,7 @@ int main(int argc, char** argv)
         bench::TBenchLogin login;
         TDataModule1 module;
         {
-            const QString text = LargeModelText();
+            const QString text = bench::StoredModelText(kInputs);
             QSqlDatabase db = OpenFolderDatabase(QStringLiteral("fill"), DatabaseDir, false);
             bench::AddUserAndRecords(db, kRecords, text);
             std::printf("model text: %lld characters\n", static_cast<long long>(text.size()));

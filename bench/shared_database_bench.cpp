@@ -12,10 +12,12 @@
 //      found and the values the records hold.
 //   shared_database_bench [--server LOCATION] [--records N] [--stores N]
 //                         [--workstations N] [--seconds S]
-// LOCATION is a running server's maintenance database, postgresql://host:port/postgres
-// ?user=role, or the file that tests/support/postgres_cluster.sh start DIR writes
-// (DIR/server); without it only SQLite runs. Defaults: 100,000 records, 200 stores, 20
-// workstations for 60 seconds.
+// LOCATION is a lab's database on a running server, postgresql://host:port/database
+// ?user=role, which the lab's role (no superuser) owns, or the file that tests/support/
+// postgres_cluster.sh start DIR durable writes (DIR/lab); the benchmark runs there under
+// that role, first removing the program's tables an earlier run left (another
+// program's tables stay). Without it only SQLite runs. Defaults: 100,000 records, 200
+// stores, 20 workstations for 60 seconds.
 #include "bench/bench_database.h"
 #include "bench/generated_model.h"
 #include "bench/server_round_trips.h"
@@ -523,15 +525,12 @@ int main(int argc, char** argv)
         return 1;
     if (!options.server.isEmpty()) {
         QString error;
-        const QString location = bench::CreateServerDatabase(options.server, QStringLiteral("orvek_bench"), &error);
-        if (location.isEmpty()) {
-            std::fprintf(stderr, "no database on the server: %s\n", qPrintable(error));
+        if (!bench::EmptyServerDatabase(options.server, &error)) {
+            std::fprintf(stderr, "the server database cannot be used: %s\n", qPrintable(error));
             return 1;
         }
         all.emplace_back().engine = QStringLiteral("PostgreSQL");
-        const bool ran = RunEngine(all.back(), options, location, folders.Root());
-        bench::DropServerDatabase(options.server, location);
-        if (!ran)
+        if (!RunEngine(all.back(), options, options.server, folders.Root()))
             return 1;
     }
     Print(all);

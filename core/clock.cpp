@@ -17,12 +17,30 @@ QDateTime Now()
 
 QDate Today()
 {
-    return Now().date();
+    if (Clock())
+        return Clock()().date();
+    thread_local TLocalDay day;
+    return day.At(QDateTime::currentMSecsSinceEpoch());
 }
 
 void SetClock(std::function<QDateTime()> clock)
 {
     Clock() = std::move(clock);
+}
+
+QDate TLocalDay::At(qint64 msecsSinceEpoch)
+{
+    if (day_.isValid() && msecsSinceEpoch >= from_ && msecsSinceEpoch < until_)
+        return day_;
+    ++conversions_;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::LocalTime);
+    day_ = local.date();
+    // The day lasts until the next local midnight (23 or 25 hours on a day the clocks
+    // change); it is known from the moment worked out, not from its own midnight, so a
+    // clock set back before that moment is worked out again.
+    from_ = msecsSinceEpoch;
+    until_ = day_.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    return day_;
 }
 
 } // namespace orvek

@@ -6,6 +6,9 @@
 #include "core/number_text.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "platform/lock_file.h"
+#include "platform/sql_database.h"
+#include "platform/sql_engine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +38,7 @@ std::unique_ptr<QLockFile> g_privateTempLock;
 // Takes the in-use lock of Folder; False when someone holds it.
 std::unique_ptr<QLockFile> TakeInUseLock(const QString& folder)
 {
-    auto lock = std::make_unique<QLockFile>(WithTrailingSeparator(folder) + QLatin1String(kInUseLockName));
-    // Only a holder that no longer runs gives the lock up, however old it is.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    return TakeLockFile(WithTrailingSeparator(folder) + QLatin1String(kInUseLockName));
 }
 
 // Removes Folder, whose in-use lock the caller holds, the lock last: the contents
@@ -90,6 +88,8 @@ void CreateFolders()
     TreesDir = UserDataDir + ExamplesFolderName;
     ReportsDir = UserDataDir + "Reports";
     EmptyDatabaseDir = AppDir + "EmptyDatabase/";
+    // On a server the program's tables are those of its empty database.
+    SetProgramSchema(FolderDatabasePath(EmptyDatabaseDir));
     TempDir = UserTempFolder();
     for (const QString& dir : { WorkingBackupDir, AdminBackupDir, TreesDir, ReportsDir })
         if (!DirectoryExists(dir))

@@ -115,6 +115,20 @@ QString SanitizeFileName(const QString& text)
     return out;
 }
 
+QString FileNameFromText(const QString& text)
+{
+    QString name = SanitizeFileName(text);
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    name = name.simplified();
+    while (!name.isEmpty() && (name.front() == QLatin1Char('.') || name.front() == QLatin1Char(' ')))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back() == QLatin1Char('.') || name.back() == QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
 bool IsValidFileName(const QString& text)
 {
     for (QChar c : text)

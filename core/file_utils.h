@@ -12,6 +12,10 @@ namespace orvek {
 QString SanitizeFileName(const QString& text);
 // True when the text holds none of those nine characters.
 bool IsValidFileName(const QString& text);
+// Text (a record's name) made fit to name a file: those nine characters and control
+// characters become blanks, runs of blanks one blank, and neither end is a blank or a
+// dot. Empty when nothing is left.
+QString FileNameFromText(const QString& text);
 
 // A name Prefix + a number from 12345 to 64999 + a number from 124 to 998 that names
 // no existing file in Folder: with Ext, Folder/Name.Ext must not exist; without, no

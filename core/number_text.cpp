@@ -528,6 +528,28 @@ QString ToLocalDecimalSeparator(const QString& Text)
     return result;
 }
 
+QString NumbersWithOwnSeparator(const QString& Text)
+{
+    QString result = Text;
+    const auto isDigit = [&result](qsizetype i) { return i >= 0 && i < result.size() && IsAsciiDigit(result[i]); };
+    const auto isSeparator
+        = [&result](qsizetype i) { return i >= 0 && i < result.size() && (result[i] == u'.' || result[i] == u','); };
+    for (qsizetype i = 1; i + 1 < result.size(); ++i) {
+        if (result[i] != ForeignDecimalSeparator || !isDigit(i - 1) || !isDigit(i + 1))
+            continue;
+        // The runs of digits on either side end in no other separator before a digit.
+        qsizetype left = i - 1, right = i + 1;
+        while (isDigit(left - 1))
+            --left;
+        while (isDigit(right + 1))
+            ++right;
+        if ((isSeparator(left - 1) && isDigit(left - 2)) || (isSeparator(right + 1) && isDigit(right + 2)))
+            continue;
+        result[i] = OwnDecimalSeparator;
+    }
+    return result;
+}
+
 QString ShownNumberText(const QString& Text)
 {
     double value = 0;

@@ -97,6 +97,11 @@ QString ToLocalDecimalSeparator(const QString& Text);
 // that are no number keep every character, and so does every stored text: this is a
 // display only, the digits as typed are never changed.
 QString ShownNumberText(const QString& Text);
+// A text (a label, a list entry) with the decimal numbers in it written with the own
+// separator: a "." or "," between digits that is a number's only separator becomes the
+// own one ("s = rozpätie / 1,128" shows "/ 1.128" under "."); a date or a list of
+// numbers ("5.3.2026", "1,2,3") and every other character stay as they are.
+QString NumbersWithOwnSeparator(const QString& Text);
 
 // The display mask of a typed number: "0", or "0", the own separator and one "0"
 // for every character after the separator of the normalised text.

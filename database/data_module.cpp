@@ -9,6 +9,7 @@
 #include "database/bde_util.h"
 #include "database/chart_factors.h"
 #include "database/diagram_row_counters.h"
+#include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/server_faults.h"
 #include "platform/db_session.h"
@@ -32,6 +33,9 @@ namespace orvek {
 namespace {
 
 constexpr const char* kSessionName = "SessionOrvek_1";
+// A failed start: that the database did not open, and where the details are.
+constexpr int kDatabaseNotOpenedText = 24754;
+constexpr int kStartDetailsText = 24753;
 
 } // namespace
 
@@ -76,12 +80,19 @@ void TDataModule1::SetAlias(const QString& name, const QString& folder)
 
 void TDataModule1::FailStart(const QString& reason)
 {
+    // The error log keeps the whole account: the session's folders and the cause.
     DatabaseErrorText = QStringLiteral("Exception:\nTemporaryFilePath=") + TempDir + QStringLiteral("\nDatabasePath=")
         + DatabaseDir + QStringLiteral("\nSessionOrvek.Active:=cYes");
     if (!reason.isEmpty())
         DatabaseErrorText += QLatin1Char('\n') + reason;
-    ShowMessage(DatabaseErrorText);
     AppendLogBlock(QString::fromLatin1(kErrorLogFile), DatabaseErrorText);
+    // The user reads the cause first (a server's failure is a whole message of its own),
+    // and where the details are.
+    QString shown = IsServerLocation(DatabaseDir) && !reason.isEmpty() ? reason : GetString(kDatabaseNotOpenedText);
+    if (!IsServerLocation(DatabaseDir) && !reason.isEmpty())
+        shown += QStringLiteral("\n\n") + reason.trimmed();
+    shown += QStringLiteral("\n\n") + GetString(kStartDetailsText, { AppDir + QString::fromLatin1(kErrorLogFile) });
+    ShowMessage(shown);
     CloseDatabase();
 }
 
@@ -144,19 +155,20 @@ void TDataModule1::OpenDatabase()
     // A server database that holds tables, none of them the program's, belongs to
     // another program: nothing is created in it.
     if (server) {
-        QStringList present;
+        QStringList present, foreign;
         {
             QSqlDatabase db = session_->Database(AliasDB, false, &reason);
             present = TableNames(db);
+            foreign = ForeignTableNames(db);
         }
         const QStringList required = RequiredTables();
         const bool ours = std::any_of(required.begin(), required.end(),
             [&](const QString& table) { return present.contains(table, Qt::CaseInsensitive); });
-        if (!present.isEmpty() && !ours) {
+        if (!foreign.isEmpty() && !ours) {
             FailStart(ServerOpenFailureText(DatabaseDir,
                 QStringLiteral("The database %1 %2 (%3) and none of this program's")
                     .arg(ServerLabel(DatabaseDir), QLatin1String(kOtherSchemaText),
-                        present.mid(0, 5).join(QStringLiteral(", ")))));
+                        foreign.mid(0, 5).join(QStringLiteral(", ")))));
             return;
         }
     }
@@ -230,7 +242,9 @@ bool TDataModule1::OpenTablesSteps(QString* error)
             },
             error))
         return false;
-    // 2. The declared sizes of the user fields.
+    // 2. The declared sizes of the user fields (and of every text column, read again
+    // when first needed).
+    ForgetFieldSizes();
     if (!session_->MayOpenTable(db, QStringLiteral("Administration"))) {
         SetError(error, QStringLiteral("The password of table Administration is not known"));
         return false;

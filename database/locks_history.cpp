@@ -99,14 +99,18 @@ bool TDataModule1::LockItem(bool* changedSinceLoaded)
 {
     if (changedSinceLoaded)
         *changedSinceLoaded = false;
+    lockError_.clear();
     if (ItemID() <= 0)
         return true;
     if (CurrentUserID <= 0)
         return false;
     QString error;
     QSqlDatabase db = session_->Database(AliasDB, false, &error);
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        lockError_ = error;
+        AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("LockItem: ") + error);
         return false;
+    }
     int owner = 0;
     switch (TryLockRow(db, ItemTable(), ItemID(), CurrentUserID, LoadedItemChangeCounter, &owner, &error)) {
     case LockOutcome::Taken:
@@ -122,6 +126,7 @@ bool TDataModule1::LockItem(bool* changedSinceLoaded)
     case LockOutcome::Failed:
         break;
     }
+    lockError_ = error;
     AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("LockItem: ") + error);
     return false;
 }
@@ -168,6 +173,7 @@ TStoreRowInsert TDataModule1::TakeHistoryStep()
     const QDateTime now = Now();
     TStoreRowInsert row;
     row.Table = CurrentDiagramKind ? QStringLiteral("HistoryTemplate") : QStringLiteral("History");
+    row.RowCount = 1;
     row.Columns = QStringList { QStringLiteral("GroupID"), QStringLiteral("PracovnikID"), QStringLiteral("LoginID"),
         QStringLiteral("DiagramID"), QStringLiteral("Datum"), QStringLiteral("Cas"), QStringLiteral("OriginalValues"),
         QStringLiteral("NewValues"), QStringLiteral("PracovnikMeno"), QStringLiteral("DiagramName") };
@@ -180,6 +186,20 @@ TStoreRowInsert TDataModule1::TakeHistoryStep()
         now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(QStringLiteral("HH:mm:ss.zzz")),
         original, changed, CurrentUserName, itemID };
     return row;
+}
+
+void TDataModule1::KeepHistory()
+{
+    const bool templates = CurrentDiagramKind;
+    keptHistory_[templates ? 1 : 0].Append(TakeHistoryStep());
+}
+
+TStoreRowInsert TDataModule1::TakeKeptHistory(bool templates)
+{
+    TStoreRowInsert& kept = keptHistory_[templates ? 1 : 0];
+    TStoreRowInsert taken = kept;
+    kept = TStoreRowInsert {};
+    return taken;
 }
 
 bool TDataModule1::WriteHistory()

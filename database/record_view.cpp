@@ -62,12 +62,17 @@ void TRecordView::BuildTreeQuery()
 
 bool TRecordView::ApplyTreeQuery(QString* error)
 {
-    Close();
-    if (TreeSQL.Sql.isEmpty())
+    listKept_ = false;
+    if (TreeSQL.Sql.isEmpty()) {
+        Close();
         return false;
+    }
     query_.SQL = TreeSQL.Sql;
     query_.Params = TreeSQL.Values;
-    return query_.Open(error);
+    const bool opened = query_.Reopen(error, &listKept_);
+    if (!listKept_)
+        currentRow_ = -1;
+    return opened;
 }
 
 void TRecordView::RefreshGrid(int recordID)
@@ -75,6 +80,8 @@ void TRecordView::RefreshGrid(int recordID)
     MainTimerPause pause;
     RecordGridSortFields = RecordSortFieldsFromColumnFields(RecordGridDescriptors, ColumnFields);
     MainWindowService* window = MainWindow();
+    if (listKept_)
+        return;
     if (RowCount() == 0) {
         GridRecordCount = 0;
         currentRow_ = -1;
@@ -104,13 +111,14 @@ void TRecordView::RefreshRecordView()
     MainWindowService* window = MainWindow();
     // The shown record is left through the timer's own path, so its lock is released
     // and a modified or undone state is saved instead of being dropped.
-    if (window) {
-        if (window->FModified())
-            window->SaveRecordDiagram();
-        window->RequestRecordReload();
-    }
+    if (window && window->FModified())
+        window->SaveRecordDiagram();
     BuildTreeQuery();
     ApplyTreeQuery();
+    if (listKept_)
+        return;
+    if (window)
+        window->RequestRecordReload();
     RefreshGrid(0);
 }
 

@@ -48,15 +48,21 @@ public:
     // "0"), then refreshes the main window's status bar for the owner shown.
     void BuildTreeQuery();
     // Runs TreeSQL; a statement that fails leaves the list closed, which shows as an
-    // empty grid. False when the list is closed afterwards.
+    // empty grid. A server that cannot answer (an outage) leaves the list as it was
+    // instead (ListKept). False when the statement did not run.
     bool ApplyTreeQuery(QString* error = nullptr);
+    // The last ApplyTreeQuery kept the list because the server could not answer: the
+    // grid, its current row and the shown diagram stay as they are until a query runs.
+    bool ListKept() const { return listKept_; }
     // Sorts the list by the shown columns and makes record RecordID current (0: the
     // first row). An empty list clears the main window's diagram, undo and equations
-    // page. The main timer is stopped meanwhile and restored on every exit.
+    // page; a kept list (ListKept) stays as it is. The main timer is stopped meanwhile
+    // and restored on every exit.
     void RefreshGrid(int recordID);
     // The standard reaction to a change of folder, group, view, search or record set:
-    // a modified shown diagram is saved first, the main window is asked to reload the
-    // current row on its next tick, and the list is built, run and sorted anew.
+    // a modified shown diagram is saved first, the list is built, run and sorted anew,
+    // and the main window is asked to reload the current row on its next tick; a kept
+    // list leaves the shown record where it is.
     void RefreshRecordView();
     // Makes the row of record RecordID current; with 0 the first row, whose ID is
     // written back. The row, or -1 when there is none.
@@ -81,6 +87,7 @@ private:
     DatabaseSession* session_;
     TSortableQuery query_;
     int currentRow_ = -1;
+    bool listKept_ = false;
 };
 
 } // namespace orvek

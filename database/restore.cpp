@@ -31,6 +31,7 @@
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
+#include "platform/lock_file.h"
 #include "platform/server_copy.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
@@ -182,31 +183,6 @@ void SettleLocked(const QString& folder)
     RemoveWorkingFiles(folder);
 }
 
-// The tables of the server database Db that are the program's own: those of the empty
-// database, the folder tables of every group and the table passwords. A restore
-// replaces these; a table the lab keeps beside them is left alone.
-QStringList ProgramTablesOnServer(QSqlDatabase& db)
-{
-    QStringList known;
-    {
-        const QString connection = QStringLiteral("RestoreEmptyTables");
-        {
-            QSqlDatabase empty = OpenFolderDatabase(connection, EmptyDatabaseDir, false);
-            if (empty.isOpen())
-                known = TableNames(empty);
-        }
-        CloseFolderDatabase(connection);
-    }
-    known << QString::fromLatin1(kTablePasswordTable);
-    static const QRegularExpression folderTable(
-        QStringLiteral("^(MeasureID|TemplateID)\\d+$"), QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (const QString& table : TableNames(db))
-        if (known.contains(table, Qt::CaseInsensitive) || folderTable.match(table).hasMatch())
-            tables << table;
-    return tables;
-}
-
 // Restores the server database of Session from the checked backup file SourcePath:
 // the program's tables are replaced by the backup's in one write transaction of the
 // server, so that a failure, a stop or a lost connection leaves the server as it was.
@@ -225,7 +201,7 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         db,
         [&](QString* workError) {
             return ReplaceServerTablesInTransaction(
-                       db, sourcePath, ProgramTablesOnServer(db),
+                       db, sourcePath, TableNames(db),
                        [window](int done, int total) {
                            Step("copy step");
                            if (!window)
@@ -262,10 +238,9 @@ bool SettleInterruptedRestore(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return true;
-    QLockFile lock(QDir(folder).filePath(kRestoreLock));
     // Only a holder that has died gives its lock up; a restore may take long.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(QDir(folder).filePath(kRestoreLock));
+    if (!lock)
         return false;
     SettleLocked(folder);
     return true;
@@ -328,9 +303,8 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         return ok;
     }
     const QDir live(DatabaseDir);
-    QLockFile lock(live.filePath(kRestoreLock));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock));
+    if (!lock) {
         SetError(error, QStringLiteral("Another restore of %1 is running").arg(DatabaseDir));
         return false;
     }

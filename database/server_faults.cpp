@@ -1,6 +1,7 @@
 #include "database/server_faults.h"
 
 #include "core/string_table.h"
+#include "platform/dialogs.h"
 #include "platform/server_faults.h"
 #include "platform/sql_engine.h"
 
@@ -13,6 +14,9 @@ constexpr int kServerAnswerText = 24058;
 constexpr int kNoFallBackText = 24055;
 constexpr int kConnectionLostMessage = 24056;
 constexpr int kOtherSchemaMessage = 24057;
+constexpr int kServerOutageText = 24750;
+constexpr int kServerBackText = 24751;
+constexpr int kDatabaseBusyText = 24752;
 
 // The advice for a fault the connection's error names; 0 when there is none.
 int HintText(TServerFault fault)
@@ -29,6 +33,38 @@ int HintText(TServerFault fault)
     default:
         return 0;
     }
+}
+
+// The server's words, with the advice for a refused connection (a password changed
+// meanwhile) where there is one.
+QString ServerAnswer(const QString& error)
+{
+    QString text = GetString(kServerAnswerText) + QLatin1Char('\n') + error.trimmed();
+    if (const int hint = HintText(ServerFaultOf(error, true)))
+        text = GetString(hint) + QStringLiteral("\n\n") + text;
+    return text;
+}
+
+QString BusyText()
+{
+    return GetString(kDatabaseBusyText, { QString::number((BusyTimeoutMs() + 999) / 1000) });
+}
+
+// The cause of an outage of Location that begins with Error (the outage's own when one
+// is under way).
+QString OutageCause(const QString& location, const QString& error)
+{
+    QString cause;
+    if (InServerOutage(location, &cause) && !cause.isEmpty())
+        return cause;
+    return error;
+}
+
+bool IsOutage(const QString& location, const QString& error)
+{
+    if (!IsServerLocation(location))
+        return false;
+    return InServerOutage(location) || IsConnectionFault(error);
 }
 
 } // namespace
@@ -60,10 +96,39 @@ QString ServerOpenFailureText(const QString& location, const QString& error)
 
 QString StoreFailureReason(const QString& location, const QString& error)
 {
-    if (!IsServerLocation(location) || ServerFaultOf(error) != TServerFault::ConnectionLost)
+    if (ServerFaultOf(error) == TServerFault::Busy)
+        return BusyText();
+    if (!IsOutage(location, error))
         return error;
+    AnnounceServerOutage(location);
     return GetString(kConnectionLostMessage, { ServerLabel(location) }) + QStringLiteral("\n\n")
-        + GetString(kServerAnswerText) + QLatin1Char('\n') + error.trimmed();
+        + ServerAnswer(OutageCause(location, error));
+}
+
+QString ServerFaultReason(const QString& location, const QString& error)
+{
+    if (ServerFaultOf(error) == TServerFault::Busy)
+        return BusyText();
+    if (!IsOutage(location, error))
+        return QString();
+    AnnounceServerOutage(location);
+    return GetString(kServerOutageText, { ServerLabel(location) }) + QStringLiteral("\n\n")
+        + ServerAnswer(OutageCause(location, error));
+}
+
+void ShowServerOutageNotice(const QString& location, bool lost, bool announced)
+{
+    if (lost) {
+        QString cause;
+        if (!InServerOutage(location, &cause) || !AnnounceServerOutage(location))
+            return;
+        MessageDlg(
+            GetString(kServerOutageText, { ServerLabel(location) }) + QStringLiteral("\n\n") + ServerAnswer(cause),
+            TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    if (announced && !InServerOutage(location))
+        MessageDlg(GetString(kServerBackText, { ServerLabel(location) }), TMsgDlgType::mtInformation, mbOK);
 }
 
 } // namespace orvek

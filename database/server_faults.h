@@ -17,8 +17,21 @@ QString ServerLabel(const QString& location);
 QString ServerOpenFailureText(const QString& location, const QString& error);
 
 // The reason shown under a failed store: for a lost connection to the server of
-// Location, that nothing was stored and how to go on, with Error; any other Error as
-// it is.
+// Location, that nothing was stored and how to go on, with Error (the outage counts as
+// told); for a store that waited too long for another workstation, that the database
+// stayed busy (the same on both engines); any other Error as it is.
 QString StoreFailureReason(const QString& location, const QString& error);
+
+// The reason shown under another read or write that failed with Error: for an outage
+// of the server of Location, which server and why, that the windows keep what they
+// show and that the program connects again at the next action (the outage counts as
+// told); for a wait too long for another workstation, that the database stayed busy;
+// empty for any other Error.
+QString ServerFaultReason(const QString& location, const QString& error);
+
+// Tells the user of an outage of the server of Location that no message named yet
+// (Lost), or that the server answers again after an outage the user was told of
+// (Announced). Shown from the event loop, after whatever failed has ended.
+void ShowServerOutageNotice(const QString& location, bool lost, bool announced);
 
 } // namespace orvek

@@ -5,6 +5,7 @@
 #include "platform/collation.h"
 #include "platform/db_session.h"
 #include "platform/error_text.h"
+#include "platform/server_faults.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -86,7 +87,7 @@ bool TSortableQuery::Open(QString* error)
     if (!ExecBound(
             query, QStringLiteral("ATTACH DATABASE ? AS answer"), { FolderDatabasePath(AnswerDirectory) }, error))
         return false;
-    query.exec(QStringLiteral("PRAGMA answer.synchronous=OFF"));
+    ExecBound(query, QStringLiteral("PRAGMA answer.synchronous=OFF"));
     // The answer table is private to this process: writing it needs no lock on the
     // shared database, which is only read, and no sync to disk, since it is thrown
     // away with the list.
@@ -102,7 +103,7 @@ bool TSortableQuery::Open(QString* error)
         && ExecBound(
             query, QStringLiteral("CREATE TABLE answer.") + answer + QStringLiteral(" AS ") + SQL, Params, error);
     query.finish();
-    query.exec(QStringLiteral("DETACH DATABASE answer"));
+    ExecBound(query, QStringLiteral("DETACH DATABASE answer"));
     if (!ok)
         return false;
     return OpenCursor(error);
@@ -134,8 +135,36 @@ QString AnswerColumnType(QMetaType type)
 
 } // namespace
 
-bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
+bool TSortableQuery::Reopen(QString* error, bool* kept)
 {
+    if (kept)
+        *kept = false;
+    if (active_ && session_ && !RequestLive && IsServerLocation(session_->AliasFolder(DatabaseName))) {
+        QString why;
+        QSqlDatabase source = session_->Database(DatabaseName, false, &why);
+        bool written = false;
+        if (source.isOpen() && CopyServerAnswer(source, &why, &written)) {
+            rows_.clear();
+            rowids_.clear();
+            return OpenCursor(error);
+        }
+        SetError(error, why);
+        if (!written && IsConnectionFault(why)) {
+            if (kept)
+                *kept = true;
+            return false;
+        }
+        Close();
+        return false;
+    }
+    Close();
+    return Open(error);
+}
+
+bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error, bool* written)
+{
+    if (written)
+        *written = false;
     QSqlDatabase answers = AnswerDatabase(true, error);
     if (!answers.isOpen())
         return false;
@@ -160,6 +189,8 @@ bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
         marks << QStringLiteral("?");
     }
     const QString table = QuoteName(AnswerTable());
+    if (written)
+        *written = true;
     return Post(
         answers,
         [&](QString* workError) {
@@ -171,8 +202,8 @@ bool TSortableQuery::CopyServerAnswer(QSqlDatabase& source, QString* error)
                     {}, workError))
                 return false;
             if (!PrepareQuery(write,
-                    QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", "))
-                        + QLatin1Char(')'))) {
+                    QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (")
+                        + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))) {
                 SetError(workError, write.lastError().text());
                 return false;
             }
@@ -295,7 +326,8 @@ bool TSortableQuery::SortAnswerTable(int fieldCount, const QVector<int>& fieldNu
     // (ties keep the answer's order), and the answer table is written again in the new
     // order, as sorting it in place would leave it.
     const qsizetype count = rows_.size();
-    std::vector<std::vector<SortValue>> keys(static_cast<size_t>(count), std::vector<SortValue>(static_cast<size_t>(fieldCount)));
+    std::vector<std::vector<SortValue>> keys(
+        static_cast<size_t>(count), std::vector<SortValue>(static_cast<size_t>(fieldCount)));
     for (int k = 0; k < fieldCount; ++k) {
         const bool fold = caseInsensitive.value(k);
         QHash<QString, QByteArray> textKeys;
@@ -370,9 +402,9 @@ bool TSortableQuery::SortAnswerTable(int fieldCount, const QVector<int>& fieldNu
                                 + QStringLiteral(" WHERE 0"),
                             {}, workError)
                         && ExecBound(query,
-                            QStringLiteral("INSERT INTO ") + sorted + QStringLiteral(" SELECT t.* FROM json_each(?) AS j ")
-                                + QStringLiteral("JOIN ") + table
-                                + QStringLiteral(" AS t ON t.rowid = j.value ORDER BY j.key"),
+                            QStringLiteral("INSERT INTO ") + sorted
+                                + QStringLiteral(" SELECT t.* FROM json_each(?) AS j ") + QStringLiteral("JOIN ")
+                                + table + QStringLiteral(" AS t ON t.rowid = j.value ORDER BY j.key"),
                             { QString::fromLatin1(rowids) }, workError)
                         && ExecBound(query, QStringLiteral("DROP TABLE ") + table, {}, workError)
                         && ExecBound(query,

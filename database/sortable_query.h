@@ -47,6 +47,11 @@ public:
     // Runs the statement into the answer table and opens the cursor on it. False with
     // Error (nothing left open) on a failure; a live result is refused.
     bool Open(QString* error = nullptr);
+    // Runs the statement anew over an open answer, as Close and Open do; but when a server
+    // database cannot answer (an outage: the connection was lost or does not open), the
+    // answer stays open with the rows it had, Kept says so and False is returned with
+    // Error.
+    bool Reopen(QString* error = nullptr, bool* kept = nullptr);
     // Closes the cursor and, when AnswerDelete, drops the answer table.
     void Close();
     bool Active() const { return active_; }
@@ -76,8 +81,9 @@ public:
 private:
     bool OpenCursor(QString* error);
     // The statement run on a server database: its answer is copied into the answer
-    // table of the answer folder (a local database) in the answer's order.
-    bool CopyServerAnswer(QSqlDatabase& source, QString* error);
+    // table of the answer folder (a local database) in the answer's order. Written says
+    // whether the answer table was touched (the server answered).
+    bool CopyServerAnswer(QSqlDatabase& source, QString* error, bool* written = nullptr);
     QString AnswerConnection() const;
     QSqlDatabase AnswerDatabase(bool createMissing, QString* error = nullptr) const;
 

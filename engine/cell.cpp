@@ -128,6 +128,15 @@ void TCell::Changed()
 // The cells' 100 ms polling, driven by one timer for all shown cells. A timer per cell
 // made reading and freeing a large model quadratic in the event loop's timer list. The
 // timer runs while some cell polls. Cells shown by a host live in the window thread.
+//
+// A tick of a cell with nothing to do changes nothing, so the poll ticks only the cells
+// that may have work: those woken since the last poll (a change to pass on or a child to
+// delete set, a cell that starts to poll), the cell under the mouse while it shows the
+// hover colour, and every polled cell while a cell command is armed (the cursors follow
+// the command) or when the commands or the cell colours changed. A shown record thus
+// costs nothing while nothing happens, however large it is. The tree's own operations
+// (adding, removing, expanding) bring the expand buttons of shown cells up to date
+// themselves; a hidden cell's button is brought up to date by its first tick once shown.
 class TCellTicker {
 public:
     static TCellTicker& Instance()
@@ -142,6 +151,7 @@ public:
             return;
         cell->FTickerSlot = qsizetype(cells_.size());
         cells_.push_back(cell);
+        Wake(cell);
         if (!timer_) {
             timer_ = std::make_unique<QTimer>();
             timer_->setInterval(100);
@@ -161,32 +171,107 @@ public:
         last->FTickerSlot = slot;
         cells_.pop_back();
         cell->FTickerSlot = -1; // after the move, which is the cell itself when it was last
-        if (ticking_)
+        awakeSet_.remove(cell);
+        if (ticking_ > 0)
             removedInTick_.insert(cell);
-        if (cells_.empty())
+        if (cells_.empty()) {
             timer_->stop();
+            awake_.clear();
+        }
     }
 
-private:
+    void Wake(TCell* cell)
+    {
+        // A cell that does not poll is woken when it starts to.
+        if (cell->FTickerSlot < 0 || awakeSet_.contains(cell))
+            return;
+        awakeSet_.insert(cell);
+        awake_.push_back(cell);
+    }
+
     void Tick()
     {
-        // A tick may free cells or make new ones; the cells polled now are those that
-        // polled when the tick began and have not left since.
-        const std::vector<TCell*> due = cells_;
-        ticking_ = true;
-        for (TCell* cell : due) {
-            if (removedInTick_.isEmpty() || !removedInTick_.contains(cell))
-                cell->TimerTick();
+        const Inputs inputs = CurrentInputs();
+        const bool everyCell = inputs.commandPending || inputs != lastInputs_;
+        lastInputs_ = inputs;
+        // A tick may free cells or make new ones, and a dialog opened inside runs nested
+        // ticks; the cells ticked now are those due when the tick began that have not
+        // left since and are not working on their own tick. Cells woken meanwhile wait
+        // for the next poll, so a change climbs one level of the tree a poll.
+        std::vector<TCell*> due;
+        if (everyCell) {
+            due = cells_;
+        } else {
+            // A cell freed since it was woken has left the set (and a new cell made in
+            // its place may stand twice in the list).
+            due.reserve(awake_.size());
+            for (TCell* cell : awake_)
+                if (awakeSet_.remove(cell))
+                    due.push_back(cell);
         }
-        ticking_ = false;
-        removedInTick_.clear();
+        awake_.clear();
+        awakeSet_.clear();
+        ++ticking_;
+        for (TCell* cell : due) {
+            if (Removed(cell) || !cell->FTimerEnabled)
+                continue;
+            ++ticksRun_;
+            cell->TimerTick();
+            if (!Removed(cell) && cell->FTimerEnabled && StillHasWork(*cell))
+                Wake(cell);
+        }
+        if (--ticking_ == 0)
+            removedInTick_.clear();
     }
+
+    quint64 TicksRun() const { return ticksRun_; }
+
+private:
+    // What every cell's tick reads besides the cell itself.
+    struct Inputs {
+        bool commandPending = false;
+        std::array<bool, 5> commands {};
+        std::array<quint32, 6> colors {};
+        bool operator==(const Inputs&) const = default;
+    };
+    static Inputs CurrentInputs()
+    {
+        return { IsCellCommandPending(),
+            { CmdReplaceFromDatabase, CmdQuantityToNewEquation, CmdDeleteCell, CmdToggleActive, CmdEquationToQuantity },
+            CurrentCellColors() };
+    }
+    // A cell ticked while a change or deletion waits (the tree was being evaluated), or
+    // while it shows the hover colour under the mouse, looks again on the next poll.
+    static bool StillHasWork(const TCell& cell)
+    {
+        return cell.FReloaded || cell.FPendingDelete || (HoveredCell == &cell && cell.FBox.Color == CellColorChecked);
+    }
+    bool Removed(TCell* cell) const { return !removedInTick_.isEmpty() && removedInTick_.contains(cell); }
 
     std::unique_ptr<QTimer> timer_;
     std::vector<TCell*> cells_;
+    std::vector<TCell*> awake_;
+    QSet<TCell*> awakeSet_;
     QSet<TCell*> removedInTick_;
-    bool ticking_ = false;
+    Inputs lastInputs_ = CurrentInputs();
+    int ticking_ = 0;
+    quint64 ticksRun_ = 0;
 };
+
+void WakeCellPoll(TCell* cell)
+{
+    TCellTicker::Instance().Wake(cell);
+}
+
+void PollShownCells()
+{
+    TCellTicker::Instance().Tick();
+}
+
+quint64 PolledCellTicks()
+{
+    return TCellTicker::Instance().TicksRun();
+}
 
 void TCell::SetTimerEnabled(bool enabled)
 {

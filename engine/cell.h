@@ -65,6 +65,41 @@ struct TExpandButtonData : TCellPanel { // Rect relative to the box
     QString Caption = "+";
 };
 
+// Tells the poll of the shown cells that Cell has work for its next tick.
+void WakeCellPoll(TCell* cell);
+// One poll of the shown cells, what their 100 ms timer runs: every cell that has work
+// (a change to pass on, a child to delete, a button or colour to bring up to date),
+// every shown cell while a cell command is armed or after the commands or the cell
+// colours changed, and none while nothing happens.
+void PollShownCells();
+// How many cell ticks the poll has run (for benchmarks and tests).
+quint64 PolledCellTicks();
+
+// A field of a cell that the cell's next tick serves (FReloaded, FPendingDelete). It
+// reads and is assigned as the plain value; setting it wakes the cell's poll, so that
+// the poll need not look at every cell on every tick.
+template <typename T> class TPolledField {
+public:
+    explicit TPolledField(TCell* owner)
+        : owner_(owner)
+    {
+    }
+    TPolledField(const TPolledField&) = delete;
+    TPolledField& operator=(const TPolledField& other) { return *this = other.value_; }
+    TPolledField& operator=(T value)
+    {
+        value_ = value;
+        if (value)
+            WakeCellPoll(owner_);
+        return *this;
+    }
+    operator T() const { return value_; }
+
+private:
+    TCell* owner_;
+    T value_ {};
+};
+
 // Program-wide state of the cell tree.
 inline TCell* HoveredCell = nullptr;
 inline bool CellTreeChanged = false;
@@ -333,7 +368,7 @@ public:
     TCellPanel FVertLine;
     TExpandButtonData FExpandButton;
     int FId = 0;
-    TCell* FPendingDelete = nullptr;
+    TPolledField<TCell*> FPendingDelete { this };
     QString FIndent;
     TStringRec FCellComment;
     TStringRec FQuantityName;
@@ -342,7 +377,7 @@ public:
     QString FEquation;
     quint8 FEquationLock = 0;
     QString FSheetFormula;
-    bool FReloaded = false;
+    TPolledField<bool> FReloaded { this };
     int FSourceCounter = 0;
 
 private:

@@ -195,7 +195,7 @@ void TCell::DeleteAllChildren()
     TSuspendedUpdates suspended(FHost);
     while (!FChildren.empty())
         RemoveChild(FChildren.back().get());
-    FVertLine.Rect.setHeight(0);
+    FitVertLine();
     RefreshDisplay();
 }
 
@@ -247,6 +247,7 @@ void TCell::SetExpanded(bool value)
                 FParent->ShiftCellsBelow(FBox.Rect.top(), value ? D : -D);
         }
         FVertLine.Visible = FVisible && FExpanded;
+        Changed();
     }
     UpdateExpandButton();
 }
@@ -340,9 +341,17 @@ void TCell::UpdateExpandButton()
 {
     if (!FVisible)
         return;
-    FExpandButton.Visible = !FChildren.empty();
+    const bool buttonVisible = !FChildren.empty();
+    const QChar sign = FExpanded ? u'-' : u'+';
+    // The timer calls this on every tick: a cell whose button is as it was is not
+    // marked changed, so that its box is not drawn again.
+    const QString& caption = FExpandButton.Caption;
+    if (FExpandButton.Visible == buttonVisible && FVertLine.Visible == FExpanded && caption.size() == 1
+        && caption.front() == sign)
+        return;
+    FExpandButton.Visible = buttonVisible;
     FVertLine.Visible = FExpanded;
-    FExpandButton.Caption = FExpanded ? "-" : "+";
+    FExpandButton.Caption = QString(sign);
     Changed();
 }
 
@@ -358,8 +367,9 @@ void TCell::FitCaption()
     try {
         const QString name = DefaultFontSize > 0 ? FCellName.Text : QString();
         const int available = FBox.Rect.width() - (FExpandButton.Visible ? FExpandButton.Rect.width() : 0);
+        QString caption;
         if (MeasuredCaptionWidth(name) < available) {
-            FBox.Caption = " " + name.trimmed();
+            caption = " " + name.trimmed();
         } else {
             // The longest prefix up to a blank (or the whole name) that fits; widths grow
             // with the prefix, so the scan stops at the first that does not.
@@ -372,15 +382,20 @@ void TCell::FitCaption()
                     break;
                 best = prefix;
             }
-            FBox.Caption = best.isEmpty() ? QStringLiteral("...") : " " + best.trimmed() + "...";
+            caption = best.isEmpty() ? QStringLiteral("...") : " " + best.trimmed() + "...";
         }
-        Changed();
+        if (caption != FBox.Caption) {
+            FBox.Caption = caption;
+            Changed();
+        }
     } catch (...) {
     }
 }
 
 void TCell::ApplyHighlightColour()
 {
+    const quint32 colorBefore = FBox.Color;
+    const bool bevelBefore = FBox.InnerBevelLowered;
     const bool hasChildren = !FChildren.empty();
     auto set = [](const auto& s) { return !s.isEmpty(); };
     bool filled = false;
@@ -436,14 +451,20 @@ void TCell::ApplyHighlightColour()
     default:
         break;
     }
-    Changed();
+    if (FBox.Color != colorBefore || FBox.InnerBevelLowered != bevelBefore)
+        Changed();
 }
 
 void TCell::UpdateHint()
 {
-    if (CellHintService* hints = CellHints())
-        FBox.Hint = hints->HintText(*this);
-    Changed();
+    CellHintService* hints = CellHints();
+    if (!hints)
+        return;
+    QString hint = hints->HintText(*this);
+    if (hint != FBox.Hint) {
+        FBox.Hint = std::move(hint);
+        Changed();
+    }
 }
 
 void TCell::SetHighlightMode(quint8 mode)
@@ -504,11 +525,13 @@ void TCell::BoxDblClick()
 
 void TCell::BoxMouseMove()
 {
-    if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky) {
+    if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky && FBox.Color != CellColorChecked) {
         FBox.Color = CellColorChecked;
         // The next calculation gives the box its own colour again.
         MarkChanged();
         Changed();
+        // The tick after the mouse has left ends the hover colour.
+        WakeCellPoll(this);
     }
     HoveredCell = this;
 }
@@ -522,7 +545,9 @@ void TCell::ExpandButtonClick()
 
 void TCell::TimerTick()
 {
-    SetTimerEnabled(false);
+    // The timer stands still while the tick works, so that a dialog opened inside cannot
+    // start a nested tick of this cell; the cell keeps its place among the polled cells.
+    FTimerEnabled = false;
     if (!TreeEvaluationRunning)
         Guarded([this] { TimerTickBody(); });
     // The cell may have been hidden meanwhile; a hidden cell's timer stays stopped.

@@ -298,6 +298,65 @@ void EvaluateEquationWithValues(const QString& Equation, int Count, const TSymbo
     }
 }
 
+namespace {
+
+bool IsOperatorChar(QChar c)
+{
+    return QStringView(u"()*+-/;^=").contains(c);
+}
+
+} // namespace
+
+QString TypedNumberItem(const QString& typed, const QString& item)
+{
+    // The scan's items are the runs between operators without "," and "."; the same run
+    // of the typed text is the one that reads as the item once those are left out.
+    qsizetype start = 0;
+    while (start < typed.size()) {
+        qsizetype end = start;
+        while (end < typed.size() && !IsOperatorChar(typed[end]))
+            ++end;
+        QString run = typed.mid(start, end - start);
+        QString bare = run;
+        bare.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+        if (bare == item) {
+            // An exponent's sign split the number: its digits belong to it.
+            const bool exponent = run.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) && end + 1 < typed.size()
+                && (typed[end] == QLatin1Char('+') || typed[end] == QLatin1Char('-')) && IsAsciiDigit(typed[end + 1]);
+            if (exponent) {
+                qsizetype last = end + 1;
+                while (last < typed.size() && !IsOperatorChar(typed[last]))
+                    ++last;
+                run = typed.mid(start, last - start);
+            }
+            return run;
+        }
+        start = end + 1;
+    }
+    return item;
+}
+
+bool IsNumberWithExponent(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0, digits = 0;
+    while (i < t.size() && (IsAsciiDigit(t[i]) || t[i] == QLatin1Char('.') || t[i] == QLatin1Char(','))) {
+        digits += IsAsciiDigit(t[i]);
+        ++i;
+    }
+    if (digits == 0 || i >= t.size() || (t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E')))
+        return false;
+    ++i;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    if (i >= t.size())
+        return false;
+    for (; i < t.size(); ++i)
+        if (!IsAsciiDigit(t[i]))
+            return false;
+    return true;
+}
+
 // Codes: 0 well formed; 1 brackets do not pair up; 2 no "="; 3 more than one "=";
 // 4 an item starts with a digit but is not a number; 5 "(" after a name that is not an
 // allowed function (the whole name is the error text); 7 a forbidden sign pair; 8 a forbidden character, one above 126,
@@ -313,6 +372,7 @@ int ScanEquation(const QString& Equation, TInfo_o_bunkach_typu_velicina& Vars)
     const qsizetype firstEquals = s.indexOf(QLatin1Char('='));
     if (firstEquals >= 0)
         s = s.mid(firstEquals + 1);
+    const QString typed = s;
 
     if (s.count(QLatin1Char('(')) != s.count(QLatin1Char(')')))
         return 1;
@@ -376,7 +436,7 @@ int ScanEquation(const QString& Equation, TInfo_o_bunkach_typu_velicina& Vars)
         if (IsAsciiDigit(item[0])) {
             for (QChar c : item) {
                 if (!IsAsciiDigit(c)) {
-                    EquationScanError = QStringLiteral(" \"") + item + QLatin1Char('"');
+                    EquationScanError = QStringLiteral(" \"") + TypedNumberItem(typed, item) + QLatin1Char('"');
                     return 4;
                 }
             }

@@ -40,6 +40,14 @@ inline const QStringList ForbiddenSignPairs = { QStringLiteral("--"), QStringLit
     QStringLiteral("/+"), QStringLiteral("-/"), QStringLiteral("/-") };
 inline const QString ForbiddenEquationChars = QStringLiteral("!~`@#$%&\\\u00A7?[]{}<>\":\u00B0");
 
+// The item of a scan (a run between operators, without "," and ".") as Typed (the
+// right side without blanks) holds it: with its decimal separator, and with the sign
+// and digits of an exponent, which the scan split off. Item itself when not found.
+QString TypedNumberItem(const QString& Typed, const QString& Item);
+// A number written with an exponent ("1.15e+1", "2E-6", "1E5"), which formulas do not
+// take: they are written as 0.000002 or 2*10^-6.
+bool IsNumberWithExponent(const QString& Text);
+
 // One symbol and the value text to put in its place.
 struct TSymbolValue {
     QString Symbol;

@@ -69,6 +69,9 @@ void TCellTools::ShowLockedCell(TCell& cell, bool changedSinceLoaded)
         text = GetString(1102, { record_.GetUserFullName(DiagramLockOwnerID) });
     else
         text = GetString(22251);
+    if (!changedSinceLoaded && DiagramLockOwnerID <= 0)
+        if (const QString reason = record_.LockFailureReason(); !reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
     MessageDlg(text, TMsgDlgType::mtInformation, mbCancel);
     ViewProperties(&cell);
 }
@@ -125,7 +128,7 @@ void TCellTools::EditSource(TCell& cell)
 void TCellTools::FinishEdit(TCell& cell, bool changed)
 {
     HistoryNewValues = DescribeOneCell(cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     if (changed)
         RequestRecalculation(cell);
     else

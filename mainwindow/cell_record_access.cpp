@@ -2,6 +2,7 @@
 
 #include "core/common_vars.h"
 #include "database/data_module.h"
+#include "database/server_faults.h"
 
 namespace orvek {
 
@@ -17,6 +18,11 @@ bool DataModuleCellRecord::LockItem(bool* changedSinceLoaded)
     return !DataModule1 || DataModule1->LockItem(changedSinceLoaded);
 }
 
+QString DataModuleCellRecord::LockFailureReason()
+{
+    return DataModule1 ? ServerFaultReason(DatabaseDir, DataModule1->LockError()) : QString();
+}
+
 QString DataModuleCellRecord::GetUserFullName(int userID)
 {
     QString name;
@@ -25,13 +31,14 @@ QString DataModuleCellRecord::GetUserFullName(int userID)
     return name;
 }
 
-bool DataModuleCellRecord::WriteHistory()
+void DataModuleCellRecord::KeepHistory()
 {
-    if (DataModule1)
-        return DataModule1->WriteHistory();
+    if (DataModule1) {
+        DataModule1->KeepHistory();
+        return;
+    }
     HistoryOriginalValues.clear();
     HistoryNewValues.clear();
-    return false;
 }
 
 } // namespace orvek

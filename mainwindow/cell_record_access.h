@@ -16,10 +16,15 @@ public:
     // when another workstation saved the record since it was loaded (ChangedSinceLoaded
     // set), or when the database refused.
     virtual bool LockItem(bool* changedSinceLoaded) = 0;
+    // Why the last LockItem failed when the database refused, in the user's language
+    // (the server and the cause of an outage, a database that stayed busy); empty
+    // otherwise.
+    virtual QString LockFailureReason() { return QString(); }
     virtual QString GetUserFullName(int userID) = 0;
-    // Writes the history row of HistoryOriginalValues and HistoryNewValues and empties
+    // Keeps the history row of HistoryOriginalValues and HistoryNewValues for the store
+    // of the changed diagram, which writes it (TDataModule1::KeepHistory), and empties
     // both.
-    virtual bool WriteHistory() = 0;
+    virtual void KeepHistory() = 0;
 };
 
 // The record of DataModule1. Without a data module every lock is granted and history
@@ -28,8 +33,9 @@ class DataModuleCellRecord : public TCellRecordAccess {
 public:
     bool CanLockItem() override;
     bool LockItem(bool* changedSinceLoaded) override;
+    QString LockFailureReason() override;
     QString GetUserFullName(int userID) override;
-    bool WriteHistory() override;
+    void KeepHistory() override;
 };
 
 } // namespace orvek

@@ -13,6 +13,15 @@ namespace orvek {
 namespace {
 
 constexpr int kTextEquationNotExpression = 23700;
+constexpr int kTextExponentNumber = 25120;
+constexpr int kTextEquationTooDeep = 25122;
+constexpr int kTextEquationTooComplex = 25123;
+
+// The way to write a small number without an exponent, with the results' separator.
+QString SmallNumberExample()
+{
+    return QStringLiteral("0") + OwnDecimalSeparator + QStringLiteral("000002");
+}
 
 } // namespace
 
@@ -75,7 +84,11 @@ TEquationAnalysis AnalyseEquationText(const QString& Text)
         break;
     }
     if (result.Message != 0) {
-        result.Argument = EquationScanError.trimmed();
+        result.Arguments = QStringList { EquationScanError.trimmed() };
+        if (code == 4 && IsNumberWithExponent(EquationScanError.trimmed().remove(QLatin1Char('"')))) {
+            result.Message = kTextExponentNumber;
+            result.Arguments << SmallNumberExample();
+        }
         return result;
     }
     for (int i = 1; i <= symbols.Count; ++i)
@@ -84,24 +97,27 @@ TEquationAnalysis AnalyseEquationText(const QString& Text)
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     if (result.Symbols.isEmpty()) {
         result.Message = 572;
-        result.Argument = text;
+        result.Arguments = QStringList { text };
         return result;
     }
     // What the scanner lets pass and the parser refuses (an operator without its operand,
-    // "c^") is refused with the parser's message: the equation is parsed with every
-    // quantity replaced by 1, and a syntax error names the sides of the equation as typed.
+    // "c^") is refused in a text of ours that quotes the equation as typed: the equation
+    // is parsed with every quantity replaced by 1.
     QString probe = text;
     for (const QString& symbol : result.Symbols)
         SubstituteSymbolValue(probe, symbol, QStringLiteral("1"));
     try {
         QString value;
         EvaluateExpression(probe, value);
-    } catch (const ESyntaxError&) {
+    } catch (const ETooManyNestings&) {
+        result.Message = kTextEquationTooDeep;
+        result.Arguments = QStringList { Text.simplified() };
+    } catch (const EExpressionTooComplex&) {
+        result.Message = kTextEquationTooComplex;
+        result.Arguments = QStringList { Text.simplified() };
+    } catch (const EMathParserError&) {
         result.Message = kTextEquationNotExpression;
-        result.Argument = parser_text::SyntaxErrorMessage(text);
-    } catch (const EMathParserError& error) {
-        result.Message = kTextEquationNotExpression;
-        result.Argument = error.Message();
+        result.Arguments = QStringList { Text.simplified() };
     } catch (const std::exception&) {
         // An arithmetic error of the trial values says nothing about the equation.
     }

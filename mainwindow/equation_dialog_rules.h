@@ -25,15 +25,16 @@ QString FilterEquationText(const QString& Text);
 // the text number to show with Argument (when not empty).
 struct TEquationAnalysis {
     int Message = 0;
-    QString Argument;
+    QStringList Arguments; // of the message, in order
     QString Equation; // the text scanned: filtered, trimmed, without a leading "="
     QStringList Symbols; // in case-insensitive alphabetical order
 };
 
 // Scans the right-hand side: a "=" after its first character gives 154; the scanner's
 // codes give 151, 153, 666, 743, 744 or 745 (the argument the scanner's error text,
-// trimmed); a text without symbols 572; more than 100 symbols a text of ours; a text the
-// scanner passes but the parser refuses a text of ours with the parser's message.
+// trimmed), a number written with an exponent a text of ours naming the way to write it;
+// a text without symbols 572; more than 100 symbols a text of ours; a text the scanner
+// passes but the parser refuses a text of ours that quotes the equation as typed.
 TEquationAnalysis AnalyseEquationText(const QString& Text);
 
 // Equal symbol lists, compared exactly after sorting each.

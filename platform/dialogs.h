@@ -60,6 +60,9 @@ struct PrintDialogRequest {
     bool pageRange = false; // out: the user chose a range of pages
     int copies = 1; // out
     QString outputFile; // out: a PDF file to print into; empty keeps the printer's output
+    // In: the name (no folder, no extension) a file printed into is proposed with;
+    // empty keeps the printer's own proposal.
+    QString documentName;
 };
 
 class DialogHandler {

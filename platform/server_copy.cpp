@@ -375,7 +375,10 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
             QSqlQuery control(db), local(target);
             ok = local.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
                 && local.exec(QStringLiteral("PRAGMA synchronous=FULL")) && local.exec(QStringLiteral("BEGIN"))
-                && control.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                && control.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                // Its tables are read whole, which may take longer than a statement of the
+                // program otherwise may.
+                && control.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
             if (!ok)
                 SetError(error, control.lastError().isValid() ? control.lastError().text() : local.lastError().text());
             ok = ok && WriteSnapshot(db, target, spelling, progress, stopped, error);
@@ -398,8 +401,9 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
 
 namespace {
 
-// The SQLite tables of Source (the counters table and SQLite's own left out) with
-// their statements, in name order.
+// The SQLite tables of Source that are the program's (the counters table left out; a
+// backup an earlier version took may hold another program's table too) with their
+// statements, in name order.
 bool SourceTables(QSqlDatabase& source, QList<std::pair<QString, QString>>& tables, QString* error)
 {
     QSqlQuery query(source);
@@ -409,7 +413,8 @@ bool SourceTables(QSqlDatabase& source, QList<std::pair<QString, QString>>& tabl
             { QString::fromLatin1(kChangeCounterTable) }, error))
         return false;
     while (query.next())
-        tables.append({ query.value(0).toString(), query.value(1).toString() });
+        if (IsProgramTable(query.value(0).toString()))
+            tables.append({ query.value(0).toString(), query.value(1).toString() });
     return true;
 }
 
@@ -471,6 +476,13 @@ bool SetServerIdentity(QSqlDatabase& source, QSqlDatabase& db, const QString& ta
 bool CopyIntoServer(QSqlDatabase& source, QSqlDatabase& db, const QStringList& replaced,
     const DatabaseCopyProgress& progress, bool* stopped, QString* error)
 {
+    // Whole tables are written and indexed, which may take longer than a statement of
+    // the program otherwise may.
+    QSqlQuery unbounded(db);
+    if (!unbounded.exec(QStringLiteral("SET LOCAL statement_timeout = 0"))) {
+        SetError(error, unbounded.lastError().text());
+        return false;
+    }
     QList<std::pair<QString, QString>> tables;
     if (!SourceTables(source, tables, error))
         return false;
@@ -547,10 +559,21 @@ bool ReplaceServerTablesInTransaction(QSqlDatabase& db, const QString& sourcePat
 
 qint64 ServerTablesSize(QSqlDatabase& db)
 {
+    const QStringList tables = TableNames(db);
+    if (tables.isEmpty())
+        return 0;
+    QStringList marks;
+    QVariantList names;
+    for (const QString& table : tables) {
+        marks << QStringLiteral("?");
+        names << table;
+    }
     QSqlQuery query(db);
     if (ExecBound(query,
             QStringLiteral("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0) FROM pg_class c WHERE c.relkind = "
-                           "'r' AND c.relnamespace = to_regnamespace(current_schema())"))
+                           "'r' AND c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (")
+                + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            names)
         && query.next())
         return query.value(0).toLongLong();
     return 0;

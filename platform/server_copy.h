@@ -34,7 +34,7 @@ private:
 // Writes a consistent snapshot of the server database Db into a new SQLite file
 // TargetPath (made with kDatabaseFileMode): everything is read in one read-only
 // transaction that sees one moment of the server (REPEATABLE READ), so a backup taken
-// while other workstations store is whole. The file gets every table of the server
+// while other workstations store is whole. The file gets every table of the program
 // (with its declared column types, keys, defaults, indexes and rows, names as Spelling
 // spells them), the autoinc counters past every ID the server gave, the change-counter
 // table and triggers, and the server's user version. Progress is asked after each
@@ -45,7 +45,8 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
 
 // Inside the caller's write transaction on the server database Db (see Post): drops
 // the server's tables named in Replaced (those the SQLite file SourcePath lacks go
-// too), makes every table of SourcePath with its rows, keys and indexes, sets each
+// too), makes every table of the program (see IsProgramTable) that SourcePath holds
+// with its rows, keys and indexes, sets each
 // identity past the source's autoinc counter and largest ID, installs the change
 // counters, raises every change counter (so that other workstations notice), and
 // writes the source's user version. Tables not named in Replaced and not in the source
@@ -54,7 +55,8 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
 bool ReplaceServerTablesInTransaction(QSqlDatabase& db, const QString& sourcePath, const QStringList& replaced,
     const DatabaseCopyProgress& progress = {}, bool* stopped = nullptr, QString* error = nullptr);
 
-// The bytes the tables (with indexes and long values) of the server database take.
+// The bytes the program's tables (with indexes and long values) of the server database
+// take.
 qint64 ServerTablesSize(QSqlDatabase& db);
 
 } // namespace orvek

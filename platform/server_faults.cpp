@@ -3,6 +3,8 @@
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,7 +22,132 @@ bool ContainsAny(const QString& text, std::initializer_list<const char*> phrases
     return false;
 }
 
+constexpr const char* kLocationProperty = "orvekServerLocation";
+
+int g_busyTimeoutMs = 10000;
+
+struct OutageState {
+    bool reached = false;
+    bool lost = false;
+    bool announced = false;
+    QString cause;
+};
+QMutex g_outageMutex;
+QHash<QString, OutageState> g_outages;
+ServerOutageHandler g_outageHandler;
+
+// The words of a failed statement whose connection is closed: the driver's own, or,
+// when it gave none (a statement sent on a connection that had broken before), that.
+QString LostCause(const QString& error, const QSqlDriver* driver)
+{
+    QString cause = error.trimmed();
+    if (cause.isEmpty() && driver)
+        cause = driver->lastError().text().trimmed();
+    if (cause.isEmpty())
+        cause = QStringLiteral("no connection to the server");
+    return cause;
+}
+
+QString LostError(const QString& error, const QSqlDriver* driver)
+{
+    const QString cause = LostCause(error, driver);
+    NoteServerLost(ServerLocationOf(driver), cause);
+    return QString::fromLatin1(kConnectionLostText) + QStringLiteral(": ") + cause;
+}
+
 } // namespace
+
+int BusyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
+void SetBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
+
+void SetServerOutageHandler(ServerOutageHandler handler)
+{
+    const QMutexLocker lock(&g_outageMutex);
+    g_outageHandler = std::move(handler);
+}
+
+bool ServerOutageHandlerInstalled()
+{
+    const QMutexLocker lock(&g_outageMutex);
+    return bool(g_outageHandler);
+}
+
+void NoteServerReached(const QString& location)
+{
+    ServerOutageHandler handler;
+    bool announced = false;
+    {
+        const QMutexLocker lock(&g_outageMutex);
+        OutageState& state = g_outages[location];
+        state.reached = true;
+        if (!state.lost)
+            return;
+        announced = state.announced;
+        state = OutageState {};
+        state.reached = true;
+        handler = g_outageHandler;
+    }
+    if (handler)
+        handler(location, false, announced);
+}
+
+void NoteServerLost(const QString& location, const QString& cause)
+{
+    if (location.isEmpty())
+        return;
+    ServerOutageHandler handler;
+    {
+        const QMutexLocker lock(&g_outageMutex);
+        const auto found = g_outages.find(location);
+        if (found == g_outages.end() || !found->reached || found->lost)
+            return;
+        found->lost = true;
+        found->announced = false;
+        found->cause = cause.trimmed();
+        handler = g_outageHandler;
+    }
+    if (handler)
+        handler(location, true, false);
+}
+
+bool InServerOutage(const QString& location, QString* cause)
+{
+    const QMutexLocker lock(&g_outageMutex);
+    const auto found = g_outages.constFind(location);
+    if (found == g_outages.constEnd() || !found->lost)
+        return false;
+    if (cause)
+        *cause = found->cause;
+    return true;
+}
+
+bool AnnounceServerOutage(const QString& location)
+{
+    const QMutexLocker lock(&g_outageMutex);
+    const auto found = g_outages.find(location);
+    if (found == g_outages.end() || !found->lost || found->announced)
+        return false;
+    found->announced = true;
+    return true;
+}
+
+QString ServerLocationOf(const QSqlDriver* driver)
+{
+    return driver ? driver->property(kLocationProperty).toString() : QString();
+}
+
+void SetServerLocationOf(QSqlDriver* driver, const QString& location)
+{
+    if (driver)
+        driver->setProperty(kLocationProperty, location);
+}
 
 TServerFault ServerFaultOf(const QString& error, bool connectionFailed)
 {
@@ -32,6 +159,10 @@ TServerFault ServerFaultOf(const QString& error, bool connectionFailed)
                 "connection to server was lost", "could not receive data from server", "could not send data to server",
                 "(57P01)", "(57P02)", "(57P03)" }))
         return TServerFault::ConnectionLost;
+    if (ContainsAny(error,
+            { "database is locked", "canceling statement due to lock timeout", "(55P03)",
+                "canceling statement due to statement timeout", "(57014)" }))
+        return TServerFault::Busy;
     if (ContainsAny(error, { "password authentication failed" }))
         return TServerFault::PasswordRefused;
     if (ContainsAny(error, { "no password supplied" }))
@@ -45,11 +176,25 @@ TServerFault ServerFaultOf(const QString& error, bool connectionFailed)
     return connectionFailed ? TServerFault::Other : TServerFault::None;
 }
 
+bool IsConnectionFault(const QString& error)
+{
+    switch (ServerFaultOf(error)) {
+    case TServerFault::ConnectionLost:
+    case TServerFault::Unreachable:
+    case TServerFault::PasswordRefused:
+    case TServerFault::NoPassword:
+    case TServerFault::NoDatabaseOrRole:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString ServerStatementError(const QSqlDatabase& db, const QString& error)
 {
     if (!IsPostgres(db) || db.isOpen() || error.startsWith(QLatin1String(kConnectionLostText)))
         return error;
-    return QString::fromLatin1(kConnectionLostText) + QStringLiteral(": ") + error.trimmed();
+    return LostError(error, db.driver());
 }
 
 QString ServerStatementError(const QSqlQuery& query)
@@ -59,7 +204,7 @@ QString ServerStatementError(const QSqlQuery& query)
     if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || driver->isOpen()
         || error.startsWith(QLatin1String(kConnectionLostText)))
         return error;
-    return QString::fromLatin1(kConnectionLostText) + QStringLiteral(": ") + error.trimmed();
+    return LostError(error, driver);
 }
 
 QStringList OtherProgramTables(QSqlDatabase& db)

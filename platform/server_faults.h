@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QSqlDatabase;
+class QSqlDriver;
 class QSqlQuery;
 
 namespace orvek {
@@ -21,6 +23,7 @@ enum class TServerFault {
     NoDatabaseOrRole, // the database or the role does not exist
     ConnectionLost, // an open connection broke (the server ended it, the network failed)
     OtherSchema, // the database holds another program's tables
+    Busy, // a statement waited longer than the busy timeout for another connection's lock
     Other, // the server refused the connection for another reason
 };
 
@@ -33,11 +36,43 @@ inline constexpr const char* kOtherSchemaText = "holds tables of another program
 // the error is that of a connection that did not open (then every error is a fault).
 TServerFault ServerFaultOf(const QString& error, bool connectionFailed = false);
 
+// True when Error is one of a connection that broke or does not open (lost, unreachable,
+// refused): the server cannot answer now, whatever the statement.
+bool IsConnectionFault(const QString& error);
+
 // The error of a failed statement on a server connection: its text, led by
 // kConnectionLostText when the connection broke (the driver then counts it closed, and
 // the next open of the connection connects anew).
 QString ServerStatementError(const QSqlQuery& query);
 QString ServerStatementError(const QSqlDatabase& db, const QString& error);
+
+// How long a statement waits for another connection's lock before it gives up (SQLite's
+// busy timeout; a server's lock_timeout): 10 s. Tests shorten it; connections opened
+// afterwards take the new bound.
+int BusyTimeoutMs();
+void SetBusyTimeoutMs(int ms);
+
+// Outages of a server database while the program runs. A statement whose connection
+// broke, or a connection that cannot be opened again, begins an outage of that
+// server's location; the next connection that opens to it ends the outage. The
+// handler is told once when an outage begins and once when it ends (Announced: whether
+// the user was told of it). Only a server that this process reached before can have an
+// outage: one that cannot be reached at the start is the start's failure. The handler
+// runs where the statement failed, inside whatever ran it: it should only arrange to
+// tell the user later.
+using ServerOutageHandler = std::function<void(const QString& location, bool lost, bool announced)>;
+void SetServerOutageHandler(ServerOutageHandler handler);
+bool ServerOutageHandlerInstalled();
+void NoteServerReached(const QString& location);
+void NoteServerLost(const QString& location, const QString& cause);
+// True while Location's server is in an outage; Cause receives the failure's words.
+bool InServerOutage(const QString& location, QString* cause = nullptr);
+// True for the first caller that tells the user of the current outage of Location
+// (a message that names it): later callers and the handler's own notice say nothing.
+bool AnnounceServerOutage(const QString& location);
+// The location a server connection was opened for (empty for SQLite's).
+QString ServerLocationOf(const QSqlDriver* driver);
+void SetServerLocationOf(QSqlDriver* driver, const QString& location);
 
 // The tables of the server database Db when it is another program's: it holds tables,
 // and neither the program's functions nor its change-counter table; empty otherwise.

@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "platform/lock_file.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -39,13 +41,9 @@ QString SingleInstanceGuard::ServerName() const
 bool SingleInstanceGuard::TryAcquire()
 {
     QDir().mkpath(folder_);
-    lock_ = std::make_unique<QLockFile>(LockFilePath());
-    // Age alone never makes the lock stale: only a holder that no longer runs does.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
+    lock_ = TakeLockFile(LockFilePath());
+    if (!lock_)
         return false;
-    }
     // The lock is ours, so any socket file is a leftover of a crashed instance.
     QLocalServer::removeServer(ServerName());
     server_ = new QLocalServer(this);

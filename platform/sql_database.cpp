@@ -26,9 +26,6 @@ namespace orvek {
 
 namespace {
 
-// How long a connection waits for another process's write before giving up.
-constexpr int kBusyTimeoutMs = 10000;
-
 bool IsPostgresDriver(const QSqlDriver* driver)
 {
     return driver && driver->dbmsType() == QSqlDriver::PostgreSQL;
@@ -154,8 +151,9 @@ QString WithServerLiterals(const QSqlDriver* driver, const QString& sql, const Q
         } else if (c == QLatin1Char('$')) {
             // A dollar-quoted body ($$...$$ or $tag$...$tag$, the tag a name).
             qsizetype close = i + 1;
-            while (close < size && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
-                       || (close > i + 1 && sql.at(close).isDigit())))
+            while (close < size
+                && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
+                    || (close > i + 1 && sql.at(close).isDigit())))
                 ++close;
             if (close < size && sql.at(close) == QLatin1Char('$')) {
                 const QString tag = sql.mid(i, close - i + 1);
@@ -337,7 +335,8 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     const QString where = ServerDisplayName(server);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         SetError(error,
-            QStringLiteral("Cannot reach the database %1: the PostgreSQL driver of Qt (libqt6sql6-psql) is not installed")
+            QStringLiteral(
+                "Cannot reach the database %1: the PostgreSQL driver of Qt (libqt6sql6-psql) is not installed")
                 .arg(where));
         return QSqlDatabase();
     }
@@ -349,10 +348,12 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     db.setDatabaseName(server.Database);
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
-        SetError(error,
-            QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        SetError(
+            error, QStringLiteral("Cannot connect to the database %1: %2").arg(where, db.lastError().text().trimmed()));
+        NoteServerLost(location, db.lastError().text());
         return db;
     }
+    SetServerLocationOf(db.driver(), location);
     // A database of another program is left as it is: nothing is created in it.
     if (const QStringList foreign = OtherProgramTables(db); !foreign.isEmpty()) {
         SetError(error,
@@ -361,8 +362,13 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         db.close();
         return db;
     }
+    // A statement waits for another workstation's lock no longer than SQLite's busy
+    // timeout, and runs no longer than that (the whole-table readers of a backup and a
+    // check lift the bound for their own transaction).
     QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET client_min_messages = warning"))
+    if (!setup.exec(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET "
+                                   "statement_timeout = %1")
+                        .arg(BusyTimeoutMs()))
         || !EnsurePostgresFunctions(db, error)) {
         if (error && error->isEmpty())
             *error = setup.lastError().text();
@@ -370,6 +376,7 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         return db;
     }
     AttachNameSpelling(db);
+    NoteServerReached(location);
     return db;
 }
 
@@ -400,7 +407,7 @@ QSqlDatabase OpenFolderDatabase(
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs()));
     if (!db.open()) {
         SetError(error, db.lastError().text());
         return db;
@@ -479,7 +486,8 @@ bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& valu
         return false;
     }
     const bool ok = ExecBound(query, sql, values, error);
-    control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
+    control.exec(
+        ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
     return ok;
 }
 
@@ -497,7 +505,12 @@ bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QSt
 {
     QSqlQuery control(db);
     for (const QString& begin : BeginWriteStatements(db)) {
-        if (!control.exec(begin)) {
+        // A text of several statements answers each in turn: the write lock's answer
+        // (which may be that its wait ran out) comes after BEGIN's.
+        bool begun = control.exec(begin);
+        while (begun && control.nextResult()) { }
+        begun = begun && !control.lastError().isValid();
+        if (!begun) {
             SetError(error, ServerStatementError(db, control.lastError().text()));
             if (IsPostgres(db) && db.isOpen())
                 control.exec(QStringLiteral("ROLLBACK"));
@@ -598,7 +611,8 @@ QStringList TableNames(QSqlDatabase& db)
                                "tablename <> ? ORDER BY tablename COLLATE \"C\""),
                 { QString::fromLatin1(kPostgresMetaTable) }))
             while (query.next())
-                names << query.value(0).toString();
+                if (IsProgramTable(query.value(0).toString()))
+                    names << query.value(0).toString();
         return names;
     }
     if (ExecBound(query,
@@ -606,6 +620,20 @@ QStringList TableNames(QSqlDatabase& db)
                            "'sqlite!_%' ESCAPE '!' ORDER BY name")))
         while (query.next())
             names << query.value(0).toString();
+    return names;
+}
+
+QStringList ForeignTableNames(QSqlDatabase& db)
+{
+    QStringList names;
+    QSqlQuery query(db);
+    if (IsPostgres(db)
+        && ExecNative(query,
+            QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename "
+                           "COLLATE \"C\"")))
+        while (query.next())
+            if (!IsProgramTable(query.value(0).toString()))
+                names << query.value(0).toString();
     return names;
 }
 
@@ -664,37 +692,45 @@ QStringList ColumnNames(QSqlDatabase& db, const QString& table)
     return names;
 }
 
-int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+QHash<QString, int> DeclaredFieldSizes(QSqlDatabase& db, const QString& table)
 {
+    QHash<QString, int> sizes;
     QSqlQuery query(db);
-    if (IsPostgres(db))
-        return ExecNative(query,
-                   QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
-                                  "table_schema = current_schema() AND table_name = ? AND lower(column_name) = "
-                                  "lower(?)"),
-                   { EngineName(db, table), column })
-                && query.next() && !query.value(0).isNull()
-            ? query.value(0).toInt()
-            : -1;
+    if (IsPostgres(db)) {
+        if (ExecNative(query,
+                QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns WHERE "
+                               "table_schema = current_schema() AND table_name = ? AND character_maximum_length "
+                               "IS NOT NULL"),
+                { EngineName(db, table) }))
+            while (query.next())
+                sizes.insert(query.value(0).toString().toLower(), query.value(1).toInt());
+        return sizes;
+    }
     if (!query.exec(QStringLiteral("PRAGMA table_info(") + QuoteName(table) + QLatin1Char(')')))
-        return -1;
+        return sizes;
     while (query.next()) {
-        if (query.value(1).toString().compare(column, Qt::CaseInsensitive) != 0)
-            continue;
         const QString type = query.value(2).toString();
         const qsizetype open = type.indexOf(QLatin1Char('(')), close = type.indexOf(QLatin1Char(')'));
         if (open < 0 || close <= open)
-            return -1;
+            continue;
         bool ok = false;
         const int size = type.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
-        return ok ? size : -1;
+        if (ok)
+            sizes.insert(query.value(1).toString().toLower(), size);
     }
-    return -1;
+    return sizes;
+}
+
+int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return DeclaredFieldSizes(db, table).value(column.toLower(), -1);
 }
 
 namespace {
 
-// PostgreSQL: one trigger per table calls orvek_count_change with the table's name.
+// PostgreSQL: one trigger per table of the program calls orvek_count_change with the
+// table's name. A trigger an earlier version put on a table that is not the program's is
+// taken off again, with its counter, so that the other program's table is as it made it.
 bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
 {
     const QString counters = QString::fromLatin1(kChangeCounterTable);
@@ -704,15 +740,35 @@ bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
                 + QStringLiteral(" (TableName TEXT NOT NULL PRIMARY KEY, Counter BIGINT NOT NULL DEFAULT 0)"),
             {}, error))
         return false;
-    QStringList watched;
+    QStringList watched, foreign;
     if (!ExecNative(query,
-            QStringLiteral("SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                           "WHERE t.tgname LIKE 'cc!_%' ESCAPE '!' AND c.relnamespace = "
-                           "to_regnamespace(current_schema())"),
+            QStringLiteral("SELECT c.relname, t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN "
+                           "pg_proc p ON p.oid = t.tgfoid WHERE p.proname = 'orvek_count_change' AND "
+                           "c.relnamespace = to_regnamespace(current_schema())"),
             {}, error))
         return false;
-    while (query.next())
-        watched << query.value(0).toString();
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (IsProgramTable(table))
+            watched << table;
+        else
+            foreign << table << query.value(1).toString();
+    }
+    for (qsizetype i = 0; i + 1 < foreign.size(); i += 2) {
+        // A table another role took over since keeps the trigger; that does not stop a
+        // start. The names are the server's own: sent as they are.
+        ExecNative(query, QStringLiteral("SAVEPOINT orvek_foreign"));
+        const bool dropped = ExecNative(query,
+            QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(foreign.at(i + 1)) + QStringLiteral(" ON ")
+                + QuoteName(foreign.at(i)));
+        ExecNative(query,
+            dropped ? QStringLiteral("RELEASE SAVEPOINT orvek_foreign")
+                    : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_foreign"));
+        if (!ExecNative(query,
+                QStringLiteral("DELETE FROM ") + QuoteName(counters) + QStringLiteral(" WHERE \"TableName\" = ?"),
+                { foreign.at(i) }, error))
+            return false;
+    }
     for (const QString& table : TableNames(db)) {
         if (table == counters)
             continue;
@@ -837,7 +893,8 @@ bool InstallRowChangeCounterInTransaction(
         // A trigger before the update raises the counter in the new row itself.
         const QString body = EngineSql(db,
             QStringLiteral(" BEGIN IF ")
-                + changes.join(QStringLiteral(" OR ")).replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
+                + changes.join(QStringLiteral(" OR "))
+                      .replace(QStringLiteral(" IS NOT "), QStringLiteral(" IS DISTINCT FROM "))
                 + QStringLiteral(" THEN NEW.") + QuoteName(column) + QStringLiteral(" := OLD.") + QuoteName(column)
                 + QStringLiteral(" + 1; END IF; RETURN NEW; END "));
         // A trigger of the table that already runs this body stays (a table made anew
@@ -909,8 +966,8 @@ struct TTableToCopy {
 // for an attached one, empty for its own) that CopyMissingTables copies into Target:
 // every table but SQLite's own and the change counters (made anew, not copied) that
 // Target lacks (in any case) and, with Only not empty, that Only names; in name order.
-bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target,
-    const QStringList& only, QList<TTableToCopy>& tables, QString* error)
+bool ListTablesToCopy(QSqlDatabase& source, const QString& schemaPrefix, QSqlDatabase& target, const QStringList& only,
+    QList<TTableToCopy>& tables, QString* error)
 {
     const QStringList present = TableNames(target);
     QSqlQuery query(source);
@@ -978,8 +1035,8 @@ bool CopyMissingTablesToServer(
                         // the largest ID: IDs are never given twice.
                         QSqlQuery sequence(source);
                         qint64 seq = 0;
-                        if (ExecBound(sequence, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
-                                { name })
+                        if (ExecBound(
+                                sequence, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), { name })
                             && sequence.next())
                             seq = sequence.value(0).toLongLong();
                         QSqlQuery identity(db);
@@ -1247,7 +1304,7 @@ bool RemoveUnneededJournal(QSqlDatabase& db)
             removed = QFile::remove(journal);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs());
     return removed;
 }
 

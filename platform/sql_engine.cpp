@@ -21,7 +21,10 @@ namespace {
 struct Token {
     enum Kind { Word, QuotedName, Literal, Blank, Other } kind;
     QString text;
-    bool Is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool Is(const char* word) const
+    {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
 };
 
 QList<Token> Tokenize(const QString& sql)
@@ -108,7 +111,8 @@ bool IsServerLocation(const QString& location)
 bool ParseServerLocation(const QString& location, TServerDatabase& server, QString* error)
 {
     if (!IsServerLocation(location)) {
-        SetError(error, QStringLiteral("%1 names no PostgreSQL database (postgresql://host[:port]/database)").arg(location));
+        SetError(
+            error, QStringLiteral("%1 names no PostgreSQL database (postgresql://host[:port]/database)").arg(location));
         return false;
     }
     const QUrl url(location, QUrl::StrictMode);
@@ -126,15 +130,37 @@ bool ParseServerLocation(const QString& location, TServerDatabase& server, QStri
     server = TServerDatabase {};
     server.Host = url.host();
     server.Port = url.port(5432);
-    server.Database = url.path().mid(1);
-    server.User = url.userName();
+    server.Database = url.path(QUrl::FullyDecoded).mid(1);
+    server.User = url.userName(QUrl::FullyDecoded);
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("user")))
-        server.User = query.queryItemValue(QStringLiteral("user"));
+        server.User = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
     if (query.hasQueryItem(QStringLiteral("service")))
-        server.Service = query.queryItemValue(QStringLiteral("service"));
+        server.Service = query.queryItemValue(QStringLiteral("service"), QUrl::FullyDecoded);
     return true;
 }
+
+namespace {
+
+// A name as a part of a location: every ASCII character but letters, digits and
+// "-._~" percent-encoded, so that blanks and the location's own delimiters ("%", "?",
+// "&", "=", "@", ":", "/", "#", "+") stay inside the name; other letters stay as typed.
+QString EncodedName(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || u == '-' || u == '.' || u == '_' || u == '~';
+        if (plain)
+            out += c;
+        else
+            out += QStringLiteral("%%1").arg(unsigned(u), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+} // namespace
 
 QString ServerLocation(const TServerDatabase& server)
 {
@@ -143,14 +169,15 @@ QString ServerLocation(const TServerDatabase& server)
     url.setHost(server.Host);
     if (server.Port != 5432)
         url.setPort(server.Port);
-    url.setPath(QLatin1Char('/') + server.Database);
-    QUrlQuery query;
+    QString location = url.toString() + QLatin1Char('/') + EncodedName(server.Database);
+    QStringList items;
     if (!server.User.isEmpty())
-        query.addQueryItem(QStringLiteral("user"), server.User);
+        items << QStringLiteral("user=") + EncodedName(server.User);
     if (!server.Service.isEmpty())
-        query.addQueryItem(QStringLiteral("service"), server.Service);
-    url.setQuery(query);
-    return url.toString();
+        items << QStringLiteral("service=") + EncodedName(server.Service);
+    if (!items.isEmpty())
+        location += QLatin1Char('?') + items.join(QLatin1Char('&'));
+    return location;
 }
 
 QString ServerDisplayName(const TServerDatabase& server)
@@ -419,6 +446,50 @@ QString PostgresSql(const QString& sql, TNameSpelling& names)
 
 namespace {
 
+// The program's schema: the file it is read from, and once read its table names and the
+// stems of its numbered ones (all in lower case).
+struct ProgramSchema {
+    QString path;
+    bool read = false;
+    QSet<QString> tables;
+    QSet<QString> stems;
+};
+QMutex g_schemaMutex;
+ProgramSchema g_schema;
+
+QString TrailingNumberStem(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isDigit())
+        --end;
+    return end < name.size() ? name.left(end) : QString();
+}
+
+void ReadProgramSchema(ProgramSchema& schema)
+{
+    schema.read = true;
+    const QString connection = QStringLiteral("ProgramSchema@%1").arg(reinterpret_cast<quintptr>(&schema), 0, 16);
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        source.setDatabaseName(schema.path);
+        source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (source.open()) {
+            QSqlQuery query(source);
+            if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite!_%' ESCAPE '!'")))
+                while (query.next()) {
+                    const QString name = query.value(0).toString().toLower();
+                    schema.tables.insert(name);
+                    if (const QString stem = TrailingNumberStem(name); !stem.isEmpty())
+                        schema.stems.insert(stem);
+                }
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    schema.tables.insert(QString::fromLatin1(kPostgresMetaTable));
+}
+
 // The spelling of each server database this process talks to, by the database's
 // address; a connection names its database in a property of its driver.
 struct SharedSpelling {
@@ -434,24 +505,53 @@ QString SpellingKey(const QSqlDriver* driver)
     return driver ? driver->property(kSpellingProperty).toString() : QString();
 }
 
-// The names the server holds in the connection's schema: tables, views, indexes and
-// the columns of the tables and views.
+// The names the server holds in the connection's schema for the program's tables (see
+// IsProgramTable): the tables, their columns and their indexes. Another program's
+// tables in the same database, whatever their names, spell nothing of the program's.
 bool ReadServerNames(const QSqlDriver* driver, QStringList& names)
 {
     QSqlQuery query(driver->createResult());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
-            "SELECT c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-            "AND c.relkind IN ('r', 'p', 'v', 'm', 'i') UNION ALL SELECT a.attname FROM pg_catalog.pg_attribute a "
-            "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
-            "AND c.relkind IN ('r', 'p', 'v', 'm') AND a.attnum > 0 AND NOT a.attisdropped")))
+            "SELECT c.relname, c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = "
+            "current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+            "UNION ALL SELECT a.attname, c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+            "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "UNION ALL SELECT i.relname, c.relname FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid = "
+            "x.indexrelid JOIN pg_catalog.pg_class c ON c.oid = x.indrelid WHERE c.relnamespace = "
+            "current_schema()::regnamespace")))
         return false;
     while (query.next())
-        names << query.value(0).toString();
+        if (IsProgramTable(query.value(1).toString()))
+            names << query.value(0).toString();
     return true;
 }
 
 } // namespace
+
+void SetProgramSchema(const QString& sqlitePath)
+{
+    const QMutexLocker lock(&g_schemaMutex);
+    if (g_schema.path == sqlitePath)
+        return;
+    g_schema = ProgramSchema {};
+    g_schema.path = sqlitePath;
+}
+
+bool IsProgramTable(const QString& name)
+{
+    const QMutexLocker lock(&g_schemaMutex);
+    if (g_schema.path.isEmpty())
+        return true;
+    if (!g_schema.read)
+        ReadProgramSchema(g_schema);
+    const QString lower = name.toLower();
+    if (g_schema.tables.contains(lower))
+        return true;
+    const QString stem = TrailingNumberStem(lower);
+    return !stem.isEmpty() && g_schema.stems.contains(stem);
+}
 
 void AttachNameSpelling(QSqlDatabase& db)
 {
@@ -519,8 +619,9 @@ QStringList BeginWriteStatements(const QSqlDatabase& db)
         return { QStringLiteral("BEGIN IMMEDIATE") };
     // Both in one text: the server runs them in order on one round trip, and stops at
     // the first that fails.
-    return { QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)")
-                 .arg(kPostgresWriteLock) };
+    return {
+        QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock)
+    };
 }
 
 QStringList PostgresOneTextPostStatements()

@@ -112,6 +112,16 @@ QStringList PostgresOneTextPostStatements();
 // version); it is no table of the program and no table list names it.
 inline constexpr const char* kPostgresMetaTable = "orvek_meta";
 
+// The program's own tables in a server database, which may hold tables of other
+// programs beside them: the tables of the SQLite file SqlitePath (the program's empty
+// database), in any case, and in any number where their name ends in one (MeasureID1
+// stands for the folder tables MeasureID<n> of every group), with the table of the
+// server's user version. The program reads, writes, counts, backs up, restores and
+// checks these alone; every other table of the database stays as it is. The file is
+// read when first needed. Before a schema is set, every table counts as the program's.
+void SetProgramSchema(const QString& sqlitePath);
+bool IsProgramTable(const QString& name);
+
 // Creates on a server database the functions the other forms call (the Slovak upper
 // and lower, the change counter of a table), when missing.
 bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error = nullptr);

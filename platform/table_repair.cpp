@@ -330,7 +330,9 @@ int VerifyServerTable(const QString& location, const QString& table, QString* de
                     progress(1, 100);
                 }
                 QSqlQuery query(db);
-                query.exec(QStringLiteral("SET lock_timeout = '10s'"));
+                // Reading a large table whole may take longer than a statement of the
+                // program otherwise may.
+                query.exec(QStringLiteral("SET statement_timeout = 0"));
                 if (ExecBound(query,
                         QStringLiteral("SELECT count(*), sum(length(CAST(t AS text))) FROM ") + QuoteName(table)
                             + QStringLiteral(" AS t"),

@@ -33,11 +33,13 @@ int RepeatOf(const QXmlStreamAttributes& a, const char* name, int limit)
 // The text of the element now open, up to its end: paragraphs separated by line
 // ends, "text:s" as blanks, tabs and line breaks kept, annotations left out. Nested
 // elements (spans, links) are counted rather than followed by recursion, so that no
-// depth of nesting exhausts the stack.
-void ReadParagraphText(QXmlStreamReader& xml, QString& out)
+// depth of nesting exhausts the stack. The characters are charged to Budget; False
+// once it stops the reading.
+bool ReadParagraphText(QXmlStreamReader& xml, QString& out, WorkbookBudget& budget)
 {
     for (int depth = 1; depth > 0 && !xml.atEnd();) {
         xml.readNext();
+        const qsizetype before = out.size();
         if (xml.isCharacters())
             out += xml.text();
         else if (xml.isEndElement())
@@ -60,30 +62,36 @@ void ReadParagraphText(QXmlStreamReader& xml, QString& out)
             else
                 ++depth;
         }
+        if (out.size() != before && !budget.Characters(out.size() - before))
+            return false;
     }
+    return true;
 }
 
-QString CellText(QXmlStreamReader& xml)
+bool CellText(QXmlStreamReader& xml, QString& text, WorkbookBudget& budget)
 {
-    QString text;
     bool first = true;
     while (xml.readNextStartElement()) {
         if (xml.namespaceUri() == kText && xml.name() == u"p") {
             if (!first)
                 text += u'\n';
             first = false;
-            ReadParagraphText(xml, text);
+            if (!ReadParagraphText(xml, text, budget))
+                return false;
         } else
             xml.skipCurrentElement();
     }
-    return text;
+    return true;
 }
 
-WorkbookCell ReadCell(QXmlStreamReader& xml)
+// The cell now open; an empty cell also when Budget stops the reading.
+WorkbookCell ReadCell(QXmlStreamReader& xml, WorkbookBudget& budget)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
-    const QString text = CellText(xml);
+    QString text;
+    if (!CellText(xml, text, budget))
+        return {};
     if (a.value(kCalcExt, QLatin1String("value-type")) == u"error")
         return WorkbookCell::FromError(text);
     if (type == "float" || type == "percentage" || type == "currency") {
@@ -106,11 +114,11 @@ WorkbookCell ReadCell(QXmlStreamReader& xml)
 
 } // namespace
 
-bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets)
+bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget)
 {
     ZipArchive zip;
     QByteArray data;
-    if (!zip.Open(fileName) || !zip.Read("content.xml", data))
+    if (!zip.Open(fileName) || !zip.Read("content.xml", data, budget))
         return false;
     sheets.clear();
     QXmlStreamReader xml(data);
@@ -131,6 +139,8 @@ bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
             // A table inside a cell is part of that cell, not a sheet.
             if (tableDepth++ > 0)
                 continue;
+            if (!budget.Cells(1))
+                return false;
             sheets.emplace_back();
             row = 1;
         } else if (name == u"table-row" && tableDepth == 1 && !sheets.empty()) {
@@ -141,9 +151,14 @@ bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
                 if (xml.namespaceUri() == kTable
                     && (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell")) {
                     const int count = RepeatOf(xml.attributes(), "number-columns-repeated", WorkbookSheet::MaxColumns);
-                    const WorkbookCell cell = ReadCell(xml);
-                    if (cell.kind != WorkbookCell::Kind::Empty)
+                    const WorkbookCell cell = ReadCell(xml, budget);
+                    if (budget.Stopped())
+                        return false;
+                    if (cell.kind != WorkbookCell::Kind::Empty) {
+                        if (!budget.Cells(1))
+                            return false;
                         cells.push_back({ column, count, cell });
+                    }
                     column = std::min(column + count, WorkbookSheet::MaxColumns + 1);
                 } else
                     xml.skipCurrentElement();

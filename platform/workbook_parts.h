@@ -15,6 +15,40 @@ struct zip;
 
 namespace orvek {
 
+// What one open of a workbook has read, against the bounds kWorkbookMaxCharacters and
+// kWorkbookMaxCells, and the progress handler it reports to (from 2 % of the bounds
+// used on, at every further 1 %, so that a workbook of usual size makes no report).
+// Once a bound is passed or the handler says stop, every charge is False.
+class WorkbookBudget {
+public:
+    explicit WorkbookBudget(WorkbookProgress progress = {})
+        : progress_(std::move(progress))
+    {
+    }
+    bool Characters(qint64 count)
+    {
+        characters_ += count;
+        return Check();
+    }
+    bool Cells(qint64 count)
+    {
+        cells_ += count;
+        return Check();
+    }
+    qint64 CharactersLeft() const { return kWorkbookMaxCharacters - characters_; }
+    bool Stopped() const { return error_ != WorkbookError::None; }
+    // TooLarge or Cancelled once stopped.
+    WorkbookError Error() const { return error_; }
+
+private:
+    bool Check();
+
+    WorkbookProgress progress_;
+    qint64 characters_ = 0, cells_ = 0;
+    int nextReport_ = 20; // thousandths
+    WorkbookError error_ = WorkbookError::None;
+};
+
 // A zip archive opened for reading; members are read whole.
 class ZipArchive {
 public:
@@ -25,11 +59,9 @@ public:
 
     bool Open(const QString& fileName);
     bool Contains(const QString& member) const;
-    // False when the member is missing, damaged or larger than MaxMemberBytes.
-    bool Read(const QString& member, QByteArray& data) const;
-
-    // A workbook member beyond this size is refused rather than unpacked.
-    static constexpr qint64 MaxMemberBytes = 512LL * 1024 * 1024;
+    // False when the member is missing or damaged, or when its size passes what is
+    // left of Budget (charged before it is unpacked).
+    bool Read(const QString& member, QByteArray& data, WorkbookBudget& budget) const;
 
 private:
     zip* archive_ = nullptr;

@@ -163,22 +163,23 @@ bool WorkbookFileReader::Open(const QString& fileName, WorkbookError* error)
         result = WorkbookError::NotFound;
     else {
         bool read = false;
+        WorkbookBudget budget(progress_);
         switch (KindOfFile(fileName)) {
         case FileKind::Xls:
-            read = ReadXlsWorkbook(fileName, sheets_);
+            read = ReadXlsWorkbook(fileName, sheets_, budget);
             break;
         case FileKind::Xlsx:
-            read = ReadXlsxWorkbook(fileName, sheets_);
+            read = ReadXlsxWorkbook(fileName, sheets_, budget);
             break;
         case FileKind::Ods:
-            read = ReadOdsWorkbook(fileName, sheets_);
+            read = ReadOdsWorkbook(fileName, sheets_, budget);
             break;
         case FileKind::Unknown:
             result = WorkbookError::UnknownFormat;
             break;
         }
         if (result == WorkbookError::None && !read)
-            result = WorkbookError::Unreadable;
+            result = budget.Stopped() ? budget.Error() : WorkbookError::Unreadable;
     }
     if (result != WorkbookError::None)
         sheets_.clear();

@@ -7,14 +7,17 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace orvek {
 
-// One cell as the workbook stores it; formula cells hold their stored result.
+// One cell as the workbook stores it; formula cells hold their stored result. A
+// formula whose stored result cannot be taken for its value is Unknown: an ".xls"
+// writer may store a text result as the number 0 without the text (see ReadXlsWorkbook).
 struct WorkbookCell {
-    enum class Kind { Empty, Text, Number, Date, Error };
+    enum class Kind { Empty, Text, Number, Date, Error, Unknown };
     Kind kind = Kind::Empty;
     QString text; // Text: the text; Error: the error code as the workbook writes it ("#DIV/0!")
     double number = 0; // Number
@@ -24,10 +27,26 @@ struct WorkbookCell {
     static WorkbookCell FromNumber(double value) { return { Kind::Number, {}, value, {} }; }
     static WorkbookCell FromDate(const QDate& date) { return { Kind::Date, {}, 0, date }; }
     static WorkbookCell FromError(const QString& code) { return { Kind::Error, code, 0, {} }; }
+    static WorkbookCell FromUnknown() { return { Kind::Unknown, {}, 0, {} }; }
 };
 
-// Why a workbook did not open.
-enum class WorkbookError { None, NotFound, UnknownFormat, Unreadable };
+// Why a workbook did not open: TooLarge past the bounds below, Cancelled when the
+// progress handler stopped the reading.
+enum class WorkbookError { None, NotFound, UnknownFormat, Unreadable, TooLarge, Cancelled };
+
+// What one open reads at most, far above any workbook the program imports (a weighing
+// workbook of 999 rows is some 7,000 cells and, saved as .ods, 800,000 characters) and
+// far below a workstation's memory (a few hundred MB at the bounds). Every byte of the
+// file or of a member unpacked from it and every character of a cell's text count as
+// characters; every cell stored (a run of repeated cells once) and every sheet count as
+// cells.
+constexpr qint64 kWorkbookMaxCharacters = 64LL * 1024 * 1024;
+constexpr qint64 kWorkbookMaxCells = 1000000;
+
+// Called while a large workbook is read (from 2 % of the bounds above on, at every
+// further 1 %) with the share of the bounds used so far in thousandths; False stops the
+// reading.
+using WorkbookProgress = std::function<bool(int permille)>;
 
 // The cells of one sheet, stored as runs of equal rows and of equal cells, so that the
 // repeated rows and columns of an OpenDocument sheet take no room. Rows and columns
@@ -68,6 +87,8 @@ public:
     virtual ~WorkbookReader() = default;
     // Opens FileName and parses every sheet; False with the reason on failure.
     virtual bool Open(const QString& fileName, WorkbookError* error = nullptr) = 0;
+    // The handler the next opens report their progress to (none: they do not report).
+    virtual void SetProgress(WorkbookProgress progress) { (void)progress; }
     // The cell at Address ("C1") of sheet Sheet (1 = the first sheet). A sheet or an
     // address that does not exist gives an empty cell, as in a spreadsheet.
     virtual WorkbookCell ReadCell(int sheet, const QString& address) const = 0;
@@ -82,12 +103,14 @@ public:
     WorkbookFileReader();
     ~WorkbookFileReader() override;
     bool Open(const QString& fileName, WorkbookError* error = nullptr) override;
+    void SetProgress(WorkbookProgress progress) override { progress_ = std::move(progress); }
     WorkbookCell ReadCell(int sheet, const QString& address) const override;
     int SheetCount() const override { return int(sheets_.size()); }
     void Close() override;
 
 private:
     std::vector<WorkbookSheet> sheets_;
+    WorkbookProgress progress_;
 };
 
 // "C12" as row 12, column 3; "AA1" is column 27. False for anything else, including
@@ -100,10 +123,13 @@ bool ParseCellAddress(const QString& address, int& row, int& column);
 // mended. Invalid for serials outside the years 1 to 9999.
 QDate SpreadsheetSerialToDate(double serial, bool date1904);
 
+class WorkbookBudget;
+
 // The format readers, one per file kind (workbook_xls.cpp, workbook_xlsx.cpp,
-// workbook_ods.cpp). Each fills Sheets in the workbook's order.
-bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets);
-bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets);
-bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets);
+// workbook_ods.cpp). Each fills Sheets in the workbook's order and charges what it
+// reads to Budget, stopping with False once the budget stops the reading.
+bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget);
+bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget);
+bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget);
 
 } // namespace orvek

@@ -6,12 +6,20 @@
 // error values (BOOLERR), and the stored results of formulas (FORMULA, with a text
 // result in the STRING record after it). Every read is bounded by the record it
 // belongs to, and the records walked in all sheets together never exceed the stream.
+//
+// A writer may store a formula's text result as the number 0 with no STRING record
+// (Calc does so for a cell with a number or date format whose formula gives a text:
+// =FIXED(H6+0.4;1), a date put together by "&"). Such a 0 is not the cell's value: a
+// stored 0 whose formula can give a text (its outermost operation is a text function,
+// "&", a text constant, a reference or a choice such as IF or VLOOKUP) makes the cell
+// Unknown.
 
 #include "platform/code_pages.h"
 #include "platform/workbook_parts.h"
 #include "platform/workbook_reader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -21,10 +29,10 @@ namespace orvek {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-
 enum RecordType : quint16 {
     kFormula = 0x0006,
+    kArray = 0x0221,
+    kSharedFormula = 0x04BC,
     kEof = 0x000A,
     kContinue = 0x003C,
     kCodePage = 0x0042,
@@ -197,6 +205,186 @@ private:
     qint64 at_ = 0;
 };
 
+// What the outermost operation of a formula gives.
+enum class FormulaResult { Number, Text, Either };
+
+// Functions (by their BIFF number) whose result is a text.
+bool IsTextFunction(quint16 function)
+{
+    switch (function) {
+    case 13: // DOLLAR
+    case 14: // FIXED
+    case 30: // REPT
+    case 31: // MID
+    case 48: // TEXT
+    case 111: // CHAR
+    case 112: // LOWER
+    case 113: // UPPER
+    case 114: // PROPER
+    case 115: // LEFT
+    case 116: // RIGHT
+    case 118: // TRIM
+    case 119: // REPLACE
+    case 120: // SUBSTITUTE
+    case 130: // T
+    case 162: // CLEAN
+    case 204: // USDOLLAR
+    case 207: // REPLACEB
+    case 208: // LEFTB
+    case 209: // RIGHTB
+    case 210: // MIDB
+    case 214: // ASC
+    case 215: // DBCS
+    case 219: // ADDRESS
+    case 244: // INFO
+    case 336: // CONCATENATE
+    case 352: // DATESTRING
+    case 353: // NUMBERSTRING
+    case 354: // ROMAN
+    case 360: // PHONETIC
+    case 368: // BAHTTEXT
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Functions whose result is whatever a cell or an argument holds, and add-in functions.
+bool IsEitherFunction(quint16 function)
+{
+    switch (function) {
+    case 1: // IF
+    case 28: // LOOKUP
+    case 29: // INDEX
+    case 78: // OFFSET
+    case 100: // CHOOSE
+    case 101: // HLOOKUP
+    case 102: // VLOOKUP
+    case 125: // CELL
+    case 148: // INDIRECT
+    case 255: // an add-in or newer function, named by the token before
+    case 358: // GETPIVOTDATA
+    case 359: // HYPERLINK
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The result of the formula whose tokens (in reverse Polish order) are Tokens: the
+// operation of the last token that is not a parenthesis, a unary plus or a space.
+// Either when the tokens cannot be walked.
+FormulaResult ResultOfFormula(const QByteArray& tokens, bool biff8)
+{
+    qint64 at = 0, root = -1;
+    while (at < tokens.size()) {
+        const quint8 ptg = quint8(tokens[at]);
+        const quint8 base = ptg < 0x20 ? ptg : quint8(0x20 | (ptg & 0x1F));
+        qint64 size = -1; // bytes after the token's own
+        switch (base) {
+        case 0x01: // a shared or array formula, kept in another record
+        case 0x02:
+            size = 4;
+            break;
+        case 0x17: // a text constant
+            if (at + 1 >= tokens.size())
+                return FormulaResult::Either;
+            if (biff8) {
+                if (at + 2 >= tokens.size())
+                    return FormulaResult::Either;
+                size = 2 + qint64(quint8(tokens[at + 1])) * ((tokens[at + 2] & 1) ? 2 : 1);
+            } else
+                size = 1 + qint64(quint8(tokens[at + 1]));
+            break;
+        case 0x19: // an attribute; CHOOSE's carries a jump table
+            if (at + 3 >= tokens.size())
+                return FormulaResult::Either;
+            size = 3;
+            if (tokens[at + 1] & 0x04)
+                size += 2 * (qint64(U16(tokens, at + 2)) + 1);
+            break;
+        case 0x1C:
+        case 0x1D:
+            size = 1;
+            break;
+        case 0x1E:
+            size = 2;
+            break;
+        case 0x1F:
+            size = 8;
+            break;
+        case 0x20:
+            size = 7;
+            break;
+        case 0x21:
+        case 0x29:
+        case 0x2E:
+        case 0x2F:
+            size = 2;
+            break;
+        case 0x22:
+            size = 3;
+            break;
+        case 0x23:
+            size = biff8 ? 4 : 14;
+            break;
+        case 0x24:
+        case 0x2A:
+        case 0x2C:
+            size = biff8 ? 4 : 3;
+            break;
+        case 0x25:
+        case 0x2B:
+        case 0x2D:
+            size = biff8 ? 8 : 6;
+            break;
+        case 0x26:
+        case 0x27:
+        case 0x28:
+            size = 6;
+            break;
+        case 0x39:
+            size = biff8 ? 6 : 24;
+            break;
+        case 0x3A:
+        case 0x3C:
+            size = biff8 ? 6 : 17;
+            break;
+        case 0x3B:
+        case 0x3D:
+            size = biff8 ? 10 : 20;
+            break;
+        default:
+            if (base >= 0x03 && base <= 0x16)
+                size = 0; // operators
+            break;
+        }
+        if (size < 0)
+            return FormulaResult::Either;
+        const bool transparent = base == 0x12 || base == 0x15 || (base == 0x19 && !(tokens[at + 1] & 0x10));
+        if (!transparent)
+            root = at;
+        at += 1 + size;
+    }
+    if (root < 0 || at != tokens.size())
+        return FormulaResult::Either;
+    const quint8 ptg = quint8(tokens[root]);
+    const quint8 base = ptg < 0x20 ? ptg : quint8(0x20 | (ptg & 0x1F));
+    if (base == 0x21 || base == 0x22) {
+        const quint16 function = U16(tokens, root + (base == 0x21 ? 1 : 2)) & 0x7FFF;
+        return IsTextFunction(function)  ? FormulaResult::Text
+            : IsEitherFunction(function) ? FormulaResult::Either
+                                         : FormulaResult::Number;
+    }
+    if (base == 0x08 || base == 0x17)
+        return FormulaResult::Text;
+    // Arithmetic and comparisons, minus, percent, errors, Booleans, numbers, SUM.
+    if ((base >= 0x03 && base <= 0x07) || (base >= 0x09 && base <= 0x0E) || base == 0x13 || base == 0x14
+        || (base >= 0x1C && base <= 0x1F) || base == 0x19)
+        return FormulaResult::Number;
+    return FormulaResult::Either;
+}
+
 QString ErrorText(quint8 code)
 {
     switch (code) {
@@ -318,20 +506,34 @@ struct PlacedCell {
     WorkbookCell cell;
 };
 
-// The cells of the sheet whose substream starts at At; Budget is what is left of the
-// bytes the sheets may walk together. False when it runs out.
-bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& budget, std::vector<PlacedCell>& cells)
+// The cells of the sheet whose substream starts at At; WalkLeft is what is left of the
+// bytes the sheets may walk together. False when it runs out, or when Budget, charged
+// with the cells, stops the reading.
+bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& walkLeft, WorkbookBudget& budget,
+    std::vector<PlacedCell>& cells)
 {
     auto place = [&cells](const Record& r, const QByteArray& d, const WorkbookCell& cell) {
         cells.push_back({ U16(d, r.data) + 1, U16(d, r.data + 2) + 1, cell });
     };
     int depth = 0; // charts embedded in the sheet bring substreams of their own
     int pendingRow = -1, pendingColumn = -1; // a formula whose text result follows
+    // A stored 0 of a shared or array formula is judged by the formula of its range,
+    // whose record (SHRFMLA, ARRAY) follows the range's first cell: by the end of the
+    // sheet. Ranges are keyed by their first cell (row << 16 | column).
+    struct ZeroOfRange {
+        size_t cell;
+        quint32 range;
+        int style;
+    };
+    std::vector<ZeroOfRange> rangeZeros;
+    QHash<quint32, QByteArray> rangeFormulas;
+    qint64 charged = 0; // the cells charged to Budget
     Record r;
     while (NextRecord(s, at, r)) {
-        budget -= r.end - r.data + 4;
-        if (budget < 0)
+        walkLeft -= r.end - r.data + 4;
+        if (walkLeft < 0 || !budget.Cells(qint64(cells.size()) - charged))
             return false;
+        charged = qint64(cells.size());
         if (r.type == kBof)
             ++depth;
         else if (r.type == kEof && --depth <= 0)
@@ -386,9 +588,20 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
             pendingRow = -1;
             if (size < 20)
                 break;
-            if (U16(s, r.data + 12) != 0xFFFF)
-                place(r, s, g.Number(Float64(s, r.data + 6), style));
-            else if (s[r.data + 6] == 0) {
+            if (U16(s, r.data + 12) != 0xFFFF) {
+                const double value = Float64(s, r.data + 6);
+                const QByteArray tokens
+                    = s.mid(r.data + 22, std::clamp<qint64>(r.end - r.data - 22, 0, U16(s, r.data + 20)));
+                if (value != 0)
+                    place(r, s, g.Number(value, style));
+                else if (tokens.size() == 5 && tokens[0] == 0x01) {
+                    rangeZeros.push_back({ cells.size(), quint32(U16(tokens, 1)) << 16 | U16(tokens, 3), style });
+                    place(r, s, WorkbookCell::FromUnknown());
+                } else
+                    place(r, s,
+                        ResultOfFormula(tokens, g.biff8) == FormulaResult::Number ? g.Number(value, style)
+                                                                                  : WorkbookCell::FromUnknown());
+            } else if (s[r.data + 6] == 0) {
                 pendingRow = U16(s, r.data) + 1;
                 pendingColumn = U16(s, r.data + 2) + 1;
             } else if (s[r.data + 6] == 1)
@@ -396,6 +609,15 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
             else if (s[r.data + 6] == 2)
                 place(r, s, WorkbookCell::FromError(ErrorText(quint8(s[r.data + 8]))));
             break;
+        case kSharedFormula:
+        case kArray: {
+            // The range's first row and column, then the formula's size and tokens.
+            const qint64 at = r.type == kSharedFormula ? 8 : 12;
+            if (size >= at + 2)
+                rangeFormulas.insert(quint32(U16(s, r.data)) << 16 | quint8(s[r.data + 4]),
+                    s.mid(r.data + at + 2, std::clamp<qint64>(size - at - 2, 0, U16(s, r.data + at))));
+            break;
+        }
         case kString:
             if (pendingRow >= 0) {
                 qint64 next = at;
@@ -408,16 +630,24 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& bu
             break;
         }
     }
+    if (!budget.Cells(qint64(cells.size()) - charged))
+        return false;
+    for (const ZeroOfRange& zero : rangeZeros) {
+        const auto formula = rangeFormulas.constFind(zero.range);
+        if (formula != rangeFormulas.cend() && ResultOfFormula(*formula, g.biff8) == FormulaResult::Number)
+            cells[zero.cell].cell = g.Number(0, zero.style);
+    }
     return true;
 }
 
 } // namespace
 
-bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets)
+bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget)
 {
     sheets.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    // The whole file is charged before it is read; the stream and the texts lie in it.
+    if (!file.open(QIODevice::ReadOnly) || !budget.Characters(file.size()))
         return false;
     QByteArray s;
     if (!ReadCompoundStream(file.readAll(), { "Workbook", "Book" }, s))
@@ -427,11 +657,13 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
     if (!NextRecord(s, at, bof) || bof.type != kBof || (U16(s, bof.data) != 0x0600 && U16(s, bof.data) != 0x0500))
         return false;
     const Globals g = ReadGlobals(s);
-    qint64 budget = s.size();
+    qint64 walkLeft = s.size();
+    if (!budget.Cells(qint64(g.sheetOffsets.size())))
+        return false;
     sheets.assign(g.sheetOffsets.size(), WorkbookSheet());
     for (size_t i = 0; i < g.sheetOffsets.size(); ++i) {
         std::vector<PlacedCell> cells;
-        if (!ReadSheetCells(s, g.sheetOffsets[i], g, budget, cells)) {
+        if (!ReadSheetCells(s, g.sheetOffsets[i], g, walkLeft, budget, cells)) {
             sheets.clear();
             return false;
         }

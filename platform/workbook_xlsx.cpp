@@ -44,10 +44,10 @@ QString MemberOfTarget(const QString& target)
     return out.join(u'/');
 }
 
-bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
+bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/workbook.xml", data))
+    if (!zip.Read("xl/workbook.xml", data, budget))
         return false;
     QStringList ids;
     QXmlStreamReader xml(data);
@@ -58,6 +58,8 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         if (xml.name() == u"workbookPr")
             book.date1904 = IsTrue(xml.attributes().value("date1904"));
         else if (xml.name() == u"sheet") {
+            if (!budget.Cells(1))
+                return false;
             QString id;
             for (const QXmlStreamAttribute& a : xml.attributes())
                 if (a.name() == u"id")
@@ -69,7 +71,7 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         return false;
 
     QHash<QString, QString> targets;
-    if (zip.Read("xl/_rels/workbook.xml.rels", data)) {
+    if (zip.Read("xl/_rels/workbook.xml.rels", data, budget)) {
         QXmlStreamReader rels(data);
         while (!rels.atEnd()) {
             rels.readNext();
@@ -81,43 +83,70 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book)
         }
         if (rels.hasError())
             return false;
-    }
+    } else if (budget.Stopped())
+        return false;
     for (const QString& id : ids)
         book.sheetTargets << targets.value(id);
     return true;
 }
 
-void ReadSharedStrings(const ZipArchive& zip, XlsxBook& book)
+// A shared string is the text of its <t> elements outside phonetic runs (<rPh>), text
+// nested inside a <t> included. Nesting is counted rather than followed by recursion,
+// and a string nested deeper than any spreadsheet program writes makes the part
+// damaged: False, as when Budget stops the reading.
+constexpr int kMaxStringDepth = 64;
+
+bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/sharedStrings.xml", data))
-        return;
+    if (!zip.Read("xl/sharedStrings.xml", data, budget))
+        return !budget.Stopped();
     QXmlStreamReader xml(data);
     QString current;
-    int phonetic = 0;
+    // Inside an <si>: the elements open in it, and the levels at which the <t> being
+    // read and the phonetic run being skipped opened (0: none).
+    bool inString = false;
+    int depth = 0, textAt = 0, phoneticAt = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"si")
+            if (!inString) {
+                inString = xml.name() == u"si";
+                depth = textAt = phoneticAt = 0;
                 current.clear();
-            else if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"si")
+                continue;
+            }
+            if (++depth > kMaxStringDepth)
+                return false;
+            if (xml.name() == u"rPh" && phoneticAt == 0 && textAt == 0)
+                phoneticAt = depth;
+            else if (xml.name() == u"t" && phoneticAt == 0 && textAt == 0)
+                textAt = depth;
+        } else if (xml.isEndElement() && inString) {
+            if (depth == 0) {
                 book.sharedStrings << current;
-            else if (xml.name() == u"rPh")
-                --phonetic;
+                inString = false;
+                continue;
+            }
+            if (depth == textAt)
+                textAt = 0;
+            if (depth == phoneticAt)
+                phoneticAt = 0;
+            --depth;
+        } else if (xml.isCharacters() && textAt > 0) {
+            if (!budget.Characters(xml.text().size()))
+                return false;
+            current += xml.text();
         }
     }
+    return true;
 }
 
-void ReadStyles(const ZipArchive& zip, XlsxBook& book)
+bool ReadStyles(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
-    if (!zip.Read("xl/styles.xml", data))
-        return;
+    if (!zip.Read("xl/styles.xml", data, budget))
+        return !budget.Stopped();
     QSet<int> dateFormats;
     for (int id = 0; id < 164; ++id)
         if (IsBuiltInDateFormat(id))
@@ -144,6 +173,7 @@ void ReadStyles(const ZipArchive& zip, XlsxBook& book)
     }
     for (int format : styleFormats)
         book.dateStyles.push_back(dateFormats.contains(format));
+    return true;
 }
 
 WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QString& value, const QString& inlineText)
@@ -179,12 +209,13 @@ WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QSt
     return WorkbookCell::FromNumber(number);
 }
 
-bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& member, WorkbookSheet& sheet)
+bool ReadSheet(
+    const ZipArchive& zip, const XlsxBook& book, const QString& member, WorkbookSheet& sheet, WorkbookBudget& budget)
 {
     QByteArray data;
     if (member.isEmpty())
         return true; // a chart sheet holds no cells
-    if (!zip.Read(member, data))
+    if (!zip.Read(member, data, budget))
         return false;
     QXmlStreamReader xml(data);
     int row = 0, column = 0, lastRowAdded = 0;
@@ -228,9 +259,13 @@ bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& membe
                 } else
                     xml.skipCurrentElement();
             }
+            if (!budget.Characters(inlineText.size()))
+                return false;
             const WorkbookCell cell = CellOf(book, type, style, value, inlineText);
             if (cell.kind == WorkbookCell::Kind::Empty || row < 1 || row > WorkbookSheet::MaxRows)
                 continue;
+            if (!budget.Cells(1))
+                return false;
             if (lastRowAdded != row) {
                 sheet.AddRows(row, 1);
                 lastRowAdded = row;
@@ -243,17 +278,17 @@ bool ReadSheet(const ZipArchive& zip, const XlsxBook& book, const QString& membe
 
 } // namespace
 
-bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets)
+bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets, WorkbookBudget& budget)
 {
     ZipArchive zip;
     XlsxBook book;
-    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book))
+    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget) || !ReadSharedStrings(zip, book, budget)
+        || !ReadStyles(zip, book, budget))
         return false;
-    ReadSharedStrings(zip, book);
-    ReadStyles(zip, book);
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());
+    // A member named by several sheets is read, and charged, once for each.
     for (qsizetype i = 0; i < book.sheetTargets.size(); ++i)
-        if (!ReadSheet(zip, book, book.sheetTargets[i], sheets[size_t(i)]))
+        if (!ReadSheet(zip, book, book.sheetTargets[i], sheets[size_t(i)], budget))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/workbook_parts.h"
 
 #include <QFile>
+#include <algorithm>
 #include <charconv>
 #include <zip.h>
 
@@ -24,7 +25,7 @@ bool ZipArchive::Contains(const QString& member) const
     return archive_ && zip_name_locate(archive_, member.toUtf8().constData(), 0) >= 0;
 }
 
-bool ZipArchive::Read(const QString& member, QByteArray& data) const
+bool ZipArchive::Read(const QString& member, QByteArray& data, WorkbookBudget& budget) const
 {
     data.clear();
     if (!archive_)
@@ -32,8 +33,13 @@ bool ZipArchive::Read(const QString& member, QByteArray& data) const
     const zip_int64_t index = zip_name_locate(archive_, member.toUtf8().constData(), 0);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-        || stat.size > zip_uint64_t(MaxMemberBytes))
+    if (index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return false;
+    if (stat.size > zip_uint64_t(std::max<qint64>(budget.CharactersLeft(), 0))) {
+        budget.Characters(budget.CharactersLeft() + 1);
+        return false;
+    }
+    if (!budget.Characters(qint64(stat.size)))
         return false;
     zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
     if (!file)
@@ -50,6 +56,25 @@ bool ZipArchive::Read(const QString& member, QByteArray& data) const
     if (done != zip_int64_t(stat.size)) {
         data.clear();
         return false;
+    }
+    return true;
+}
+
+bool WorkbookBudget::Check()
+{
+    if (error_ != WorkbookError::None)
+        return false;
+    if (characters_ > kWorkbookMaxCharacters || cells_ > kWorkbookMaxCells) {
+        error_ = WorkbookError::TooLarge;
+        return false;
+    }
+    const int used = int(std::max(characters_ * 1000 / kWorkbookMaxCharacters, cells_ * 1000 / kWorkbookMaxCells));
+    if (used >= nextReport_) {
+        nextReport_ = used + 10;
+        if (progress_ && !progress_(used)) {
+            error_ = WorkbookError::Cancelled;
+            return false;
+        }
     }
     return true;
 }

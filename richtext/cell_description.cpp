@@ -241,8 +241,8 @@ void DescribeQuantity(TCell& cell, QString& text)
         t.Cells(2, 4) = DofText(cell.FDegreesOfFreedom);
         text += AppendTable(1);
     } else if (cell.FValueType == 1) {
-        text += LineEnd + QStringLiteral("[cf3]") + GetString(239) + QStringLiteral(":[cf1] ") + cell.FValue.Text
-            + QLatin1Char(' ') + unit + LineBreaks(2);
+        text += LineEnd + QStringLiteral("[cf3]") + GetString(239) + QStringLiteral(":[cf1] ")
+            + ShownNumberText(cell.FValue.Text) + QLatin1Char(' ') + unit + LineBreaks(2);
     } else if (cell.FValueType == 2) {
         QString value, u, relative;
         if (!cell.FValue.Text.isEmpty()) {

@@ -46,4 +46,10 @@ QString WithUnit(const QString& text, const QString& unit)
     return text.isEmpty() ? text : text + QLatin1Char(' ') + unit;
 }
 
+QString CoverageLevelText(quint8 hs)
+{
+    static const char* levels[] = { "68.27 %", "90 %", "95 %", "95.45 %", "99 %", "99.73 %" };
+    return hs <= 5 ? ToLocalDecimalSeparator(QString::fromLatin1(levels[hs])) : QString();
+}
+
 } // namespace orvek

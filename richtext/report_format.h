@@ -29,5 +29,8 @@ QString BoldCellWithIndex(const QString& text, const QString& before, const QStr
 QString EquationLine(const QString& symbol, const QString& normalizedEquation);
 // Text followed by " " and Unit when Text is not empty.
 QString WithUnit(const QString& text, const QString& unit);
+// The coverage probability of confidence index HS (0 to 5: "68.27 %" to "99.73 %")
+// with the results' decimal separator; empty for another index.
+QString CoverageLevelText(quint8 hs);
 
 } // namespace orvek

@@ -179,8 +179,9 @@ void CollectBudgetRows(TCell& cell)
     row.ValueType = cell.FValueType;
     row.UnitText = cell.FUnit.Text;
     row.QuantityName = QuantityNameText(cell);
-    row.Value = cell.FValue.Text;
-    row.Uncertainty = cell.FCombinedUncertainty;
+    // Typed numbers show with the results' decimal separator.
+    row.Value = ShownNumberText(cell.FValue.Text);
+    row.Uncertainty = ShownNumberText(cell.FCombinedUncertainty);
     row.DegreesOfFreedom = cell.FDegreesOfFreedom == InfiniteText ? cell.FDegreesOfFreedom.Text()
                                                                   : IntegerPartText(cell.FDegreesOfFreedom);
     row.Sensitivity = cell.FNumSensitivity;
@@ -351,11 +352,11 @@ QString ResultTable(const TCell& cell)
             double k = 0;
             TryStrToFloatNeutral(cell.FCoverageFactor.Text, k);
             if (k == 1 && (d > 13 || infinite))
-                probability = QStringLiteral("68.27%");
+                probability = ToLocalDecimalSeparator(QStringLiteral("68.27%"));
             else if (k == 2 && (d > 30 || infinite))
-                probability = QStringLiteral("95.45%");
+                probability = ToLocalDecimalSeparator(QStringLiteral("95.45%"));
             else if (k == 3 && (d > 50 || infinite))
-                probability = QStringLiteral("99.73%");
+                probability = ToLocalDecimalSeparator(QStringLiteral("99.73%"));
             else
                 probability = GetString(322);
         }
@@ -369,7 +370,7 @@ QString ResultTable(const TCell& cell)
     t.Cells(2, 4) = relative;
     t.Cells(2, 5) = expanded;
     t.Cells(2, 6) = relativeExpanded;
-    t.Cells(2, 7) = cell.FCoverageFactor.Text;
+    t.Cells(2, 7) = ShownNumberText(cell.FCoverageFactor.Text);
     t.Cells(2, 8) = probability;
     t.Cells(2, 9) = DofText(cell.FDegreesOfFreedom);
     QString table;

@@ -164,8 +164,9 @@ void TRichTextPages::BuildUnits()
         const QRectF br = layout->blockBoundingRect(block);
         QTextLayout* tl = block.layout();
         const bool keep = KeepsWithNext(block);
+        const bool blank = block.text().trimmed().isEmpty();
         if (!tl || tl->lineCount() == 0) {
-            units_.push_back({ br.top(), br.bottom(), block.position(), nullptr, -1, keep });
+            units_.push_back({ br.top(), br.bottom(), block.position(), nullptr, -1, keep, blank });
             continue;
         }
         const double origin = br.top() - tl->boundingRect().top();
@@ -179,12 +180,21 @@ void TRichTextPages::BuildUnits()
             if (i == tl->lineCount() - 1)
                 bottom = std::max(bottom, br.bottom());
             // Every line of a heading keeps with the next, so the heading stays whole too.
-            units_.push_back({ top, bottom, block.position() + line.textStart(), nullptr, -1, keep });
+            units_.push_back({ top, bottom, block.position() + line.textStart(), nullptr, -1, keep, blank });
         }
     }
     // Positions must grow for the look-up by character.
     for (size_t i = 1; i < units_.size(); ++i)
         units_[i].pos = std::max(units_[i].pos, units_[i - 1].pos);
+    // The empty line a table starts after (it shares the table's position) does not break
+    // a heading's chain: the heading goes with the table.
+    for (size_t i = 1; i + 1 < units_.size(); ++i) {
+        Unit& line = units_[i];
+        const Unit& before = units_[i - 1];
+        const Unit& after = units_[i + 1];
+        if (!line.table && line.blank && before.keepNext && !before.table && after.table && after.pos == line.pos)
+            line.keepNext = true;
+    }
     // Header rows, for the pages a table continues on.
     for (const Unit& u : units_) {
         if (!u.table || u.row < 0 || u.row >= u.table->format().headerRowCount())
@@ -207,8 +217,8 @@ bool TRichTextPages::AtRowTop(int cellFormat) const
     if (known < 0) {
         if (formats_.isEmpty())
             formats_ = doc_->allFormats();
-        const QTextCharFormat format = cellFormat < formats_.size() ? formats_.at(cellFormat).toCharFormat()
-                                                                    : QTextCharFormat();
+        const QTextCharFormat format
+            = cellFormat < formats_.size() ? formats_.at(cellFormat).toCharFormat() : QTextCharFormat();
         const QTextCharFormat::VerticalAlignment align = format.verticalAlignment();
         known = cellFormat < formats_.size()
             && (align == QTextCharFormat::AlignNormal || align == QTextCharFormat::AlignTop);
@@ -328,6 +338,18 @@ TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstC
     resumeUnit_ = next;
     cut.NextChar = next < units_.size() ? units_[next].pos : TextLength();
     return cut;
+}
+
+bool TRichTextPages::FitsOnePage(const QRect& target) const
+{
+    if (units_.empty())
+        return true;
+    const Unit& start = units_.front();
+    const double lead = start.table ? BorderStrip(start.table) : 0.0;
+    double bottom = start.bottom;
+    for (const Unit& u : units_)
+        bottom = std::max(bottom, u.bottom);
+    return bottom - start.top <= target.height() - lead + kFitTolerance;
 }
 
 void TRichTextPages::DrawPage(QPainter& painter, const QRect& target, const TPageCut& cut) const

@@ -48,6 +48,8 @@ public:
     // Cuts the page body of Target (device pixels) that starts at FirstChar. The pages
     // of a document are cut in order, each from the character the one before answered.
     TPageCut CutPage(const QRect& target, int firstChar) const;
+    // True when the whole document fits one page body of Target.
+    bool FitsOnePage(const QRect& target) const;
     // Draws a page body cut for Target; only what lies on that page is drawn, so the
     // cost of a page does not grow with the document.
     void DrawPage(QPainter& painter, const QRect& target, const TPageCut& cut) const;
@@ -67,6 +69,7 @@ private:
         QTextTable* table = nullptr; // a table row of this table
         int row = -1;
         bool keepNext = false; // stays on the page of the unit after it
+        bool blank = false; // a line of an empty paragraph
     };
     struct HeaderRows {
         double top = 0, bottom = 0;

@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/dates.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/services.h"
 #include "core/string_table.h"
 #include "core/text_pieces.h"
@@ -27,11 +28,13 @@ public:
         t_.Clear();
         t_.ColCount = 2;
     }
+    // A value that is a number typed with the other decimal separator shows with the
+    // results' one.
     void Add(int label, const QString& value)
     {
         ++r_;
         t_.Cells(1, r_) = BoldCell(GetString(label));
-        t_.Cells(2, r_) = value;
+        t_.Cells(2, r_) = ShownNumberText(value);
     }
     QString Markup()
     {
@@ -45,12 +48,6 @@ private:
     TStringTable& t_;
     int r_ = 0;
 };
-
-QString CoverageLevelText(quint8 hs)
-{
-    static const char* levels[] = { "68.27 %", "90 %", "95 %", "95.45 %", "99 %", "99.73 %" };
-    return hs <= 5 ? QString::fromLatin1(levels[hs]) : QString();
-}
 
 QString WithVarReplaced(QString text, const QString& symbol)
 {
@@ -71,7 +68,13 @@ QString TypedValue(const Context& x, QString text, char rule)
 {
     if (text.isEmpty())
         return text;
+    // A typed number, or percentage, shows with the results' decimal separator.
     text = text.toUpper();
+    if (text.endsWith(QLatin1Char('%'))) {
+        const QString number = text.chopped(1).trimmed();
+        text.replace(text.indexOf(number), number.size(), ShownNumberText(number));
+    } else
+        text = ShownNumberText(text);
     const quint8 kind = x.rec.USType;
     switch (rule) {
     case 'A':
@@ -181,9 +184,9 @@ void ReadingsTables(int count, QString list, int caption, bool withUncertainty, 
             value = item;
         const int c = ++t.ColCount;
         t.Cells(c, 1) = QString::number(i) + QLatin1Char('.');
-        t.Cells(c, 2) = value;
+        t.Cells(c, 2) = ShownNumberText(value);
         if (withUncertainty)
-            t.Cells(c, 3) = uncertainty;
+            t.Cells(c, 3) = ShownNumberText(uncertainty);
     }
     flush();
 }

@@ -20,12 +20,6 @@ namespace {
 
 const QString LE = QStringLiteral("\r");
 
-QString CoverageLevel(quint8 hs)
-{
-    static const char* levels[] = { "68.27 %", "90 %", "95 %", "95.45 %", "99 %", "99.73 %" };
-    return hs <= 5 ? QString::fromLatin1(levels[hs]) : QString();
-}
-
 QString CoverageFactorText(quint8 hs)
 {
     static const char* factors[] = { "1.0", "1.645", "1.960", "2.0", "2.576", "3.0" };
@@ -101,7 +95,7 @@ public:
     {
         return a.Of(&c, [&] {
             if (c.FUncertaintyInput.TSN == 4)
-                return GetString(1152) + QLatin1Char(' ') + CoverageLevel(c.FUncertaintyInput.HS) + QLatin1Char(' ')
+                return GetString(1152) + QLatin1Char(' ') + CoverageLevelText(c.FUncertaintyInput.HS) + QLatin1Char(' ')
                     + GetString(1153) + QLatin1Char(' ') + Quoted(ParentSymbol(c)) + LE;
             return GetString(1151) + QLatin1Char(' ') + Quoted(ParentSymbol(c));
         });
@@ -444,7 +438,7 @@ void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, 
                 break;
             case 4:
                 line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(1152)
-                    + QLatin1Char(' ') + CoverageLevel(rec.HS) + QStringLiteral(" interval");
+                    + QLatin1Char(' ') + CoverageLevelText(rec.HS) + QStringLiteral(" interval");
                 break;
             case 6:
             case 9:

@@ -226,7 +226,7 @@ void BuildIndividualsStatisticsTable(TChartData& d, const TVstupStandardnejNeist
     if (computed && xChart) {
         const QString experimental
             = QStringLiteral("s = s[cf15] ") + GetString(TextExperimental) + QStringLiteral(" [cf1]");
-        const QString rule = estimate == 0 ? QStringLiteral("s = 0.8865;tsMR")
+        const QString rule = estimate == 0 ? NumbersWithOwnSeparator(QStringLiteral("s = 0.8865;tsMR"))
             : estimate == 1                ? experimental + QStringLiteral("/C4")
             : estimate == 2                ? experimental
                                            : QString();

@@ -1,6 +1,7 @@
 #include "sources/source_checks.h"
 
 #include "core/number_text.h"
+#include "engine/expression.h"
 #include "engine/source_uncertainty.h"
 #include "sources/chart_window_grid.h"
 #include "sources/source_computation.h"
@@ -21,6 +22,7 @@ constexpr int kOtherQuantitiesText = 941;
 constexpr int kShapeOutOfRangeText = 946;
 constexpr int kSingleReadingText = 950;
 constexpr int kTooFewPointsText = 1000;
+constexpr int kExponentNumberText = 25121;
 
 void Add(TCheckResult& r, int text, QStringList args, TCheckFocus focus, int row = 0, int col = 0)
 {
@@ -147,6 +149,23 @@ void CheckPointGrid(TSourcePageSnapshot& page, TCheckResult& r)
         Add(r, fault.Message, fault.Arguments, TCheckFocus::PointGrid, fault.Row, fault.Col);
 }
 
+// An input that is no number and no formula that evaluates. One refused only because a
+// number in it is written with an exponent says how to write it.
+void RefuseMainInput(TCheckResult& r, const QString& text)
+{
+    QString formula = text;
+    if (formula.startsWith(QLatin1Char('=')))
+        formula.remove(0, 1);
+    TInfo_o_bunkach_typu_velicina symbols;
+    if (ScanEquation(formula, symbols) == 4
+        && IsNumberWithExponent(EquationScanError.trimmed().remove(QLatin1Char('"')))) {
+        Add(r, kExponentNumberText, { text, QStringLiteral("0") + OwnDecimalSeparator + QStringLiteral("000002") },
+            TCheckFocus::MainInput);
+        return;
+    }
+    Add(r, kNotANumberText, { text }, TCheckFocus::MainInput);
+}
+
 // The main input of the estimate and limit pages: a kind its method computes.
 void CheckMainInputKind(TSourcePageSnapshot& page, quint8& InputKind, TCheckResult& r)
 {
@@ -168,7 +187,7 @@ void CheckMainInputKind(TSourcePageSnapshot& page, quint8& InputKind, TCheckResu
     case kInputFormula:
         // A formula that does not evaluate is refused now, not when u comes out empty.
         if (!IsEvaluableFormula(text))
-            Add(r, kNotANumberText, { text }, TCheckFocus::MainInput);
+            RefuseMainInput(r, text);
         return;
     case kInputCondition:
         // Only the estimate evaluates a condition.
@@ -177,7 +196,7 @@ void CheckMainInputKind(TSourcePageSnapshot& page, quint8& InputKind, TCheckResu
         return;
     default:
         // Not a number, or a RANGE text, which no method evaluates.
-        Add(r, kNotANumberText, { text }, TCheckFocus::MainInput);
+        RefuseMainInput(r, text);
         return;
     }
 }

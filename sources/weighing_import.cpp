@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/number_text.h"
+#include "core/services.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/workbook_reader.h"
@@ -9,7 +10,9 @@
 #include "sources/chart_point_table.h"
 #include "sources/workbook_text.h"
 
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cmath>
 #include <utility>
 
@@ -24,6 +27,45 @@ void Fail(const QString& text)
     MessageDlg(text, TMsgDlgType::mtError, mbCancel);
 }
 
+// The shared progress window while a large workbook opens: shown at the reader's first
+// report (a workbook of usual size makes none), with Cancel, which stops the reading;
+// it lets the window's events run at every report. The hourglass becomes the busy
+// cursor meanwhile, since Cancel can be pressed.
+class OpenProgress {
+public:
+    explicit OpenProgress(const QString& fileName)
+        : fileName_(fileName)
+    {
+    }
+    ~OpenProgress()
+    {
+        if (!shown_)
+            return;
+        window_->HideBatch();
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    bool Step(int permille)
+    {
+        if (!shown_) {
+            window_ = MessageWindow();
+            if (!window_)
+                return true;
+            shown_ = true;
+            window_->ShowBatch(GetString(25001, { QFileInfo(fileName_).fileName() }), true);
+            window_->SetupProgress(true, 0, 1000);
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor())
+                QGuiApplication::changeOverrideCursor(QCursor(Qt::BusyCursor));
+        }
+        return !window_->StepProgress(std::max(permille, 1));
+    }
+
+private:
+    QString fileName_;
+    MessageWindowService* window_ = nullptr;
+    bool shown_ = false;
+};
+
 // Closes the workbook on every way out of the read.
 class CloseOnExit {
 public:
@@ -37,13 +79,34 @@ private:
     WorkbookReader& reader_;
 };
 
+// A formula cell whose result the workbook does not hold (an ".xls" writer may store a
+// text result as the number 0): filled, but of no known text.
+const QString kUnknownText = QStringLiteral("?");
+
 // The text of a cell; False after telling the user when the cell holds an error value.
-bool ReadText(const WorkbookReader& reader, int sheet, const QString& address, QString& text)
+// A formula whose result the workbook does not hold is refused the same way, unless
+// UnknownCell is given: the cell then counts as filled with kUnknownText, Unknown is set
+// and UnknownCell names the first such cell, so that the caller refuses the row only
+// when it is a row of data.
+bool ReadText(const WorkbookReader& reader, int sheet, const QString& address, QString& text,
+    QString* unknownCell = nullptr, bool* unknown = nullptr)
 {
     const WorkbookCell cell = reader.ReadCell(sheet, address);
     if (cell.kind == WorkbookCell::Kind::Error) {
         Fail(GetString(22806, { address, sheet, cell.text }));
         return false;
+    }
+    if (unknown)
+        *unknown = cell.kind == WorkbookCell::Kind::Unknown;
+    if (cell.kind == WorkbookCell::Kind::Unknown) {
+        if (!unknownCell) {
+            Fail(GetString(25000, { address, sheet }));
+            return false;
+        }
+        if (unknownCell->isEmpty())
+            *unknownCell = address;
+        text = kUnknownText;
+        return true;
     }
     text = WorkbookCellText(cell);
     return true;
@@ -59,17 +122,23 @@ bool ReadMass(const QString& text, const QString& message, int row, double& mass
 }
 
 // 1000 x OutText / InText of one measurement of a gold row; an empty result when one
-// of the two masses is empty.
+// of the two masses is empty, kUnknownText when one of them is a formula of unknown
+// result.
 bool GoldResult(const WorkbookReader& reader, int sheet, int row, QChar inColumn, QChar outColumn,
-    const QString& inMessage, const QString& outMessage, QString& result)
+    const QString& inMessage, const QString& outMessage, QString& result, QString& unknownCell)
 {
     QString in, out;
-    if (!ReadText(reader, sheet, inColumn + QString::number(row), in)
-        || !ReadText(reader, sheet, outColumn + QString::number(row), out))
+    bool inUnknown = false, outUnknown = false;
+    if (!ReadText(reader, sheet, inColumn + QString::number(row), in, &unknownCell, &inUnknown)
+        || !ReadText(reader, sheet, outColumn + QString::number(row), out, &unknownCell, &outUnknown))
         return false;
     result.clear();
     if (in.isEmpty() || out.isEmpty())
         return true;
+    if (inUnknown || outUnknown) {
+        result = kUnknownText;
+        return true;
+    }
     double inMass = 0, outMass = 0;
     if (!ReadMass(in, inMessage, row, inMass) || !ReadMass(out, outMessage, row, outMass))
         return false;
@@ -81,20 +150,22 @@ bool GoldResult(const WorkbookReader& reader, int sheet, int row, QChar inColumn
     return true;
 }
 
-bool ReadRow(const WorkbookReader& reader, quint8 kind, int sheet, int row, TExcelMeranie& entry)
+// The texts of one row; UnknownCell names its first formula cell of unknown result.
+bool ReadRow(const WorkbookReader& reader, quint8 kind, int sheet, int row, TExcelMeranie& entry, QString& unknownCell)
 {
     const QString r = QString::number(row);
-    if (!ReadText(reader, sheet, "A" + r, entry.TextA))
+    if (!ReadText(reader, sheet, "A" + r, entry.TextA, &unknownCell))
         return false;
     if (kind == kWeighingGold)
         return GoldResult(reader, sheet, row, u'C', u'D',
                    QString::fromUtf8("Hodnota navážky Merania A pre Zlato v bunke C"),
-                   QString::fromUtf8("Hodnota vyvážky Merania A pre Zlato v bunke D"), entry.ValueA)
+                   QString::fromUtf8("Hodnota vyvážky Merania A pre Zlato v bunke D"), entry.ValueA, unknownCell)
             && GoldResult(reader, sheet, row, u'F', u'G',
                 QString::fromUtf8("Hodnota navážky Merania B pre Zlato v bunke F"),
-                QString::fromUtf8("Hodnota vyvážky Merania B pre Zlato v bunke G"), entry.ValueB);
-    return ReadText(reader, sheet, "B" + r, entry.TextB) && ReadText(reader, sheet, "E" + r, entry.ValueA)
-        && ReadText(reader, sheet, "H" + r, entry.ValueB);
+                QString::fromUtf8("Hodnota vyvážky Merania B pre Zlato v bunke G"), entry.ValueB, unknownCell);
+    return ReadText(reader, sheet, "B" + r, entry.TextB, &unknownCell)
+        && ReadText(reader, sheet, "E" + r, entry.ValueA, &unknownCell)
+        && ReadText(reader, sheet, "H" + r, entry.ValueB, &unknownCell);
 }
 
 // Whether the texts of a complete row read back from the chart lists they go to, as
@@ -147,8 +218,19 @@ bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName, WorkbookReader& 
         return false;
     }
     WorkbookError error = WorkbookError::None;
-    if (!reader.Open(FileName, &error)) {
-        Fail(GetString(error == WorkbookError::UnknownFormat ? 22801 : 22802, { FileName }));
+    bool opened = false;
+    {
+        OpenProgress progress(FileName);
+        reader.SetProgress([&progress](int permille) { return progress.Step(permille); });
+        opened = reader.Open(FileName, &error);
+        reader.SetProgress({});
+    }
+    if (!opened) {
+        // A read the user stopped needs no message.
+        if (error == WorkbookError::TooLarge)
+            Fail(GetString(25002, { FileName, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }));
+        else if (error != WorkbookError::Cancelled)
+            Fail(GetString(error == WorkbookError::UnknownFormat ? 22801 : 22802, { FileName }));
         return false;
     }
     CloseOnExit closer(reader);
@@ -176,10 +258,20 @@ bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName, WorkbookReader& 
             return false;
         }
         TExcelMeranie& entry = AssayRows[size_t(count)];
-        if (!ReadRow(reader, Kind, sheet, row, entry))
+        QString unknownCell;
+        if (!ReadRow(reader, Kind, sheet, row, entry, unknownCell))
             return false;
-        if (entry.TextA.isEmpty() || entry.ValueA.isEmpty() || entry.ValueB.isEmpty())
+        // A formula of unknown result in a row that ends the data anyway is no value;
+        // in a row of data it is refused, since its value may be a text or empty.
+        if (entry.TextA.isEmpty() || entry.ValueA.isEmpty() || entry.ValueB.isEmpty()) {
+            if (!unknownCell.isEmpty())
+                entry = TExcelMeranie();
             break;
+        }
+        if (!unknownCell.isEmpty()) {
+            Fail(GetString(25000, { unknownCell, sheet }));
+            return false;
+        }
         if (!FitsChartLists(reader, Kind, sheet, row, entry))
             return false;
         ++count;

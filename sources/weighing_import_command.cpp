@@ -110,8 +110,15 @@ void ImportWeighingData(quint8 Kind, TWeighingImportHost& host)
 
 void ImportWeighingData(quint8 Kind, TWeighingImportHost& host, WorkbookReader& reader)
 {
-    if (!OstrevinMode)
+    // The progress window of a large workbook lets the main window's events run: a
+    // second press of either button meanwhile is not another import.
+    static bool running = false;
+    if (!OstrevinMode || running)
         return;
+    running = true;
+    const struct Done {
+        ~Done() { running = false; }
+    } done;
     const QString symbol = Kind == kWeighingGold ? "Au" : "Ag";
     if (MessageDlg(GetString(1101, { symbol }), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;

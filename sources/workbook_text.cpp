@@ -17,6 +17,7 @@ QString WorkbookCellText(const WorkbookCell& cell)
         return DateToShortText(cell.date);
     case WorkbookCell::Kind::Empty:
     case WorkbookCell::Kind::Error:
+    case WorkbookCell::Kind::Unknown:
         break;
     }
     return {};

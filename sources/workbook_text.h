@@ -9,7 +9,8 @@ namespace orvek {
 
 struct WorkbookCell;
 
-// An error cell ("#DIV/0!") has no text: the caller reports it.
+// An error cell ("#DIV/0!") and a formula whose result the file does not hold have no
+// text: the caller reports them.
 QString WorkbookCellText(const WorkbookCell& cell);
 
 } // namespace orvek

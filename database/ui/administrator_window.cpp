@@ -120,8 +120,16 @@ void TfAdministrator::RefreshUserList(int selectID)
 {
     QVariantList values;
     const QString sql = UserListStatement(CurrentUserRights, CurrentGroupID, values);
-    QSqlDatabase db = RecordsDatabase();
-    Users = db.isOpen() ? ReadUsers(db, sql, values) : QVector<TUserRow>();
+    QString error;
+    QSqlDatabase db = RecordsDatabase(&error);
+    QVector<TUserRow> users;
+    if (db.isOpen())
+        users = ReadUsers(db, sql, values, &error);
+    // A database that could not answer leaves the list as it was (the outage is told
+    // once, by the program).
+    if (!error.isEmpty() && !Users.isEmpty())
+        return;
+    Users = users;
     model_->removeRows(0, model_->rowCount());
     int current = 0;
     for (int i = 0; i < Users.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "engine/evaluation.h"
 #include "engine/ui/diagram_view.h"
 #include "platform/db_session.h"
+#include "platform/sql_database.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/preview_printer.h"
 
@@ -818,7 +819,10 @@ bool TfOrvekDB::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == ScrollBox_Template->Canvas() || watched == ScrollBox_Template->viewport()) {
-        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press on a cell box goes to its cell.
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && !(watched == ScrollBox_Template->Canvas() && ScrollBox_Template->CellAt(mouse->position().toPoint())))
             ScrollBox_TemplateClick();
         else if (type == QEvent::MouseMove)
             ScrollBox_TemplateMouseMove();
@@ -926,7 +930,7 @@ void TfOrvekDB::UpdateActions()
     {
         QSqlDatabase db = RecordsDatabase();
         QSqlQuery query(db);
-        if (db.isOpen() && query.exec(QStringLiteral("SELECT count(*) FROM TemplateDB")) && query.next())
+        if (db.isOpen() && ExecBound(query, QStringLiteral("SELECT count(*) FROM TemplateDB")) && query.next())
             TemplateCount = query.value(0).toInt();
     }
     // Each window keeps its own zoom although the zoom globals are shared.

@@ -31,55 +31,96 @@ Qt::CursorShape ShapeOf(TCellCursor cursor)
     }
 }
 
+bool Drawn(const QRect& rect, bool visible)
+{
+    return visible && rect.width() > 0 && rect.height() > 0;
+}
+
 } // namespace
 
-TCellBoxWidget::TCellBoxWidget(TCell* cell, QWidget* parent)
+TDiagramCanvas::TDiagramCanvas(TDiagramView* view, QWidget* parent)
     : QWidget(parent)
-    , cell_(cell)
+    , view_(view)
 {
+    setObjectName(QStringLiteral("diagramCanvas"));
     setMouseTracking(true);
-    setObjectName(QStringLiteral("cellBox%1").arg(cell->FId));
+    // The canvas fills what it paints itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TCellBoxWidget::SyncFromCell()
+void TDiagramCanvas::Forget(const TCell* cell)
 {
-    if (!cell_)
-        return;
-    const TCellBoxData& box = cell_->FBox;
-    if (geometry() != box.Rect)
-        setGeometry(box.Rect);
-    setVisible(box.Visible);
-    setToolTip(box.Hint);
-    setCursor(ShapeOf(box.Cursor));
-    update();
+    if (grabbed_ == cell) {
+        grabbed_ = nullptr;
+        pressed_ = swallowRelease_ = false;
+    }
+    if (underMouse_ == cell) {
+        underMouse_ = nullptr;
+        unsetCursor();
+    }
 }
 
-bool TCellBoxWidget::OnButton(const QPoint& pos) const
+void TDiagramCanvas::RefreshCursor(const TCell* cell)
 {
-    return cell_ && cell_->FExpandButton.Visible && cell_->FExpandButton.Rect.contains(pos);
+    if (cell && cell == underMouse_)
+        ApplyCursor(underMouse_, mousePos_);
 }
 
-void TCellBoxWidget::paintEvent(QPaintEvent*)
+void TDiagramCanvas::ApplyCursor(TCell* cell, const QPoint& pos)
 {
-    if (!cell_)
-        return;
+    // Off every box the canvas shows the scroll box's cursor (the pick cursor of an
+    // armed command among them).
+    if (!cell)
+        unsetCursor();
+    else
+        setCursor(view_->OnExpandButton(cell, pos) ? Qt::PointingHandCursor : ShapeOf(cell->FBox.Cursor));
+}
+
+void TDiagramCanvas::paintEvent(QPaintEvent* event)
+{
     QPainter painter(this);
-    PaintCellBox(painter, *cell_, -cell_->FBox.Rect.topLeft());
+    painter.fillRect(event->rect(), ColorFromBGR(BackgroundColor));
+    view_->Paint(painter, event->rect());
 }
 
-void TCellBoxWidget::mousePressEvent(QMouseEvent* event)
+TCell* TDiagramCanvas::PressedCell(const QMouseEvent* event) const
 {
-    if (!cell_ || event->button() != Qt::LeftButton)
+    // A further button pressed while one is held goes where the first went.
+    if (grabbing_ && (event->buttons() & ~event->button()) != Qt::NoButton)
+        return grabbed_;
+    return view_->CellAt(event->position().toPoint());
+}
+
+void TDiagramCanvas::mousePressEvent(QMouseEvent* event)
+{
+    TCell* cell = PressedCell(event);
+    grabbed_ = cell;
+    grabbing_ = true;
+    if (!cell) {
+        // Off every box the press goes on to the scroll box.
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
         return;
     pressed_ = true;
-    if (!OnButton(event->position().toPoint()))
-        cell_->BoxMouseDown();
+    // A new click: a double click whose release never came (a dialog it opened took
+    // it) leaves nothing to swallow.
+    swallowRelease_ = false;
+    if (!view_->OnExpandButton(cell, event->position().toPoint()))
+        cell->BoxMouseDown();
 }
 
-void TCellBoxWidget::mouseReleaseEvent(QMouseEvent* event)
+void TDiagramCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!cell_ || event->button() != Qt::LeftButton || !pressed_)
+    TCell* cell = grabbed_;
+    if (event->buttons() == Qt::NoButton)
+        grabbing_ = false;
+    if (!cell) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !pressed_)
         return;
     pressed_ = false;
     // The release that ends a double click is not a further click.
@@ -87,63 +128,109 @@ void TCellBoxWidget::mouseReleaseEvent(QMouseEvent* event)
         swallowRelease_ = false;
         return;
     }
-    if (!rect().contains(event->position().toPoint()))
+    const QPoint pos = event->position().toPoint();
+    if (!view_->BoxRect(cell).contains(pos))
         return;
-    if (OnButton(event->position().toPoint()))
-        cell_->ExpandButtonClick();
+    if (view_->OnExpandButton(cell, pos))
+        cell->ExpandButtonClick();
     else
-        cell_->BoxClick();
+        cell->BoxClick();
 }
 
-void TCellBoxWidget::mouseDoubleClickEvent(QMouseEvent* event)
+void TDiagramCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!cell_ || event->button() != Qt::LeftButton)
+    // The second press of a double click comes as this event; its release follows.
+    TCell* cell = PressedCell(event);
+    grabbed_ = cell;
+    if (!cell) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
         return;
     pressed_ = true;
     swallowRelease_ = true;
-    if (OnButton(event->position().toPoint()))
-        cell_->ExpandButtonClick();
+    if (view_->OnExpandButton(cell, event->position().toPoint()))
+        cell->ExpandButtonClick();
     else
-        cell_->BoxDblClick();
+        cell->BoxDblClick();
 }
 
-void TCellBoxWidget::mouseMoveEvent(QMouseEvent* event)
+void TDiagramCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!cell_)
-        return;
-    cell_->BoxMouseMove();
-    setCursor(OnButton(event->position().toPoint()) ? Qt::PointingHandCursor : ShapeOf(cell_->FBox.Cursor));
+    mousePos_ = event->position().toPoint();
+    if (event->buttons() == Qt::NoButton)
+        grabbing_ = false;
+    // While a button is held the box that took the press has the mouse.
+    TCell* cell = grabbing_ ? grabbed_ : view_->CellAt(mousePos_);
+    underMouse_ = cell;
+    if (cell)
+        cell->BoxMouseMove();
+    // A cell freed meanwhile (Forget) takes no cursor.
+    if (underMouse_ == cell)
+        ApplyCursor(cell, mousePos_);
 }
 
-bool TCellBoxWidget::event(QEvent* event)
+void TDiagramCanvas::leaveEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && cell_) {
+    underMouse_ = nullptr;
+    QWidget::leaveEvent(event);
+}
+
+bool TDiagramCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = OnButton(help->pos()) ? GetString(240) : cell_->FBox.Hint;
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
-        return true;
+        if (TCell* cell = view_->CellAt(help->pos())) {
+            const QString text = view_->OnExpandButton(cell, help->pos()) ? GetString(240) : cell->FBox.Hint;
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else // the tip stays while the mouse stays on the box
+                QToolTip::showText(help->globalPos(), text, this, view_->BoxRect(cell));
+            return true;
+        }
     }
     return QWidget::event(event);
 }
 
-TDiagramCanvas::TDiagramCanvas(TDiagramView* view, QWidget* parent)
-    : QWidget(parent)
-    , view_(view)
+QRect TDiagramView::TShownCell::Area() const
 {
-    setObjectName(QStringLiteral("diagramCanvas"));
-    setAutoFillBackground(true);
+    QRect area;
+    if (Drawn(box, boxVisible))
+        area = box;
+    if (cellVisible) {
+        if (Drawn(horz, horzVisible))
+            area = area.united(horz);
+        if (Drawn(vert, vertVisible))
+            area = area.united(vert);
+    }
+    return area;
 }
 
-void TDiagramCanvas::paintEvent(QPaintEvent*)
+bool TDiagramView::TShownCell::SameGeometry(const TShownCell& other) const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), ColorFromBGR(BackgroundColor));
-    for (const auto& [cell, box] : view_->Boxes())
-        if (cell->FVisible)
-            PaintCellConnectors(painter, *cell, QPoint());
+    return box == other.box && horz == other.horz && vert == other.vert && cellVisible == other.cellVisible
+        && boxVisible == other.boxVisible && horzVisible == other.horzVisible && vertVisible == other.vertVisible;
+}
+
+TDiagramView::TShownCell TDiagramView::ShownOf(const TCell& cell)
+{
+    TShownCell shown;
+    shown.box = cell.FBox.Rect;
+    shown.button = cell.FExpandButton.Rect;
+    shown.horz = cell.FHorzLine.Rect;
+    shown.vert = cell.FVertLine.Rect;
+    shown.cellVisible = cell.FVisible;
+    shown.boxVisible = cell.FBox.Visible;
+    shown.buttonVisible = cell.FExpandButton.Visible;
+    shown.horzVisible = cell.FHorzLine.Visible;
+    shown.vertVisible = cell.FVertLine.Visible;
+    shown.bevel = cell.FBox.InnerBevelLowered;
+    shown.color = cell.FBox.Color;
+    shown.caption = cell.FBox.Caption;
+    shown.buttonCaption = cell.FExpandButton.Caption;
+    shown.cursor = cell.FBox.Cursor;
+    return shown;
 }
 
 TDiagramView::TDiagramView(QWidget* parent)
@@ -156,45 +243,124 @@ TDiagramView::TDiagramView(QWidget* parent)
     setWidgetResizable(false);
 }
 
-TDiagramView::~TDiagramView()
+TDiagramView::~TDiagramView() = default;
+
+TCell* TDiagramView::CellAt(const QPoint& pos) const
 {
-    // Cells that outlive the view must not call back into it.
-    for (auto& [cell, box] : boxes_)
-        box->Detach();
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i].contains(pos))
+            return const_cast<TCell*>(cells_[i]);
+    return nullptr;
 }
 
-TCellBoxWidget* TDiagramView::BoxOf(const TCell* cell) const
+QRect TDiagramView::BoxRect(const TCell* cell) const
 {
-    auto it = boxes_.find(cell);
-    return it == boxes_.end() ? nullptr : it->second;
+    auto it = slotOf_.find(cell);
+    return it == slotOf_.end() ? QRect() : boxes_[it->second];
+}
+
+bool TDiagramView::OnExpandButton(const TCell* cell, const QPoint& pos) const
+{
+    auto it = slotOf_.find(cell);
+    if (it == slotOf_.end())
+        return false;
+    const TShownCell& shown = shown_[it->second];
+    return shown.buttonVisible && shown.button.translated(shown.box.topLeft()).contains(pos);
+}
+
+void TDiagramView::Paint(QPainter& painter, const QRect& area) const
+{
+    std::vector<size_t> due;
+    for (size_t i = 0; i < areas_.size(); ++i)
+        if (areas_[i].intersects(area))
+            due.push_back(i);
+    // Connectors first: a box covers the ends of the connectors that meet it.
+    for (size_t i : due)
+        if (shown_[i].cellVisible)
+            PaintCellConnectors(painter, *cells_[i], QPoint());
+    for (size_t i : due) {
+        const QRect& box = boxes_[i];
+        if (box.isEmpty() || !box.intersects(area))
+            continue;
+        painter.save();
+        painter.setClipRect(box.intersected(area));
+        PaintCellBox(painter, *cells_[i], QPoint());
+        painter.restore();
+    }
+}
+
+void TDiagramView::Repaint(const QRect& area)
+{
+    if (updateDepth_ == 0 && !area.isEmpty())
+        canvas_->update(area);
+}
+
+void TDiagramView::Store(size_t slot, TShownCell shown)
+{
+    areas_[slot] = shown.Area();
+    boxes_[slot] = Drawn(shown.box, shown.boxVisible) ? shown.box : QRect();
+    shown_[slot] = std::move(shown);
 }
 
 void TDiagramView::CellCreated(TCell* cell)
 {
-    auto* box = new TCellBoxWidget(cell, canvas_);
-    boxes_[cell] = box;
-    box->SyncFromCell();
+    const size_t slot = cells_.size();
+    slotOf_[cell] = slot;
+    cells_.push_back(cell);
+    shown_.emplace_back();
+    areas_.emplace_back();
+    boxes_.emplace_back();
+    Store(slot, ShownOf(*cell));
+    Repaint(areas_[slot]);
     ScheduleCanvasRefresh();
 }
 
 void TDiagramView::CellChanged(TCell* cell)
 {
-    if (TCellBoxWidget* box = BoxOf(cell))
-        box->SyncFromCell();
-    ScheduleCanvasRefresh();
+    auto it = slotOf_.find(cell);
+    if (it == slotOf_.end())
+        return;
+    const size_t slot = it->second;
+    TShownCell now = ShownOf(*cell);
+    const TShownCell& before = shown_[slot];
+    if (now == before)
+        return;
+    const bool moved = !now.SameGeometry(before);
+    // A change of the cursor alone draws nothing.
+    TShownCell drawnNow = now;
+    drawnNow.cursor = before.cursor;
+    const bool redraw = !(drawnNow == before);
+    const QRect oldArea = areas_[slot];
+    Store(slot, std::move(now));
+    if (redraw)
+        Repaint(oldArea.united(areas_[slot]));
+    if (moved)
+        ScheduleCanvasRefresh();
+    canvas_->RefreshCursor(cell);
 }
 
 void TDiagramView::CellDestroyed(TCell* cell)
 {
-    auto it = boxes_.find(cell);
-    if (it == boxes_.end())
+    auto it = slotOf_.find(cell);
+    if (it == slotOf_.end())
         return;
-    TCellBoxWidget* box = it->second;
-    boxes_.erase(it);
-    box->Detach();
-    box->hide();
-    // The box may be handling the event that led here.
-    box->deleteLater();
+    const size_t slot = it->second;
+    slotOf_.erase(it);
+    Repaint(areas_[slot]);
+    // The last slot moves into the freed one.
+    const size_t last = cells_.size() - 1;
+    if (slot != last) {
+        cells_[slot] = cells_[last];
+        shown_[slot] = std::move(shown_[last]);
+        areas_[slot] = areas_[last];
+        boxes_[slot] = boxes_[last];
+        slotOf_[cells_[slot]] = slot;
+    }
+    cells_.pop_back();
+    shown_.pop_back();
+    areas_.pop_back();
+    boxes_.pop_back();
+    canvas_->Forget(cell);
     ScheduleCanvasRefresh();
 }
 
@@ -219,6 +385,7 @@ void TDiagramView::EndUpdate()
     hourglassStack_.pop_back();
     if (--updateDepth_ == 0) {
         RefreshCanvas();
+        // Drawing again repaints the shown part of the canvas whole.
         canvas_->setUpdatesEnabled(true);
         horizontalScrollBar()->setValue(savedHorizontal_);
         verticalScrollBar()->setValue(savedVertical_);
@@ -237,13 +404,12 @@ void TDiagramView::RefreshCanvas()
 {
     refreshScheduled_ = false;
     QRect bounds(0, 0, 1, 1);
-    for (const auto& [cell, box] : boxes_)
-        if (cell->FVisible)
-            bounds = bounds.united(cell->FBox.Rect);
+    for (const TShownCell& shown : shown_)
+        if (shown.cellVisible)
+            bounds = bounds.united(shown.box);
     const QSize size(bounds.right() + DiagramOriginX, bounds.bottom() + DiagramOriginY);
     if (canvas_->size() != size)
         canvas_->resize(size);
-    canvas_->update();
 }
 
 } // namespace orvek

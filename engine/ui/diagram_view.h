@@ -1,10 +1,14 @@
 #pragma once
-// The scroll box that shows a tree of cells: one box widget per cell, mirroring the
-// cell's data, on a canvas that draws the connectors. Box events go back to the cell.
+// The scroll box that shows a tree of cells on one canvas, as an item view shows its
+// items: the canvas draws the connectors and boxes of the cells that lie in the part to
+// paint, and hands the mouse over a box (click, double click, move, tool tip, cursor) to
+// that box's cell. A change of a cell repaints its own area only, and only when what it
+// shows changed.
 
 #include "engine/diagram_host.h"
 
 #include <QScrollArea>
+#include <QString>
 #include <QWidget>
 #include <unordered_map>
 #include <vector>
@@ -13,16 +17,17 @@ namespace orvek {
 
 class TCell;
 class TDiagramView;
+enum class TCellCursor : quint8;
 
-// The box of one cell.
-class TCellBoxWidget : public QWidget {
+// The canvas inside the scroll box.
+class TDiagramCanvas : public QWidget {
     Q_OBJECT
 public:
-    TCellBoxWidget(TCell* cell, QWidget* parent);
-    TCell* Cell() const { return cell_; }
-    // Takes the geometry, visibility, hint and cursor of the cell's box.
-    void SyncFromCell();
-    void Detach() { cell_ = nullptr; }
+    TDiagramCanvas(TDiagramView* view, QWidget* parent);
+    // The cell under the mouse or holding it was destroyed.
+    void Forget(const TCell* cell);
+    // The cursor for where the mouse is, when Cell is the cell under it.
+    void RefreshCursor(const TCell* cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,26 +35,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    bool OnButton(const QPoint& pos) const;
-    TCell* cell_;
+    void ApplyCursor(TCell* cell, const QPoint& pos);
+    TCell* PressedCell(const QMouseEvent* event) const;
+    TDiagramView* view_;
+    // The cell whose box took the last press: it has the mouse until every button is
+    // released, as a box would.
+    TCell* grabbed_ = nullptr;
+    bool grabbing_ = false;
     bool pressed_ = false;
     bool swallowRelease_ = false;
-};
-
-// The canvas inside the scroll box: draws the connectors of every shown cell.
-class TDiagramCanvas : public QWidget {
-    Q_OBJECT
-public:
-    TDiagramCanvas(TDiagramView* view, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TDiagramView* view_;
+    TCell* underMouse_ = nullptr;
+    QPoint mousePos_;
 };
 
 class TDiagramView : public QScrollArea, public TDiagramHost {
@@ -59,8 +59,14 @@ public:
     ~TDiagramView() override;
 
     TDiagramCanvas* Canvas() const { return canvas_; }
-    TCellBoxWidget* BoxOf(const TCell* cell) const;
-    const std::unordered_map<const TCell*, TCellBoxWidget*>& Boxes() const { return boxes_; }
+    // The cell whose shown box holds Pos (canvas coordinates), or null.
+    TCell* CellAt(const QPoint& pos) const;
+    // Where the view shows Cell's box on the canvas; empty when it shows none.
+    QRect BoxRect(const TCell* cell) const;
+    // Whether Pos (canvas coordinates) lies on Cell's expand button.
+    bool OnExpandButton(const TCell* cell, const QPoint& pos) const;
+    // The number of cells the view shows or holds hidden.
+    int CellCount() const { return int(cells_.size()); }
 
     void CellCreated(TCell* cell) override;
     void CellChanged(TCell* cell) override;
@@ -69,11 +75,36 @@ public:
     void EndUpdate() override;
 
 private:
+    friend class TDiagramCanvas;
+    // What the view last drew of a cell: its parts in canvas coordinates.
+    struct TShownCell {
+        QRect box, button, horz, vert;
+        bool cellVisible = false, boxVisible = false, buttonVisible = false, horzVisible = false, vertVisible = false,
+             bevel = false;
+        quint32 color = 0;
+        QString caption, buttonCaption;
+        TCellCursor cursor {};
+        bool operator==(const TShownCell&) const = default;
+        // The part of the canvas the cell paints.
+        QRect Area() const;
+        bool SameGeometry(const TShownCell& other) const;
+    };
+    static TShownCell ShownOf(const TCell& cell);
+    // Stores what the view draws of the cell in Slot.
+    void Store(size_t slot, TShownCell shown);
+    void Repaint(const QRect& area);
     void ScheduleCanvasRefresh();
     void RefreshCanvas();
+    void Paint(QPainter& painter, const QRect& area) const;
 
     TDiagramCanvas* canvas_;
-    std::unordered_map<const TCell*, TCellBoxWidget*> boxes_;
+    // One slot a cell; the areas and the shown boxes lie apart in arrays of their own,
+    // so that finding what to paint or what is under the mouse reads little memory.
+    std::unordered_map<const TCell*, size_t> slotOf_;
+    std::vector<const TCell*> cells_;
+    std::vector<TShownCell> shown_;
+    std::vector<QRect> areas_; // the part of the canvas each cell paints
+    std::vector<QRect> boxes_; // each cell's box where it shows, empty when hidden
     int updateDepth_ = 0;
     std::vector<bool> hourglassStack_;
     int savedHorizontal_ = 0, savedVertical_ = 0;

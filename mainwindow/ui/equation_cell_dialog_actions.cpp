@@ -180,15 +180,15 @@ bool TfOrvek5::AnalyseEquation()
     FEquationText = ReadEquationText().trimmed();
     bool accepted = true;
     if (!FEquationText.isEmpty()) {
-        const TEquationAnalysis a = AnalyseEquationText(FEquationText);
+        // The messages quote the equation as typed, blanks included.
+        const TEquationAnalysis a = AnalyseEquationText(RichEdit_PravaStranaRovnice->toPlainText());
         FEquationText = a.Equation;
         if (CountQuantityRows() == 0) {
             ResetCorrelationGrid();
             if (a.Message == 0)
                 ResetQuantityGrid();
             if (a.Message != 0) {
-                ShowRefusal(a.Message, a.Argument.isEmpty() ? QStringList() : QStringList { a.Argument },
-                    RichEdit_PravaStranaRovnice);
+                ShowRefusal(a.Message, a.Arguments, RichEdit_PravaStranaRovnice);
                 accepted = false;
             } else {
                 if (Edit_SymbolVeliciny->text().trimmed().isEmpty())
@@ -220,8 +220,7 @@ bool TfOrvek5::AnalyseEquation()
             FPendingEquation = FEquationText;
             if (FPendingEquation != FLastAcceptedEquation) {
                 if (a.Message != 0) {
-                    ShowRefusal(a.Message, a.Argument.isEmpty() ? QStringList() : QStringList { a.Argument },
-                        RichEdit_PravaStranaRovnice);
+                    ShowRefusal(a.Message, a.Arguments, RichEdit_PravaStranaRovnice);
                     accepted = false;
                 } else if (SameSymbols(FEquationSymbols, a.Symbols)) {
                     FLastAcceptedEquation = FEquationText;
@@ -421,6 +420,13 @@ void TfOrvek5::Button_OKClick()
     if (!Comment->RichEdit_PopisBunky->isReadOnly() && Comment->RichEdit_PopisBunky->Modified()) {
         FComment = Comment->ReadRtf();
         FCommentChanged = true;
+    }
+    if (FAcceptResult) {
+        if (const QString reason = FAcceptResult(); !reason.isEmpty()) {
+            MessageDlg(reason, TMsgDlgType::mtError, mbRetry);
+            Edit_NazovBunky->setFocus();
+            return;
+        }
     }
     done(1);
 }

@@ -74,7 +74,7 @@ public:
             break;
         }
         case QEvent::MouseButtonPress:
-            if (widget == w.ScrollBox2->Canvas() || widget == w.ScrollBox2->viewport()) {
+            if (OnEmptyArea(widget, static_cast<QMouseEvent*>(event))) {
                 w.FPopupCell = nullptr;
                 w.ClearCellCommands();
             }
@@ -86,6 +86,13 @@ public:
     }
 
 private:
+    // A press on the diagram off every cell box (a press on a box goes to its cell).
+    bool OnEmptyArea(QWidget* widget, const QMouseEvent* event) const
+    {
+        if (widget == w.ScrollBox2->Canvas())
+            return !w.ScrollBox2->CellAt(event->position().toPoint());
+        return widget == w.ScrollBox2->viewport();
+    }
     // The one of the five controls that Widget is or lies in.
     QWidget* FocusTarget(QWidget* widget) const
     {
@@ -270,8 +277,8 @@ void TfOrvek1::ServiceQueryOpen(bool open)
     // The record locks: who holds which record.
     QSqlDatabase db = RecordsDatabase();
     QSqlQuery query(db);
-    ExecBound(query,
-        QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"));
+    ExecBound(
+        query, QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"));
     Query1->setQuery(std::move(query));
     DBGrid_Service->setModel(Query1);
 }

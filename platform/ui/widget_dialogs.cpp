@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -178,6 +180,17 @@ bool WidgetDialogHandler::PrintDialog(PrintDialogRequest& request)
 {
     QPrinter& printer = SharedPrinter();
     PreparePrinterOutput();
+    if (!request.documentName.isEmpty()) {
+        // Printed into a file, the file takes the document's name in the folder of the
+        // last one. The dialog proposes a printer's file from the document name up to
+        // its last dot, so the name is given with the extension.
+        printer.setDocName(request.documentName + QStringLiteral(".pdf"));
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            const QString last = printer.outputFileName();
+            const QString folder = QFileInfo(last.isEmpty() ? DefaultPdfFileName() : last).absolutePath();
+            printer.setOutputFileName(QDir(folder).filePath(request.documentName + QStringLiteral(".pdf")));
+        }
+    }
     QPrintDialog dialog(&printer, DialogParent());
     dialog.setMinMax(request.minPage, request.maxPage);
     dialog.setFromTo(request.fromPage, request.toPage);

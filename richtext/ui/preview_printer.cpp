@@ -1,5 +1,6 @@
 #include "richtext/ui/preview_printer.h"
 
+#include "core/file_utils.h"
 #include "platform/dialogs.h"
 #include "platform/paper.h"
 #include "platform/rounding.h"
@@ -276,7 +277,19 @@ bool TPreviewPrinter::Paginate(
     const TRichTextPages& paginator = *pagination->paginator;
     int firstChar = 0;
     bool fits = true;
-    for (bool more = true; more;) {
+    // A document that fits one page down to what the foot of the page draws prints on
+    // that one page; a longer one is cut at the body's bottom on every page.
+    {
+        const TPagePicture device(pagination->metrics);
+        const QRect whole = OnePageBody(pagination->body, WithFrame, device);
+        if (whole != pagination->body && paginator.FitsOnePage(whole)) {
+            pages_.push_back(nullptr);
+            Status(QString("Paginating page %1").arg(PageCount()), PageCount(), stPaginating);
+            pagination->pending.push_back({ paginator.CutPage(whole, 0), PageCount() });
+            firstChar = paginator.TextLength();
+        }
+    }
+    for (bool more = firstChar < paginator.TextLength() || pages_.empty(); more;) {
         pages_.push_back(nullptr);
         Status(QString("Paginating page %1").arg(PageCount()), PageCount(), stPaginating);
         const TRichTextPages::TPageCut cut = paginator.CutPage(pagination->body, firstChar);
@@ -366,6 +379,14 @@ void TPreviewPrinter::DrawPageFrame(int Page)
     // Only "%d" is replaced; any other "%" of the text stays as it stands.
     QString text = o.PageNumText;
     text.replace("%d", QString::number(Page));
+    DrawLineText(PageNumberLine(Page), o.PageNumAlign, &o.PageNumFont, text, o.PageNumColor);
+}
+
+int TPreviewPrinter::PageNumberLine(int Page, const QPaintDevice* Device) const
+{
+    const TTextOptions& o = TextOptions;
+    const int headerY = YToDevice(o.HeaderMargin);
+    const int footerY = PageHeight - YToDevice(o.FooterMargin);
     const bool bottom = o.PrintPageNumber == pnBottom;
     int y = bottom ? footerY : headerY;
     // The page number never shares a line with the footer (or the first page's header)
@@ -373,27 +394,46 @@ void TPreviewPrinter::DrawPageFrame(int Page)
     // edge, or the line on their other side where the paper ends first.
     const QString& neighbour = bottom ? o.Footer : (Page == 1 ? o.Header : QString());
     if (!QString(neighbour).remove(".new_row.").trimmed().isEmpty()) {
-        const QPair<int, int> lines = LineTextSpan(y, bottom ? &o.FooterFont : &o.HeaderFont, neighbour);
-        const int height = LineHeightOf(&o.PageNumFont);
+        const QPair<int, int> lines = LineTextSpan(y, bottom ? &o.FooterFont : &o.HeaderFont, neighbour, Device);
+        const int height = LineHeightOf(&o.PageNumFont, Device);
         const int below = lines.second + height, above = lines.first;
         if (bottom)
             y = below <= PageHeight ? below : above;
         else
             y = above - height >= 0 ? above : below;
     }
-    DrawLineText(y, o.PageNumAlign, &o.PageNumFont, text, o.PageNumColor);
+    return y;
 }
 
-int TPreviewPrinter::LineHeightOf(const QFont* Font) const
+QRect TPreviewPrinter::OnePageBody(const QRect& Body, bool WithFrame, const QPaintDevice& Device) const
+{
+    const TTextOptions& o = TextOptions;
+    const int footerY = PageHeight - YToDevice(o.FooterMargin);
+    int foot = footerY;
+    if (!QString(o.Footer).remove(".new_row.").trimmed().isEmpty())
+        foot = std::min(foot, LineTextSpan(footerY, &o.FooterFont, o.Footer, &Device).first);
+    if (o.PrintPageNumber == pnBottom)
+        foot = std::min(foot, PageNumberLine(1, &Device) - LineHeightOf(&o.PageNumFont, &Device));
+    if (WithFrame)
+        foot = std::min(foot, RoundHalfEven((PageHeight - YToDevice(o.FooterMargin)) / 1.038));
+    // A line of air above the foot.
+    const int bottom = foot - LineHeightOf(&o.FooterFont, &Device);
+    if (bottom <= Body.bottom())
+        return Body;
+    return QRect(Body.topLeft(), QPoint(Body.right(), bottom));
+}
+
+int TPreviewPrinter::LineHeightOf(const QFont* Font, const QPaintDevice* Device) const
 {
     QFont font = Font ? *Font : (canvas_ ? canvas_->font() : QFont());
-    const QFontMetricsF fm(font, canvas_ ? canvas_->device() : nullptr);
+    const QFontMetricsF fm(font, Device ? Device : canvas_ ? canvas_->device() : nullptr);
     return RoundHalfEven(1.2 * fm.height());
 }
 
-QPair<int, int> TPreviewPrinter::LineTextSpan(int Y, const QFont* Font, const QString& Text) const
+QPair<int, int> TPreviewPrinter::LineTextSpan(
+    int Y, const QFont* Font, const QString& Text, const QPaintDevice* Device) const
 {
-    const int lineHeight = LineHeightOf(Font);
+    const int lineHeight = LineHeightOf(Font, Device);
     const QString marker = ".new_row.";
     if (!Text.contains(marker))
         return { Y - lineHeight, Y };
@@ -486,6 +526,7 @@ bool TPreviewPrinter::PrintWithDialog()
     request.maxPage = qMax(1, PageCount());
     request.fromPage = 1;
     request.toPage = request.maxPage;
+    request.documentName = FileNameFromText(Title);
     if (!orvek::PrintDialog(request))
         return false;
     if (!request.outputFile.isEmpty()) {

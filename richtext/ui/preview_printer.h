@@ -120,10 +120,17 @@ public:
     QRect BodyRect() const;
 
 private:
-    // The line height of Font (the canvas font when null) on the current page.
-    int LineHeightOf(const QFont* Font) const;
+    // The line height of Font (the canvas font when null) on Device (the current page's
+    // canvas when null).
+    int LineHeightOf(const QFont* Font, const QPaintDevice* Device = nullptr) const;
     // The top and bottom of the lines DrawLineText draws for Text at Y.
-    QPair<int, int> LineTextSpan(int Y, const QFont* Font, const QString& Text) const;
+    QPair<int, int> LineTextSpan(
+        int Y, const QFont* Font, const QString& Text, const QPaintDevice* Device = nullptr) const;
+    // The base line of the page number of page Page (at the foot or the head of the page).
+    int PageNumberLine(int Page, const QPaintDevice* Device = nullptr) const;
+    // The body of a page that holds a whole document: Body reaching down to a line above
+    // what the foot of the page draws (the footer, the page number, the frame).
+    QRect OnePageBody(const QRect& Body, bool WithFrame, const QPaintDevice& Device) const;
     void ReadDeviceMetrics();
     void Status(const QString& msg, int page, TStatusType type);
 
@@ -144,8 +151,8 @@ private:
     void RecordPage(size_t index);
     // Paginates the document that Paginator lays out for the page metrics and body width
     // it is given (PrintRichEdit, PrintDocument).
-    bool Paginate(bool WithFrame,
-        const std::function<std::unique_ptr<TRichTextPages>(const TPageMetrics&, int)>& Paginator);
+    bool Paginate(
+        bool WithFrame, const std::function<std::unique_ptr<TRichTextPages>(const TPageMetrics&, int)>& Paginator);
 
     bool printing_ = false;
     bool printerKnown_ = false;

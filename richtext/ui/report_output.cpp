@@ -1,15 +1,16 @@
 #include "richtext/ui/report_output.h"
 
 #include "core/common_vars.h"
+#include "core/file_utils.h"
 #include "core/services.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/rtf_writer.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
-#include "richtext/report_table.h"
 #include "platform/ui/window_placement.h"
 #include "richtext/markup_render.h"
+#include "richtext/report_table.h"
 #include "richtext/report_texts.h"
 #include "richtext/ui/diagram_picture.h"
 #include "richtext/ui/markup_rich_edit.h"
@@ -50,8 +51,7 @@ private:
 };
 
 // Renders Markup into Target (a control or a document) with every line aligned.
-template <typename Target>
-void RenderInto(Target& target, const QString& markup)
+template <typename Target> void RenderInto(Target& target, const QString& markup)
 {
     ReportFontOption = 0;
     try {
@@ -196,6 +196,7 @@ bool TReportOutput::AskPrinter(int mode)
     if (mode != kReportPrint)
         return true;
     PrintDialogRequest request;
+    request.documentName = FileNameFromText(hooks_.PreviewHeader ? hooks_.PreviewHeader() : QString());
     if (!PrintDialog(request))
         return false;
     printFile_ = request.outputFile;
@@ -209,6 +210,10 @@ bool TReportOutput::ChooseSaveFile(const QString& caption, QString& fileName)
     request.filter = SaveFilter;
     request.initialDir = SaveFolder;
     request.defaultExt = QStringLiteral("rtf");
+    // The file is proposed under the name of the record (or template) shown.
+    const QString name = FileNameFromText(hooks_.PreviewHeader ? hooks_.PreviewHeader() : QString());
+    if (!name.isEmpty())
+        request.fileName = name + QStringLiteral(".rtf");
     if (!SaveFileDialog(request) || request.fileName.isEmpty())
         return false;
     fileName = request.fileName;
@@ -248,7 +253,8 @@ bool TReportOutput::Deliver(
     }
     case kReportPrint:
     case kReportPreview:
-        return DeliverPages(mode, [&](TPreviewPrinter& printer) { printer.PrintRichEdit(true, edit); }, busy);
+        return DeliverPages(
+            mode, [&](TPreviewPrinter& printer) { printer.PrintRichEdit(true, edit); }, busy);
     case kReportSave:
         if (footers)
             AppendFooterLines(*edit.document(), nullptr);

@@ -3,6 +3,7 @@
 
 #include "sources/ui/chart_detail_window.h"
 
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "platform/ui/f1_book.h"
@@ -78,7 +79,7 @@ void TfRegulacnyDiagramDetail_7::RefreshTexts()
 {
     TChartDetailForm::RefreshTexts();
     GroupBox_OdhadStandardnejOdchylky_7->setTitle(GetString(1021));
-    RadioButton_s_0_8869xMR->setText(GetString(1022));
+    RadioButton_s_0_8869xMR->setText(NumbersWithOwnSeparator(GetString(1022)));
     RadioButton_s_svyp_div_C4->setText(GetString(1023));
     RadioButton_s_svyp->setText(GetString(1024));
     Label3->setText(GetString(1049));

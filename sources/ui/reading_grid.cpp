@@ -36,11 +36,26 @@ void SetupReadingGrid(QTableWidget& grid, int dataColumns)
 {
     grid.setRowCount(MaxSourceReadings + 1);
     grid.setColumnCount(dataColumns + 1);
-    grid.horizontalHeader()->hide();
     grid.verticalHeader()->hide();
     const int rowHeight = grid.fontMetrics().height() + 6;
     grid.verticalHeader()->setDefaultSectionSize(rowHeight);
     grid.setRowHeight(0, 2 * rowHeight);
+    // The headings of row 0 stand still while the readings scroll under them: the grid's
+    // own header shows them, and row 0 keeps them for the code that reads the grid.
+    QHeaderView* header = grid.horizontalHeader();
+    header->show();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setFixedHeight(2 * rowHeight);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c <= dataColumns; ++c)
+        grid.setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    QObject::connect(&grid, &QTableWidget::itemChanged, &grid, [&grid](QTableWidgetItem* item) {
+        if (item->row() == 0)
+            if (QTableWidgetItem* heading = grid.horizontalHeaderItem(item->column()))
+                heading->setText(item->text());
+    });
+    grid.setRowHidden(0, true);
     grid.setColumnWidth(0, 40);
     for (int c = 1; c <= dataColumns; ++c)
         grid.setColumnWidth(c, 75);

@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
+#include "richtext/report_format.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/chart_data.h"
 #include "sources/ui/reading_grid.h"
@@ -223,8 +224,8 @@ void TfOrvek6::FormCreate()
     FUnitBox = new TEditText98(
         this, QString(), 0, 0, 0, 0, true, true, true, 8, QStringLiteral("MS Sans Serif"), Panel_JednotkaVeliciny);
     Page2.ComboBox_KonfidencnaPravdepodobnost->clear();
-    Page2.ComboBox_KonfidencnaPravdepodobnost->addItems({ QStringLiteral("68.27 %"), QStringLiteral("90 %"),
-        QStringLiteral("95 %"), QStringLiteral("95.45 %"), QStringLiteral("99 %"), QStringLiteral("99.73 %") });
+    for (quint8 hs = 0; hs <= 5; ++hs)
+        Page2.ComboBox_KonfidencnaPravdepodobnost->addItem(CoverageLevelText(hs));
     AllocateChartData(ChartData);
     SetupChartGrid(*Page7.Table_7, 1, kChartRows);
     SetupChartGrid(*Page8.Table_8, MaxChartSubgroupSize, kChartRows);
@@ -364,6 +365,12 @@ void TfOrvek6::done(int result)
     if (!FormClose(result))
         return;
     QDialog::done(result);
+}
+
+void TfOrvek6::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitTemplateLockStatus();
 }
 
 void TfOrvek6::showEvent(QShowEvent* event)

@@ -292,6 +292,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct CheckedControls;
@@ -313,6 +314,9 @@ private:
     void LoadReadings(QTableWidget& grid, const QString& list, int count);
     void LoadPairs();
     void LoadChartPage(int method);
+    // The shared u-choice list and the N edit show the record's choice of the chart
+    // page of Individuals (method 11) or of subgroups (12): the list serves both pages.
+    void ShowUncertaintyChoice(bool Individuals);
     void SetInfinitePanel(QLineEdit* dofEdit, QLabel* panel);
     void FocusOnPage(QWidget* control);
     void PlaceUclLclMarker(QToolButton* button);
@@ -327,6 +331,13 @@ private:
     void ShowMessageOnce(const QString& text);
     void ExplainTemplateLock(QWidget* control);
     void ForgetTemplateLocks();
+    // The template-lock status takes the height its wrapped text needs at the dialog's
+    // width: the layout's minimum counts one line, and would squeeze the rows above it.
+    void FitTemplateLockStatus();
+    // The caret never waits in a field that takes no typing: when the field the page
+    // focused is read-only (a template lock) or disabled, the next one in tab order
+    // that takes input gets the focus, else OK or Cancel.
+    void FocusFirstInput();
 
     QVBoxLayout* mainLayout_ = nullptr;
     // The controls a template lock made read-only, with the tooltip each had before.

@@ -574,17 +574,7 @@ void TfOrvek6::TakeChartTable(TF1Book& Book)
 {
     const bool individuals = ActiveChartPage() != 8;
     TF1Book& table = individuals ? *Page7.Table_7 : *Page8.Table_8;
-    const int option = individuals ? FInput.OV_7 : FInput.OV_8;
-    {
-        const QSignalBlocker block(ChartShared.ComboBox_Standardna_neisota_sa_rovna);
-        ChartShared.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(std::clamp(option, 0, 3));
-    }
-    QLineEdit* count = individuals ? Page7.Edit_N_pre_priemer_7 : Page8.Edit_N_pre_priemer_8;
-    {
-        const QSignalBlocker block(count);
-        count->setText(QString::number(individuals ? FInput.NPP_7 : FInput.NPP_8));
-    }
-    count->setEnabled(option == 2 || option == 3);
+    ShowUncertaintyChoice(individuals);
 
     table.SetMaxCol(Book.MaxCol());
     table.SetMaxRow(Book.MaxRow());

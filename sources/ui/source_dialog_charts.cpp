@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -119,6 +120,21 @@ void TfOrvek6::SetupChartGrid(TF1Book& Grid, int ValueColumns, int Rows)
     ChartShared.SpeedButton_Hide_Show->setChecked(Grid.ColHidden(2));
 }
 
+void TfOrvek6::ShowUncertaintyChoice(bool Individuals)
+{
+    const int option = std::clamp(Individuals ? FInput.OV_7 : FInput.OV_8, 0, 3);
+    {
+        const QSignalBlocker block(ChartShared.ComboBox_Standardna_neisota_sa_rovna);
+        ChartShared.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(option);
+    }
+    QLineEdit* count = Individuals ? Page7.Edit_N_pre_priemer_7 : Page8.Edit_N_pre_priemer_8;
+    {
+        const QSignalBlocker block(count);
+        count->setText(QString::number(Individuals ? FInput.NPP_7 : FInput.NPP_8));
+    }
+    count->setEnabled(option == 2 || option == 3);
+}
+
 void TfOrvek6::LoadChartPage(int method)
 {
     const bool individuals = method == 11;
@@ -137,11 +153,7 @@ void TfOrvek6::LoadChartPage(int method)
         FChartSheet8 = points;
     ChartShared.SpeedButton_X_Diagram->setChecked(true);
 
-    const int option = individuals ? FInput.OV_7 : FInput.OV_8;
-    ChartShared.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(std::clamp(option, 0, 3));
-    QLineEdit* meanCount = individuals ? Page7.Edit_N_pre_priemer_7 : Page8.Edit_N_pre_priemer_8;
-    meanCount->setText(QString::number(individuals ? FInput.NPP_7 : FInput.NPP_8));
-    meanCount->setEnabled(option == 2 || option == 3);
+    ShowUncertaintyChoice(individuals);
     const bool given = (individuals ? FInput.RPSS_7 : FInput.RPSS_8) == 1;
     if (individuals) {
         (given ? Page7.RadioButton_RegulacneParametre_Zadane_7 : Page7.RadioButton_RegulacneParametre_Pocitane_7)

@@ -22,11 +22,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <memory>
 
@@ -40,6 +42,32 @@ void SetListColour(QWidget* control)
     p.setColor(QPalette::Base, EnabledColor(control->isEnabled()));
     p.setColor(QPalette::Button, EnabledColor(control->isEnabled()));
     control->setPalette(p);
+}
+
+// A control the user can type into or choose in.
+bool TakesInput(const QWidget* control)
+{
+    if (!control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return !edit->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(control))
+        return !text->isReadOnly();
+    if (auto* grid = qobject_cast<const QAbstractItemView*>(control))
+        return grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+    return qobject_cast<const QComboBox*>(control) != nullptr;
+}
+
+// A field that would look as if it took typing while it takes none.
+bool LooksLikeInputButIsNot(const QWidget* control)
+{
+    if (!control->isEnabled())
+        return true;
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(control))
+        return text->isReadOnly();
+    return false;
 }
 
 constexpr int kFixedByTemplateHintText = 23751;
@@ -71,6 +99,37 @@ void TfOrvek6::ForgetTemplateLocks()
     templateLocked_.clear();
     TemplateLockText->clear();
     TemplateLockStatus->hide();
+    FitTemplateLockStatus();
+}
+
+void TfOrvek6::FocusFirstInput()
+{
+    // Without a focused field the window would give the focus to the first in tab
+    // order when it shows, whatever it takes.
+    QWidget* current = focusWidget();
+    if (current && !LooksLikeInputButIsNot(current))
+        return;
+    QWidget* start = current ? current : this;
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (w->window() == this && w->isVisibleTo(this) && TakesInput(w)) {
+            w->setFocus();
+            return;
+        }
+    (Button_OK->isEnabled() ? Button_OK : Button_Cancel)->setFocus();
+}
+
+void TfOrvek6::FitTemplateLockStatus()
+{
+    if (!TemplateLockStatus || !TemplateLockText)
+        return;
+    int height = 0;
+    if (!TemplateLockStatus->isHidden()) {
+        // The status bar's own margins and the size grip's room are left out generously.
+        const QMargins frame = mainLayout_->contentsMargins();
+        const int width = this->width() - frame.left() - frame.right() - 24;
+        height = TemplateLockText->heightForWidth(std::max(width, 100));
+    }
+    TemplateLockText->setMinimumHeight(std::max(height, 0));
 }
 
 void TfOrvek6::ApplyEditLevel()
@@ -232,6 +291,7 @@ void TfOrvek6::ApplyEditLevel()
         TemplateLockText->setText(GetString(kFixedByTemplateStatusText,
             { MenuText(kShowSourceTemplateText), MenuText(kTemplateMenuText), MenuText(kCopyAsNewTemplateText) }));
         TemplateLockStatus->show();
+        FitTemplateLockStatus();
     }
 }
 

@@ -118,6 +118,7 @@ void TfOrvek6::ComboBox_VstupStandardnejNeistotyChange()
         FInput.TSN = 11;
         PageControl1->setCurrentWidget(Page7.TabSheet_7);
         Page7.PageControl_7->setCurrentWidget(Page7.TabSheet_7_0);
+        ShowUncertaintyChoice(true);
         ShowIndividualsParameters();
         ArrangeChartPage();
         break;
@@ -125,6 +126,7 @@ void TfOrvek6::ComboBox_VstupStandardnejNeistotyChange()
         FInput.TSN = 12;
         PageControl1->setCurrentWidget(Page8.TabSheet_8);
         Page8.PageControl_8->setCurrentWidget(Page8.TabSheet_8_0);
+        ShowUncertaintyChoice(false);
         ShowSubgroupParameters();
         ArrangeChartPage();
         break;

@@ -43,6 +43,8 @@ namespace {
 
 // Text of ours: a stored list longer than the grid.
 constexpr int kReadingsCutText = 22201;
+// The u-choice list's first entry for a chart: u = relative s x value.
+constexpr int kUncertaintyChoicePreset = 1;
 
 void SetIndex(QComboBox* list, int index)
 {
@@ -89,7 +91,7 @@ void TfOrvek6::LoadUncertaintyInput()
     SetIndex(Page2.ComboBox_Moznosti_2_6, 0);
     SetIndex(Page1.ComboBox_Rozdelenie_1, 3);
     SetIndex(Page2.ComboBox_KonfidencnaPravdepodobnost, 2);
-    SetIndex(ChartShared.ComboBox_Standardna_neisota_sa_rovna, 1);
+    SetIndex(ChartShared.ComboBox_Standardna_neisota_sa_rovna, kUncertaintyChoicePreset);
     Page7.Edit_N_pre_priemer_7->setText(QStringLiteral("1"));
     Page8.Edit_N_pre_priemer_8->setText(QStringLiteral("1"));
     for (QCheckBox* box : { Page7.CheckBox_DeleniePodlaDatumu_7, Page7.CheckBox_ShowDateMeasurement_7,
@@ -214,16 +216,23 @@ void TfOrvek6::LoadUncertaintyInput()
         ChartData.ChartDateLabels = false;
     }
 
-    // 13. The chart pages of other methods start on their settings.
+    // 13. The chart pages of other methods start on their settings. The record holds
+    // what the pages show, so that a chart made from here stores the choices it showed:
+    // the preset u choice with N 1, and the first s estimate.
     if (FMethodOnLoad != 11) {
         Page7.PageControl_7->setCurrentWidget(Page7.TabSheet_7_0);
         ChartShared.SpeedButton_Hide_Show->setChecked(true);
         FInput.RPSS_7 = 0;
         Page7.RadioButton_RegulacneParametre_Pocitane_7->setChecked(true);
         FInput.OSO_7 = 0;
+        Page7.RadioButton_s_0_8869xMR->setChecked(true);
+        FInput.OV_7 = kUncertaintyChoicePreset;
+        FInput.NPP_7 = 1;
         FChartSheet7 = Page7.TabSheet_7_0;
     }
     if (FMethodOnLoad != 12) {
+        FInput.OV_8 = kUncertaintyChoicePreset;
+        FInput.NPP_8 = 1;
         Page8.PageControl_8->setCurrentWidget(Page8.TabSheet_8_0);
         FInput.RPSS_8 = 0;
         Page8.RadioButton_RegulacneParametre_Pocitane_8->setChecked(true);
@@ -273,6 +282,8 @@ void TfOrvek6::LoadUncertaintyInput()
     ApplyEditLevel();
     CheckBox_Aktivita->setEnabled(activeMayChange && CheckBox_Aktivita->isEnabled());
     ColourInputs();
+    if (FEditable)
+        FocusFirstInput();
 
     // 17.
     WordWrap1->setChecked(RichEdit_PopisBunky->lineWrapMode() != QTextEdit::NoWrap);

@@ -7,6 +7,7 @@
 #include "core/clipboard_text.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
@@ -156,8 +157,9 @@ void TfOrvek6::ApplyTextsOrvek6()
         { Page8.CheckBox_ShowDateMeasurement_8, 1025 }, { Page7.CheckBox_DeleniePodlaDatumu_7, 1026 },
         { Page8.CheckBox_DeleniePodlaDatumu_8, 1026 }, { Page7.RadioButton_s_0_8869xMR, 1022 },
         { Page7.RadioButton_s_svyp_div_C4, 1023 }, { Page7.RadioButton_s_svyp, 1024 } };
+    // The factor in the estimate's text is written with the results' decimal separator.
     for (const auto& [button, text] : choices)
-        button->setText(GetString(text));
+        button->setText(NumbersWithOwnSeparator(GetString(text)));
 }
 
 void TfOrvek6::ArrangeCommentPanel()

@@ -8,6 +8,7 @@
 #include "database/users.h"
 #include "mainwindow/cell_tool_windows.h"
 #include "platform/dialogs.h"
+#include "platform/server_faults.h"
 #include "platform/ui/widget_dialogs.h"
 #include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
@@ -78,6 +79,7 @@ TEST_F(ProgramTest, TheCompositionFillsEverySeamTheHeadersDeclare)
         { "SetLoginPrompt", [] { return CurrentLoginPrompt() != nullptr; } },
         { "SetTableControlWindow", [] { return TableControlWindow() != nullptr; } },
         { "SetHistoryViewer", [] { return HistoryViewerInstalled(); } },
+        { "SetServerOutageHandler", [] { return ServerOutageHandlerInstalled(); } },
         { "SetFolderChooser", [] { return FolderChooserInstalled(); } },
         // The test's script stands in the dialog seam; the program installs the real
         // dialogs there (checked by the program's start in scripts/run).
@@ -109,6 +111,7 @@ TEST_F(ProgramTest, TheSeamsAreEmptyAgainOnceTheProgramEnds)
     EXPECT_EQ(CellTools(), nullptr);
     EXPECT_EQ(MainCellToolWindow, nullptr);
     EXPECT_FALSE(HistoryViewerInstalled());
+    EXPECT_FALSE(ServerOutageHandlerInstalled());
     EXPECT_FALSE(bool(ChartDetailFactory));
     EXPECT_EQ(DataModule1, nullptr);
 }

@@ -12,6 +12,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "platform/sql_database.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -117,15 +118,15 @@ TEST_F(DialogButtons, OkAndCancelStandInOneBoxInOneOrderInEveryDialog)
     Main().activateWindow();
     Main().RecordPanel->DBGrid_Tree->setCurrentIndex(Main().RecordPanel->DBGrid_Tree->model()->index(0, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Main().FRootCell(); }, 5000));
-    TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Main().FRootCell()->Child(0));
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    TDiagramView& view = *Main().ScrollBox2;
+    TCell* quantity = Main().FRootCell()->Child(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
     int quantityPairs = 0;
     WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
         quantityPairs = CheckPairs(dialog);
         dialog.Button_Cancel->click();
     });
-    QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+    test::DoubleClickBox(view, quantity);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quantityPairs == 1; }, 5000));
 }
 

@@ -13,6 +13,7 @@
 #include "sources/ui/source_dialog.h"
 #include "tests/app/first_hour_steps.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -139,15 +140,13 @@ void AddTheNineSources(TfOrvekDB& window)
                 d.reject();
         });
         if (source) {
-            TCellBoxWidget* box = view->BoxOf(source);
-            ASSERT_NE(box, nullptr) << c.name;
-            QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+            ASSERT_FALSE(view->BoxRect(source).isEmpty()) << c.name;
+            test::DoubleClickBox(*view, source);
         } else {
             const int before = quantity->ChildCount();
-            TCellBoxWidget* box = view->BoxOf(quantity);
-            ASSERT_NE(box, nullptr) << c.quantity;
+            ASSERT_FALSE(view->BoxRect(quantity).isEmpty()) << c.quantity;
             window.ActionNeistotaNova->trigger();
-            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            test::ClickBox(*view, quantity);
             ASSERT_EQ(quantity->ChildCount(), before + 1) << c.name;
             source = quantity->Child(before);
         }
@@ -234,6 +233,8 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     DialogScript::Instance().AnswerSaveFile(shortFile);
     Action("ActionShortReportSaveToFile")->trigger();
     ExpectPublishedResult(RtfText(shortFile));
+    // The save dialog proposed the record's name.
+    EXPECT_EQ(DialogScript::Instance().SaveFileProposals.value(0), "End gauge H.1.rtf");
     Action("ActionCopyFullReport")->trigger();
     const QString copied = QGuiApplication::clipboard()->mimeData()->text();
     ExpectPublishedResult(copied);
@@ -257,8 +258,17 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     const QString pdf = folder.filePath("full.pdf");
     DialogScript::Instance().AnswerPrint(0, 0, 1, pdf);
     Action("ActionReportPrint")->trigger();
+    EXPECT_EQ(DialogScript::Instance().PrintDocumentNames.value(0), "End gauge H.1");
     ASSERT_GT(QFileInfo(pdf).size(), 0);
     ExpectPublishedResult(PdfText(pdf));
+
+    // The short report fits one page, its result heading with the result.
+    const QString shortPdf = folder.filePath("short.pdf");
+    DialogScript::Instance().AnswerPrint(0, 0, 1, shortPdf);
+    Action("ActionShortReportPrint")->trigger();
+    const QString shortText = PdfText(shortPdf);
+    ExpectPublishedResult(shortText);
+    EXPECT_EQ(shortText.count('\f'), 1) << "pages of the short report";
 }
 
 } // namespace

@@ -59,6 +59,7 @@
 #include "sources/ui/orvek_message.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -454,10 +455,9 @@ public:
     {
         Main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(cell);
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
-        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        TDiagramView& view = *Main().ScrollBox2;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
+        test::DoubleClickBox(view, cell);
     }
 
     // Opens the window of Case, looks at it as soon as it shows, and closes it with

@@ -11,12 +11,14 @@
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
+#include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/sql_database.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QMenu>
 #include <QSplitter>
@@ -89,7 +91,7 @@ protected:
     // A tab chosen as a click on it chooses it.
     void ChoosePage(QWidget* page) { Main().PageControl1->setCurrentWidget(page); }
     QString ShortReport() { return Main().RichEdit_ShortReport->toPlainText(); }
-    TCellBoxWidget* BoxOf(TCell* cell) { return Main().ScrollBox2->BoxOf(cell); }
+    TDiagramView& Diagram() { return *Main().ScrollBox2; }
     // The mouse moved onto Pos of Widget and its right button clicked there, through
     // the window as the window system delivers them.
     void RightClick(QWidget* widget, const QPoint& pos)
@@ -134,12 +136,10 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     ShowRecord(first);
     QMenu* menu = Main().PopupMenu1;
     TCell* a = Root()->Child(0);
-    TCellBoxWidget* box = BoxOf(a);
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), a); }, 5000));
 
     // Over a cell box: the menu offers to edit that cell.
-    RightClick(box, box->rect().center());
+    RightClick(Diagram().Canvas(), test::BoxMiddle(Diagram(), a));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(Main().FPopupCell, a);
     EXPECT_TRUE(Main().Editovaobsahbunky2->isVisible());
@@ -160,21 +160,33 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     // Off every box: only the diagram's own entries.
     QWidget* canvas = Main().ScrollBox2->Canvas();
     const QPoint empty(canvas->width() - 5, canvas->height() - 5);
-    ASSERT_EQ(canvas->childAt(empty), nullptr);
+    ASSERT_EQ(Diagram().CellAt(empty), nullptr);
     RightClick(canvas, empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(Main().FPopupCell, nullptr);
     EXPECT_FALSE(Main().Editovaobsahbunky2->isVisible());
     EXPECT_FALSE(menu->actions().at(1)->isVisible());
     menu->hide();
+
+    // A press on a box leaves an armed command armed; one off every box disarms it.
+    Main().ActionEditovatObsahBunky->trigger();
+    ASSERT_TRUE(CmdEditCell);
+    RightClick(canvas, test::BoxMiddle(Diagram(), a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_TRUE(CmdEditCell);
+    RightClick(canvas, empty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->hide();
+    EXPECT_FALSE(CmdEditCell);
 }
 
 TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleasesTheToolButton)
 {
     StartAsAdministrator();
     ShowRecord(first);
-    TCellBoxWidget* box = BoxOf(Root()->Child(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    TCell* quantity = Root()->Child(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), quantity); }, 5000));
 
     Main().ActionEditovatObsahBunky->trigger();
     ASSERT_TRUE(CmdEditCell);
@@ -188,7 +200,7 @@ TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleas
         templateTimerDuringDialog = program->TemplateWindow().Timer1->isActive();
         dialog.Button_Cancel->click();
     });
-    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    test::ClickBox(Diagram(), quantity);
     ASSERT_TRUE(shown);
     EXPECT_FALSE(mainTimerDuringDialog);
     EXPECT_FALSE(templateTimerDuringDialog);
@@ -228,6 +240,34 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
     EXPECT_TRUE(after.contains("\ny\n7.0\n")) << after.toStdString();
     if (Main().ActionShowHideSummaryWindow->isChecked())
         Main().ActionShowHideSummaryWindow->trigger();
+}
+
+TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistoryRowThatNamesIt)
+{
+    StartAsAdministrator();
+    ShowRecord(first);
+    const QString before = DescribeOneCell(*Root()->Child(0));
+    WhenShown<TfTableQuantites>([](TfTableQuantites& summary) {
+        QTableWidget* grid = summary.StringGrid_Quantities;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0) && grid->item(row, 0)->text() == "a")
+                grid->item(row, 2)->setText("5");
+        summary.OkButtonClick();
+    });
+    Main().ActionSuhrnVelicin->trigger();
+    if (Main().ActionShowHideSummaryWindow->isChecked())
+        Main().ActionShowHideSummaryWindow->trigger();
+    // The timer stores the change while the window is in front.
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ColumnElsewhere("SELECT ID FROM History").isEmpty(); }, 5000));
+
+    // One row, telling the changed quantity as it was and as it is (a = 1, then 5).
+    const QStringList original = ColumnElsewhere("SELECT OriginalValues FROM History WHERE DiagramID = ?", { first });
+    const QStringList changed = ColumnElsewhere("SELECT NewValues FROM History WHERE DiagramID = ?", { first });
+    ASSERT_EQ(original.size(), 1);
+    EXPECT_EQ(original.first(), "[cf3]" + GetString(83) + ":[cf1] a\r" + before);
+    EXPECT_EQ(changed.first(), GetString(735) + "\r\r" + DescribeOneCell(*Root()->Child(0)));
+    EXPECT_NE(DescribeOneCell(*Root()->Child(0)), before);
 }
 
 TEST_F(MainWindowPaths, BothPanelWidthsComeBackAtTheNextStart)

@@ -8,20 +8,29 @@
 #include "core/string_table.h"
 #include "database/backups.h"
 #include "database/data_module.h"
+#include "database/record_view.h"
 #include "database/record_writes.h"
 #include "database/server_faults.h"
+#include "database/ui/administrator_window.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
+#include "engine/ui/diagram_view.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/database_place_page.h"
+#include "mainwindow/ui/quantity_cell_dialog.h"
+
 #include "platform/db_session.h"
 #include "platform/sql_engine.h"
+#include "tests/app/first_hour_steps.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 #include "tests/support/server_database.h"
 
+#include <QBuffer>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -75,6 +84,24 @@ protected:
         return text.value(0);
     }
     TCell* Root() { return Main().FRootCell(); }
+    // A record "Meranie" of y = a + b (a = 1) written by another workstation; its ID.
+    static int AppendRecordElsewhere()
+    {
+        TNewRecord record;
+        record.GroupID = 1;
+        record.RecordName = "Meranie";
+        record.UserID = 1;
+        record.Diagram = test::ModelText("y = a + b", "1");
+        QString error;
+        int id = 0;
+        {
+            QSqlDatabase db = Other();
+            id = int(AppendRecord(db, record, &error));
+        }
+        CloseFolderDatabase("other");
+        EXPECT_GT(id, 0) << error.toStdString();
+        return id;
+    }
     // Shows record ID as the main timer does when the record grid moves to its row.
     // (The grid's list of records is not built on a server yet.)
     void ShowRecord(int id)
@@ -94,18 +121,8 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
     if (!test::OnPostgres())
         GTEST_SKIP() << "a broken connection is one to a server (ctest -L postgresql)";
     // A record written by another workstation before the log-in.
-    int id = 0;
-    {
-        QSqlDatabase db = Other();
-        TNewRecord record;
-        record.GroupID = 1;
-        record.RecordName = "Meranie";
-        record.UserID = 1;
-        record.Diagram = test::ModelText("y = a + b", "1");
-        QString error;
-        id = int(AppendRecord(db, record, &error));
-        ASSERT_GT(id, 0) << error.toStdString();
-    }
+    const int id = AppendRecordElsewhere();
+    ASSERT_GT(id, 0);
     StartAsAdministrator();
     ShowRecord(id);
     const QString stored = StoredDiagram(id);
@@ -199,6 +216,9 @@ TEST_F(ServerDatabasePaths, AServerThatRefusesThePasswordIsNamedAtTheStartAndNoO
     for (const QString& part : { GetString(24050, { ServerLabel(DatabaseDir) }), GetString(24052), GetString(24055),
              QString("password authentication failed") })
         EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\nin\n" << message.toStdString();
+    // The cause comes first; the session's folders are in the error log only.
+    EXPECT_TRUE(message.startsWith(GetString(24050, { ServerLabel(DatabaseDir) }))) << message.toStdString();
+    EXPECT_FALSE(message.contains("TemporaryFilePath")) << message.toStdString();
     EXPECT_FALSE(DataModule1->TablesOpen());
     // No folder database was made in its place.
     EXPECT_EQ(QDir(AppDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
@@ -277,6 +297,245 @@ TEST_F(ServerDatabasePaths, TheSettingsChooseTheDatabaseOfTheNextStartAndTheComm
         EXPECT_EQ(db.databaseName(), server.Database);
     else
         EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(chosen).absolutePath());
+}
+
+// Settings, page Database: a server database and role whose names hold blanks and
+// other characters of an address are chosen as typed, and read back by the next start
+// as they were typed.
+TEST_F(ServerDatabasePaths, ServerNamesWithBlanksAreChosenAsTyped)
+{
+    StartAsAdministrator();
+    const QString database = QString::fromUtf8("záznamy 2025 / 50%"), role = "lab user&co";
+    DialogScript::Instance().AnswerMessage(mrOk); // used from the next start
+    WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.TabSheet_Database);
+        TDatabasePlacePage& page = *dialog.TabSheet_Database;
+        page.RadioButton_DatabaseServer->click();
+        for (const auto& [edit, text] : { std::pair { page.Edit_ServerHost, QString("lab-server") },
+                 std::pair { page.Edit_ServerDatabase, database }, std::pair { page.Edit_ServerRole, role } }) {
+            edit->selectAll();
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        dialog.Button_OK->click();
+        if (dialog.isVisible()) // the page refused the fields
+            dialog.reject();
+    });
+    Action("ActionZobrazitVlastnostiBuniek")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return DialogScript::Instance().AllAnswered() && !CellPropertiesRequest; }, 10000));
+    EXPECT_EQ(Shown().value(1), GetString(24084)) << Shown().join(" | ").toStdString();
+    TServerDatabase chosen;
+    ASSERT_TRUE(ParseServerLocation(DatabaseLocationSetting, chosen)) << DatabaseLocationSetting.toStdString();
+    EXPECT_EQ(chosen.Database, database);
+    EXPECT_EQ(chosen.User, role);
+
+    Stop();
+    CommonDone();
+    CommonInit();
+    EXPECT_EQ(DatabaseDir, DatabaseLocationSetting);
+    ASSERT_TRUE(ParseServerLocation(DatabaseDir, chosen));
+    EXPECT_EQ(chosen.Database, database);
+    // Back on the folder database, as the test started.
+    DatabaseLocationSetting.clear();
+    DatabaseDir = DatabaseDirOf(test::TestProgramFolder() + "Database");
+}
+
+// The lab's server stops while a record is open and a change is made, and starts again:
+// the store that fails names the server and the cause, the record keeps the change and
+// the lists their rows (a view chosen meanwhile changes neither), the
+// program connects again at the next action and says once that the server answers,
+// and the change is stored then; the history names no value the record does not hold.
+TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStoresItAtTheNextAction)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a server that goes away is a server (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    DatabaseDir = cluster.Location();
+    Start();
+    const int id = AppendRecordElsewhere();
+    ASSERT_GT(id, 0);
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
+    const QString label = ServerLabel(DatabaseDir);
+    const qsizetype shownBefore = Shown().size();
+    const auto shownSince = [&] { return Shown().mid(shownBefore); };
+    const auto count = [&](const QString& part) {
+        const QStringList shown = shownSince();
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& text) { return text.contains(part); });
+    };
+    // The program's own notices of the outage and of its end (other messages may name
+    // the outage inside their own text).
+    const auto notices = [&](const QString& text) {
+        const QStringList shown = shownSince();
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& one) { return one.startsWith(text); });
+    };
+    // What the server holds, read past the program (which would count as reaching it).
+    const auto storedValueOfA = [&] {
+        TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+        QByteArray text = test::QueryServer(
+            cluster.Location(), QString("SELECT \"Strom\" FROM \"TreeDB\" WHERE \"ID\" = %1").arg(id))
+                              .value(0)
+                              .toUtf8();
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text.Text() : QString();
+    };
+
+    // The server stops while the users window is open: reading the list again keeps the
+    // users it shows.
+    DialogScript::Instance().AnswerEveryMessage(mrOk);
+    int usersShown = 0, usersAfter = -1;
+    WhenShown<TfAdministrator>([&](TfAdministrator& users) {
+        usersShown = users.DBGrid1->model()->rowCount();
+        EXPECT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
+        users.RefreshUserList();
+        usersAfter = users.DBGrid1->model()->rowCount();
+        users.Button_OK->click();
+    });
+    Main().RecordPanel->aZoznamUzivatelov->trigger();
+    EXPECT_GT(usersShown, 0);
+    EXPECT_EQ(usersAfter, usersShown);
+
+    // The user types a new value of a into the summary of quantities; the timer cannot
+    // store it.
+    test::TypeQuantityValues({ { "a", "7" } });
+    Action("ActionSuhrnVelicin")->trigger();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24056, { label })) > 0; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    for (const QString& text : shownSince().filter(label)) {
+        // The server and the cause: the server's own words follow their heading.
+        const qsizetype answer = text.indexOf(GetString(24058));
+        ASSERT_GE(answer, 0) << text.toStdString();
+        EXPECT_FALSE(text.mid(answer + GetString(24058).size()).trimmed().isEmpty()) << text.toStdString();
+    }
+    EXPECT_EQ(Root()->Child(0)->FValue.Text, "7");
+    EXPECT_TRUE(Main().Document().FModified);
+
+    // A view chosen while the server is away: the list and the record stay.
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+    QTest::qWait(300);
+    EXPECT_EQ(Main().RecordPanel->Panel_RecNo->text(), "1/1");
+    EXPECT_EQ(CurrentRecordID, id);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Root()->Child(0)->FValue.Text, "7");
+    EXPECT_LE(notices(GetString(24750, { label })), 1);
+
+    // A cell opened meanwhile cannot be reserved, and the message says which server and
+    // why; the cell opens read-only.
+    TDiagramView& view = *Main().ScrollBox2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
+    bool viewed = false;
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        viewed = !dialog.Button_OK->isVisible() || !dialog.Edit_HodnotaVeliciny->isEnabled()
+            || dialog.Edit_HodnotaVeliciny->isReadOnly();
+        dialog.Button_Cancel->click();
+    });
+    test::DoubleClickBox(view, Root()->Child(0));
+    const QStringList reserved = shownSince().filter(GetString(22251));
+    ASSERT_EQ(reserved.size(), 1) << shownSince().join(" | ").toStdString();
+    EXPECT_TRUE(reserved.first().contains(label) && reserved.first().contains(GetString(24058)))
+        << reserved.first().toStdString();
+    EXPECT_TRUE(viewed);
+
+    // The server starts again; the user's next action connects anew, stores the change
+    // and is told once that the server answers.
+    ASSERT_TRUE(cluster.Resume()) << cluster.Error().toStdString();
+    EXPECT_EQ(storedValueOfA(), "1");
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24751, { label })) > 0; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Document().FModified; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(notices(GetString(24751, { label })), 1);
+    EXPECT_LE(notices(GetString(24750, { label })), 1);
+    EXPECT_EQ(storedValueOfA(), "7");
+    // Every history row of the record tells of the value it holds.
+    for (const QString& row : test::QueryServer(
+             cluster.Location(), QString("SELECT \"NewValues\" FROM \"History\" WHERE \"DiagramID\" = %1").arg(id)))
+        EXPECT_TRUE(row.contains("7")) << row.toStdString();
+    Stop();
+    DialogScript::Instance().Reset();
+}
+
+// A record lock ends as the program ends it, on either engine: a cell dialog left with
+// Cancel keeps the lock until the user moves to another record; a lock a crashed
+// session left stays, so that another user sees the record as being edited by its
+// owner, until the owner opens the record again and leaves it.
+TEST_F(ServerDatabasePaths, ARecordLockEndsWhenItsOwnerLeavesTheRecordAfterACancelOrACrash)
+{
+    const int ids[2] = { AppendRecordElsewhere(), AppendRecordElsewhere() };
+    ASSERT_TRUE(ids[0] > 0 && ids[1] > 0);
+    AddUser("jan", "heslo2", 3, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
+    const auto owner = [](int id) {
+        return ColumnElsewhere("SELECT OpenedByUserID FROM TreeDB WHERE ID = ?", { id }).value(0).toInt();
+    };
+    const auto show = [&](int id) {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        TRecordView& view = Main().RecordPanel->View();
+        int row = -1;
+        for (int r = 0; r < view.RowCount(); ++r)
+            if (view.RowID(r) == id)
+                row = r;
+        ASSERT_GE(row, 0) << id;
+        Main().RecordPanel->DBGrid_Tree->setCurrentIndex(Main().RecordPanel->DBGrid_Tree->model()->index(row, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Root(); }, 5000)) << id;
+    };
+    // A double click on a's box; the dialog, editable or not, is left with Cancel.
+    const auto openA = [&](bool* editable) {
+        TDiagramView& view = *Main().ScrollBox2;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
+        WhenShown<TfOrvek9>([editable](TfOrvek9& dialog) {
+            *editable = !dialog.Edit_HodnotaVeliciny->isReadOnly() && dialog.Edit_HodnotaVeliciny->isEnabled();
+            dialog.Button_Cancel->click();
+        });
+        test::DoubleClickBox(view, Root()->Child(0));
+    };
+
+    // Cancel keeps the lock; moving to the other record ends it.
+    StartAsAdministrator();
+    show(ids[0]);
+    bool editable = false;
+    openA(&editable);
+    EXPECT_TRUE(editable);
+    EXPECT_EQ(owner(ids[0]), 1);
+    show(ids[1]);
+    EXPECT_EQ(owner(ids[0]), 0);
+
+    // The administrator's session ends without leaving record 2, as a crash ends it.
+    openA(&editable);
+    EXPECT_EQ(owner(ids[1]), 1);
+    Main().Timer1->stop();
+    Stop();
+    EXPECT_EQ(owner(ids[1]), 1);
+
+    // Another user sees record 2 as being edited by the administrator.
+    Start();
+    AnswerLogin("jan", "heslo2");
+    ShowAndWaitForLogin();
+    show(ids[0]);
+    show(ids[1]);
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    openA(&editable);
+    EXPECT_FALSE(editable);
+    EXPECT_EQ(Shown().last(), GetString(1102, { "Administrator" })) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(owner(ids[1]), 1);
+    Stop();
+
+    // The administrator opens it again, edits and leaves it: the lock ends.
+    Start();
+    AnswerLogin("admin", "heslo1");
+    ShowAndWaitForLogin();
+    show(ids[1]);
+    openA(&editable);
+    EXPECT_TRUE(editable);
+    show(ids[0]);
+    EXPECT_EQ(owner(ids[1]), 0);
 }
 
 } // namespace

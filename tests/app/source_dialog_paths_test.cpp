@@ -3,6 +3,7 @@
 // and the dialog names the way to an editable copy, and infinite degrees of freedom are
 // typed as people type them.
 
+#include "core/drawing.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
@@ -14,15 +15,22 @@
 #include "mainwindow/main_document.h"
 #include "platform/sql_database.h"
 #include "platform/ui/f1_book.h"
+#include "sources/ui/chart_detail_window.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <functional>
 
 using namespace orvek;
@@ -114,9 +122,9 @@ protected:
     // The dialog of source I opened by a double click on its box, driven by Drive.
     void EditSource(int i, const std::function<void(TfOrvek6&)>& drive)
     {
-        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(SourceCell(i));
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+        TDiagramView& view = *Main().ScrollBox2;
+        TCell* cell = SourceCell(i);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
         bool shown = false;
         WhenShown<TfOrvek6>([&](TfOrvek6& d) {
             shown = true;
@@ -128,7 +136,7 @@ protected:
                 d.done(2);
             }
         });
-        QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        test::DoubleClickBox(view, cell);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
         Main().activateWindow();
     }
@@ -301,6 +309,183 @@ TEST_F(SourceDialogPaths, TheChartPageShowsEveryPointWithTheResultsDecimalSepara
         d.done(2);
     });
     EXPECT_EQ(SourceCell(0)->FUncertaintyInput.VM_7.Text, "10@10,1@10.25@");
+}
+
+// A source turned into an individual-values chart: the page shows one state, the one
+// its record holds, the chart window opened from it shows the same, and the source
+// reopened after OK shows what was stored.
+TEST_F(SourceDialogPaths, ANewIndividualsChartShowsAndStoresOneStateInTheDialogAndItsWindow)
+{
+    TVstupStandardnejNeistoty given = Source(3);
+    given.SO_2_3.Text = "0.5";
+    given.PSV_2_3.Text = "50";
+    const int id = AddRecord({ given });
+    StartAsAdministrator();
+    ShowRecord(id);
+
+    // The estimate chosen and the u choice of each control, as one text.
+    const auto dialogState = [](TfOrvek6& d) {
+        QRadioButton* estimates[]
+            = { d.Page7.RadioButton_s_0_8869xMR, d.Page7.RadioButton_s_svyp_div_C4, d.Page7.RadioButton_s_svyp };
+        QString ticked;
+        for (int i = 0; i < 3; ++i)
+            if (estimates[i]->isChecked())
+                ticked += QString::number(i);
+        return QStringLiteral("u %1, s %2")
+            .arg(d.ChartShared.ComboBox_Standardna_neisota_sa_rovna->currentIndex())
+            .arg(ticked)
+            .toStdString();
+    };
+    std::string inWindow;
+    EditSource(0, [&](TfOrvek6& d) {
+        d.ComboBox_VstupStandardnejNeistoty->setCurrentIndex(5); // individual values
+        ASSERT_EQ(d.FInput.TSN, 11);
+        // The u choice the page offers first is the relative one, and one estimate is ticked.
+        EXPECT_EQ(dialogState(d), "u 1, s 0");
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_1);
+        const char* values[] = { "10.1", "10.3", "9.9", "10.0", "10.2" };
+        for (int r = 0; r < 5; ++r)
+            Type(*d.Page7.Table_7, r + 1, 3, values[r]);
+        WhenShown<TfRegulacnyDiagramDetail_7>([&](TfRegulacnyDiagramDetail_7& w) {
+            QRadioButton* estimates[]
+                = { w.RadioButton_s_0_8869xMR, w.RadioButton_s_svyp_div_C4, w.RadioButton_s_svyp };
+            QString ticked;
+            for (int i = 0; i < 3; ++i)
+                if (estimates[i]->isChecked())
+                    ticked += QString::number(i);
+            inWindow = QStringLiteral("u %1, s %2")
+                           .arg(w.ComboBox_Standardna_neisota_sa_rovna->currentIndex())
+                           .arg(ticked)
+                           .toStdString();
+            w.reject();
+        });
+        d.ChartShared.SpeedButton_DataToWindow->click();
+        EXPECT_EQ(inWindow, dialogState(d));
+        PressOk(d);
+    });
+    const TVstupStandardnejNeistoty& rec = SourceCell(0)->FUncertaintyInput;
+    EXPECT_EQ(rec.OV_7, 1);
+    EXPECT_EQ(rec.OSO_7, 0);
+
+    EditSource(0, [&](TfOrvek6& d) {
+        EXPECT_EQ(dialogState(d), "u 1, s 0");
+        d.Button_Cancel->click();
+    });
+}
+
+// A source of a record whose inputs a template fixes: the caret waits in no field that
+// takes no typing, and the rows under a page with a grid stand below its frame when
+// the status says why the fields are fixed.
+TEST_F(SourceDialogPaths, ASourceATemplateFixesPutsTheCaretInAFieldThatTakesTyping)
+{
+    TVstupStandardnejNeistoty normal = Source(4);
+    normal.IS_2_4.Text = "0.000075";
+    normal.PSV_2_4.Text = "18";
+    normal.ZPSV_2_4 = 0;
+    normal.HS = 5;
+    TVstupStandardnejNeistoty weighted = Source(14);
+    weighted.VM_10.Text = "10#0.1@10.2#0.2@";
+    weighted.PM_10 = 2;
+    TVstupStandardnejNeistoty relative = Source(9);
+    relative.VM_6.Text = "10@10.2@10.1@";
+    relative.PM_6 = 3;
+    std::vector<TVstupStandardnejNeistoty> sources { normal, weighted, relative };
+    // The locks a template leaves on its sources.
+    for (TVstupStandardnejNeistoty& rec : sources) {
+        TPrenosInfoDoNovejBunky info;
+        info.CellType = kUncertaintyCell;
+        TCell cell(nullptr, info, 0, 0, nullptr);
+        cell.SetUncertaintyInput(rec);
+        cell.MarkAsTemplate();
+        rec = cell.FUncertaintyInput;
+    }
+    const int id = AddRecord(sources);
+    StartAsAdministrator();
+    ShowRecord(id);
+
+    for (int i = 0; i < int(sources.size()); ++i)
+        EditSource(i, [&](TfOrvek6& d) {
+            ASSERT_TRUE(d.TemplateLockStatus->isVisible()) << i;
+            QWidget* focused = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    focused = QApplication::focusWidget();
+                    return focused && focused->window() == &d;
+                },
+                3000))
+                << i;
+            auto* edit = qobject_cast<QLineEdit*>(focused);
+            EXPECT_FALSE(edit && edit->isReadOnly()) << i << " " << focused->objectName().toStdString();
+            EXPECT_TRUE(focused->isEnabled()) << i << " " << focused->objectName().toStdString();
+            if (i == 0) {
+                QLineEdit* dof = d.Page2.Edit_PocetStupnovVolnosti_2_4;
+                EXPECT_TRUE(dof->isReadOnly());
+                EXPECT_EQ(dof->palette().color(QPalette::Base), ReadOnlyColor(true));
+            }
+            const int pageBottom = d.PageControl1->geometry().bottom();
+            EXPECT_GT(d.Label1->geometry().top(), pageBottom) << i;
+            EXPECT_GT(d.Edit_HodnotaNeistoty->geometry().top(), pageBottom) << i;
+            d.Button_Cancel->click();
+        });
+}
+
+// Every number a window shows, in its texts, lists, fields, tables and statistics,
+// with a decimal separator other than the results' one (a date has two).
+QStringList NumbersOfTheOtherSeparator(QWidget& window)
+{
+    const QRegularExpression foreign(
+        QStringLiteral("(?<![\\d.,])\\d+[") + ForeignDecimalSeparator + QStringLiteral("]\\d+(?![\\d]|[.,]\\d)"));
+    QStringList texts, found;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        texts << label->text();
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        texts << edit->text();
+    for (QTextEdit* edit : window.findChildren<QTextEdit*>())
+        texts << edit->toPlainText();
+    for (TF1Book* table : window.findChildren<TF1Book*>())
+        for (int row = 1; row <= std::min(table->MaxRow(), 30); ++row)
+            for (int col = 1; col <= table->MaxCol(); ++col)
+                texts << table->ShownTextRC(row, col);
+    for (const QString& text : texts)
+        if (foreign.match(text).hasMatch())
+            found << text;
+    return found;
+}
+
+// The program in Slovak with "." as its decimal separator: the chart page and the chart
+// window of an individual-values source speak "." only, also where the Slovak text of
+// the s estimate writes its factor with "," and where a point was typed with ",".
+TEST_F(SourceDialogPaths, AChartPageAndItsWindowShowOneDecimalSeparator)
+{
+    ASSERT_EQ(OwnDecimalSeparator, QLatin1Char('.'));
+    TVstupStandardnejNeistoty rec = Source(11);
+    rec.VM_7.Text = "10,1@10.3@9.9@10.0@10.2@";
+    rec.PM_7 = 5;
+    const int id = AddRecord({ rec });
+    LanguageID = 1;
+    StartAsAdministrator();
+    ShowRecord(id);
+    QStringList inDialog, inWindow;
+    EditSource(0, [&](TfOrvek6& d) {
+        d.Button_Recalculate->click();
+        for (QWidget* sheet : { d.Page7.TabSheet_7_0, d.Page7.TabSheet_7_1, d.Page7.TabSheet_7_2 }) {
+            d.Page7.PageControl_7->setCurrentWidget(sheet);
+            inDialog << NumbersOfTheOtherSeparator(d);
+        }
+        WhenShown<TfRegulacnyDiagramDetail_7>([&](TfRegulacnyDiagramDetail_7& w) {
+            inWindow = NumbersOfTheOtherSeparator(w);
+            w.reject();
+        });
+        d.ChartShared.SpeedButton_DataToWindow->click();
+        d.done(2);
+    });
+    EXPECT_TRUE(inDialog.isEmpty()) << inDialog.join(" | ").toStdString();
+    EXPECT_TRUE(inWindow.isEmpty()) << inWindow.join(" | ").toStdString();
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QDateEdit>
@@ -157,16 +158,16 @@ protected:
     // Opens the quantity dialog of cell a; Action runs on it.
     void OnQuantityDialog(const std::function<void(TfOrvek9&)>& action)
     {
-        TCellBoxWidget* box = Main().ScrollBox2->BoxOf(Main().FRootCell()->Child(0));
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+        TDiagramView& view = *Main().ScrollBox2;
+        TCell* quantity = Main().FRootCell()->Child(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
         Main().ActionEditovatObsahBunky->trigger();
         bool shown = false;
         WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
             shown = true;
             action(dialog);
         });
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        test::ClickBox(view, quantity);
         ASSERT_TRUE(shown);
         Main().activateWindow();
     }

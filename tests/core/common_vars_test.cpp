@@ -211,6 +211,12 @@ TEST(CommonInit, PrivateTemporaryFoldersGoAtExitAndLeftOnesAtTheNextStart)
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write(QByteArray::number(pid) + "\n");
     }
+    makeFolder(base + "-empty1"); // its lock left empty by a crash
+    {
+        QFile lock(base + "-empty1/in-use.lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-30), QFileDevice::FileModificationTime));
+    }
     makeFolder(base + "-live01"); // held by a running start
     QLockFile held(base + "-live01/in-use.lock");
     ASSERT_TRUE(held.tryLock(0));

@@ -55,6 +55,43 @@ TEST(Dates, StampTexts)
         EXPECT_THROW(DMYTextToDate(bad), EDateConversion) << bad;
 }
 
+// The local day is worked out with the zone's rules once a day, and is right on each
+// side of midnight, on the day the clocks go forward and after the clock was set back.
+TEST(Dates, TheLocalDayIsWorkedOutOnceADayAndTurnsAtMidnight)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Bratislava");
+    auto at = [](int y, int m, int d, int h, int min, int s = 0, int ms = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::LocalTime).toMSecsSinceEpoch();
+    };
+    TLocalDay day;
+    EXPECT_EQ(day.At(at(2024, 3, 30, 9, 0)), QDate(2024, 3, 30));
+    for (qint64 moment = at(2024, 3, 30, 9, 0); moment < at(2024, 3, 31, 0, 0); moment += 60 * 1000)
+        ASSERT_EQ(day.At(moment), QDate(2024, 3, 30));
+    EXPECT_EQ(day.Conversions(), 1);
+    struct Moment {
+        qint64 at;
+        QDate day;
+    };
+    const Moment moments[] = {
+        { at(2024, 3, 30, 23, 59, 59, 999), QDate(2024, 3, 30) },
+        { at(2024, 3, 31, 0, 0), QDate(2024, 3, 31) },
+        { at(2024, 3, 31, 3, 30), QDate(2024, 3, 31) }, // the clocks went forward at 2:00
+        { at(2024, 3, 31, 23, 59, 59, 999), QDate(2024, 3, 31) },
+        { at(2024, 4, 1, 0, 0), QDate(2024, 4, 1) },
+        { at(2024, 3, 30, 18, 0), QDate(2024, 3, 30) }, // the clock set back
+        { at(2024, 3, 30, 23, 0), QDate(2024, 3, 30) },
+    };
+    for (const Moment& m : moments)
+        EXPECT_EQ(day.At(m.at), m.day) << QDateTime::fromMSecsSinceEpoch(m.at).toString().toStdString();
+    EXPECT_EQ(day.Conversions(), 4);
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    EXPECT_EQ(Today(), QDate::currentDate());
+}
+
 TEST(Logs, TraceLinesAndBlocksUseTheClock)
 {
     AppDir = test::TestRoot() + "/";

@@ -66,6 +66,17 @@ TEST(FileNames, SanitizeAndValidate)
     for (QChar c : QString("/\\<>*:?|\""))
         EXPECT_FALSE(IsValidFileName(QString("ab") + c));
     EXPECT_TRUE(IsValidFileName(QString::fromUtf8("Meranie č. 5 (kópia).stm")));
+
+    // A record's name as a file name.
+    const std::pair<const char*, const char*> names[] = {
+        { "End gauge H.1", "End gauge H.1" },
+        { "Kalibr\u00E1cia 2/2026: v\u00E1ha?", "Kalibr\u00E1cia 2 2026 v\u00E1ha" },
+        { " ..hidden.. ", "hidden" },
+        { "two\nlines\tand tab", "two lines and tab" },
+        { "***", "" },
+    };
+    for (const auto& [text, name] : names)
+        EXPECT_EQ(FileNameFromText(QString::fromUtf8(text)), QString::fromUtf8(name)) << text;
 }
 
 TEST(FileNames, UniqueFileNameRangeAndNeverExisting)

@@ -41,6 +41,29 @@ TEST_P(ShownNumbers, ATypedNumberShowsTheOwnSeparatorAndEveryDigitAsTyped)
         EXPECT_EQ(ShownNumberText(L(c.typed)), L(c.shown)) << c.typed;
 }
 
+// A label or list entry: its decimal numbers take the own separator, nothing else changes.
+TEST_P(ShownNumbers, TheNumbersOfALabelShowTheOwnSeparator)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "s = mean moving range / 1,128", "s = mean moving range / 1.128" },
+        { "s = 0,8865;tsMR", "s = 0.8865;tsMR" },
+        { "95,45 %", "95.45 %" },
+        { "1,5 and 2,25, then 3", "1.5 and 2.25, then 3" },
+        { "1.128 stays", "1.128 stays" },
+        // Dates, lists and punctuation keep their characters.
+        { "from 5,3,2026 on", "from 5,3,2026 on" },
+        { "1,2,3", "1,2,3" },
+        { "a, b,c", "a, b,c" },
+        { ",5 and 5,", ",5 and 5," },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumbersWithOwnSeparator(L(c.text)), L(c.shown)) << c.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, ShownNumbers, ::testing::Values('.', ','), SeparatorName);
 
 TEST(ShownDates, StoredDatesShowInTheShortFormatAndOtherValuesAsTheyAre)

@@ -283,6 +283,41 @@ TEST_F(Backups, RestoreReplacesTheDatabaseThroughTheLiveConnection)
     EXPECT_TRUE(module->UserNameInUse("admin"));
 }
 
+// A restore lock left empty (a crash between making and writing it, or a power cut
+// before its data reached the disk) neither keeps the next start from settling a stopped
+// restore nor stops the next restore.
+TEST_F(Backups, AnEmptyRestoreLockIsTakenOver)
+{
+    const auto emptyLock = [] {
+        QFile lock(DatabaseDir + "Orvek.restore-lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-30), QFileDevice::FileModificationTime));
+    };
+    ASSERT_TRUE(module->MakeAdminBackup());
+    AddUser("later", "heslo1");
+    SetRestoreStepHook([](const char* step) {
+        if (QByteArray(step) == "note written")
+            throw Stopped {};
+    });
+    const auto noHook = qScopeGuard([] { SetRestoreStepHook({}); });
+    QString error;
+    EXPECT_THROW(module->RestoreDatabase(AdminBackupDir, &error), Stopped);
+    SetRestoreStepHook({});
+    ASSERT_TRUE(QFile::exists(DatabaseDir + "Orvek.restore-note"));
+    emptyLock();
+
+    module.reset();
+    module = std::make_unique<TDataModule1>(); // the next start settles the stopped restore
+    ASSERT_TRUE(module->TablesOpen());
+    for (const QString& name : QDir(DatabaseDir).entryList(QDir::Files))
+        EXPECT_TRUE(name == "Orvek.restore-lock" || !IsRestoreWorkingFile(name)) << name.toStdString();
+    EXPECT_TRUE(module->UserNameInUse("later"));
+
+    emptyLock();
+    ASSERT_TRUE(module->RestoreDatabase(AdminBackupDir, &error)) << error.toStdString();
+    EXPECT_FALSE(module->UserNameInUse("later"));
+}
+
 TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
 {
     {

@@ -201,8 +201,15 @@ TEST_F(DataModuleOpen, UnreadableDatabaseFileFailsTheStartWithBoxAndLog)
     EXPECT_TRUE(DatabaseErrorText.startsWith(
         "Exception:\nTemporaryFilePath=" + TempDir + "\nDatabasePath=" + DatabaseDir + "\nSessionOrvek.Active:=cYes"))
         << DatabaseErrorText.toStdString();
-    EXPECT_EQ(test::DialogScript::Instance().Shown().first(), DatabaseErrorText);
-    EXPECT_TRUE(ErrorLog().contains("SessionOrvek.Active:=cYes"));
+    // The user reads what failed and why first, and where the details are; the session's
+    // folders go to the error log.
+    const QString shown = test::DialogScript::Instance().Shown().first();
+    EXPECT_TRUE(shown.startsWith(GetString(24754) + "\n\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(DatabaseErrorText.section("SessionOrvek.Active:=cYes\n", 1).trimmed()))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(GetString(24753, { AppDir + kErrorLogFile }))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("TemporaryFilePath")) << shown.toStdString();
+    EXPECT_TRUE(ErrorLog().contains(DatabaseErrorText));
     EXPECT_EQ(DbStatus(), "Close");
     module.CloseDatabase(); // a second close does no harm
 }

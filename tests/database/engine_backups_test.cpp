@@ -472,4 +472,139 @@ TEST_F(ServerFaults, ADatabaseOfAnotherProgramIsRefusedAndLeftAsItWas)
     QSqlDatabase::removeDatabase("foreign");
 }
 
+// A connection the server ends while the program runs: the statement that meets it
+// names the server and the cause (never an empty one), the outage is told once, the
+// next action connects anew and the end of the outage is told once.
+TEST_F(ServerFaults, ALostConnectionIsNamedWithItsCauseOnceAndTheNextActionConnectsAnew)
+{
+    QList<std::pair<bool, bool>> told; // (lost, announced)
+    SetServerOutageHandler([&](const QString& location, bool lost, bool announced) {
+        EXPECT_EQ(location, DatabaseDir);
+        told.append({ lost, announced });
+    });
+    QSqlDatabase other = Other();
+    QSqlQuery insert(other);
+    ASSERT_TRUE(ExecBound(insert, "INSERT INTO TreeDB (NazovMerania, Strom) VALUES (?, ?)", { "Meranie", "prvý" }));
+    CurrentRecordID = int(LastInsertId(other, insert).toLongLong());
+    CurrentDiagramKind = false;
+    CurrentUserID = 1;
+    QString error;
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    const QString pid = test::QueryColumn(db, "SELECT pg_backend_pid()").value(0);
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(ExecBound(insert, "SELECT pg_terminate_backend(" + pid + ")"));
+
+    // The lock of a cell meets the broken connection.
+    EXPECT_FALSE(module->LockItem());
+    const QString reason = ServerFaultReason(DatabaseDir, module->LockError());
+    EXPECT_TRUE(reason.contains(GetString(24750, { ServerLabel(DatabaseDir) }))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("terminating connection")) << reason.toStdString();
+    EXPECT_EQ(told, (QList<std::pair<bool, bool>> { { true, false } }));
+    // The lock's message told of the outage: the program's notice says nothing more.
+    EXPECT_FALSE(AnnounceServerOutage(DatabaseDir));
+    // A statement sent on the dead connection names a cause all the same.
+    QSqlQuery dead(db);
+    EXPECT_FALSE(ExecBound(dead, "SELECT 1", {}, &error));
+    EXPECT_TRUE(error.startsWith(kConnectionLostText)) << error.toStdString();
+    EXPECT_FALSE(error.mid(QString(kConnectionLostText).size()).remove(':').trimmed().isEmpty()) << error.toStdString();
+
+    // The next action connects anew; the end of the outage is told once.
+    EXPECT_TRUE(module->LockItem());
+    EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
+    EXPECT_EQ(told, (QList<std::pair<bool, bool>> { { true, false }, { false, true } }));
+    EXPECT_TRUE(module->UnlockItem());
+    EXPECT_EQ(told.size(), 2);
+    SetServerOutageHandler({});
+}
+
+// The lab's database holds another program's tables beside the program's ("Count" and
+// counter, with columns id and Counter: names the program's own tables and columns
+// also use). The program reads, counts, stores, backs up, restores, verifies and
+// rebuilds its own tables only: the other program's tables keep their rows, their
+// definitions, owners and rights, and no trigger of the program's; their own role
+// writes them before and after the restore and nothing of it is undone. A trigger an
+// earlier version put on such a table goes at the next start.
+TEST_F(ServerFaults, AnotherProgramsTablesInTheDatabaseAreLeftAsTheyWere)
+{
+    QString error;
+    const QString before = test::OtherProgramsTables(DatabaseDir, &error);
+    ASSERT_FALSE(before.isEmpty()) << error.toStdString();
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    ASSERT_TRUE(db.isOpen()) << error.toStdString();
+    // The statements the program sends name its own tables and columns only.
+    EXPECT_EQ(EngineSql(db, "SELECT count(*) FROM TreeDB WHERE ID = ? AND Counter = 0"),
+        "SELECT count(*) FROM \"TreeDB\" WHERE \"ID\" = ? AND \"Counter\" = 0");
+    EXPECT_FALSE(TableNames(db).contains("Count") || TableNames(db).contains("counter"));
+    EXPECT_EQ(ForeignTableNames(db), QStringList({ "Count", "counter" }));
+
+    // A store with its history row, watched by another workstation.
+    QSqlDatabase other = Other();
+    QSqlQuery insert(other);
+    ASSERT_TRUE(ExecBound(insert, "INSERT INTO TreeDB (NazovMerania, Strom) VALUES (?, ?)", { "Meranie", "prvý" }));
+    const qint64 id = LastInsertId(other, insert).toLongLong();
+    TableChangeWatcher watcher(ThreadConnectionName("other"), { "TreeDB", "History" }, 0);
+    watcher.Poll();
+    HistoryOriginalValues = "a = 1";
+    HistoryNewValues = "a = 2";
+    CurrentRecordID = int(id);
+    CurrentUserID = 1;
+    const TStoreResult stored = StoreDiagramText(db, "TreeDB", id, "druhý", 1, 0, module->TakeHistoryStep());
+    ASSERT_EQ(stored.Outcome, TStoreOutcome::Stored) << stored.Error.toStdString();
+    EXPECT_EQ(watcher.Poll(), QStringList({ "History", "TreeDB" }));
+
+    // Backups hold the program's tables alone.
+    ASSERT_TRUE(module->MakeWorkingBackup());
+    ASSERT_TRUE(module->MakeAdminBackup());
+    const QString backup = AdminBackupDir + "OrvekBackup/";
+    {
+        QSqlDatabase copy = OpenFolderDatabase("backup", backup, false, &error);
+        ASSERT_TRUE(copy.isOpen()) << error.toStdString();
+        for (const QString& table : TableNames(copy))
+            EXPECT_TRUE(IsProgramTable(table)) << table.toStdString();
+    }
+    CloseFolderDatabase("backup");
+    EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(), before.toStdString());
+
+    // The other program writes after the backup; the restore undoes none of it.
+    ASSERT_TRUE(test::WriteAsOtherProgram(DatabaseDir, 40, &error)) << error.toStdString();
+    const QString written = test::OtherProgramsTables(DatabaseDir, &error);
+    EXPECT_NE(written, before);
+    ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET Strom = ? WHERE ID = ?", { "tretí", id }));
+    ASSERT_TRUE(module->RestoreDatabase(backup, &error)) << error.toStdString();
+    EXPECT_EQ(Row("TreeDB", id)["Strom"].toString(), "druhý");
+    EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(), written.toStdString());
+
+    // Verify and rebuild look at the program's tables alone.
+    EXPECT_EQ(module->VerifyAllTables(DatabaseDir), 0) << TableCheckReport.toStdString();
+    EXPECT_FALSE(TableCheckReport.contains("Count") || TableCheckReport.contains("counter"))
+        << TableCheckReport.toStdString();
+    EXPECT_EQ(module->RebuildAllTables(DatabaseDir), 0);
+    EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(), written.toStdString());
+
+    // A trigger an earlier version put on the table of the lab's role goes at the next
+    // start, and the other program goes on writing.
+    {
+        // Sent as written: the program's statements would spell counter as its column.
+        QSqlQuery earlier(other);
+        ASSERT_TRUE(earlier.exec("INSERT INTO \"TableChangeCounters\" (\"TableName\", \"Counter\") VALUES "
+                                 "('counter', 0)"));
+        ASSERT_TRUE(earlier.exec("CREATE TRIGGER cc_counter AFTER INSERT OR UPDATE OR DELETE ON counter FOR EACH ROW "
+                                 "EXECUTE FUNCTION orvek_count_change('counter')"))
+            << earlier.lastError().text().toStdString();
+    }
+    EXPECT_FALSE(test::WriteAsOtherProgram(DatabaseDir, 41, &error));
+    EXPECT_TRUE(error.contains("TableChangeCounters")) << error.toStdString();
+    const QString withTrigger = test::OtherProgramsTables(DatabaseDir, &error);
+    ASSERT_TRUE(withTrigger.contains("cc_counter")) << withTrigger.toStdString();
+    module.reset();
+    CloseFolderDatabase("other");
+    module = std::make_unique<TDataModule1>();
+    ASSERT_TRUE(module->TablesOpen());
+    EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(),
+        QString(withTrigger).remove("cc_counter").toStdString());
+    other = Other();
+    EXPECT_EQ(ReadChangeCounter(other, "counter"), -1);
+    EXPECT_TRUE(test::WriteAsOtherProgram(DatabaseDir, 42, &error)) << error.toStdString();
+}
+
 } // namespace

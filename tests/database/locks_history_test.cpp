@@ -1,8 +1,12 @@
 #include "database/diagram_store.h"
 #include "database/locks_history.h"
+#include "database/server_faults.h"
 #include "platform/db_session.h"
+#include "platform/server_faults.h"
+#include "platform/sql_engine.h"
 #include "tests/support/user_database_fixture.h"
 
+#include <QSqlError>
 #include <QThread>
 #include <atomic>
 
@@ -140,6 +144,40 @@ TEST_F(LocksHistory, TwoWorkstationsRacingForOneLockGetItOnce)
     }
 }
 
+// A write that waits for another workstation's write transaction gives up once the
+// busy timeout has passed, on either engine, and the user is told the same: the
+// database stayed busy. Once the other is done, the write goes through.
+TEST_F(LocksHistory, AWriteThatWaitsForAnotherWorkstationGivesUpAfterTheBusyTimeout)
+{
+    // A short bound for the test; connections opened from now on take it.
+    SetBusyTimeoutMs(300);
+    module.reset();
+    CloseFolderDatabase("other");
+    module = std::make_unique<TDataModule1>();
+    ASSERT_TRUE(module->TablesOpen());
+    QSqlDatabase other = Other();
+    QSqlQuery hold(other);
+    for (const QString& begin : BeginWriteStatements(other))
+        ASSERT_TRUE(hold.exec(begin)) << hold.lastError().text().toStdString();
+
+    QString error;
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    ASSERT_TRUE(db.isOpen()) << error.toStdString();
+    TStoreResult stored = StoreDiagramText(db, "TreeDB", record, "druhý", eva, -1);
+    EXPECT_EQ(stored.Outcome, TStoreOutcome::Failed);
+    EXPECT_EQ(ServerFaultOf(stored.Error), TServerFault::Busy) << stored.Error.toStdString();
+    const QString busy = GetString(24752, { "1" });
+    EXPECT_EQ(StoreFailureReason(DatabaseDir, stored.Error), busy);
+    EXPECT_FALSE(module->LockItem());
+    EXPECT_EQ(ServerFaultReason(DatabaseDir, module->LockError()), busy) << module->LockError().toStdString();
+
+    ASSERT_TRUE(hold.exec("ROLLBACK"));
+    stored = StoreDiagramText(db, "TreeDB", record, "druhý", eva, -1);
+    EXPECT_EQ(stored.Outcome, TStoreOutcome::Stored) << stored.Error.toStdString();
+    EXPECT_TRUE(module->LockItem());
+    SetBusyTimeoutMs(10000);
+}
+
 TEST_F(LocksHistory, HistoryRowsNameTheDiagramAndEmptyTheTexts)
 {
     module->LogLogin();
@@ -251,6 +289,20 @@ TEST_F(LocksHistory, AStoreWritesItsHistoryRowExactlyWhenItWritesTheRow)
             EXPECT_EQ(Count("History"), historyRows);
             EXPECT_EQ(result.OwnerID, c.outcome == TStoreOutcome::HeldByOther ? jan : 0);
         }
+    }
+
+    // A text holding NUL, which a server cannot keep, is refused on every engine before
+    // anything is sent, in the user's language.
+    {
+        ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = 0 WHERE ID = ?", { record }));
+        const QVariantMap before = Row("TreeDB", record);
+        const int historyRows = Count("History");
+        const TStoreResult result = StoreDiagramText(db, "TreeDB", record, QString("Cell") + QChar(0) + "Name", eva,
+            before["ChangeCounter"].toLongLong(), module->TakeHistoryStep());
+        EXPECT_EQ(result.Outcome, TStoreOutcome::Failed);
+        EXPECT_EQ(result.Error, GetString(24704));
+        EXPECT_EQ(Row("TreeDB", record), before);
+        EXPECT_EQ(Count("History"), historyRows);
     }
 
     // A history row that cannot be written fails the store, and the record stays as it was.

@@ -41,6 +41,27 @@ TEST(ServerDatabaseSeam, ServerLocationsAreParsedAndNeverCarryAPassword)
         EXPECT_EQ(back.Service, parts.Service);
     }
     EXPECT_EQ(ServerLocation({ "lab-server", 5432, "orvek", "lab", "" }), "postgresql://lab-server/orvek?user=lab");
+    // Names with blanks and the address's own delimiters are written with the percent
+    // encoding the address is read with, so that every name reads back as it was.
+    for (const char* name :
+        { "db x", "50%", "a?b", "a&b=c", "lab@home", "a:b", "a/b", "a#b", "a+b", " x ", "záznamy Ľudmily", "%20" }) {
+        SCOPED_TRACE(name);
+        const TServerDatabase parts { "lab-server", 5433, QString::fromUtf8(name), QString::fromUtf8(name),
+            QString::fromUtf8(name) };
+        TServerDatabase back;
+        ASSERT_TRUE(ParseServerLocation(ServerLocation(parts), back)) << ServerLocation(parts).toStdString();
+        EXPECT_EQ(back.Host, parts.Host);
+        EXPECT_EQ(back.Port, parts.Port);
+        EXPECT_EQ(back.Database, parts.Database);
+        EXPECT_EQ(back.User, parts.User);
+        EXPECT_EQ(back.Service, parts.Service);
+        EXPECT_EQ(ServerLocation(back), ServerLocation(parts));
+    }
+    // An address typed with the encoding reads as the name it encodes.
+    TServerDatabase typed;
+    ASSERT_TRUE(ParseServerLocation("postgresql://h/db%20x?user=lab%25", typed));
+    EXPECT_EQ(typed.Database, "db x");
+    EXPECT_EQ(typed.User, "lab%");
     EXPECT_EQ(FolderDatabasePath("postgresql://host/db"), "postgresql://host/db");
 }
 
@@ -193,9 +214,7 @@ TEST_F(ServerDatabase, AColumnAnotherWorkstationAddedIsFoundByItsName)
     const qint64 id = LastInsertId(db, query).toLongLong();
     EXPECT_EQ(Row("TreeDB", id).value("IDDB7"), "3");
     addElsewhere("IDDB8");
-    const auto post = [&] {
-        return PostStatement(db, "UPDATE TreeDB SET Iddb8 = '4' WHERE ID = ?", { id });
-    };
+    const auto post = [&] { return PostStatement(db, "UPDATE TreeDB SET Iddb8 = '4' WHERE ID = ?", { id }); };
     EXPECT_TRUE(post() || post());
     EXPECT_EQ(Row("TreeDB", id).value("IDDB8"), "4");
 }
@@ -206,8 +225,9 @@ TEST_F(ServerDatabase, AColumnAnotherWorkstationAddedIsFoundByItsName)
 TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
 {
     QSqlDatabase db = Other();
-    ASSERT_TRUE(PostStatement(db, "CREATE TABLE Probe (ID INTEGER PRIMARY KEY AUTOINCREMENT, T TEXT, I INTEGER, "
-                                  "R REAL, B BLOB)"));
+    ASSERT_TRUE(PostStatement(db,
+        "CREATE TABLE Probe (ID INTEGER PRIMARY KEY AUTOINCREMENT, T TEXT, I INTEGER, "
+        "R REAL, B BLOB)"));
     const QStringList texts { "it's", "back\\slash \\' end", "? and ?", "-- no comment", "/* none */", "$$ $x$ ?",
         QString::fromUtf8("Kráľ Ω 𝛼"), "" };
     const double reals[] = { 0.1, -1e-300, 1.0 / 3, 12345678.875, 0, 2.5e300, -7, 1e-7 };
@@ -235,7 +255,8 @@ TEST_F(ServerDatabase, BoundValuesComeBackAsTheyWereBound)
     ASSERT_TRUE(PostStatement(db, "INSERT INTO Probe (T, I) VALUES (?, ?)", { 42, "7" }));
     ASSERT_TRUE(PostStatement(db, "UPDATE Probe SET R = ? WHERE I = ?", { true, 7 }));
     EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM Probe WHERE I = ? AND R = ?", { "7", 1 }), QStringList { "42" });
-    EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM Probe WHERE T <> '?' AND T = ?", { 42 }), QStringList { "1" });
+    EXPECT_EQ(
+        test::QueryColumn(db, "SELECT count(*) FROM Probe WHERE T <> '?' AND T = ?", { 42 }), QStringList { "1" });
 }
 
 // A user's text is a value and never part of the statement: texts that would end a
@@ -273,26 +294,28 @@ TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
     const auto storeAndReadBack = [&](QSqlDatabase& db, const char* where) {
         SCOPED_TRACE(where);
         ASSERT_TRUE(PostStatement(db, "DROP TABLE IF EXISTS \"Probe?\""));
-        ASSERT_TRUE(PostStatement(db, "CREATE TABLE \"Probe?\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Why?\" TEXT, "
-                                      "T TEXT, D TEXT, I INTEGER, R REAL, B BLOB)"));
+        ASSERT_TRUE(PostStatement(db,
+            "CREATE TABLE \"Probe?\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, \"Why?\" TEXT, "
+            "T TEXT, D TEXT, I INTEGER, R REAL, B BLOB)"));
         int rows = 0;
         for (const QString& text : texts) {
             SCOPED_TRACE(text.left(40).toStdString());
             const QByteArray bytes = "b" + text.toUtf8();
-            ASSERT_TRUE(PostStatement(db, "INSERT INTO \"Probe?\" (\"Why?\", T, B) VALUES ('?', ?, ?)",
-                { text, bytes }));
+            ASSERT_TRUE(
+                PostStatement(db, "INSERT INTO \"Probe?\" (\"Why?\", T, B) VALUES ('?', ?, ?)", { text, bytes }));
             ++rows;
             const QString id = test::QueryColumn(db, "SELECT max(ID) FROM \"Probe?\"").value(0);
             // Found by itself, next to a quoted "?" that is no placeholder.
-            EXPECT_EQ(test::QueryColumn(db, "SELECT ID FROM \"Probe?\" WHERE \"Why?\" = '?' AND T = ? AND B = ?",
-                          { text, bytes }),
+            EXPECT_EQ(test::QueryColumn(
+                          db, "SELECT ID FROM \"Probe?\" WHERE \"Why?\" = '?' AND T = ? AND B = ?", { text, bytes }),
                 QStringList { id });
             int changed = 0;
-            ASSERT_TRUE(PostStatement(
-                db, "UPDATE \"Probe?\" SET T = ? || T /* a ? */ WHERE ID = ? -- and ?\n AND \"Why?\" = '?'", { text, id },
+            ASSERT_TRUE(PostStatement(db,
+                "UPDATE \"Probe?\" SET T = ? || T /* a ? */ WHERE ID = ? -- and ?\n AND \"Why?\" = '?'", { text, id },
                 nullptr, &changed));
             EXPECT_EQ(changed, 1);
-            EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE ID = ?", { id }), QStringList { text + text });
+            EXPECT_EQ(
+                test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE ID = ?", { id }), QStringList { text + text });
             EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\""), QStringList { QString::number(rows) });
         }
         // Dates and times as the driver writes them, numbers, bytes and null.
@@ -330,7 +353,8 @@ TEST_F(ServerDatabase, AUsersValueNeverChangesTheStatement)
         EXPECT_EQ(stored, !IsPostgres(db)) << error.toStdString();
         EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM \"Probe?\"").value(0).toInt(), before + (stored ? 1 : 0));
         if (stored) {
-            EXPECT_EQ(test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE T = ?", { withNul }), QStringList { withNul });
+            EXPECT_EQ(
+                test::QueryColumn(db, "SELECT T FROM \"Probe?\" WHERE T = ?", { withNul }), QStringList { withNul });
         } else {
             EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
         }

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "engine/cell_order.h"
+#include "engine/diagram_host.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -414,6 +415,289 @@ TEST_F(CellTree, HoverColourEndsOnTheNextTick)
     root->BoxMouseMove();
     q->TimerTick();
     EXPECT_EQ(q->FBox.Color, CellColorUnFilledVal);
+}
+
+// What a window shows of a cell: the box data the tree tells its host.
+struct ShownBox {
+    QRect box, button, horz, vert;
+    bool boxVisible, buttonVisible, horzVisible, vertVisible, bevel;
+    QString caption, buttonCaption, hint;
+    quint32 color;
+    TCellCursor cursor;
+    bool operator==(const ShownBox&) const = default;
+};
+
+ShownBox ShownOf(const TCell& c)
+{
+    return { c.FBox.Rect, c.FExpandButton.Rect, c.FHorzLine.Rect, c.FVertLine.Rect, c.FBox.Visible,
+        c.FExpandButton.Visible, c.FHorzLine.Visible, c.FVertLine.Visible, c.FBox.InnerBevelLowered, c.FBox.Caption,
+        c.FExpandButton.Caption, c.FBox.Hint, c.FBox.Color, c.FBox.Cursor };
+}
+
+// A window double: keeps what it was last told of each cell and counts the changes.
+class MirrorHost : public TDiagramHost {
+public:
+    void CellCreated(TCell* cell) override { shown[cell] = ShownOf(*cell); }
+    void CellChanged(TCell* cell) override
+    {
+        ++changes;
+        shown[cell] = ShownOf(*cell);
+    }
+    void CellDestroyed(TCell* cell) override { shown.erase(cell); }
+    void BeginUpdate(bool) override { }
+    void EndUpdate() override { }
+    std::map<const TCell*, ShownBox> shown;
+    int changes = 0;
+};
+
+class NameHints : public CellHintService {
+public:
+    QString HintText(const TCell& cell) override { return cell.FCellName.Text + " = " + cell.FValue.Text; }
+};
+
+void CollectCells(TCell& cell, std::vector<TCell*>& out)
+{
+    out.push_back(&cell);
+    for (int i = 0; i < cell.ChildCount(); ++i)
+        CollectCells(*cell.Child(i), out);
+}
+
+// A tree shown by Host: an equation over Quantities quantities with two sources each.
+std::unique_ptr<TCell> ShownTree(TDiagramHost& host, int quantities)
+{
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    for (int i = 0; i < quantities; ++i) {
+        TCell* q = tree->AddChild(CellInfo(kQuantityCell, QString("x%1").arg(i)));
+        q->AddChild(CellInfo(kUncertaintyCell, "calibration"));
+        q->AddChild(CellInfo(kUncertaintyCell, "repeatability"));
+    }
+    return tree;
+}
+
+// One poll of the shown cells, as the cells' timer makes it.
+void Poll(const std::vector<TCell*>& cells)
+{
+    for (TCell* cell : cells)
+        if (cell->TimerEnabled())
+            cell->TimerTick();
+}
+
+// While nothing happens, the cells' poll tells the window nothing, whatever the size of
+// the tree and whatever state the diagram rests in: an armed command's cursors, a
+// highlight mode, a cell under the mouse, a collapsed cell. Only a real change (here the
+// end of a hover) tells it of the cell that changed.
+TEST_F(CellTree, PollingAnUnchangedTreeTellsTheWindowNothingAtAnySize)
+{
+    NameHints hints;
+    SetCellHintService(&hints);
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    struct Rest {
+        const char* name;
+        std::function<void(std::vector<TCell*>&)> set;
+    };
+    const Rest rests[] = {
+        { "nothing armed", [](std::vector<TCell*>&) {} },
+        { "command armed", [](std::vector<TCell*>&) { CmdDeleteCell = true; } },
+        { "highlight mode", [](std::vector<TCell*>& cells) { cells[0]->SetHighlightMode(1); } },
+        { "hovered cell", [](std::vector<TCell*>& cells) { cells[2]->BoxMouseMove(); } },
+        { "collapsed cell", [](std::vector<TCell*>& cells) { cells[1]->SetExpanded(false); } },
+    };
+    for (const Rest& rest : rests) {
+        for (int quantities : { 10, 200 }) {
+            SCOPED_TRACE(testing::Message() << rest.name << ", " << quantities << " quantities");
+            MirrorHost host;
+            auto tree = ShownTree(host, quantities);
+            std::vector<TCell*> cells;
+            CollectCells(*tree, cells);
+            rest.set(cells);
+            Poll(cells); // the first poll shows what the building and the state left
+            host.changes = 0;
+            for (int tick = 0; tick < 10; ++tick)
+                Poll(cells);
+            EXPECT_EQ(host.changes, 0);
+            if (HoveredCell) {
+                tree->BoxMouseMove(); // the mouse moves on to the root
+                host.changes = 0;
+                Poll(cells);
+                EXPECT_EQ(host.changes, 1) << "the hover colour of the cell left ends, nothing else";
+            }
+            ClearCellCommands();
+            HoveredCell = nullptr;
+        }
+    }
+    SetCellHintService(nullptr);
+}
+
+// The poll of the shown cells ticks the cells that have work: a shown tree at rest costs
+// no cell tick at all, whatever its size.
+TEST_F(CellTree, ThePollTicksNoCellOfATreeAtRestAtAnySize)
+{
+    for (int quantities : { 10, 300 }) {
+        SCOPED_TRACE(testing::Message() << quantities << " quantities");
+        MirrorHost host;
+        auto tree = ShownTree(host, quantities);
+        quint64 ticks = PolledCellTicks();
+        PollShownCells(); // each new cell looks at its state once
+        EXPECT_EQ(PolledCellTicks() - ticks, quint64(1 + 3 * quantities));
+        ticks = PolledCellTicks();
+        host.changes = 0;
+        for (int poll = 0; poll < 10; ++poll)
+            PollShownCells();
+        EXPECT_EQ(PolledCellTicks() - ticks, 0u);
+        EXPECT_EQ(host.changes, 0);
+    }
+}
+
+// What the cells' ticks do still happens through the poll, each on the poll after the
+// cause, and a cell ticked for it leaves the poll again.
+TEST_F(CellTree, ThePollServesEveryChangeOnTheNextPoll)
+{
+    g_evaluations = 0;
+    EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    MirrorHost host;
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    std::vector<TCell*> chain = Chain(*tree, 4);
+    TCell* q = tree->AddChild(CellInfo(kQuantityCell, "q"));
+    TCell* s1 = q->AddChild(CellInfo(kUncertaintyCell, "s1"));
+    TCell* s2 = q->AddChild(CellInfo(kUncertaintyCell, "s2"));
+    auto settle = [] {
+        for (int poll = 0; poll < 3; ++poll)
+            PollShownCells();
+    };
+    auto ticksOfOnePoll = [] {
+        const quint64 before = PolledCellTicks();
+        PollShownCells();
+        return PolledCellTicks() - before;
+    };
+    settle();
+
+    // A change four levels down climbs a level a poll; the fifth evaluates the tree once.
+    chain[4]->FReloaded = true;
+    for (int poll = 1; poll <= 5; ++poll) {
+        EXPECT_EQ(ticksOfOnePoll(), 1u) << "poll " << poll;
+        EXPECT_EQ(g_evaluations, poll < 5 ? 0 : 1) << "poll " << poll;
+    }
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // A deletion left for the parent is served by the next poll.
+    q->FPendingDelete = s2;
+    PollShownCells();
+    EXPECT_EQ(q->ChildCount(), 1);
+    settle();
+
+    // The hover colour stays while the mouse stays and ends on the poll after it left.
+    s1->BoxMouseMove();
+    settle();
+    EXPECT_EQ(s1->FBox.Color, CellColorChecked);
+    HoveredCell = nullptr;
+    PollShownCells();
+    EXPECT_NE(s1->FBox.Color, CellColorChecked);
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // Cursors follow an armed command on the next poll; every cell is ticked while it is
+    // armed, none once it is disarmed and the cursors are back.
+    const int shown = 1 + 4 + 2;
+    CmdDeleteCell = true;
+    EXPECT_EQ(ticksOfOnePoll(), quint64(shown));
+    EXPECT_EQ(s1->FBox.Cursor, TCellCursor::HandPoint);
+    EXPECT_EQ(q->FBox.Cursor, TCellCursor::No);
+    ClearCellCommands();
+    EXPECT_EQ(ticksOfOnePoll(), quint64(shown));
+    EXPECT_EQ(s1->FBox.Cursor, TCellCursor::Default);
+    EXPECT_EQ(ticksOfOnePoll(), 0u);
+
+    // A new cell colour recolours the boxes on the next poll.
+    const quint32 saved = CellColorFilledNeistota;
+    CellColorFilledNeistota = 0x123456;
+    s1->EditUncertaintyInput().HSN = "0.1";
+    s1->EditUncertaintyInput().PSV_1.Text = "50";
+    PollShownCells();
+    EXPECT_EQ(s1->FBox.Color, 0x123456u);
+    CellColorFilledNeistota = saved;
+    settle();
+
+    // Under a collapsed cell a change waits; once shown, the next poll passes it on, and
+    // a button that changed while the cell was hidden shows.
+    q->SetExpanded(false);
+    settle();
+    s1->FReloaded = true;
+    s1->AddChild(CellInfo(kUncertaintyCell, "s11"));
+    settle();
+    EXPECT_TRUE(s1->FReloaded);
+    EXPECT_FALSE(s1->FExpandButton.Visible);
+    q->SetExpanded(true);
+    PollShownCells();
+    EXPECT_FALSE(s1->FReloaded);
+    EXPECT_TRUE(q->FReloaded);
+    EXPECT_TRUE(s1->FExpandButton.Visible);
+    EXPECT_EQ(host.shown[s1], ShownOf(*s1));
+    HoveredCell = nullptr;
+}
+
+// Whatever the tree does, every change of what a box shows is told to the window: after
+// each step the window's copy of every cell is the cell's own.
+TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
+{
+    NameHints hints;
+    SetCellHintService(&hints);
+    PovolenaZmenaFarbyOznacenejBunky = true;
+    MirrorHost host;
+    auto tree = std::make_unique<TCell>(&host, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
+    std::vector<TCell*> cells { tree.get() };
+    std::mt19937 rng(48);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    for (int step = 0; step < 600; ++step) {
+        TCell* cell = cells[pick(cells.size())];
+        switch (pick(10)) {
+        case 0:
+        case 1:
+            cell->AddChild(CellInfo(pick(2) ? kQuantityCell : kUncertaintyCell, QString("cell %1").arg(step)));
+            break;
+        case 2:
+            if (cell->FParent && pick(2))
+                cell->FParent->RemoveChild(cell);
+            else if (cell->FParent)
+                cell->FParent->FPendingDelete = cell; // the parent's next poll removes it
+            break;
+        case 3:
+            cell->ExpandButtonClick();
+            break;
+        case 4:
+            cell->BoxMouseMove();
+            break;
+        case 5:
+            cell->SetCellName(pick(2) ? QString("a rather long name that does not fit %1").arg(step) : "x");
+            cell->SetValue(QString::number(step));
+            cell->RefreshDisplay();
+            break;
+        case 6:
+            tree->SetHighlightMode(quint8(pick(4)));
+            break;
+        case 7:
+            CmdToggleActive = !CmdToggleActive;
+            break;
+        case 8:
+            cell->SetActive(!cell->FActive);
+            cell->ApplyHighlightColour();
+            break;
+        default:
+            if (pick(4) == 0)
+                tree->RelayoutTree();
+            break;
+        }
+        PollShownCells();
+        cells.clear();
+        CollectCells(*tree, cells);
+        ASSERT_EQ(host.shown.size(), cells.size()) << "step " << step;
+        for (TCell* c : cells)
+            ASSERT_TRUE(host.shown[c] == ShownOf(*c)) << "step " << step << ", cell " << c->FId;
+    }
+    ClearCellCommands();
+    HoveredCell = nullptr;
+    tree.reset();
+    EXPECT_TRUE(host.shown.empty());
+    SetCellHintService(nullptr);
 }
 
 class ToolsDouble : public CellToolService {

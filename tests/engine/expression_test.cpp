@@ -33,6 +33,7 @@ TEST(Expression, EvaluatesTypedFormulas)
         { "2**3", "6" },
         { "0,1+0,2", "0.3" },
         { "1,5E-7", "1.5E-7" },
+        { "2*10^-6", "2E-6" }, // the way a formula writes a small number
         { "2^0,5", "1.4142135623731" },
         { "", "" },
         { "=", "" },
@@ -258,6 +259,10 @@ TEST(Expression, ScanEquationCodes)
         { "Y=A'", 8, " \"A'\"", {} },
         { "Y=2X", 4, " \"2X\"", {} },
         { "Y=1E5", 4, " \"1E5\"", {} },
+        // A number is named whole, as typed.
+        { "Y=1.15e+1*L", 4, " \"1.15e+1\"", {} },
+        { "Y=L*2,5E-6+M", 4, " \"2,5E-6\"", {} },
+        { "Y = 2.5 X", 4, " \"2.5X\"", {} },
         { "Y=2,5*A", 0, "", { "A" } },
         { "Y=F(A)", 5, " \"F\"", {} },
         { "Y=LOG(A)", 5, " \"LOG\"", {} },

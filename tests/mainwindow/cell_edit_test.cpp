@@ -18,6 +18,7 @@ struct LockCase {
     bool changedSinceLoaded;
     int holder;
     std::function<QString()> message;
+    const char* failureReason = "";
 };
 
 class LockRefusal : public CellToolTest, public ::testing::WithParamInterface<LockCase> { };
@@ -27,6 +28,9 @@ const LockCase kLockCases[] = {
     { "TakenByAnotherUserSinceTheCheck", false, false, 7, [] { return GetString(1102, { "Eva Nová" }); } },
     { "SavedOnAnotherWorkstation", false, true, 0, [] { return GetString(22250); } },
     { "DatabaseRefused", false, false, 0, [] { return GetString(22251); } },
+    // The server of the record went away: the message names it and the cause.
+    { "ServerAway", false, false, 0, [] { return GetString(22251) + "\n\nserver lab@host:5432/orvek, cause"; },
+        "server lab@host:5432/orvek, cause" },
 };
 
 TEST_P(LockRefusal, ShowsTheReasonAndTheCellReadOnly)
@@ -34,6 +38,7 @@ TEST_P(LockRefusal, ShowsTheReasonAndTheCellReadOnly)
     const LockCase& c = GetParam();
     record.holder = c.holder;
     record.changedSinceLoaded = c.changedSinceLoaded;
+    record.failureReason = c.failureReason;
     (c.viaEditCommand ? record.canLock : record.lockTaken) = false;
     const QString model = root->SaveToText();
     int modeWhileShown = -1;

@@ -46,30 +46,41 @@ TEST(EquationDialogRules, AnalysisOfTheRightHandSide)
             EXPECT_EQ(a.Symbols, c.symbols);
         }
     }
-    EXPECT_EQ(AnalyseEquationText("2*3").Argument, "2*3");
+    EXPECT_EQ(AnalyseEquationText("2*3").Arguments, QStringList { "2*3" });
 
-    // A refusal names what is wrong: the whole unknown function as typed, and for what
-    // the scanner lets pass but the parser refuses, the parser's message.
+    // A refusal names what is wrong as typed: the whole unknown function, the whole
+    // number (with its decimal separator and exponent, and the way to write it), and for
+    // what the scanner lets pass but the parser refuses, the whole equation.
     const struct {
         const char* text;
         int message;
-        const char* argument;
+        QStringList arguments;
     } refusals[] = {
-        { "a/b + foo(c)", 666, "\"foo\"" },
-        { "a*Sinus2(b)", 666, "\"Sinus2\"" },
-        { "a*x_sin(b)", 666, "\"x_sin\"" },
-        { "2X+a", 153, "\"2X\"" },
-        { "a*-b", 743, "\"*-\"" },
-        { "a/b + c^", 23700, "Error parsing expression:\ra/b\rc^" },
-        { "a+b*", 23700, "Error parsing expression:\ra\rb*" },
-        { "a^", 23700, "Error parsing expression:\ra^" },
+        { "a/b + foo(c)", 666, { "\"foo\"" } },
+        { "a*Sinus2(b)", 666, { "\"Sinus2\"" } },
+        { "a*x_sin(b)", 666, { "\"x_sin\"" } },
+        { "2X+a", 153, { "\"2X\"" } },
+        { "2.5X+a", 153, { "\"2.5X\"" } },
+        { "1.15e+1*L", 25120, { "\"1.15e+1\"", "0.000002" } },
+        { "L*2,5E-6", 25120, { "\"2,5E-6\"", "0.000002" } },
+        { "L*1E5 + M", 25120, { "\"1E5\"", "0.000002" } },
+        { "a*-b", 743, { "\"*-\"" } },
+        { "a/b + c^", 23700, { "a/b + c^" } },
+        { "a+b*", 23700, { "a+b*" } },
+        { "a^", 23700, { "a^" } },
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.text);
         const TEquationAnalysis a = AnalyseEquationText(QString::fromUtf8(c.text));
         EXPECT_EQ(a.Message, c.message);
-        EXPECT_EQ(a.Argument, QString::fromUtf8(c.argument));
+        EXPECT_EQ(a.Arguments, c.arguments);
     }
+    // The example follows the results' decimal separator.
+    OwnDecimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(AnalyseEquationText("1.15e+1*L").Arguments.value(1), "0,000002");
+    OwnDecimalSeparator = QLatin1Char('.');
+    // A number written as the way says is taken.
+    EXPECT_EQ(AnalyseEquationText("L*2*10^-6").Message, 0);
     // Trial values that break the arithmetic do not refuse a well-formed equation.
     EXPECT_EQ(AnalyseEquationText("1/(a-b) + ln(c-1)").Message, 0);
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,24 @@ TEST(SingleInstance, LockOfKilledInstanceDoesNotBlockNextStart)
     SingleInstanceGuard next("OrvekTest", folder);
     EXPECT_TRUE(next.TryAcquire());
     // The socket file left by the killed process was replaced by a working one.
+    int exitCode = -1;
+    EXPECT_EQ(RunProbe(folder, "start", &exitCode), "notified");
+    EXPECT_EQ(exitCode, 0);
+}
+
+// A lock file left empty (a crash between making and writing it, or a power cut before
+// its data reached the disk) is taken over by the next start, which then serves the
+// starts after it.
+TEST(SingleInstance, AnEmptyLockDoesNotBlockTheNextStart)
+{
+    const QString folder = FreshFolder("empty");
+    SingleInstanceGuard next("OrvekTest", folder);
+    {
+        QFile lock(next.LockFilePath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-30), QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(next.TryAcquire());
     int exitCode = -1;
     EXPECT_EQ(RunProbe(folder, "start", &exitCode), "notified");
     EXPECT_EQ(exitCode, 0);

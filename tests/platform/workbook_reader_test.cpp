@@ -1,33 +1,19 @@
 #include "platform/workbook_parts.h"
 #include "platform/workbook_reader.h"
+#include "tests/support/workbook_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace orvek;
+using orvek::test::WriteZip;
 
 namespace {
 
 using Kind = WorkbookCell::Kind;
-
-// Writes a zip archive with the given members.
-bool WriteZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& members)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    for (const auto& [name, data] : members) {
-        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
-            return false;
-    }
-    return zip_close(archive) == 0;
-}
 
 void ExpectCell(const WorkbookReader& reader, int sheet, const char* address, Kind kind, const QString& text = {},
     double number = 0, QDate date = {})
@@ -639,4 +625,147 @@ TEST(WorkbookReader, OdsDeeplyNestedText)
     WorkbookFileReader reader;
     ASSERT_TRUE(reader.Open(path));
     ExpectCell(reader, 1, "A1", Kind::Text, "ab\tcd");
+}
+
+// A shared string nested far deeper than any spreadsheet program writes is refused as
+// damaged without exhausting the stack; text nested a few levels inside its <t> is read
+// whole.
+TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+        Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>
+        <c r="B1" t="s"><v>1</v></c></row></sheetData></worksheet>)";
+    auto book = [&](const QString& name, const QByteArray& strings) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteZip(path,
+            { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels },
+                { "xl/sharedStrings.xml", strings }, { "xl/worksheets/a.xml", sheet } }));
+        return path;
+    };
+    WorkbookFileReader reader;
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(book(
+        "shallow.xlsx", R"(<sst><si><t>a<b>b<c>c</c></b>d</t></si><si><r><t>e</t></r><r><t>f</t></r></si></sst>)")));
+    ExpectCell(reader, 1, "A1", Kind::Text, "abcd");
+    ExpectCell(reader, 1, "B1", Kind::Text, "ef");
+
+    // Deeper than an 8 MB stack would follow by recursion (58,000 levels already end
+    // a process with a smaller stack).
+    constexpr int depth = 200000;
+    const QByteArray deep = "<sst><si><t>" + QByteArray("<x>").repeated(depth) + "a"
+        + QByteArray("</x>").repeated(depth) + "</t></si><si><t>b</t></si></sst>";
+    EXPECT_FALSE(reader.Open(book("deep.xlsx", deep), &error));
+    EXPECT_EQ(error, WorkbookError::Unreadable);
+    EXPECT_EQ(reader.SheetCount(), 0);
+}
+
+// Formula results that LibreOffice Calc stores in an ".xls" workbook as the number 0
+// without their text (a text formula in a cell with a date or number format) are
+// Unknown, in single cells and in shared formulas alike; a 0 that is a formula's
+// value, and text results the file holds, stay what they are.
+TEST(WorkbookReader, XlsTextFormulaResultsStoredAsZero)
+{
+    WorkbookFileReader reader;
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(ORVEK_TEST_DATA_DIR "/workbooks/silver_text_formulas.xls", &error)) << int(error);
+    for (const char* address : { "A6", "E6", "A7", "E8" }) // shared formulas of a date text and of FIXED
+        ExpectCell(reader, 1, address, Kind::Unknown);
+    ExpectCell(reader, 1, "M2", Kind::Unknown); // IF giving an empty text
+    ExpectCell(reader, 1, "N2", Kind::Unknown); // a reference to a text cell
+    ExpectCell(reader, 1, "J2", Kind::Number, {}, 0); // H6 - H6
+    ExpectCell(reader, 1, "K2", Kind::Text, "925.0"); // a text result the file holds
+    ExpectCell(reader, 1, "L2", Kind::Number, {}, 1850);
+    ExpectCell(reader, 1, "H7", Kind::Number, {}, 925.1);
+    ExpectCell(reader, 1, "B6", Kind::Text, "tavba 1");
+}
+
+namespace {
+
+// An .ods workbook of one cell whose text is Blanks blanks, as text:s elements of a
+// thousand each.
+QString OdsOfBlanks(const QTemporaryDir& dir, const QString& name, int blanks)
+{
+    const QByteArray content
+        = R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+        xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+        xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table>
+        <table:table-row><table:table-cell office:value-type="string"><text:p>)"
+        + QByteArray(R"(<text:s text:c="1000"/>)").repeated(blanks / 1000)
+        + "</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+          "</office:document-content>";
+    EXPECT_TRUE(WriteZip(dir.filePath(name), { { "content.xml", content } }));
+    return dir.filePath(name);
+}
+
+} // namespace
+
+// One open reads at most kWorkbookMaxCharacters characters and kWorkbookMaxCells cells:
+// files made to unpack into more (blanks a thousand at a time, one sheet member named
+// by sheet after sheet, a million cells in few records) are refused as too large, and
+// what was read is dropped.
+TEST(WorkbookReader, OpensAreBounded)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets>)"
+        + QByteArray(R"(<sheet name="A" r:id="rId1"/>)").repeated(300) + "</sheets></workbook>";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+        Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    // A small sheet in a large member: 300 readings of it pass the bound on characters.
+    const QByteArray sheet = "<worksheet><!-- " + QByteArray(300'000, 'x')
+        + " --><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>";
+    const QString sameSheets = dir.filePath("same_sheets.xlsx");
+    ASSERT_TRUE(WriteZip(sameSheets,
+        { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels }, { "xl/worksheets/a.xml", sheet } }));
+    // MULRK records of 1,000 numbers each, 1,001 rows of them.
+    QByteArray cells;
+    const QByteArray numbers = (Le16(0) + Le32((7u << 2) | 2)).repeated(1000);
+    for (int row = 0; row < 1001; ++row)
+        cells += Rec(0x00BD, Le16(quint32(row)) + Le16(0) + numbers + Le16(999));
+    const QString manyCells
+        = WriteFile(dir, "many_cells.xls", MakeCompound("Workbook", BiffStream(0x0600, {}, cells), 100).bytes);
+
+    for (const QString& path : { OdsOfBlanks(dir, "blanks.ods", 70'000'000), sameSheets, manyCells }) {
+        SCOPED_TRACE(path.toStdString());
+        WorkbookFileReader reader;
+        WorkbookError error = WorkbookError::None;
+        EXPECT_FALSE(reader.Open(path, &error));
+        EXPECT_EQ(error, WorkbookError::TooLarge);
+        EXPECT_EQ(reader.SheetCount(), 0);
+    }
+}
+
+// A large workbook reports its progress as it is read, and the handler stops it; a
+// workbook of usual size makes no report.
+TEST(WorkbookReader, LargeOpensReportProgressAndCanBeStopped)
+{
+    QTemporaryDir dir;
+    const QString large = OdsOfBlanks(dir, "large.ods", 10'000'000); // some 15 % of the bound
+    std::vector<int> reports;
+    WorkbookFileReader reader;
+    reader.SetProgress([&reports](int permille) {
+        reports.push_back(permille);
+        return true;
+    });
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(large, &error)) << int(error);
+    EXPECT_EQ(reader.ReadCell(1, "A1").text.size(), 10'000'000);
+    ASSERT_GE(reports.size(), 10u);
+    EXPECT_GE(reports.front(), 20);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+
+    reports.clear();
+    ASSERT_TRUE(reader.Open(ORVEK_TEST_DATA_DIR "/workbooks/gold_empty_text.xls"));
+    EXPECT_TRUE(reports.empty());
+
+    reader.SetProgress([&reports](int permille) {
+        reports.push_back(permille);
+        return reports.size() < 3;
+    });
+    EXPECT_FALSE(reader.Open(large, &error));
+    EXPECT_EQ(error, WorkbookError::Cancelled);
+    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reader.SheetCount(), 0);
 }

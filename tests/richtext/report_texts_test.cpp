@@ -1,11 +1,14 @@
 #include "core/common_vars.h"
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "report_fixtures.h"
 #include "richtext/cell_description.h"
 #include "richtext/markup_render.h"
+#include "richtext/report_output.h"
 #include "richtext/report_table.h"
 #include "richtext/report_texts.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -249,6 +252,44 @@ TEST_F(ReportTexts, LargeModelIsReportable)
     BudgetRows.clear();
     EXPECT_TRUE(table.contains(":TABLE_BEGIN[7,1002]"));
     EXPECT_TRUE(table.contains("\rx999\t"));
+}
+
+// A report speaks one decimal separator, the results' one: a constant typed with the
+// other, the inputs of the sources and the coverage levels take it too.
+TEST_F(ReportTexts, EveryNumberOfAReportShowsTheResultsSeparator)
+{
+    for (const char own : { '.', ',' }) {
+        OwnDecimalSeparator = QChar(own);
+        ForeignDecimalSeparator = QChar(own == '.' ? ',' : '.');
+        auto l = LoadReportModel("gum_h1_end_gauge.txt");
+        TCell* theta = nullptr;
+        for (auto& q : l->FChildren)
+            if (q->FSymbol.Text == "theta")
+                theta = q.get();
+        ASSERT_NE(theta, nullptr);
+        theta->SetValueType(1);
+        theta->SetValue(QStringLiteral("-0") + ForeignDecimalSeparator + QStringLiteral("1"));
+        l->Calculate();
+        // The coverage factor given, so that the result names its level.
+        l->SetCoverage(3);
+        l->SetCoverageFactor(QStringLiteral("3"));
+        l->SetDegreesOfFreedom(InfiniteDegreesOfFreedomText);
+        ReportSections = 31;
+        const QString shown = RenderedText(FullReportText(*l)) + RenderedText(ShortReportText(*l))
+            + FormulaPageLines(*l, QString()).join(QLatin1Char('\n'));
+        const QString own1 = QStringLiteral("-0") + OwnDecimalSeparator + QStringLiteral("1");
+        EXPECT_TRUE(shown.contains(own1)) << own;
+        EXPECT_EQ(shown.count(QStringLiteral("99") + OwnDecimalSeparator + QStringLiteral("73 %")), 2)
+            << own << ": the normal source's level, in its description and on the formula page";
+        // No number of one separator other than the own: dates have two.
+        const QRegularExpression foreign(
+            QStringLiteral("(?<![\\d.,])\\d+[") + ForeignDecimalSeparator + QStringLiteral("]\\d+(?![\\d]|[.,]\\d)"));
+        const QRegularExpressionMatch m = foreign.match(shown);
+        EXPECT_FALSE(m.hasMatch()) << own << ": "
+                                   << shown.mid(std::max<qsizetype>(0, m.capturedStart() - 60), 120).toStdString();
+    }
+    OwnDecimalSeparator = QChar('.');
+    ForeignDecimalSeparator = QChar(',');
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // the same cell texts from .xls, .xlsx and .ods, and a weighing import into a record
 // of the database.
 
-#include "../support/user_database_fixture.h"
 #include "../sources/comma_locale.h"
 #include "../sources/weighing_fixtures.h"
+#include "../support/user_database_fixture.h"
 #include "core/dates.h"
 #include "core/number_text.h"
+#include "core/string_table.h"
 #include "office_convert.h"
 #include "platform/workbook_reader.h"
 #include "sources/chart_data.h"
@@ -234,6 +235,31 @@ TEST_P(CalcWorkbooks, ReadAndImported)
     EXPECT_EQ(AssayRows[998].TextA, DateToShortText(QDate(2020, 1, 1).addDays(998)));
     RecordProperty("read_999_rows_ms", int(ms));
     std::printf("ReadWeighingWorkbook, 999 rows, %s: %lld ms\n", format.extension, static_cast<long long>(ms));
+}
+
+// A silver sheet of text formulas in cells with a date or number format (dates put
+// together by "&", results by FIXED), converted by the installed Calc: an .xlsx or .ods
+// workbook holds the texts and is imported; an .xls workbook into which Calc stored them
+// as 0 without the text (Calc 7.4 does) is refused naming the cell, never imported as 0.
+TEST_P(CalcWorkbooks, TextFormulas)
+{
+    const Format format = GetParam();
+    const QString source = folder.filePath("silver_text_formulas.fods");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEK_TEST_DATA_DIR "/workbooks/silver_text_formulas.fods"), source));
+    QString error;
+    ASSERT_TRUE(ConvertWithOffice({ source }, format.filter, error)) << error.toStdString();
+    const QString book = folder.filePath(QString("silver_text_formulas.") + format.extension);
+    DialogScript& script = DialogScript::Instance();
+    script.AnswerMessage(mrCancel);
+    if (ReadWeighingWorkbook(kWeighingSilver, book)) {
+        EXPECT_TRUE(script.Shown().isEmpty());
+        EXPECT_EQ(AssayDatesText, "1.3.2024@4.3.2024@5.3.2024@");
+        EXPECT_EQ(AssayValuesText, "925.4@925@925.5@925,1@925.6@925,2@");
+    } else {
+        EXPECT_EQ(std::string(format.extension), "xls");
+        EXPECT_EQ(script.Shown(), QStringList { GetString(25000, { "A6", 1 }) });
+    }
+    script.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CalcWorkbooks,

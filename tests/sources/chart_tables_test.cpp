@@ -1,5 +1,6 @@
 #include "chart_fixtures.h"
 #include "core/common_vars.h"
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "richtext/report_table.h"
 #include "sources/chart_rules.h"
@@ -157,6 +158,19 @@ TEST_F(ChartTables, IndividualsStatisticsRowsByOption)
     EXPECT_EQ(ValueOf(rows, cl), "10.15 mm");
     EXPECT_EQ(ValueOf(rows, Bold(1002)), "3.12 %"); // 3.1193 to ChartDecimals
     EXPECT_EQ(ValueOf(rows, mr), "0.36");
+    EXPECT_EQ(ValueOf(rows, Bold(1007)), "s = 0.8865;tsMR");
+
+    // Under "," the rule's factor is written as the numbers beside it are.
+    OwnDecimalSeparator = QLatin1Char(',');
+    ForeignDecimalSeparator = QLatin1Char('.');
+    Computed comma = Compute(test::IndividualsRecord(kTableReadings), 0);
+    QString commaText;
+    BuildIndividualsStatisticsTable(comma.data, comma.rec, commaText);
+    OwnDecimalSeparator = QLatin1Char('.');
+    ForeignDecimalSeparator = QLatin1Char(',');
+    const auto commaRows = test::TableRows(commaText);
+    EXPECT_EQ(ValueOf(commaRows, mr), "0,36");
+    EXPECT_EQ(ValueOf(commaRows, Bold(1007)), "s = 0,8865;tsMR");
 }
 
 TEST_F(ChartTables, SelectedRangeAndGivenParametersRows)

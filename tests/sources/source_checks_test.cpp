@@ -153,6 +153,18 @@ TEST(SourceChecks, PageByInputGivesItsMessagesInOrderWithTheirFocus)
                 s.MainInput = "1E";
             },
             { { 179, { "1E" }, Main } } },
+        { "a formula with an exponent number is told the way", false,
+            [](auto& s) {
+                s.Method = 1;
+                s.MainInput = "2e-6*1";
+            },
+            { { 25121, { "2e-6*1", "0.000002" }, Main } } },
+        { "a formula written that way is taken", false,
+            [](auto& s) {
+                s.Method = 1;
+                s.MainInput = "2*10^-6";
+            },
+            {} },
         { "estimate condition", false,
             [](auto& s) { s.MainInput = "CONDITION(if x<[1] then u=[0.1] else if x>=[1] then u=[0.2])"; }, {} },
         { "condition on a limit page", false,

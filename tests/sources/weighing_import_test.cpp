@@ -4,11 +4,13 @@
 #include "core/common_vars.h"
 #include "core/dates.h"
 #include "core/number_text.h"
+#include "core/services.h"
 #include "core/string_table.h"
 #include "sources/chart_data.h"
 #include "sources/import_settings.h"
 #include "sources/weighing_import.h"
 #include "sources/weighing_import_command.h"
+#include "tests/support/workbook_files.h"
 #include "weighing_fixtures.h"
 
 #include <QDir>
@@ -211,6 +213,64 @@ TEST_F(WeighingImport, CellsThatWouldNotReadBackAreRefused)
     EXPECT_EQ(AssayRowCount, 1);
 }
 
+// A formula whose result the workbook does not hold (a text stored as 0) is refused
+// with its cell named where the row is a row of data, and nothing is passed on; in a row
+// that ends the data anyway it is no value and the rows before are imported.
+TEST_F(WeighingImport, FormulasOfUnknownResult)
+{
+    const struct {
+        const char* name;
+        quint8 kind;
+        const char* cell; // set to a formula of unknown result
+        QStringList row7;
+        const char* refused; // the cell named, or empty: rows 6 (and 7) imported
+        int rows;
+    } cases[] = {
+        { "silver result in a data row", kWeighingSilver, "E7", { "2.1.2024", "", "", "", "", "", "", "925" }, "E7",
+            0 },
+        { "silver date in a data row", kWeighingSilver, "A7", { "", "", "", "", "925", "", "", "925" }, "A7", 0 },
+        { "gold weighed-out mass in a data row", kWeighingGold, "D7", { "2.1.2024", "", "1", "", "", "1", "1" }, "D7",
+            0 },
+        { "gold weighed-in mass in a data row", kWeighingGold, "F7", { "2.1.2024", "", "1", "1", "", "", "x" }, "F7",
+            0 },
+        { "keyword cell", kWeighingSilver, "C1", { "2.1.2024", "", "", "", "925", "", "", "925" }, "C1", 0 },
+        { "silver result after the data", kWeighingSilver, "E7", {}, "", 1 },
+        { "gold mass beside an empty one", kWeighingGold, "D7", { "2.1.2024", "", "", "", "", "1", "1" }, "", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWorkbook r;
+        r.SetText(1, "C1", c.kind == kWeighingGold ? "ZLATO" : "STRIEBRO");
+        r.SetRow(1, 6, { "1.1.2024", "", "1", "1", "925", "1", "1", "925" });
+        r.SetRow(1, 7, c.row7);
+        r.Set(1, c.cell, WorkbookCell::FromUnknown());
+        DialogScript::Instance().Reset();
+        if (*c.refused) {
+            DialogScript::Instance().AnswerMessage(mrCancel);
+            EXPECT_FALSE(ReadWeighingWorkbook(c.kind, workbook, r));
+            EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25000, { c.refused, 1 }) });
+            EXPECT_TRUE(AssayDatesText.isEmpty() && AssayValuesText.isEmpty() && AssaySizesText.isEmpty());
+        } else {
+            EXPECT_TRUE(ReadWeighingWorkbook(c.kind, workbook, r));
+            EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+            EXPECT_TRUE(AssayRows[size_t(c.rows)].ValueA.isEmpty() && AssayRows[size_t(c.rows)].ValueB.isEmpty());
+        }
+        EXPECT_EQ(AssayRowCount, c.rows);
+        EXPECT_FALSE(r.isOpen);
+    }
+}
+
+// A silver workbook whose dates and results are text formulas, saved by LibreOffice
+// Calc 7.4 as ".xls": the results the file stores as 0 are refused, never imported as 0.
+TEST_F(WeighingImport, CalcXlsTextFormulasAreRefused)
+{
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingSilver, ORVEK_TEST_DATA_DIR "/workbooks/silver_text_formulas.xls"));
+    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25000, { "A6", 1 }) });
+    EXPECT_EQ(AssayRowCount, 0);
+    EXPECT_TRUE(AssayValuesText.isEmpty());
+}
+
 // A gold workbook saved by LibreOffice Calc as ".xls" with an empty text cell in the
 // data rows, through the program's workbook reader.
 TEST_F(WeighingImport, CalcWorkbookWithAnEmptyTextCell)
@@ -220,6 +280,68 @@ TEST_F(WeighingImport, CalcWorkbookWithAnEmptyTextCell)
     EXPECT_EQ(AssayDatesText, "1.3.2024@4.3.2024@");
     EXPECT_EQ(AssayValuesText, "916.600@917.997@960.000@950.000@");
     EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+}
+
+// The shared progress window; a press of Cancel can be staged at a given step.
+class ProgressWindow : public MessageWindowService {
+public:
+    void ShowBatch(const QString& caption, bool showCancel) override
+    {
+        captions << caption;
+        cancelOffered = showCancel;
+        visible = true;
+    }
+    void SetupProgress(bool, int, int) override { }
+    bool StepProgress(int) override { return ++steps == cancelAtStep; }
+    void HideBatch() override { visible = false; }
+
+    QStringList captions;
+    bool cancelOffered = false, visible = false;
+    int steps = 0, cancelAtStep = -1;
+};
+
+// A large workbook opens behind the progress window, whose Cancel ends the import
+// without a message; one past the reader's bounds is refused as too large. Only a whole
+// read is passed on, and a workbook of usual size shows no window.
+TEST_F(WeighingImport, LargeWorkbooks)
+{
+    ProgressWindow window;
+    SetMessageWindowService(&window);
+    const QString large = folder.filePath("large.ods");
+    ASSERT_TRUE(WriteGoldOds(large, 10'000'000));
+
+    ASSERT_TRUE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_EQ(AssayValuesText, "916.600@950.000@");
+    EXPECT_EQ(window.captions, QStringList { GetString(25001, { "large.ods" }) });
+    EXPECT_TRUE(window.cancelOffered);
+    EXPECT_GT(window.steps, 5);
+    EXPECT_FALSE(window.visible);
+
+    window = ProgressWindow();
+    window.cancelAtStep = 2;
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_EQ(window.steps, 2);
+    EXPECT_FALSE(window.visible);
+    EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+    EXPECT_EQ(AssayRowCount, 0);
+    EXPECT_TRUE(AssayValuesText.isEmpty());
+
+    const QString tooLarge = folder.filePath("too_large.ods");
+    ASSERT_TRUE(WriteGoldOds(tooLarge, 70'000'000));
+    window = ProgressWindow();
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingGold, tooLarge));
+    EXPECT_EQ(DialogScript::Instance().Shown(),
+        QStringList { GetString(25002, { tooLarge, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }) });
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(AssayRowCount, 0);
+
+    DialogScript::Instance().Reset();
+    window = ProgressWindow();
+    ASSERT_TRUE(WriteGoldOds(large, 1000));
+    EXPECT_TRUE(ReadWeighingWorkbook(kWeighingGold, large));
+    EXPECT_TRUE(window.captions.isEmpty());
+    SetMessageWindowService(nullptr);
 }
 
 // At most 999 rows: the thousandth complete row makes the read fail.

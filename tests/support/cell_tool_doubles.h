@@ -96,6 +96,7 @@ public:
     bool lockTaken = true; // LockItem's answer
     bool changedSinceLoaded = false; // with LockItem refused: another workstation saved
     int holder = 0; // with a refusal: the user holding the lock
+    QString failureReason; // with a refusal by the database: why, as the user reads it
     QMap<int, QString> names;
     struct Row {
         QString original, changed;
@@ -117,13 +118,13 @@ public:
             DiagramLockOwnerID = holder;
         return lockTaken;
     }
+    QString LockFailureReason() override { return failureReason; }
     QString GetUserFullName(int userID) override { return names.value(userID); }
-    bool WriteHistory() override
+    void KeepHistory() override
     {
         history.push_back({ HistoryOriginalValues, HistoryNewValues });
         HistoryOriginalValues.clear();
         HistoryNewValues.clear();
-        return true;
     }
 };
 

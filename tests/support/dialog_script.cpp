@@ -15,6 +15,10 @@ void DialogScript::Reset()
     answers_.clear();
     shown_.clear();
     FolderDialogStarts.clear();
+    InputsOffered.clear();
+    SaveFileProposals.clear();
+    PrintDocumentNames.clear();
+    everyMessage_ = 0;
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -66,9 +70,16 @@ bool DialogScript::Take(Kind kind, const QString& what, Answer& answer)
     return true;
 }
 
+void DialogScript::AnswerEveryMessage(int modalResult)
+{
+    everyMessage_ = modalResult;
+}
+
 int DialogScript::MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons, int)
 {
     shown_ << text;
+    if (everyMessage_ != 0 && (answers_.empty() || answers_.front().kind != Kind::Message))
+        return everyMessage_;
     Answer answer {};
     if (!Take(Kind::Message, "message box: " + text, answer))
         return (buttons & mbCancel) ? mrCancel : mrNo;
@@ -86,6 +97,7 @@ bool DialogScript::OpenFileDialog(FileDialogRequest& request)
 
 bool DialogScript::SaveFileDialog(FileDialogRequest& request)
 {
+    SaveFileProposals << request.fileName;
     Answer answer {};
     if (!Take(Kind::SaveFile, "save file: " + request.caption, answer) || answer.text.isEmpty())
         return false;
@@ -114,6 +126,7 @@ bool DialogScript::FontDialog(QString& family, int& pointSize)
 
 bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& value)
 {
+    InputsOffered << value;
     Answer answer {};
     if (!Take(Kind::Input, "input: " + prompt, answer) || !answer.ok)
         return false;
@@ -123,6 +136,7 @@ bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& va
 
 bool DialogScript::PrintDialog(PrintDialogRequest& request)
 {
+    PrintDocumentNames << request.documentName;
     Answer answer {};
     if (!Take(Kind::Print, "print dialog", answer) || !answer.ok)
         return false;

@@ -15,6 +15,10 @@ public:
     static DialogScript& Instance();
 
     void AnswerMessage(int modalResult);
+    // Answers every message box with ModalResult from now until Reset, once the queued
+    // answers are used up: for a path whose boxes come in an order the test cannot fix
+    // (a notice from the event loop beside an action's own), which checks Shown instead.
+    void AnswerEveryMessage(int modalResult);
     // Accepts a file dialog with Path, or cancels it when Path is empty.
     void AnswerOpenFile(const QString& path);
     void AnswerSaveFile(const QString& path);
@@ -29,6 +33,11 @@ public:
     // folder the dialog was given is kept in FolderDialogStarts.
     void AnswerFolder(const QString& folder);
     QStringList FolderDialogStarts;
+    // The texts the input boxes offered when they opened, in order.
+    QStringList InputsOffered;
+    // The file names the save dialogs proposed, and the document names the print dialogs
+    // proposed a file with, in order.
+    QStringList SaveFileProposals, PrintDocumentNames;
 
     // Texts of the message boxes shown since the test began.
     const QStringList& Shown() const { return shown_; }
@@ -60,6 +69,7 @@ private:
 
     std::deque<Answer> answers_;
     QStringList shown_;
+    int everyMessage_ = 0; // 0: none
 };
 
 } // namespace orvek::test

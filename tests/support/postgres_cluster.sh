@@ -2,10 +2,20 @@
 # A throwaway PostgreSQL cluster for one test run.
 #   postgres_cluster.sh start DIR [durable]
 #                                   initdb into DIR/data, start on a free port, write
-#                                   DIR/server (the location the tests connect to); the
-#                                   tests' server never syncs to disk, a durable one
-#                                   (for the benchmarks) commits as a lab's server does
+#                                   DIR/server (the location the tests connect to),
+#                                   DIR/admin (the cluster's superuser) and DIR/lab
+#                                   (the database orvek_lab that the lab's role owns,
+#                                   made as a lab's administrator makes it); the tests'
+#                                   server never syncs to disk, a durable one (for the
+#                                   benchmarks) commits as a lab's server does
+#   postgres_cluster.sh halt DIR    stop the server and keep its data (a server that
+#                                   went away)
+#   postgres_cluster.sh resume DIR  start it again on the same port
 #   postgres_cluster.sh stop DIR    stop the server and remove DIR
+# The program runs as a lab runs it: under the role "orvek", which may log in and is
+# neither a superuser nor may it make databases or roles; the superuser
+# "orvek_admin" only prepares what a lab's administrator would. The role "orvek_other"
+# stands for another program that shares a database with this one.
 # The server runs as an unprivileged user when the tests run as root (PostgreSQL
 # refuses root): the "postgres" user that Debian's package creates. Every failure
 # ends with the reason and a non-zero status, so the tests that need the cluster fail
@@ -39,7 +49,7 @@ case "$action" in
     [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
     # ICU collations (sk-x-icu, cs-x-icu) come with every database; C.UTF-8 gives
     # Unicode case folding to the server's own functions.
-    if ! "${as_server[@]}" "$bindir/initdb" -D "$dir/data" -U orvek --auth=trust --encoding=UTF8 \
+    if ! "${as_server[@]}" "$bindir/initdb" -D "$dir/data" -U orvek_admin --auth=trust --encoding=UTF8 \
         --locale=C.UTF-8 >"$dir/initdb.log" 2>&1; then
       echo "postgres_cluster: initdb failed:" >&2
       cat "$dir/initdb.log" >&2
@@ -69,15 +79,34 @@ case "$action" in
       cat "$dir/server.log" >&2 || true
       exit 1
     fi
-    if ! "$bindir/psql" -h 127.0.0.1 -p "$port" -U orvek -d postgres -qAt \
-        -c "CREATE ROLE orvek_password NOLOGIN" >"$dir/psql.log" 2>&1; then
-      echo "postgres_cluster: the role orvek_password could not be made:" >&2
+    if ! "$bindir/psql" -h 127.0.0.1 -p "$port" -U orvek_admin -d postgres -qAt -v ON_ERROR_STOP=1 \
+        -c "CREATE ROLE orvek LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE" \
+        -c "CREATE ROLE orvek_other LOGIN NOSUPERUSER" \
+        -c "CREATE ROLE orvek_password NOLOGIN" \
+        -c "CREATE DATABASE orvek_lab OWNER orvek" >"$dir/psql.log" 2>&1; then
+      echo "postgres_cluster: the roles and the lab's database could not be made:" >&2
       cat "$dir/psql.log" >&2
       exit 1
     fi
+    echo "$port" >"$dir/port"
     echo "postgresql://127.0.0.1:$port/postgres?user=orvek" >"$dir/server"
-    chmod 0644 "$dir/server"
+    echo "postgresql://127.0.0.1:$port/postgres?user=orvek_admin" >"$dir/admin"
+    echo "postgresql://127.0.0.1:$port/orvek_lab?user=orvek" >"$dir/lab"
+    chmod 0644 "$dir/server" "$dir/admin" "$dir/lab" "$dir/port"
     echo "postgres_cluster: server on 127.0.0.1:$port ($("$bindir/postgres" --version))"
+    ;;
+  halt)
+    "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" stop -m fast -w >/dev/null 2>&1 \
+      || "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" stop -m immediate >/dev/null
+    ;;
+  resume)
+    port="$(cat "$dir/port")"
+    if ! "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300 ${durability[*]}" >/dev/null 2>&1; then
+      echo "postgres_cluster: the server did not start again:" >&2
+      tail -20 "$dir/server.log" >&2 || true
+      exit 1
+    fi
     ;;
   stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
@@ -86,5 +115,5 @@ case "$action" in
     fi
     rm -rf "$dir"
     ;;
-  *) echo "usage: postgres_cluster.sh start|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: postgres_cluster.sh start|halt|resume|stop DIR" >&2; exit 2 ;;
 esac

@@ -26,6 +26,7 @@
 #include "richtext/ui/rich_edit98_editor.h"
 #include "tests/database/ui/folder_tree_fixture.h"
 #include "tests/database/ui/when_shown.h"
+#include "tests/support/diagram_mouse.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/window_service_doubles.h"
 
@@ -711,6 +712,20 @@ TEST_F(TemplateCommands, CellCommandsArmByTheirTableAndPopUpItemsFollowTheCellKi
     ASSERT_TRUE(root);
     TCell* quantity = root->Child(0);
     TCell* source = quantity->Child(0);
+
+    // A press on a box of the diagram is the box's: the armed command stays armed. A
+    // press off every box disarms it.
+    TDiagramView& view = *window->ScrollBox_Template;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
+    const QPoint empty(view.Canvas()->width() - 3, view.Canvas()->height() - 3);
+    ASSERT_EQ(view.CellAt(empty), nullptr);
+    window->ActionEditovatObsahBunky->trigger();
+    QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, test::BoxMiddle(view, quantity));
+    QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, empty); // off the box: no click
+    EXPECT_TRUE(CmdEditCell);
+    QTest::mouseClick(view.Canvas(), Qt::LeftButton, {}, empty);
+    EXPECT_FALSE(CmdEditCell);
+
     struct Kind {
         const char* what;
         TCell* cell;

@@ -290,13 +290,15 @@ TEST_F(CellDialogTest, NewTemplateThroughTheEquationDialogService)
     EXPECT_TRUE(cancelled.Rows.isEmpty());
 }
 
-// OK refuses an empty equation, an unknown function and an operator without its operand,
-// each with its message, and the dialog stays open; the mended equation is taken.
+// OK refuses an empty equation, an unknown function, an operator without its operand
+// and a number with an exponent, each with its message in the program's language that
+// quotes what was typed, and the dialog stays open; the mended equation is taken.
 TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
 {
     VariableCounter = 0;
     EquationDialogProvider service;
     TNewEquationDialogData data;
+    LanguageID = 1;
     WhenShown<EquationDialog>([](EquationDialog& d) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
         const struct {
@@ -305,7 +307,11 @@ TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
         } refused[] = {
             { "", GetString(149) },
             { "a/b + foo(c)", GetString(666, { "\"foo\"" }) },
-            { "a/b + c^", GetString(23700, { "Error parsing expression:\ra/b\rc^" }) },
+            { "a/b + c^", QString::fromUtf8("Rovnica \u201Ea/b + c^\u201C nie je platn\u00FD v\u00FDraz.") },
+            { "1.15e+1*L",
+                QString::fromUtf8(
+                    "\"1.15e+1\" nie je \u010D\u00EDslo: \u010D\u00EDsla vo vzorcoch sa p\u00ED\u0161u bez "
+                    "exponentu, napr\u00EDklad 0.000002 alebo 2*10^-6.") },
         };
         for (const auto& c : refused) {
             SCOPED_TRACE(c.equation);
@@ -324,6 +330,7 @@ TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
         d.Button_OK->click();
     });
     ASSERT_TRUE(service.RunNewEquationDialog("New template", data));
+    LanguageID = 0;
     EXPECT_EQ(data.Equation, "Var1 = a/b+c^2");
 }
 

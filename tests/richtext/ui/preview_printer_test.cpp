@@ -1,13 +1,17 @@
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
+#include "platform/ui/widget_dialogs.h"
 #include "richtext/report_table.h"
 #include "richtext/ui/markup_rich_edit.h"
 #include "richtext/ui/preview_printer.h"
+#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -480,4 +484,96 @@ TEST(PreviewPrinter, PageNumberSharesNoLineWithTheFooterOrHeader)
         EXPECT_EQ(beyond, c.numberBeyond);
         EXPECT_TRUE(PageText(words, 2).contains("Page 2"));
     }
+}
+
+// A report that fits one page down to the lines at the page's foot prints on that page,
+// though it reaches below the body a longer report is cut at; one line more, and the
+// result heading goes to the next page with its table, never alone.
+TEST(PreviewPrinter, AReportThatFitsOnePageDownToTheFootPrintsOnOne)
+{
+    ReportTableOwner owner;
+    TStringTable& t = owner.Table();
+    auto markupOf = [&t](int lines) {
+        t.Clear();
+        t.ColCount = 2;
+        t.RowCount = 0;
+        for (int r = 1; r <= 8; ++r) {
+            ++t.RowCount;
+            t.Cells(1, t.RowCount) = QString("Row%1").arg(r);
+            t.Cells(2, t.RowCount) = QString("%1,5 g").arg(r);
+        }
+        QString table;
+        BuildTableMarkup(true, 0, 10, table, 50);
+        QString markup;
+        for (int i = 1; i <= lines; ++i)
+            markup += QString("Line %1 of the report\r").arg(i, 4, 10, QChar('0'));
+        return markup + "[cf3]Result:[cf1]\r" + table;
+    };
+    auto print = [&](int lines, TPreviewPrinter& printer) {
+        TRichEdit98 edit;
+        RenderMarkupToRichEdit(10, "Arial", false, edit, markupOf(lines));
+        printer.TextOptions.Footer = "Program.new_row.Maker";
+        EXPECT_TRUE(printer.PrintRichEdit(true, edit));
+        return printer.PageCount();
+    };
+    // The most lines that still print on one page.
+    int most = 0;
+    for (int lines = 30; lines < 80; ++lines) {
+        TPreviewPrinter printer;
+        if (print(lines, printer) > 1)
+            break;
+        most = lines;
+    }
+    ASSERT_GT(most, 30);
+
+    {
+        TPreviewPrinter printer;
+        ASSERT_EQ(print(most, printer), 1);
+        const QString pdf = PdfPath("one_page.pdf");
+        PrintInto(pdf);
+        ASSERT_TRUE(printer.Print());
+        const auto words = PdfWords(pdf);
+        // The last row stands below the body's bottom and above the footer.
+        const double pointsPerPixel = 72.0 / printer.PixelsPerInchY;
+        double lastRow = 0, footer = 1e9;
+        for (const PdfWord& w : words) {
+            if (w.text == "Row8")
+                lastRow = w.yMax;
+            if (w.text == "Program")
+                footer = w.yMin;
+        }
+        EXPECT_GT(lastRow, printer.BodyRect().bottom() * pointsPerPixel);
+        EXPECT_LT(lastRow, footer);
+    }
+    {
+        TPreviewPrinter printer;
+        ASSERT_EQ(print(most + 1, printer), 2);
+        const QString pdf = PdfPath("two_pages.pdf");
+        PrintInto(pdf);
+        ASSERT_TRUE(printer.Print());
+        const auto words = PdfWords(pdf);
+        EXPECT_TRUE(PageText(words, 2).startsWith("Result: Row1")) << PageText(words, 2).toStdString();
+        EXPECT_TRUE(PageText(words, 2).contains("Row8"));
+        EXPECT_FALSE(PageText(words, 1).contains("Result"));
+    }
+}
+
+// The print dialog proposes a file printed into under the document's name, in the
+// folder of the last such file.
+TEST(PreviewPrinter, ThePrintDialogProposesAFileUnderTheDocumentsName)
+{
+    PrintInto(PdfPath("earlier.pdf"));
+    WidgetDialogHandler widgets;
+    DialogHandler* previous = SetDialogHandler(&widgets);
+    QString proposed;
+    test::WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+        if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+            proposed = file->text();
+        dialog.reject();
+    });
+    PrintDialogRequest request;
+    request.documentName = "End gauge H.1";
+    EXPECT_FALSE(orvek::PrintDialog(request));
+    SetDialogHandler(previous);
+    EXPECT_EQ(proposed, PdfPath("End gauge H.1.pdf"));
 }

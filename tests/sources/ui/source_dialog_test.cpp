@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/number_format.h"
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "database/chart_factors.h"
 #include "engine/source_uncertainty.h"
@@ -19,12 +20,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -555,4 +558,53 @@ TEST_F(SourceDialog, PageElevenPicture)
 }
 
 } // namespace
+
+// The coverage levels of the normal distribution are listed with the results' decimal
+// separator.
+TEST_F(SourceDialog, TheCoverageLevelsShowTheResultsSeparator)
+{
+    OwnDecimalSeparator = QLatin1Char(',');
+    ForeignDecimalSeparator = QLatin1Char('.');
+    TfOrvek6& d = OpenNew();
+    QStringList levels;
+    for (int i = 0; i < d.Page2.ComboBox_KonfidencnaPravdepodobnost->count(); ++i)
+        levels << d.Page2.ComboBox_KonfidencnaPravdepodobnost->itemText(i);
+    OwnDecimalSeparator = QLatin1Char('.');
+    ForeignDecimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(levels, QStringList({ "68,27 %", "90 %", "95 %", "95,45 %", "99 %", "99,73 %" }));
+}
+
+// The column titles of a reading grid stay above the readings while they scroll: the
+// weighted mean's pairs and the relative output's readings, scrolled to their last row.
+TEST_F(SourceDialog, ReadingGridTitlesStayWhileTheReadingsScroll)
+{
+    for (const int method : { 14, 9 }) {
+        SCOPED_TRACE(method);
+        TVstupStandardnejNeistoty rec = SourceOfMethod(method);
+        QString& list = method == 14 ? rec.VM_10.Text : rec.VM_6.Text;
+        for (int i = 1; i <= 30; ++i)
+            list += method == 14 ? QString("10.%1#0.1@").arg(i) : QString("10.%1@").arg(i);
+        (method == 14 ? rec.PM_10 : rec.PM_6) = 30;
+        TfOrvek6& d = OpenExisting(rec);
+        d.show();
+        QTableWidget* grid = method == 14 ? d.Page10.StringGrid_VlastneMeranie_10 : d.Page6.StringGrid_VlastneMeranie_6;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        grid->setCurrentCell(30, 1);
+        grid->scrollToItem(grid->item(30, 1));
+        QApplication::processEvents();
+        ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the grid scrolled";
+        const QHeaderView* header = grid->horizontalHeader();
+        EXPECT_TRUE(header->isVisible());
+        EXPECT_GT(header->height(), 0);
+        QStringList titles;
+        for (int c = 1; c < grid->columnCount(); ++c)
+            titles << grid->model()->headerData(c, Qt::Horizontal).toString().replace('\n', ' ');
+        QStringList expected { GetString(282, { " " }) };
+        if (method == 14)
+            expected << GetString(1134, { " " });
+        EXPECT_EQ(titles, expected);
+        d.hide();
+    }
+}
+
 } // namespace orvek::test
