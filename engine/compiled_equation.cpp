@@ -4,6 +4,7 @@
 #include "engine/expression.h"
 #include "engine/parser.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <bitset>
 #include <cmath>
@@ -119,13 +120,32 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(text))
         return false;
     static TCompiledEquation::Parser names;
-    QStringList seen;
+    // The symbols in capitals, as the parser names them, one after another in one
+    // buffer (an ASCII symbol is put in capitals letter by letter, without a text of
+    // its own): none may be another's, "PI" or a function's name.
+    QVarLengthArray<char16_t, 256> capitals;
+    QVarLengthArray<qsizetype, MaxEquationSymbols + 1> starts { 0 };
     for (const QString& symbol : Symbols) {
-        const QString upper = symbol.toUpper();
-        if (symbol.isEmpty() || symbol[0].isDigit() || upper == QLatin1String("PI") || seen.contains(upper)
-            || names.FindFunction1(upper) || names.FindFunction2(upper) || HoldsPlaceholder(symbol))
+        if (symbol.isEmpty() || symbol[0].isDigit() || HoldsPlaceholder(symbol))
             return false;
-        seen << upper;
+        if (std::all_of(symbol.begin(), symbol.end(), [](QChar c) { return c.unicode() < 128; })) {
+            for (const QChar c : symbol) {
+                const char16_t u = c.unicode();
+                capitals.push_back(u >= 'a' && u <= 'z' ? char16_t(u - 32) : u);
+            }
+        } else {
+            const QString upper = symbol.toUpper();
+            capitals.append(reinterpret_cast<const char16_t*>(upper.constData()), upper.size());
+        }
+        starts.push_back(capitals.size());
+        auto capital = [&](qsizetype k) { return QStringView(capitals.data() + starts[k], starts[k + 1] - starts[k]); };
+        const qsizetype last = starts.size() - 2;
+        const QStringView upper = capital(last);
+        if (upper == u"PI" || names.FindFunction1(upper) || names.FindFunction2(upper))
+            return false;
+        for (qsizetype k = 0; k < last; ++k)
+            if (capital(k) == upper)
+                return false;
     }
     // The same replacements the text route makes, with names in place of values.
     if (!ReplaceSymbolsInTurn(text, Symbols, kPlaceholder))

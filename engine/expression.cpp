@@ -6,7 +6,6 @@
 #include "engine/parser.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace orvek {
 
@@ -211,10 +210,13 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
                     found = k;
         if (found >= 0) {
             to = std::copy(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
-            char digits[8];
-            const int length = std::snprintf(digits, sizeof digits, "%d", int(found));
-            for (int d = 0; d < length; ++d)
-                *to++ = QLatin1Char(digits[d]);
+            // The index in decimal digits, as QString::number writes it.
+            char16_t digits[8];
+            int length = 0;
+            for (qsizetype rest = found; length == 0 || rest > 0; rest /= 10)
+                digits[length++] = char16_t(u'0' + rest % 10);
+            while (length > 0)
+                *to++ = QChar(digits[--length]);
         } else {
             to = std::copy(run.begin(), run.end(), to);
         }
