@@ -205,9 +205,12 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
         const QStringView run(in + i, end - i);
         qsizetype found = -1;
         if (end == n || IsSymbolBoundaryAfter(in[end]))
-            for (qsizetype k = 0; found < 0 && k < Names.size(); ++k)
-                if (Names[k].size() == run.size() && Names[k] == run)
+            for (qsizetype k = 0; found < 0 && k < Names.size(); ++k) {
+                const QString& name = Names[k];
+                if (name.size() == run.size() && name[0] == run[0]
+                    && std::equal(run.begin(), run.end(), name.constData()))
                     found = k;
+            }
         if (found >= 0) {
             to = std::copy(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
             // The index in decimal digits, as QString::number writes it.
