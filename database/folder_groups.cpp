@@ -1,6 +1,7 @@
 #include "database/folder_groups.h"
 
 #include "core/string_table.h"
+#include "core/text_pieces.h"
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "platform/sql_database.h"
@@ -23,7 +24,7 @@ void SetReason(QString* reason, const QString& text)
 // The name as it is stored, or empty with Reason when it cannot be.
 QString CheckedGroupName(const QString& name, QString* reason)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = FirstLineOf(name).trimmed();
     if (trimmed.isEmpty())
         SetReason(reason, GetString(21700));
     else if (trimmed.size() > kGroupNameSize)
@@ -32,6 +33,9 @@ QString CheckedGroupName(const QString& name, QString* reason)
         return trimmed;
     return QString();
 }
+
+constexpr int kFolderNameEmptyText = 21600;
+constexpr int kFolderNameTooLongText = 24900;
 
 // A database refusal as the user reads it.
 QString FailureText(const QString& error)
@@ -77,6 +81,19 @@ QString TemplateFolderTable(int groupId)
 QString GroupFolderColumn(int groupId)
 {
     return QStringLiteral("IDDB%1").arg(groupId);
+}
+
+bool FolderNameFromInput(const QString& typed, bool newFolder, QString& name, QString* reason)
+{
+    name = FirstLineOf(typed).trimmed();
+    if (name.isEmpty() && newFolder)
+        SetReason(reason, GetString(kFolderNameEmptyText));
+    else if (name.size() > kFolderNameSize)
+        SetReason(reason, GetString(kFolderNameTooLongText, { kFolderNameSize }));
+    else
+        return true;
+    name.clear();
+    return false;
 }
 
 bool CreateFolderGroup(QSqlDatabase& db, const QString& name, int& newId, QString* reason)

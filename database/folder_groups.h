@@ -20,7 +20,17 @@ QString GroupFolderColumn(int groupId); // "IDDB<n>"
 // Longest group name MeasureNameList.Description holds.
 inline constexpr int kGroupNameSize = 100;
 
-// Adds a group named Name (trimmed): its MeasureNameList row (NewID is the ID the
+// Longest folder name a folder table's Description holds.
+inline constexpr int kFolderNameSize = 100;
+
+// The name a folder gets from what was typed into the one-line prompt of a new folder,
+// a new sub-folder or a rename: the first line, trimmed. A new folder needs a name
+// (text 21600); a renamed one may be left without. A name longer than kFolderNameSize
+// is refused (text 24900), never cut. False with Reason (a text for the user) when
+// refused.
+bool FolderNameFromInput(const QString& typed, bool newFolder, QString& name, QString* reason = nullptr);
+
+// Adds a group named Name (its first line, trimmed): its MeasureNameList row (NewID is the ID the
 // insert gave), its two folder tables with "0" (text 832) and "1" (text 878), the
 // column IDDB<NewID> in TreeDB and TemplateDB as VARCHAR(5) NOT NULL DEFAULT '0' (no
 // row is updated, so no row's change counter moves), the row change counters of both
@@ -34,7 +44,7 @@ bool CreateFolderGroup(QSqlDatabase& db, const QString& name, int& newId, QStrin
 // or templates (deleted ones count).
 bool DeleteFolderGroup(QSqlDatabase& db, int groupId, QString* reason = nullptr);
 
-// Gives group GroupID the name Name (trimmed); refused like a new name.
+// Gives group GroupID the name Name (its first line, trimmed); refused like a new name.
 bool RenameFolderGroup(QSqlDatabase& db, int groupId, const QString& name, QString* reason = nullptr);
 
 // Gives every group that lacks it its template folder table (with "0" and "1" and its

@@ -407,6 +407,7 @@ private:
     void RefreshSummary();
     void RelayoutToZoom();
     bool MayChangeFolders();
+    void InsertFolder(bool asChild);
     QAction* MakeAction(const char* name, void (TfOrvekDB::*handler)() = nullptr);
     void ConnectTemplateCommands();
     // Connects the drag-moving of templates: the keys, the grid's mouse and the tree's drop.

@@ -1,10 +1,11 @@
 #include "database/folder_groups.h"
 
+#include "core/common_vars.h"
 #include "core/string_table.h"
 #include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
-#include "tests/support/user_database_fixture.h"
 #include "tests/support/sql_helpers.h"
+#include "tests/support/user_database_fixture.h"
 
 using namespace orvek;
 
@@ -116,6 +117,50 @@ TEST_F(FolderGroups, ACreatedGroupHasItsFolderTablesColumnsAndCounters)
     }
 }
 
+// What a folder's name may be, whichever window asks it: the first line of what was
+// typed, trimmed; a new folder needs one, a rename may leave it empty; never longer than
+// the table's field, and never cut to fit.
+class FolderNames : public ::testing::Test {
+protected:
+    void SetUp() override { CommonInit(); }
+    void TearDown() override { CommonDone(); }
+};
+
+TEST_F(FolderNames, OneRuleForNewAndRenamedFolders)
+{
+    const QString longest(kFolderNameSize, QChar(u'ž'));
+    const QString empty = GetString(21600);
+    const QString tooLong = GetString(24900, { kFolderNameSize });
+    ASSERT_FALSE(empty.isEmpty());
+    ASSERT_TRUE(tooLong.contains(QString::number(kFolderNameSize)));
+    const struct {
+        const char* what;
+        QString typed;
+        bool newFolder;
+        QString name;
+        QString reason; // empty: taken
+    } cases[] = {
+        { "a name", "Váhy", true, "Váhy", {} },
+        { "blanks around", "  Lab 2 ", true, "Lab 2", {} },
+        { "two lines (CR LF)", "Archive\r\nsecond line", true, "Archive", {} },
+        { "two lines (LF)", "Old records\nx", false, "Old records", {} },
+        { "the first line blank", "\nsecond", true, {}, empty },
+        { "empty new folder", "", true, {}, empty },
+        { "blank new folder", "   ", true, {}, empty },
+        { "empty rename", "", false, "", {} },
+        { "blank rename", " \t ", false, "", {} },
+        { "longest", longest, true, longest, {} },
+        { "one too long", longest + u'x', true, {}, tooLong },
+        { "too long rename", longest + u'x', false, {}, tooLong },
+    };
+    for (const auto& c : cases) {
+        QString name = "before", reason;
+        EXPECT_EQ(FolderNameFromInput(c.typed, c.newFolder, name, &reason), c.reason.isEmpty()) << c.what;
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+}
+
 TEST_F(FolderGroups, NamesMustBeGivenAndFit)
 {
     const int id = NewGroup();
@@ -125,6 +170,7 @@ TEST_F(FolderGroups, NamesMustBeGivenAndFit)
     } refused[] = {
         { "", GetString(21700) },
         { "   ", GetString(21700) },
+        { "\r\nsecond line", GetString(21700) },
         { QString(kGroupNameSize + 1, QChar(u'ž')), GetString(21701, { kGroupNameSize }) },
     };
     for (const auto& r : refused) {
@@ -140,7 +186,7 @@ TEST_F(FolderGroups, NamesMustBeGivenAndFit)
     EXPECT_EQ(Count("MeasureNameList"), 2);
 
     QString reason;
-    ASSERT_TRUE(RenameFolderGroup(db, id, "  Metrológia \"A\" ", &reason));
+    ASSERT_TRUE(RenameFolderGroup(db, id, "  Metrológia \"A\" \nsecond line", &reason));
     EXPECT_EQ(GroupList.at(GroupIndexOf(id)).Description, "Metrológia \"A\"");
     EXPECT_FALSE(RenameFolderGroup(db, 999, "x", &reason));
     EXPECT_EQ(reason, GetString(21705));

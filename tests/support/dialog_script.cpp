@@ -18,6 +18,7 @@ void DialogScript::Reset()
     SaveFileProposals.clear();
     PrintDocumentNames.clear();
     everyMessage_ = 0;
+    InputsAsked.clear();
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -123,8 +124,9 @@ bool DialogScript::FontDialog(QString& family, int& pointSize)
     return true;
 }
 
-bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& value)
+bool DialogScript::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
+    InputsAsked << caption + " | " + prompt + " | " + value;
     Answer answer {};
     if (!Take(Kind::Input, "input: " + prompt, answer) || !answer.ok)
         return false;

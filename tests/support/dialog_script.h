@@ -25,6 +25,8 @@ public:
     void AnswerColor(std::uint32_t color, bool ok = true);
     void AnswerFont(const QString& family, int pointSize, bool ok = true);
     void AnswerInput(const QString& value, bool ok = true);
+    // Every input box asked, as "caption | prompt | proposed value".
+    QStringList InputsAsked;
     // Confirms the print dialog with pages From..To (0: all pages), Copies and a PDF
     // file to print into (empty: the printer's output as it is); Ok false cancels it.
     void AnswerPrint(int fromPage, int toPage, int copies, const QString& outputFile, bool ok = true);

@@ -105,30 +105,35 @@ TEST_F(FolderPicker, TheFixedFoldersKeepTheirNamesAndStay)
     EXPECT_FALSE(picker->FoldersChanged);
 }
 
-TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndASubFolderNeedsAName)
+TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndANewFolderNeedsAName)
 {
     Open("5");
-    // A new top-level folder may be nameless; the name is cut at its first line break.
+    // A nameless new folder or sub-folder is refused; the name is cut at its first line
+    // break, and the sub-folder proposes its own name.
     DialogScript::Instance().AnswerInput("");
+    DialogScript::Instance().AnswerMessage(mrOk);
     picker->ActionInsertNewFolder->trigger();
-    DialogScript::Instance().AnswerInput("Archive\r\nsecond line");
-    picker->ActionInsertNewSub_folder->trigger();
-    EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM MeasureID1 WHERE ID > '5' ORDER BY ID"),
-        QStringList({ "6:0:", "7:6:Archive" }));
-    EXPECT_EQ(Selected(), "7");
-    // A nameless sub-folder is refused, and so is an empty new name.
     DialogScript::Instance().AnswerInput("   ");
     DialogScript::Instance().AnswerMessage(mrOk);
     picker->ActionInsertNewSub_folder->trigger();
+    EXPECT_FALSE(picker->FoldersChanged);
+    DialogScript::Instance().AnswerInput("Archive\r\nsecond line");
+    picker->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM MeasureID1 WHERE ID > '5' ORDER BY ID"),
+        QStringList({ "6:5:Archive" }));
+    EXPECT_EQ(Selected(), "6");
+    EXPECT_EQ(DialogScript::Instance().InputsAsked.value(2),
+        GetString(817) + " | " + GetString(830) + " | " + GetString(881));
+    // A rename may leave the folder without a name.
     DialogScript::Instance().AnswerInput("");
-    DialogScript::Instance().AnswerMessage(mrOk);
     picker->ActionRenameFolder->trigger();
+    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '6'"), QStringList { "" });
     EXPECT_EQ(DialogScript::Instance().Shown(), QStringList({ GetString(21600), GetString(21600) }));
     DialogScript::Instance().AnswerInput("Old records\nx");
     picker->ActionRenameFolder->trigger();
-    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '7'"), QStringList { "Old records" });
-    EXPECT_EQ(picker->DBTemplateView->NodeByID("7")->text(0), "Old records");
-    EXPECT_EQ(Query("SELECT count(*) FROM MeasureID1"), QStringList { "8" });
+    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '6'"), QStringList { "Old records" });
+    EXPECT_EQ(picker->DBTemplateView->NodeByID("6")->text(0), "Old records");
+    EXPECT_EQ(Query("SELECT count(*) FROM MeasureID1"), QStringList { "7" });
     EXPECT_TRUE(picker->FoldersChanged);
 }
 

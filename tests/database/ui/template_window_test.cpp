@@ -328,6 +328,28 @@ TEST_F(TemplateWindow, DeletingAFolderMovesItsSubtreesTemplatesToTheBin)
     EXPECT_EQ(test::DialogScript::Instance().Shown().last(), GetString(835));
 }
 
+// The folder name rule of every folder tree, here: one line, and a new folder needs a
+// name, which a rename may take away.
+TEST_F(TemplateWindow, NewFoldersTakeOneLineAndNeedANameARenameMayClearIt)
+{
+    Open();
+    window->IDTable_Template->FindKey("5");
+    auto& script = test::DialogScript::Instance();
+    script.AnswerInput("  ");
+    script.AnswerMessage(mrOk);
+    window->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(script.Shown(), QStringList { GetString(21600) });
+    script.AnswerInput("Tlak\nsecond line");
+    window->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM TemplateID1 WHERE ID > '5'"),
+        QStringList { "6:5:Tlak" });
+    EXPECT_EQ(script.InputsAsked.value(1), GetString(817) + " | " + GetString(830) + " | " + GetString(881));
+    script.AnswerInput("");
+    window->ActionRenameFolder->trigger();
+    EXPECT_EQ(Query("SELECT Description FROM TemplateID1 WHERE ID = '6'"), QStringList { "" });
+    EXPECT_EQ(script.Shown().size(), 1);
+}
+
 TEST_F(TemplateWindow, GroupsAreCreatedBesideTheCurrentOneAndProtected)
 {
     Open();
