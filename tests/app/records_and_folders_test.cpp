@@ -5,6 +5,7 @@
 #include "database/data_module.h"
 #include "database/template_document.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/list_of_folders.h"
 #include "database/ui/record_view_panel.h"
@@ -85,13 +86,13 @@ protected:
     void PressShiftCtrl(const QPoint& cursor)
     {
         QCursor::setPos(cursor);
-        QTest::keyPress(Main().ScrollBox2, Qt::Key_Shift, Qt::ShiftModifier);
-        QTest::keyPress(Main().ScrollBox2, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     }
     void ReleaseShiftCtrl()
     {
-        QTest::keyRelease(Main().ScrollBox2, Qt::Key_Control, Qt::ShiftModifier);
-        QTest::keyRelease(Main().ScrollBox2, Qt::Key_Shift, Qt::NoModifier);
+        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Shift, Qt::NoModifier);
     }
 };
 
