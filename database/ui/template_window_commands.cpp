@@ -249,17 +249,24 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     if (!equations || CurrentUserRights < 1 || CurrentUserRights > 3)
         return;
     TimerPause pause(this);
+    // A new template is the user's to fill whole, whatever the template shown (one in
+    // use is read-only): the dialog opens editable, and a cancel leaves the edit level
+    // as it was.
+    const int keptEditMode = EditMode;
+    EditMode = 2;
     SaveAndResetUndo();
     TNewEquationDialogData data;
     const QString caption
         = GetString(236) + QStringLiteral(" (") + WithoutAccessKey(ActionNewRecFromNewTree->text()) + QLatin1Char(')');
-    if (!equations->RunNewEquationDialog(caption, data))
+    if (!equations->RunNewEquationDialog(caption, data)) {
+        EditMode = keptEditMode;
         return;
+    }
+    EditMode = 2;
     TPrenosInfoDoNovejBunky equationCell;
     TInfo_o_bunkach_typu_velicina quantities;
     if (!NewTemplateRecords(data, equationCell, quantities))
         return;
-    EditMode = 2;
     std::unique_ptr<TCell> tree = PrazdnyStrom(equationCell, quantities);
     QSqlDatabase db = RecordsDatabase();
     int newId = 0;

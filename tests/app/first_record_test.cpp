@@ -86,6 +86,43 @@ TEST_F(FirstRecord, TheFirstRecordOfANewDatabaseSavesAndIsThereAfterARestart)
     EXPECT_EQ(Root()->Child(1)->FValue.Text, "4");
 }
 
+// A template that records were made from is read-only, but a new template from an
+// equation is the user's to fill whatever template is selected.
+TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSelected)
+{
+    StartAsAdministrator();
+    MakeTemplateAndHandOver("first");
+    TypeValues("2", "3");
+    DialogScript::Instance().AnswerMessage(mrNo);
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    ASSERT_NE(Root(), nullptr);
+
+    bool editable = false;
+    WhenShown<TfOrvekDB>([&editable](TfOrvekDB& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Document().TemplateInUse; }, 5000));
+        WhenShown<TfOrvek5>([&editable](TfOrvek5& d) {
+            editable = d.Edit_SymbolVeliciny->isEnabled() && !d.RichEdit_PravaStranaRovnice->isReadOnly();
+            if (!editable) {
+                d.Button_Cancel->click();
+                return;
+            }
+            d.Edit_SymbolVeliciny->setText("z");
+            d.RichEdit_PravaStranaRovnice->setFocus();
+            QTest::keyClicks(d.RichEdit_PravaStranaRovnice, "c * d");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 5000));
+            d.Button_OK->click();
+        });
+        window.ActionNewRecFromNewTree->trigger();
+        window.activateWindow();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.ListRowCount() == 2 && !window.Document().TemplateInUse; }, 5000));
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_TRUE(editable);
+}
+
 TEST_F(FirstRecord, ARecordSavesAfterTheTemplateWindowShowedATemplate)
 {
     StartAsAdministrator();
