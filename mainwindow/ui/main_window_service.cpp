@@ -89,6 +89,9 @@ TCell* TfOrvek1::FRootCell()
 void TfOrvek1::SetRootCell(TCell* root)
 {
     document_->RootCell = root;
+    // A tree loaded while nothing was shown (the first record of a new database) shows.
+    if (root)
+        Pane->Diagram->setVisible(true);
 }
 
 TDiagramHost* TfOrvek1::DiagramHost()

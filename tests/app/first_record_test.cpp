@@ -4,6 +4,7 @@
 
 #include "database/data_module.h"
 #include "database/template_document.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/template_window.h"
 #include "engine/cell.h"
@@ -84,6 +85,22 @@ TEST_F(FirstRecord, TheFirstRecordOfANewDatabaseSavesAndIsThereAfterARestart)
     ASSERT_EQ(Root()->ChildCount(), 2);
     EXPECT_EQ(Root()->Child(0)->FValue.Text, "2");
     EXPECT_EQ(Root()->Child(1)->FValue.Text, "4");
+}
+
+// The first record of a new database: nothing was shown before it, and its diagram
+// shows its cells as soon as it is made.
+TEST_F(FirstRecord, TheFirstRecordShowsItsDiagramAsSoonAsItIsMade)
+{
+    StartAsAdministrator();
+    ASSERT_FALSE(Main().Pane->Diagram->isVisible());
+    MakeTemplateAndHandOver("first");
+    TypeValues("2", "3");
+    DialogScript::Instance().AnswerMessage(mrNo);
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_TRUE(Main().Pane->Diagram->isVisible());
+    for (TCell* cell : { Root(), Root()->Child(0), Root()->Child(1) })
+        EXPECT_TRUE(cell->FBox.Visible && !cell->FBox.Rect.isEmpty()) << cell->FCellName.Text.toStdString();
 }
 
 // A template that records were made from is read-only, but a new template from an
