@@ -68,6 +68,24 @@ QVBoxLayout* TightLayout(QWidget* widget, int margin = 0)
 
 } // namespace
 
+TDiagramPaneOptions MainWindowPaneOptions()
+{
+    return TDiagramPaneOptions();
+}
+
+TDiagramPaneOptions TemplateWindowPaneOptions()
+{
+    TDiagramPaneOptions options;
+    options.PanelName = "Panel_Stromy";
+    options.DiagramName = "ScrollBox_Template";
+    options.ShortReportName = "RichEdit_ShortReport_Template";
+    options.EquationsName = "RichEdit_Rovnice_Template";
+    options.ReportMenuName = "PopupMenu3";
+    options.Stepping = TZoomStepping::Rounded;
+    options.EquationsPage = false;
+    return options;
+}
+
 TDiagramPane::TDiagramPane(TDiagramPaneHost& host, const TDiagramPaneOptions& options, QWidget* parent)
     : QWidget(parent)
     , Zoom(options.Stepping)
@@ -584,6 +602,21 @@ void TDiagramPane::RunReportOutput(TReportKind kind, int mode, QAction* action)
     }
     // An output never changes whether the record or template may be edited.
     EditMode = editMode;
+}
+
+void TDiagramPane::ConnectOutputActions(
+    const TOutputActions& full, const TOutputActions& shortReport, const TOutputActions& diagram)
+{
+    const std::pair<TReportKind, const TOutputActions*> kinds[]
+        = { { TReportKind::Full, &full }, { TReportKind::Short, &shortReport }, { TReportKind::Diagram, &diagram } };
+    for (const auto& [kind, actions] : kinds) {
+        const std::pair<int, QAction*> modes[] = { { kReportCopy, actions->Copy }, { kReportPrint, actions->Print },
+            { kReportPreview, actions->Preview }, { kReportSave, actions->Save } };
+        for (const auto& [mode, action] : modes)
+            if (action)
+                connect(action, &QAction::triggered, this,
+                    [this, kind = kind, mode = mode, action = action] { RunReportOutput(kind, mode, action); });
+    }
 }
 
 void TDiagramPane::RunReportSelection(const QString& caption)

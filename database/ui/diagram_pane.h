@@ -80,6 +80,16 @@ struct TDiagramPaneOptions {
     bool EquationsPage = true;
 };
 
+// The panes of the two windows: the main window's (these defaults) and the template
+// window's (its own names, rounded zoom steps, the equations in a panel).
+TDiagramPaneOptions MainWindowPaneOptions();
+TDiagramPaneOptions TemplateWindowPaneOptions();
+
+// The four outputs of one report kind: copy, print, preview, save.
+struct TOutputActions {
+    QAction *Copy = nullptr, *Print = nullptr, *Preview = nullptr, *Save = nullptr;
+};
+
 class TDiagramPane : public QWidget {
     Q_OBJECT
 public:
@@ -170,6 +180,9 @@ public:
     // The output of Kind by Mode after the selection check; the button of Mode repeats
     // Action from now on. The edit level stays as it was.
     void RunReportOutput(TReportKind kind, int mode, QAction* action);
+    // Each of the window's twelve output actions runs its output.
+    void ConnectOutputActions(
+        const TOutputActions& full, const TOutputActions& shortReport, const TOutputActions& diagram);
     // The report-section dialog, then the report chosen there.
     void RunReportSelection(const QString& caption);
     // The tree changed or another was loaded: both report pages are built again when

@@ -88,15 +88,7 @@ TfOrvekDB::TfOrvekDB(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
         | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    TDiagramPaneOptions options;
-    options.PanelName = "Panel_Stromy";
-    options.DiagramName = "ScrollBox_Template";
-    options.ShortReportName = "RichEdit_ShortReport_Template";
-    options.EquationsName = "RichEdit_Rovnice_Template";
-    options.ReportMenuName = "PopupMenu3";
-    options.Stepping = TZoomStepping::Rounded;
-    options.EquationsPage = false;
-    Pane = new TDiagramPane(*this, options, this);
+    Pane = new TDiagramPane(*this, TemplateWindowPaneOptions(), this);
     BuildActions();
     ConnectHelpActions();
     BuildPanels();

@@ -152,26 +152,10 @@ void TfOrvekDB::ConnectTemplateCommands()
             connect(action, &QAction::triggered, this,
                 [this, name = QString::fromLatin1(example.Action)] { LoadValidationExample(name); });
 
-    struct Output {
-        QAction* action;
-        TReportKind kind;
-        int mode;
-    };
-    const Output outputs[] = { { ActionCopyFullReport, TReportKind::Full, kReportCopy },
-        { ActionReportPrint, TReportKind::Full, kReportPrint },
-        { ActionReportPrintPreview, TReportKind::Full, kReportPreview },
-        { ActionFullReportSaveToFile, TReportKind::Full, kReportSave },
-        { ActionCopyShortReport, TReportKind::Short, kReportCopy },
-        { ActionShortReportPrint, TReportKind::Short, kReportPrint },
-        { ActionShortReportPrintPreview, TReportKind::Short, kReportPreview },
-        { ActionShortReportSaveToFile, TReportKind::Short, kReportSave },
-        { ActionCopyTemplate, TReportKind::Diagram, kReportCopy },
-        { ActionTemplatePrint, TReportKind::Diagram, kReportPrint },
-        { ActionTemplatePrintPreview, TReportKind::Diagram, kReportPreview },
-        { ActionTemplateSaveAs, TReportKind::Diagram, kReportSave } };
-    for (const Output& output : outputs)
-        connect(output.action, &QAction::triggered, this,
-            [this, output] { Pane->RunReportOutput(output.kind, output.mode, output.action); });
+    Pane->ConnectOutputActions(
+        { ActionCopyFullReport, ActionReportPrint, ActionReportPrintPreview, ActionFullReportSaveToFile },
+        { ActionCopyShortReport, ActionShortReportPrint, ActionShortReportPrintPreview, ActionShortReportSaveToFile },
+        { ActionCopyTemplate, ActionTemplatePrint, ActionTemplatePrintPreview, ActionTemplateSaveAs });
 
     TReportOutput::Hooks hooks;
     hooks.ShortHead = [this] {

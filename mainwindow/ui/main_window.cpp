@@ -331,8 +331,7 @@ void TfOrvek1::SetToolPictures()
 
 void TfOrvek1::CreatePages()
 {
-    TDiagramPaneOptions options; // the main window's names, exact zoom steps, equations on a page
-    Pane = new TDiagramPane(*this, options, this);
+    Pane = new TDiagramPane(*this, MainWindowPaneOptions(), this);
     Query1 = new QSqlQueryModel(this);
     Query1->setObjectName(QStringLiteral("Query1"));
 

@@ -98,26 +98,10 @@ void TfOrvek1::SummaryOfQuantities()
 
 void TfOrvek1::ConnectReportActions()
 {
-    struct Output {
-        QAction* action;
-        TReportKind kind;
-        int mode;
-    };
-    const Output outputs[] = { { ActionReportPrintPreview, TReportKind::Full, kReportPreview },
-        { ActionReportPrint, TReportKind::Full, kReportPrint },
-        { ActionCopyFullReport, TReportKind::Full, kReportCopy },
-        { ActionFullReportSaveToFile, TReportKind::Full, kReportSave },
-        { ActionShortReportPrintPreview, TReportKind::Short, kReportPreview },
-        { ActionShortReportPrint, TReportKind::Short, kReportPrint },
-        { ActionCopyShortReport, TReportKind::Short, kReportCopy },
-        { ActionShortReportSaveToFile, TReportKind::Short, kReportSave },
-        { ActionCopyDiagram, TReportKind::Diagram, kReportCopy },
-        { ActionDiagramPrintPreview, TReportKind::Diagram, kReportPreview },
-        { ActionDiagramPrint, TReportKind::Diagram, kReportPrint },
-        { ActionDiagramSaveToFile, TReportKind::Diagram, kReportSave } };
-    for (const Output& output : outputs)
-        connect(output.action, &QAction::triggered, this,
-            [this, output] { Pane->RunReportOutput(output.kind, output.mode, output.action); });
+    Pane->ConnectOutputActions(
+        { ActionCopyFullReport, ActionReportPrint, ActionReportPrintPreview, ActionFullReportSaveToFile },
+        { ActionCopyShortReport, ActionShortReportPrint, ActionShortReportPrintPreview, ActionShortReportSaveToFile },
+        { ActionCopyDiagram, ActionDiagramPrint, ActionDiagramPrintPreview, ActionDiagramSaveToFile });
     connect(ActionVyberPreReport, &QAction::triggered, this,
         [this] { Pane->RunReportSelection(WithoutAccessKey(ActionVyberPreReport->text())); });
 

@@ -69,19 +69,6 @@ void PrintTo(const PaneConfiguration& configuration, std::ostream* out)
     *out << configuration.name;
 }
 
-TDiagramPaneOptions TemplateWindowOptions()
-{
-    TDiagramPaneOptions options;
-    options.PanelName = "Panel_Stromy";
-    options.DiagramName = "ScrollBox_Template";
-    options.ShortReportName = "RichEdit_ShortReport_Template";
-    options.EquationsName = "RichEdit_Rovnice_Template";
-    options.ReportMenuName = "PopupMenu3";
-    options.Stepping = TZoomStepping::Rounded;
-    options.EquationsPage = false;
-    return options;
-}
-
 class DiagramPane : public ::testing::TestWithParam<PaneConfiguration> {
 protected:
     void SetUp() override
@@ -249,7 +236,7 @@ TEST_P(DiagramPane, TheOwnZoomComesBackWithItsLayout)
 
     WindowStandIn otherHost;
     std::unique_ptr<QWidget> otherWindow;
-    TDiagramPane* other = MakePane(TemplateWindowOptions(), otherHost, otherWindow);
+    TDiagramPane* other = MakePane(TemplateWindowPaneOptions(), otherHost, otherWindow);
     other->ActionZoom_200->trigger();
     ServeRequests(*other);
     ASSERT_EQ(ZoomCoefficient, 2.0);
@@ -380,8 +367,8 @@ TEST_P(DiagramPane, AClickBesideTheBoxesIsTheWindowsAndTheSummaryFollowsTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DiagramPane,
-    ::testing::Values(PaneConfiguration { "MainWindow", TDiagramPaneOptions() },
-        PaneConfiguration { "TemplateWindow", TemplateWindowOptions() }),
+    ::testing::Values(PaneConfiguration { "MainWindow", MainWindowPaneOptions() },
+        PaneConfiguration { "TemplateWindow", TemplateWindowPaneOptions() }),
     [](const ::testing::TestParamInfo<PaneConfiguration>& info) { return std::string(info.param.name); });
 
 } // namespace
