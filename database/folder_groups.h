@@ -17,18 +17,20 @@ QString RecordFolderTable(int groupId); // "MeasureID<n>"
 QString TemplateFolderTable(int groupId); // "TemplateID<n>"
 QString GroupFolderColumn(int groupId); // "IDDB<n>"
 
-// Longest group name MeasureNameList.Description holds.
+// Longest group name MeasureNameList.Description holds where the database declares no
+// size (the size it declares goes first).
 inline constexpr int kGroupNameSize = 100;
 
-// Longest folder name a folder table's Description holds.
-inline constexpr int kFolderNameSize = 100;
+// Why Name (trimmed) cannot name a group: empty (21700), longer than the size
+// MeasureNameList.Description declares (21701) or holding NUL (24701); empty when it can.
+QString GroupNameProblem(QSqlDatabase& db, const QString& name);
 
-// The name a folder gets from what was typed into the one-line prompt of a new folder,
-// a new sub-folder or a rename: the first line, trimmed. A new folder needs a name
-// (text 21600); a renamed one may be left without. A name longer than kFolderNameSize
-// is refused (text 24900), never cut. False with Reason (a text for the user) when
-// refused.
-bool FolderNameFromInput(const QString& typed, bool newFolder, QString& name, QString* reason = nullptr);
+// Why Name (what was typed for a folder: its first line, trimmed) cannot name a folder
+// of FolderTable, Label naming the field: an empty name where NameRequired (text 21600),
+// a name too long for the table's Description or holding NUL as FieldTextProblem says.
+// Empty when it can.
+QString FolderNameProblem(
+    QSqlDatabase& db, const QString& folderTable, const QString& name, bool nameRequired, const QString& label);
 
 // Adds a group named Name (its first line, trimmed): its MeasureNameList row (NewID is the ID the
 // insert gave), its two folder tables with "0" (text 832) and "1" (text 878), the

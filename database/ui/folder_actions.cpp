@@ -6,6 +6,7 @@
 #include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/folder_texts.h"
+#include "database/ui/name_input.h"
 #include "platform/dialogs.h"
 
 #include <QSqlDatabase>
@@ -21,19 +22,12 @@ constexpr int kNewFolderName = 828, kNewSubfolderName = 881;
 constexpr int kFixedFolderKeepsItsName = 875;
 constexpr int kNewGroupCaption = 822, kNewGroupPrompt = 833, kNewGroupName = 834, kRenameGroupCaption = 824;
 
-// The name typed into the prompt, by the folder name rule; False (with the reason
-// shown) when the prompt was cancelled or the name refused.
-bool AskFolderName(int caption, int prompt, bool newFolder, QString& name)
+// The name typed into the prompt (Name proposed), by the folder name rule; False when
+// the prompt was cancelled. A refused name is said and asked again.
+bool AskFolderName(const TDBTreeView& tree, int caption, int prompt, bool newFolder, QString& name)
 {
-    QString typed = name;
-    if (!InputQuery(GetString(caption), GetString(prompt), typed))
-        return false;
-    QString reason;
-    if (!FolderNameFromInput(typed, newFolder, name, &reason)) {
-        MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
-        return false;
-    }
-    return true;
+    const FolderTableCursor* table = tree.DataSource();
+    return table && InputFolderName(GetString(caption), GetString(prompt), table->TableName, newFolder, name);
 }
 
 void ShowNotSaved(FolderTableCursor& table, const QString& error)
@@ -50,7 +44,7 @@ bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild)
     if (!table)
         return false;
     QString name = GetString(asChild ? kNewSubfolderName : kNewFolderName);
-    if (!AskFolderName(asChild ? kNewSubfolderCaption : kNewFolderCaption,
+    if (!AskFolderName(tree, asChild ? kNewSubfolderCaption : kNewFolderCaption,
             asChild ? kNewSubfolderPrompt : kNewFolderPrompt, true, name))
         return false;
     tree.DefaultNewName = name;
@@ -76,7 +70,7 @@ bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node)
         return false;
     }
     QString name = node->text(0);
-    if (!AskFolderName(kRenameCaption, kRenamePrompt, false, name))
+    if (!AskFolderName(tree, kRenameCaption, kRenamePrompt, false, name))
         return false;
     QString error;
     if (!table->FindKey(id) || !table->Edit(&error) || !table->SetFieldValue(QStringLiteral("Description"), name)
@@ -90,7 +84,7 @@ bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node)
 bool NewGroupByPrompt(QSqlDatabase& db, int& newId)
 {
     QString name = GetString(kNewGroupName);
-    if (!InputQuery(GetString(kNewGroupCaption), GetString(kNewGroupPrompt), name))
+    if (!InputGroupName(GetString(kNewGroupCaption), GetString(kNewGroupPrompt), name))
         return false;
     QString reason;
     if (!CreateFolderGroup(db, name, newId, &reason)) {
@@ -103,7 +97,7 @@ bool NewGroupByPrompt(QSqlDatabase& db, int& newId)
 bool RenameGroupByPrompt(QSqlDatabase& db, int groupId, const QString& shownName)
 {
     QString name = shownName;
-    if (!InputQuery(GetString(kRenameGroupCaption), GetString(kRenamePrompt), name))
+    if (!InputGroupName(GetString(kRenameGroupCaption), GetString(kRenamePrompt), name))
         return false;
     QString reason;
     if (!RenameFolderGroup(db, groupId, name, &reason)) {

@@ -2,9 +2,10 @@
 // The folder actions that every folder tree of the program offers: a new folder beside
 // the selected one, a new sub-folder below it, and renaming it. One routine for the
 // record panel, the template window and the folder picker: the prompt, the one rule of
-// what a folder's name may be (FolderNameFromInput), the insert or rename through the
-// tree and its folder table (each post committed at once, so other workstations see it),
-// and the message in the program's language when something is refused or fails. The
+// what a folder's name may be (FolderNameProblem: a refused name is said and asked
+// again), the insert or rename through the tree and its folder table (each post
+// committed at once, so other workstations see it), and the message in the program's
+// language when something fails. The
 // caller checks the user's rights and pauses its timer before, and lists the folder's
 // items again after a new folder. The same for the groups of folders of both database
 // windows: a new group and a new name for one.

@@ -26,11 +26,9 @@ class QToolBar;
 
 namespace orvek {
 
-class DataModuleCellRecord;
 class RecordViewPanel;
 class TCell;
 class TDiagramView;
-class TMainChangeHistory;
 class TMainDocument;
 class TMainTick;
 class TMainTickHost;
@@ -114,7 +112,6 @@ public:
     TMainTick& Tick() { return *tick_; }
     // The record access the cell tool should write its history rows through, so that
     // the timer does not write a second row for the same change.
-    TMainChangeHistory& ChangeHistory() { return *changeHistory_; }
 
     // Filled by the tool handlers: the cell-box settings dialog the timer opens on
     // CellPropertiesRequest, and the export of the tree to a model file.
@@ -242,8 +239,6 @@ private:
     std::unique_ptr<TMainDocument> document_;
     std::unique_ptr<TMainTickHost> tickHost_;
     std::unique_ptr<TMainTick> tick_;
-    std::unique_ptr<DataModuleCellRecord> recordAccess_;
-    std::unique_ptr<TMainChangeHistory> changeHistory_;
     bool firstActivationQueued_ = false;
 };
 

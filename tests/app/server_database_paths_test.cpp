@@ -30,6 +30,7 @@
 #include "tests/support/server_database.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>

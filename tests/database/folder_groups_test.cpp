@@ -1,6 +1,5 @@
 #include "database/folder_groups.h"
 
-#include "core/common_vars.h"
 #include "core/string_table.h"
 #include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
@@ -117,48 +116,30 @@ TEST_F(FolderGroups, ACreatedGroupHasItsFolderTablesColumnsAndCounters)
     }
 }
 
-// What a folder's name may be, whichever window asks it: the first line of what was
-// typed, trimmed; a new folder needs one, a rename may leave it empty; never longer than
-// the table's field, and never cut to fit.
-class FolderNames : public ::testing::Test {
-protected:
-    void SetUp() override { CommonInit(); }
-    void TearDown() override { CommonDone(); }
-};
-
-TEST_F(FolderNames, OneRuleForNewAndRenamedFolders)
+// What a folder's name may be, whichever window asks it: a new folder needs one, a
+// rename may leave it empty; never longer than the folder table's Description, and no
+// NUL in it.
+TEST_F(FolderGroups, FolderNamesFollowOneRuleForNewAndRenamedFolders)
 {
-    const QString longest(kFolderNameSize, QChar(u'ž'));
-    const QString empty = GetString(21600);
-    const QString tooLong = GetString(24900, { kFolderNameSize });
-    ASSERT_FALSE(empty.isEmpty());
-    ASSERT_TRUE(tooLong.contains(QString::number(kFolderNameSize)));
+    const QString label = "Name";
+    const QString longest(100, QChar(u'ž'));
     const struct {
         const char* what;
-        QString typed;
-        bool newFolder;
         QString name;
-        QString reason; // empty: taken
+        bool newFolder;
+        QString problem; // empty: taken
     } cases[] = {
-        { "a name", "Váhy", true, "Váhy", {} },
-        { "blanks around", "  Lab 2 ", true, "Lab 2", {} },
-        { "two lines (CR LF)", "Archive\r\nsecond line", true, "Archive", {} },
-        { "two lines (LF)", "Old records\nx", false, "Old records", {} },
-        { "the first line blank", "\nsecond", true, {}, empty },
-        { "empty new folder", "", true, {}, empty },
-        { "blank new folder", "   ", true, {}, empty },
-        { "empty rename", "", false, "", {} },
-        { "blank rename", " \t ", false, "", {} },
-        { "longest", longest, true, longest, {} },
-        { "one too long", longest + u'x', true, {}, tooLong },
-        { "too long rename", longest + u'x', false, {}, tooLong },
+        { "a name", "Váhy", true, {} },
+        { "empty new folder", "", true, GetString(21600) },
+        { "empty rename", "", false, {} },
+        { "longest", longest, true, {} },
+        { "one too long", longest + u'x', true, GetString(24700, { label, 100, 101 }) },
+        { "too long rename", longest + u'x', false, GetString(24700, { label, 100, 101 }) },
+        { "NUL", QString("Lab") + QChar(0) + "2", false, GetString(24701, { label }) },
     };
-    for (const auto& c : cases) {
-        QString name = "before", reason;
-        EXPECT_EQ(FolderNameFromInput(c.typed, c.newFolder, name, &reason), c.reason.isEmpty()) << c.what;
-        EXPECT_EQ(name, c.name) << c.what;
-        EXPECT_EQ(reason, c.reason) << c.what;
-    }
+    for (const char* table : { "MeasureID1", "TemplateID1" })
+        for (const auto& c : cases)
+            EXPECT_EQ(FolderNameProblem(db, table, c.name, c.newFolder, label), c.problem) << table << ": " << c.what;
 }
 
 TEST_F(FolderGroups, NamesMustBeGivenAndFit)
@@ -170,7 +151,6 @@ TEST_F(FolderGroups, NamesMustBeGivenAndFit)
     } refused[] = {
         { "", GetString(21700) },
         { "   ", GetString(21700) },
-        { "\r\nsecond line", GetString(21700) },
         { QString(kGroupNameSize + 1, QChar(u'ž')), GetString(21701, { kGroupNameSize }) },
     };
     for (const auto& r : refused) {
@@ -186,7 +166,7 @@ TEST_F(FolderGroups, NamesMustBeGivenAndFit)
     EXPECT_EQ(Count("MeasureNameList"), 2);
 
     QString reason;
-    ASSERT_TRUE(RenameFolderGroup(db, id, "  Metrológia \"A\" \nsecond line", &reason));
+    ASSERT_TRUE(RenameFolderGroup(db, id, "  Metrológia \"A\" ", &reason));
     EXPECT_EQ(GroupList.at(GroupIndexOf(id)).Description, "Metrológia \"A\"");
     EXPECT_FALSE(RenameFolderGroup(db, 999, "x", &reason));
     EXPECT_EQ(reason, GetString(21705));

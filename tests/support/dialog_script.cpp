@@ -15,10 +15,10 @@ void DialogScript::Reset()
     answers_.clear();
     shown_.clear();
     FolderDialogStarts.clear();
+    InputsOffered.clear();
     SaveFileProposals.clear();
     PrintDocumentNames.clear();
     everyMessage_ = 0;
-    InputsAsked.clear();
 }
 
 void DialogScript::AnswerMessage(int modalResult)
@@ -124,9 +124,9 @@ bool DialogScript::FontDialog(QString& family, int& pointSize)
     return true;
 }
 
-bool DialogScript::InputQuery(const QString& caption, const QString& prompt, QString& value)
+bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& value)
 {
-    InputsAsked << caption + " | " + prompt + " | " + value;
+    InputsOffered << value;
     Answer answer {};
     if (!Take(Kind::Input, "input: " + prompt, answer) || !answer.ok)
         return false;

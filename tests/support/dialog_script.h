@@ -25,8 +25,6 @@ public:
     void AnswerColor(std::uint32_t color, bool ok = true);
     void AnswerFont(const QString& family, int pointSize, bool ok = true);
     void AnswerInput(const QString& value, bool ok = true);
-    // Every input box asked, as "caption | prompt | proposed value".
-    QStringList InputsAsked;
     // Confirms the print dialog with pages From..To (0: all pages), Copies and a PDF
     // file to print into (empty: the printer's output as it is); Ok false cancels it.
     void AnswerPrint(int fromPage, int toPage, int copies, const QString& outputFile, bool ok = true);
@@ -35,6 +33,8 @@ public:
     // folder the dialog was given is kept in FolderDialogStarts.
     void AnswerFolder(const QString& folder);
     QStringList FolderDialogStarts;
+    // The texts the input boxes offered when they opened, in order.
+    QStringList InputsOffered;
     // The file names the save dialogs proposed, and the document names the print dialogs
     // proposed a file with, in order.
     QStringList SaveFileProposals, PrintDocumentNames;

@@ -337,14 +337,16 @@ TEST_F(TemplateWindow, NewFoldersTakeOneLineAndNeedANameARenameMayClearIt)
     window->IDTable_Template->FindKey("5");
     auto& script = test::DialogScript::Instance();
     script.AnswerInput("  ");
-    script.AnswerMessage(mrOk);
+    script.AnswerMessage(mrRetry);
+    script.AnswerInput(QString(), false);
     window->ActionInsertNewSub_folder->trigger();
     EXPECT_EQ(script.Shown(), QStringList { GetString(21600) });
+    script.InputsOffered.clear();
     script.AnswerInput("Tlak\nsecond line");
     window->ActionInsertNewSub_folder->trigger();
     EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM TemplateID1 WHERE ID > '5'"),
         QStringList { "6:5:Tlak" });
-    EXPECT_EQ(script.InputsAsked.value(1), GetString(817) + " | " + GetString(830) + " | " + GetString(881));
+    EXPECT_EQ(script.InputsOffered, QStringList { GetString(881) });
     script.AnswerInput("");
     window->ActionRenameFolder->trigger();
     EXPECT_EQ(Query("SELECT Description FROM TemplateID1 WHERE ID = '6'"), QStringList { "" });
