@@ -117,7 +117,7 @@ TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSele
     bool editable = false;
     WhenShown<TfOrvekDB>([&editable](TfOrvekDB& window) {
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Document().TemplateInUse; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Document().TemplateInUse; }, 5000));
         WhenShown<TfOrvek5>([&editable](TfOrvek5& d) {
             editable = d.Edit_SymbolVeliciny->isEnabled() && !d.RichEdit_PravaStranaRovnice->isReadOnly();
             if (!editable) {
@@ -132,7 +132,8 @@ TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSele
         });
         window.ActionNewRecFromNewTree->trigger();
         window.activateWindow();
-        ASSERT_TRUE(
+        // EXPECT, not ASSERT: the window is closed either way, so a failure ends the test.
+        EXPECT_TRUE(
             QTest::qWaitFor([&] { return window.ListRowCount() == 2 && !window.Document().TemplateInUse; }, 5000));
         window.reject();
     });
