@@ -369,6 +369,8 @@ TEST_P(DiagramPane, AClickBesideTheBoxesIsTheWindowsAndTheSummaryFollowsTheTree)
 INSTANTIATE_TEST_SUITE_P(Windows, DiagramPane,
     ::testing::Values(PaneConfiguration { "MainWindow", MainWindowPaneOptions() },
         PaneConfiguration { "TemplateWindow", TemplateWindowPaneOptions() }),
-    [](const ::testing::TestParamInfo<PaneConfiguration>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PaneConfiguration>& configuration) {
+        return std::string(configuration.param.name);
+    });
 
 } // namespace

@@ -509,9 +509,9 @@ TEST_F(TemplateCommands, OutputButtonsRepeatTheLastOutputOfTheirMode)
 {
     Open();
     // The pane's buttons and zoom choice stand in the window's tool bars.
-    for (QWidget* tool : { (QWidget*)window->Pane->ToolButton_Copy, (QWidget*)window->Pane->ToolButton_SaveToFile,
-             (QWidget*)window->Pane->ToolButton_PrintPreview, (QWidget*)window->Pane->ToolButton_Print,
-             (QWidget*)window->Pane->ComboBox_Zoom })
+    const QList<QWidget*> tools { window->Pane->ToolButton_Copy, window->Pane->ToolButton_SaveToFile,
+        window->Pane->ToolButton_PrintPreview, window->Pane->ToolButton_Print, window->Pane->ComboBox_Zoom };
+    for (QWidget* tool : tools)
         EXPECT_TRUE(tool->isVisible() && qobject_cast<QToolBar*>(tool->parentWidget()))
             << tool->objectName().toStdString();
     EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);

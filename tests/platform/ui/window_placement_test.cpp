@@ -1,5 +1,5 @@
-#include "platform/ui/window_placement.h"
 #include "platform/ui/widget_dialogs.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QDialog>
