@@ -46,6 +46,15 @@ protected:
     }
     // The summary of quantities answered with the values of a and b.
     static void TypeValues(const QString& a, const QString& b) { TypeQuantityValues({ { "a", a }, { "b", b } }); }
+    // The first record, "first" from "y = a + b" with a = 2 and b = 3, made through the
+    // template window; the question about the sources still without values is answered No.
+    void MakeFirstRecord()
+    {
+        MakeTemplateAndHandOver("first");
+        TypeValues("2", "3");
+        DialogScript::Instance().AnswerMessage(mrNo);
+        Action("ActionNewRecFromTemplateTree")->trigger();
+    }
     TCell* Root() { return Main().Document().RootCell; }
 };
 
@@ -93,10 +102,7 @@ TEST_F(FirstRecord, TheFirstRecordShowsItsDiagramAsSoonAsItIsMade)
 {
     StartAsAdministrator();
     ASSERT_FALSE(Main().Pane->Diagram->isVisible());
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
     EXPECT_TRUE(Main().Pane->Diagram->isVisible());
     for (TCell* cell : { Root(), Root()->Child(0), Root()->Child(1) })
@@ -108,10 +114,7 @@ TEST_F(FirstRecord, TheFirstRecordShowsItsDiagramAsSoonAsItIsMade)
 TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSelected)
 {
     StartAsAdministrator();
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
 
     bool editable = false;
@@ -144,10 +147,7 @@ TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSele
 TEST_F(FirstRecord, ARecordSavesAfterTheTemplateWindowShowedATemplate)
 {
     StartAsAdministrator();
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
@@ -240,10 +240,7 @@ private:
 TEST_F(FirstRecord, TheTemplateListAndItsUndoSurviveAHeldTemporaryDatabaseAndARestart)
 {
     StartAsAdministrator();
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
