@@ -305,12 +305,12 @@ TEST_P(DiagramPane, AReportPageIsBuiltWhenShownAndAgainWhenTheTreeChanges)
     EXPECT_TRUE(pane->FormulaPageStale);
 
     // A change while the page shows rebuilds it at once.
-    host.Root->Child(0)->FCellName.Text = "Second reading";
+    host.Root->Child(0)->SetCellName(QStringLiteral("Second reading"));
     pane->MarkReportPagesStale();
     EXPECT_TRUE(pane->ShortReport->toPlainText().contains("Second reading"));
 
     // The formula page names the first equation, which needs no page of its own shown.
-    host.Root->Child(1)->FValue.Text = "3";
+    host.Root->Child(1)->SetValue(QStringLiteral("3"));
     host.Root->Calculate();
     pane->PageControl1->setCurrentWidget(pane->TabSheet_VzorecPreNeistotu);
     EXPECT_TRUE(pane->RichEdit981->toPlainText().contains("y = a+b")) << pane->RichEdit981->toPlainText().toStdString();
