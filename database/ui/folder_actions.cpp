@@ -22,12 +22,13 @@ constexpr int kNewFolderName = 828, kNewSubfolderName = 881;
 constexpr int kFixedFolderKeepsItsName = 875;
 constexpr int kNewGroupCaption = 822, kNewGroupPrompt = 833, kNewGroupName = 834, kRenameGroupCaption = 824;
 
-// The name typed into the prompt (Name proposed), by the folder name rule; False when
-// the prompt was cancelled. A refused name is said and asked again.
-bool AskFolderName(const TDBTreeView& tree, int caption, int prompt, bool newFolder, QString& name)
+// The name typed into the prompt (Name proposed), by the folder name rule (NeedsName:
+// an empty name is refused); False when the prompt was cancelled. A refused name is said
+// and asked again.
+bool AskFolderName(const TDBTreeView& tree, int caption, int prompt, bool needsName, QString& name)
 {
     const FolderTableCursor* table = tree.DataSource();
-    return table && InputFolderName(GetString(caption), GetString(prompt), table->TableName, newFolder, name);
+    return table && InputFolderName(GetString(caption), GetString(prompt), table->TableName, needsName, name);
 }
 
 void ShowNotSaved(FolderTableCursor& table, const QString& error)
@@ -38,14 +39,16 @@ void ShowNotSaved(FolderTableCursor& table, const QString& error)
 
 } // namespace
 
-bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild)
+bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild, TFolderTreeKind kind)
 {
     FolderTableCursor* table = tree.DataSource();
     if (!table)
         return false;
-    QString name = GetString(asChild ? kNewSubfolderName : kNewFolderName);
+    const bool picker = kind == TFolderTreeKind::FolderPicker;
+    QString name = GetString(asChild && !picker ? kNewSubfolderName : kNewFolderName);
+    const bool needsName = asChild || !picker;
     if (!AskFolderName(tree, asChild ? kNewSubfolderCaption : kNewFolderCaption,
-            asChild ? kNewSubfolderPrompt : kNewFolderPrompt, true, name))
+            asChild ? kNewSubfolderPrompt : kNewFolderPrompt, needsName, name))
         return false;
     tree.DefaultNewName = name;
     tree.InsertNode(asChild);
@@ -59,7 +62,7 @@ bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild)
     return true;
 }
 
-bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node)
+bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node, TFolderTreeKind kind)
 {
     FolderTableCursor* table = tree.DataSource();
     if (!table || !node)
@@ -70,7 +73,7 @@ bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node)
         return false;
     }
     QString name = node->text(0);
-    if (!AskFolderName(tree, kRenameCaption, kRenamePrompt, false, name))
+    if (!AskFolderName(tree, kRenameCaption, kRenamePrompt, kind == TFolderTreeKind::FolderPicker, name))
         return false;
     QString error;
     if (!table->FindKey(id) || !table->Edit(&error) || !table->SetFieldValue(QStringLiteral("Description"), name)

@@ -18,13 +18,21 @@ namespace orvek {
 
 class TDBTreeView;
 
+// Where a folder tree stands, for the one place where the trees name folders apart.
+// The database windows ask a name of every new folder, propose text 881 for a
+// sub-folder, and let a rename clear a name. The folder picker lets a new top-level
+// folder go without a name, asks one of a sub-folder and of a rename, and proposes a
+// new folder's name (828) for a sub-folder too.
+enum class TFolderTreeKind { DatabaseWindow, FolderPicker };
+
 // Asks the name of a new folder (AsChild: a sub-folder of the selected folder) and
 // makes it; the new folder is then selected. True when it was made.
-bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild);
+bool InsertFolderByPrompt(TDBTreeView& tree, bool asChild, TFolderTreeKind kind = TFolderTreeKind::DatabaseWindow);
 
 // Asks Node's new name and writes it; the fixed folders keep theirs (text 875). True
 // when the name was written.
-bool RenameFolderByPrompt(TDBTreeView& tree, QTreeWidgetItem* node);
+bool RenameFolderByPrompt(
+    TDBTreeView& tree, QTreeWidgetItem* node, TFolderTreeKind kind = TFolderTreeKind::DatabaseWindow);
 
 // Asks the name of a new group of folders and makes the group (NewID). True when it was
 // made.

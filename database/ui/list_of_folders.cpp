@@ -170,7 +170,7 @@ void TfListOfFolders::InsertFolder(bool asChild)
 {
     if (!MayChangeFolders())
         return;
-    if (InsertFolderByPrompt(*DBTemplateView, asChild))
+    if (InsertFolderByPrompt(*DBTemplateView, asChild, TFolderTreeKind::FolderPicker))
         FoldersChanged = true;
 }
 
@@ -201,7 +201,7 @@ void TfListOfFolders::ActionRenameFolderExecute()
     QTreeWidgetItem* node = DBTemplateView->Selected();
     if (!node || !MayChangeFolders())
         return;
-    if (RenameFolderByPrompt(*DBTemplateView, node))
+    if (RenameFolderByPrompt(*DBTemplateView, node, TFolderTreeKind::FolderPicker))
         FoldersChanged = true;
 }
 

@@ -28,11 +28,11 @@ bool InputName(const QString& caption, const QString& prompt, QString& name,
 }
 
 bool InputFolderName(
-    const QString& caption, const QString& prompt, const QString& folderTable, bool newFolder, QString& name)
+    const QString& caption, const QString& prompt, const QString& folderTable, bool nameRequired, QString& name)
 {
     return InputName(caption, prompt, name, [&](const QString& candidate) {
         QSqlDatabase db = RecordsDatabase();
-        return FolderNameProblem(db, folderTable, candidate, newFolder, FieldLabelName(prompt));
+        return FolderNameProblem(db, folderTable, candidate, nameRequired, FieldLabelName(prompt));
     });
 }
 

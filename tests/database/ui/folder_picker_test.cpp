@@ -105,37 +105,36 @@ TEST_F(FolderPicker, TheFixedFoldersKeepTheirNamesAndStay)
     EXPECT_FALSE(picker->FoldersChanged);
 }
 
-TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndANewFolderNeedsAName)
+TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndASubFolderOrANewNameNeedsOne)
 {
     Open("5");
     auto& script = DialogScript::Instance();
-    // A nameless new folder or sub-folder is said and asked again (here cancelled).
-    for (QAction* insert : { picker->ActionInsertNewFolder, picker->ActionInsertNewSub_folder }) {
-        script.AnswerInput("   ");
-        script.AnswerMessage(mrRetry);
-        script.AnswerInput(QString(), false);
-        insert->trigger();
-    }
-    EXPECT_EQ(script.Shown(), QStringList({ GetString(21600), GetString(21600) }));
-    EXPECT_FALSE(picker->FoldersChanged);
-    // The name is cut at its first line break; the sub-folder proposes its own name.
+    // A new top-level folder may go without a name; a sub-folder is offered the same
+    // proposal as a folder, and its name is cut at its first line break.
+    script.AnswerInput("");
+    picker->ActionInsertNewFolder->trigger();
     script.InputsOffered.clear();
     script.AnswerInput("Archive\r\nsecond line");
     picker->ActionInsertNewSub_folder->trigger();
-    EXPECT_EQ(script.InputsOffered, QStringList { GetString(881) });
+    EXPECT_EQ(script.InputsOffered, QStringList { GetString(828) });
     EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM MeasureID1 WHERE ID > '5' ORDER BY ID"),
-        QStringList({ "6:5:Archive" }));
-    EXPECT_EQ(Selected(), "6");
-    // A rename may leave the folder without a name.
-    script.AnswerInput("");
-    picker->ActionRenameFolder->trigger();
-    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '6'"), QStringList { "" });
+        QStringList({ "6:0:", "7:6:Archive" }));
+    EXPECT_EQ(Selected(), "7");
+    // A nameless sub-folder and an empty new name are said and asked again (here
+    // cancelled).
+    for (QAction* action : { picker->ActionInsertNewSub_folder, picker->ActionRenameFolder }) {
+        script.AnswerInput("   ");
+        script.AnswerMessage(mrRetry);
+        script.AnswerInput(QString(), false);
+        action->trigger();
+    }
+    EXPECT_EQ(script.Shown(), QStringList({ GetString(21600), GetString(21600) }));
+    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '7'"), QStringList { "Archive" });
     script.AnswerInput("Old records\nx");
     picker->ActionRenameFolder->trigger();
-    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '6'"), QStringList { "Old records" });
-    EXPECT_EQ(picker->DBTemplateView->NodeByID("6")->text(0), "Old records");
-    EXPECT_EQ(Query("SELECT count(*) FROM MeasureID1"), QStringList { "7" });
-    EXPECT_EQ(script.Shown().size(), 2);
+    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '7'"), QStringList { "Old records" });
+    EXPECT_EQ(picker->DBTemplateView->NodeByID("7")->text(0), "Old records");
+    EXPECT_EQ(Query("SELECT count(*) FROM MeasureID1"), QStringList { "8" });
     EXPECT_TRUE(picker->FoldersChanged);
 }
 
