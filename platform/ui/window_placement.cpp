@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
@@ -141,22 +140,29 @@ bool FitsIn(const QSize& size, const QSize& room)
 
 } // namespace
 
+int TitleBarWidth(const QString& title)
+{
+    // Window managers draw titles in a bold face of about the application's size; the
+    // icon and the three buttons beside the title, with the margins around them, take
+    // more than a short title does.
+    constexpr int kFrameButtons = 140;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kFrameButtons;
+}
+
+void FitTitle(QWidget* dialog)
+{
+    if (!dialog || dialog->windowTitle().isEmpty())
+        return;
+    const int width = std::min(TitleBarWidth(dialog->windowTitle()), std::max(0, WindowRoom(dialog).width()));
+    if (dialog->width() < width)
+        dialog->resize(width, dialog->height());
+}
+
 QRect WindowRoom(const QWidget* window)
 {
     return AvailableArea(window).marginsRemoved(FrameMargins(window));
-}
-
-int TitleBarWidth(const QWidget* window)
-{
-    if (!window || window->windowTitle().isEmpty())
-        return 0;
-    // Title bars draw their text in a bold face about the size of the program's own, with
-    // the window's icon and three buttons of about the bar's height beside it.
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int bar = metrics.height() + 10;
-    return metrics.horizontalAdvance(window->windowTitle()) + 4 * bar + 2 * bar;
 }
 
 void FitToScreen(QWidget* window)
@@ -181,11 +187,6 @@ void FitToScreen(QWidget* window)
         if (!FitsIn(least, room.size()))
             ScrollContents(window);
     }
-    // The title stands whole in the window manager's title bar, where the window's width
-    // allows (a message box sizes itself as it shows).
-    if (const int titled = TitleBarWidth(window); window->width() < titled && !qobject_cast<QMessageBox*>(window)
-        && window->minimumWidth() != window->maximumWidth())
-        window->resize(std::min(titled, window->maximumWidth()), window->height());
     // A minimum of the window's own that is larger than the room gives way.
     window->setMinimumSize(window->minimumSize().boundedTo(room.size()));
     const QSize size = window->size().boundedTo(room.size());
@@ -305,6 +306,8 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
             SetMenuAccessKeys(menu);
         } else if (widget->isWindow()
             && (windowType == Qt::Window || windowType == Qt::Dialog || windowType == Qt::Tool)) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                FitTitle(dialog);
             FitToScreen(widget);
             if (auto* dialog = qobject_cast<QDialog*>(widget))
                 ChooseDefaultButton(dialog);

@@ -17,17 +17,12 @@ namespace orvek {
 // frame the window manager draws around the window.
 QRect WindowRoom(const QWidget* window);
 
-// The width Window needs for its title to stand whole in a window manager's title bar,
-// beside the bar's icon and buttons: an estimate from the program's font in bold.
-int TitleBarWidth(const QWidget* window);
-
 // Makes Window fit WindowRoom, once its layout has taken in what its contents need as
 // they are shown (so the window is mapped with its size and asks for no other once on
 // the screen, which would end a maximised state): a window whose smallest layout is
 // larger than the room gets its contents in a scroll area, with its row of buttons
 // (OK, Cancel ...) kept below it, outside the scrolled part; then the window is shrunk
-// to the room if it is larger and moved onto it if any part of it is off the screen. A
-// resizable window narrower than its TitleBarWidth is widened to it first.
+// to the room if it is larger and moved onto it if any part of it is off the screen.
 void FitToScreen(QWidget* window);
 
 // The window a dialog opened now belongs to, so that it opens in front of it: the
@@ -36,6 +31,15 @@ void FitToScreen(QWidget* window);
 // lag behind a modal window just shown (the window manager activates it later), and is
 // none while a task runs with no window active.
 QWidget* AskingWindow();
+
+// The width a window needs for the window manager to show Title whole in its title
+// bar: the title in a bold face of the application's font, and the frame's buttons
+// beside it.
+int TitleBarWidth(const QString& title);
+
+// Widens Dialog to TitleBarWidth of its title, within WindowRoom, so that a short
+// dialog (a one-line prompt) does not cut its title off.
+void FitTitle(QWidget* dialog);
 
 // Places Tool (a small floating window serving Owner's window) beside Owner's window,
 // on the screen and covering none of it, frames included, also while the window manager
@@ -50,7 +54,8 @@ void PlaceBeside(QWidget* tool, const QWidget* owner);
 void ChooseDefaultButton(QDialog* dialog);
 
 // What every window gets as it is shown: a top-level window (a tool window too) fits
-// the screen (FitToScreen), a dialog has its default button (ChooseDefaultButton), the
+// the screen (FitToScreen), a dialog shows its title whole (FitTitle) and has its
+// default button (ChooseDefaultButton), the
 // labels of its fields their buddies and access keys (SetLabelAccessKeys). Every menu
 // bar, menu and context menu gives the items whose texts the program sets access keys
 // (SetMenuAccessKeys), once the texts of one change are all set, and at the latest

@@ -17,6 +17,7 @@
 #include "database/data_module.h"
 #include "database/record_writes.h"
 #include "database/ui/administrator_window.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/history_window.h"
 #include "database/ui/info_user_dialog.h"
@@ -521,7 +522,7 @@ public:
     {
         Main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
         test::DoubleClickBox(view, cell);
     }
@@ -620,10 +621,11 @@ public:
                 faults << QStringLiteral("covers %1").arg(served->windowTitle());
         }
         CheckTexts(window, GetParam(), faults);
-        // The title stands whole in the title bar of a window that may be as wide.
-        if (window.minimumWidth() != window.maximumWidth() && !qobject_cast<QMessageBox*>(&window)
-            && window.width() < std::min(TitleBarWidth(&window), WindowRoom(&window).width()))
-            faults << QStringLiteral("title cut: %1 px for %2").arg(window.width()).arg(TitleBarWidth(&window));
+        // A dialog's title stands whole in its title bar where the dialog may be as wide.
+        if (const int titled = TitleBarWidth(window.windowTitle()); qobject_cast<QDialog*>(&window)
+            && !window.windowTitle().isEmpty() && window.minimumWidth() != window.maximumWidth()
+            && !qobject_cast<QMessageBox*>(&window) && window.width() < std::min(titled, WindowRoom(&window).width()))
+            faults << QStringLiteral("title cut: %1 px for %2").arg(window.width()).arg(titled);
         // The report selection offers the outputs side by side: none of them is what
         // Enter should do unasked.
         // A dialog with buttons has one that Enter presses, and so has a browser of stored

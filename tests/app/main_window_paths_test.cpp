@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -91,9 +92,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Root(); }, 5000)) << id;
     }
     // A tab chosen as a click on it chooses it.
-    void ChoosePage(QWidget* page) { Main().PageControl1->setCurrentWidget(page); }
-    QString ShortReport() { return Main().RichEdit_ShortReport->toPlainText(); }
-    TDiagramView& Diagram() { return *Main().ScrollBox2; }
+    void ChoosePage(QWidget* page) { Main().Pane->PageControl1->setCurrentWidget(page); }
+    QString ShortReport() { return Main().Pane->ShortReport->toPlainText(); }
+    TDiagramView& Diagram() { return *Main().Pane->Diagram; }
     // The mouse moved onto Pos of Widget and its right button clicked there, through
     // the window as the window system delivers them.
     void RightClick(QWidget* widget, const QPoint& pos)
@@ -115,21 +116,21 @@ TEST_F(MainWindowPaths, TheReportPagesShowTheRecordLoadedWhileTheDiagramWasShown
 {
     StartAsAdministrator();
     ShowRecord(first);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     EXPECT_TRUE(ShortReport().contains("Meranie prve")) << ShortReport().toStdString();
-    ChoosePage(Main().TabSheet_VzorecPreNeistotu);
-    const QString firstFormula = Main().RichEdit981->toPlainText();
+    ChoosePage(Main().Pane->TabSheet_VzorecPreNeistotu);
+    const QString firstFormula = Main().Pane->RichEdit981->toPlainText();
     EXPECT_FALSE(firstFormula.isEmpty());
 
     // Another record loaded on the diagram page: the other pages follow when chosen.
-    ChoosePage(Main().TabSheet_Struktura);
+    ChoosePage(Main().Pane->TabSheet_Struktura);
     ShowRecord(second);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     EXPECT_TRUE(ShortReport().contains("Meranie druhe")) << ShortReport().toStdString();
     EXPECT_FALSE(ShortReport().contains("Meranie prve"));
-    ChoosePage(Main().TabSheet_VzorecPreNeistotu);
-    EXPECT_FALSE(Main().RichEdit981->toPlainText().isEmpty());
-    EXPECT_NE(Main().RichEdit981->toPlainText(), firstFormula);
+    ChoosePage(Main().Pane->TabSheet_VzorecPreNeistotu);
+    EXPECT_FALSE(Main().Pane->RichEdit981->toPlainText().isEmpty());
+    EXPECT_NE(Main().Pane->RichEdit981->toPlainText(), firstFormula);
 }
 
 TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
@@ -160,7 +161,7 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     EXPECT_FALSE(CmdEditCell);
 
     // Off every box: only the diagram's own entries.
-    QWidget* canvas = Main().ScrollBox2->Canvas();
+    QWidget* canvas = Main().Pane->Diagram->Canvas();
     const QPoint empty(canvas->width() - 5, canvas->height() - 5);
     ASSERT_EQ(Diagram().CellAt(empty), nullptr);
     RightClick(canvas, empty);
@@ -258,7 +259,7 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
 {
     StartAsAdministrator();
     ShowRecord(first);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     const QString before = ShortReport();
     ASSERT_FALSE(before.isEmpty());
 
@@ -278,8 +279,8 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
     EXPECT_TRUE(before.contains("\na\n1\n"));
     EXPECT_TRUE(after.contains("\na\n5\n")) << after.toStdString();
     EXPECT_TRUE(after.contains("\ny\n7.0\n")) << after.toStdString();
-    if (Main().ActionShowHideSummaryWindow->isChecked())
-        Main().ActionShowHideSummaryWindow->trigger();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
 }
 
 // The summary of quantities opens with the editor of the first value open; one Escape
@@ -304,8 +305,8 @@ TEST_F(MainWindowPaths, OneEscapeClosesTheSummaryOfQuantities)
     Main().ActionSuhrnVelicin->trigger();
     EXPECT_TRUE(editing);
     EXPECT_FALSE(open);
-    if (Main().ActionShowHideSummaryWindow->isChecked())
-        Main().ActionShowHideSummaryWindow->trigger();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
 }
 
 TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistoryRowThatNamesIt)
@@ -321,8 +322,8 @@ TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistor
         summary.OkButtonClick();
     });
     Main().ActionSuhrnVelicin->trigger();
-    if (Main().ActionShowHideSummaryWindow->isChecked())
-        Main().ActionShowHideSummaryWindow->trigger();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
     // The timer stores the change while the window is in front.
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ColumnElsewhere("SELECT ID FROM History").isEmpty(); }, 5000));

@@ -13,6 +13,7 @@
 #include "core/ui/string_browser.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -159,7 +160,7 @@ protected:
     // Opens the quantity dialog of cell a; Action runs on it.
     void OnQuantityDialog(const std::function<void(TfOrvek9&)>& action)
     {
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         TCell* quantity = Main().FRootCell()->Child(0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
         Main().ActionEditovatObsahBunky->trigger();
@@ -388,7 +389,7 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
     ShowRecord();
     // The summary is a tool window of the main window, never above a dialog opened
     // later, and it has the keyboard once shown.
-    Main().ActionShowHideSummaryWindow->trigger();
+    Main().Pane->ActionShowHideSummaryWindow->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc && fSummaryDesc->isVisible(); }, 5000));
     EXPECT_EQ(fSummaryDesc->windowType(), Qt::Tool);
     EXPECT_FALSE(fSummaryDesc->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -396,7 +397,7 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
     ASSERT_TRUE(QTest::qWaitForWindowActive(fSummaryDesc));
     PressKey(*fSummaryDesc, Qt::Key_Escape);
     EXPECT_FALSE(fSummaryDesc->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().ActionShowHideSummaryWindow->isChecked(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Pane->ActionShowHideSummaryWindow->isChecked(); }, 5000));
 
     // Shown from the modal template window, it belongs to that window and takes keys there.
     ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
@@ -404,8 +405,8 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
         { ModelText() });
     bool fromTemplates = false;
     WhenShown<TfOrvekDB>([&](TfOrvekDB& templates) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return templates.ActionShowHideSummaryWindow->isEnabled(); }, 5000));
-        templates.ActionShowHideSummaryWindow->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return templates.Pane->ActionShowHideSummaryWindow->isEnabled(); }, 5000));
+        templates.Pane->ActionShowHideSummaryWindow->trigger();
         fromTemplates = fSummaryDesc->isVisible() && fSummaryDesc->parentWidget() == &templates
             && QTest::qWaitForWindowActive(fSummaryDesc);
         templates.MenuExit->trigger();
@@ -415,7 +416,7 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
     EXPECT_FALSE(fSummaryDesc->isVisible());
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-    Main().ActionShowHideSummaryWindow->trigger();
+    Main().Pane->ActionShowHideSummaryWindow->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc->isVisible(); }, 5000));
     EXPECT_EQ(fSummaryDesc->parentWidget(), &Main());
     fSummaryDesc->hide();

@@ -3,8 +3,8 @@
 #include "core/string_table.h"
 #include "database/diagram_row_counters.h"
 #include "platform/db_session.h"
-#include "tests/support/user_database_fixture.h"
 #include "tests/support/sql_helpers.h"
+#include "tests/support/user_database_fixture.h"
 
 using namespace orvek;
 
@@ -114,6 +114,32 @@ TEST_F(FolderGroups, ACreatedGroupHasItsFolderTablesColumnsAndCounters)
         Exec("UPDATE " + QuoteName(change.table) + " SET " + QuoteName(name) + " = '7' WHERE ID = ?", { change.id });
         EXPECT_EQ(Counter(change.table, change.id), before + (change.counts ? 1 : 0));
     }
+}
+
+// What a folder's name may be, whichever window asks it: a new folder needs one, a
+// rename may leave it empty; never longer than the folder table's Description, and no
+// NUL in it.
+TEST_F(FolderGroups, FolderNamesFollowOneRuleForNewAndRenamedFolders)
+{
+    const QString label = "Name";
+    const QString longest(100, QChar(u'ž'));
+    const struct {
+        const char* what;
+        QString name;
+        bool newFolder;
+        QString problem; // empty: taken
+    } cases[] = {
+        { "a name", "Váhy", true, {} },
+        { "empty new folder", "", true, GetString(21600) },
+        { "empty rename", "", false, {} },
+        { "longest", longest, true, {} },
+        { "one too long", longest + u'x', true, GetString(24700, { label, 100, 101 }) },
+        { "too long rename", longest + u'x', false, GetString(24700, { label, 100, 101 }) },
+        { "NUL", QString("Lab") + QChar(0) + "2", false, GetString(24701, { label }) },
+    };
+    for (const char* table : { "MeasureID1", "TemplateID1" })
+        for (const auto& c : cases)
+            EXPECT_EQ(FolderNameProblem(db, table, c.name, c.newFolder, label), c.problem) << table << ": " << c.what;
 }
 
 TEST_F(FolderGroups, NamesMustBeGivenAndFit)

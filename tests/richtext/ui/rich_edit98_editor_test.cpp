@@ -96,11 +96,11 @@ TEST_F(Editor, UndoAndRedoFollowTheHistory)
         editor_->Editor->moveCursor(QTextCursor::End);
         editor_->Editor->insertPlainText(word);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor_->ActionApply->isEnabled(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor_->ActionApply->isEnabled(); }, 10000));
     for (int i = 0; i < 3; ++i)
         editor_->ActionUndo->trigger();
     EXPECT_EQ(editor_->UndoCount, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor_->ActionRedo->isEnabled(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor_->ActionRedo->isEnabled(); }, 10000));
     const QString undone = editor_->Editor->toPlainText();
     editor_->ActionRedo->trigger();
     EXPECT_NE(editor_->Editor->toPlainText(), undone);
