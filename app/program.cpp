@@ -88,7 +88,7 @@ private:
 // for, modal over the window that asked.
 void ShowHistoryWindow(const QString& sql, const QVariantList& values, int userID)
 {
-    TfHistory1 history(QApplication::activeWindow());
+    TfHistory1 history(AskingWindow());
     history.HistorySQL = sql;
     history.HistoryValues = values;
     history.ShowHistory(userID, 0);
@@ -197,10 +197,9 @@ void TOrvekProgram::MakeWindows()
     // whose history rows the store of the changed diagram writes.
     auto* cellTools = Keep(std::make_unique<CellToolProvider>());
     cellTools->Dialogs().MakeSourceDialog = MakeSourceDialogAdapter;
-    cellTools->Dialogs().MakeEquationDialog = [] { return std::make_unique<TfOrvek5>(QApplication::activeWindow()); };
-    cellTools->Dialogs().MakeQuantityDialog = [] { return std::make_unique<TfOrvek9>(QApplication::activeWindow()); };
-    cellTools->Dialogs().MakeUncertaintyCellDialog
-        = [] { return std::make_unique<TfOrvek11>(QApplication::activeWindow()); };
+    cellTools->Dialogs().MakeEquationDialog = [] { return std::make_unique<TfOrvek5>(AskingWindow()); };
+    cellTools->Dialogs().MakeQuantityDialog = [] { return std::make_unique<TfOrvek9>(AskingWindow()); };
+    cellTools->Dialogs().MakeUncertaintyCellDialog = [] { return std::make_unique<TfOrvek11>(AskingWindow()); };
     Install(SetCellToolService, cellTools);
 
     // Database: the template window and the record and user dialogs.

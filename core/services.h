@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class QObject;
+
 namespace orvek {
 
 class TCell;
@@ -222,8 +224,10 @@ public:
     virtual ~ResultSummaryService() = default;
     virtual bool IsVisible() = 0;
     virtual void Hide() = 0;
-    // Makes the window stay on top of the program's windows and shows it.
-    virtual void ShowStayOnTop() = 0;
+    // Shows the window as a tool window of Owner, the window whose action shows it:
+    // above Owner, below the dialogs opened later, usable while Owner is modal, and
+    // with the keyboard, so that Escape closes it.
+    virtual void ShowAsToolOf(QObject* owner) = 0;
     // Fills the window from Cell (its name as caption; symbol, quantity name and unit;
     // value, combined, relative and expanded uncertainty, degrees of freedom and
     // coverage factor) and shows it. A cell without values leaves the value fields empty.

@@ -17,7 +17,7 @@ std::array<QString, 4> StatusBarTexts(const TStatusBarState& state)
         if (state.CurrentUserID == 1 && state.CurrentUserName != QLatin1String(kServiceUserName))
             who = QStringLiteral("Administrator");
         panels[0] = GetString(640) + QLatin1Char(' ') + who;
-        if (state.CurrentUserRights == 1 && state.ShownOwnerID != 0)
+        if (state.ShownOwnerID != 0)
             panels[1] = GetString(649) + QLatin1Char(' ') + state.ShownOwnerFullName;
         else
             panels[1] = GetString(650);

@@ -22,10 +22,10 @@ struct TStatusBarState {
 };
 
 // Panel 0: text 641 for nobody, else 640 with " Administrator" for user 1 ("Tulkarn"
-// for the service login) or the user's name. Panel 1: for main administrators text 649
-// with the shown owner's name, or 650 while every owner is shown; users of rights 2
-// and 3 see all records of their group, so 650. Panel 2: text 1116. Panel 3: the group,
-// or " Quelvar" / " Ostrevin" in those customers' modes.
+// for the service login) or the user's name. Panel 1: text 649 with the shown owner's
+// name (a user of rights 2 or 3 is the shown owner from the log-in on), or 650 while
+// every owner is shown. Panel 2: text 1116. Panel 3: the group, or " Quelvar" /
+// " Ostrevin" in those customers' modes.
 std::array<QString, 4> StatusBarTexts(const TStatusBarState& state);
 
 } // namespace orvek

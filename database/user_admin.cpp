@@ -19,8 +19,16 @@ namespace orvek {
 
 QString UserRightName(int rights)
 {
-    static const char* const names[] = { "Unsigned", "Main admin", "Group admin", "Group user" };
-    return rights >= 0 && rights <= 3 ? QString::fromLatin1(names[rights]) : QString();
+    constexpr int kFirstRightsText = 25160;
+    return rights >= 0 && rights <= 3 ? GetString(kFirstRightsText + rights) : QString();
+}
+
+QString ShownLastName(const TUserRow& user)
+{
+    constexpr int kMainAdministratorText = 439;
+    if (user.ID == 1 && user.FirstName.trimmed().isEmpty() && user.LastName.trimmed().isEmpty())
+        return GetString(kMainAdministratorText);
+    return user.LastName;
 }
 
 QString ActiveStateName(int active)

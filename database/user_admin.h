@@ -13,7 +13,9 @@ class QSqlDatabase;
 
 namespace orvek {
 
-// Names of the rights 0 to 3 and of the active states 0 and 1 (99 reads as 1).
+// Names of the rights 0 to 3 in the program's language ("Unsigned", "Main admin",
+// "Group admin", "Group user" in English), and of the active states 0 and 1 (99 reads
+// as 1).
 QString UserRightName(int rights);
 QString ActiveStateName(int active);
 
@@ -71,6 +73,10 @@ QString UserListStatement(int rights, int groupID, QVariantList& values);
 // The rows of a statement on the users table.
 QVector<TUserRow> ReadUsers(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error = nullptr);
 bool ReadUser(QSqlDatabase& db, int id, TUserRow& row);
+
+// The last name a list of users shows: the main administrator without a first or last
+// name is named by text 439, as everywhere else.
+QString ShownLastName(const TUserRow& user);
 
 // A new user with rights 3 in Group; the password is stored hashed and must be changed
 // at the first login. The new ID, or 0 with Error.

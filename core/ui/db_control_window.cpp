@@ -10,7 +10,7 @@
 namespace orvek {
 
 TfDBControlWindowStatus::TfDBControlWindowStatus(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("fDBControlWindowStatus"));
     setWindowTitle(UiText(22189, QStringLiteral("Table control...")));

@@ -7,11 +7,13 @@
 #include "database/data_module.h"
 #include "database/login_records.h"
 #include "database/ui/info_user_dialog.h"
+#include "database/ui/shown_names.h"
 #include "database/ui/user_grid_delegate.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
 #include "platform/rtf_writer.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_render.h"
 
 #include <QCheckBox>
@@ -37,6 +39,14 @@ QPushButton* NamedButton(const char* name, QWidget* parent)
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
+}
+
+// The group column: the group of a user of a group, and text 1119 for a main
+// administrator, who works in every group.
+QString GroupColumnText(const TUserRow& user)
+{
+    constexpr int kAllGroupsText = 1119;
+    return user.Rights == 1 ? GetString(kAllGroupsText) : ShownGroupName(user.Group);
 }
 
 } // namespace
@@ -134,11 +144,8 @@ void TfAdministrator::RefreshUserList(int selectID)
     int current = 0;
     for (int i = 0; i < Users.size(); ++i) {
         const TUserRow& user = Users[i];
-        QString group;
-        if (user.Rights == 2)
-            GetGroupName(user.Group, group);
-        model_->appendRow(
-            { new QStandardItem(group), new QStandardItem(user.LastName), new QStandardItem(user.FirstName) });
+        model_->appendRow({ new QStandardItem(GroupColumnText(user)), new QStandardItem(ShownLastName(user)),
+            new QStandardItem(user.FirstName) });
         if (user.ID == selectID)
             current = i;
     }
@@ -227,6 +234,7 @@ void TfAdministrator::Button_NovyClick()
     }
     dialog.FillGroups(group);
     dialog.ShowGroupCombo(CurrentUserRights == 1);
+    const OpenedFrom opened(&dialog, this);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
         QSqlDatabase db = RecordsDatabase();
@@ -270,14 +278,13 @@ void TfAdministrator::Button_ZmenitClick()
             dialog.ShowGroupCombo(user.Rights == 3);
         }
     } else {
-        QString group;
-        GetGroupName(user.Group, group);
-        dialog.ShowGroupText(group);
+        dialog.ShowGroupText(ShownGroupName(user.Group));
     }
     const bool keepActive
         = UserActionRefusal(user, TUserAction::Deactivate, CurrentUserID, CurrentUserRights, CurrentGroupID) != 0;
     dialog.CheckBox_DocasneZrusit->setChecked(!keepActive && user.Active == 0);
     dialog.CheckBox_DocasneZrusit->setEnabled(!keepActive);
+    const OpenedFrom opened(&dialog, this);
     while (dialog.exec() == QDialog::Accepted) {
         const TUserDialogInput input = dialog.Input();
         QSqlDatabase db = RecordsDatabase();

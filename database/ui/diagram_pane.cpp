@@ -736,7 +736,7 @@ void TDiagramPane::ToggleSummaryWindow()
         summary->Hide();
         return;
     }
-    summary->ShowStayOnTop();
+    summary->ShowAsToolOf(this);
     if (TCell* root = ShownRoot())
         summary->ShowCellSummary(root);
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -99,8 +100,16 @@ TfHistory1::TfHistory1(QWidget* parent)
     split->addWidget(left);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
+    // A window that only shows: Close is its one button and its default.
+    Button_Close = new QPushButton(this);
+    Button_Close->setObjectName(QStringLiteral("Button_Close"));
+    connect(Button_Close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_Close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
+    layout->addLayout(buttons);
     resize(820, 560);
 
     Timer1 = new QTimer(this);
@@ -124,6 +133,7 @@ void TfHistory1::FormCreate()
     Label_Meranie->setText(GetString(333));
     Panel_Original->setTitle(GetString(663));
     Panel_Modified->setTitle(GetString(664));
+    Button_Close->setText(GetString(551));
     Q_History->SetTitles({ GetString(332), GetString(665) });
     FitColumnsToTitles(*VxDBGrid);
     DBNavigator->ApplyHints();

@@ -11,6 +11,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 namespace orvek {
@@ -33,6 +34,7 @@ public:
     QLabel* Label_Meranie = nullptr;
     QLineEdit* Edit_Pracovnik = nullptr;
     QLineEdit* Edit_Meranie = nullptr;
+    QPushButton* Button_Close = nullptr;
     QGroupBox* Panel_Original = nullptr;
     QGroupBox* Panel_Modified = nullptr;
     TRichEdit98* RichEdit_Original = nullptr;

@@ -2,6 +2,7 @@
 
 #include "database/ui/login_dialog.h"
 #include "database/ui/password_dialog.h"
+#include "platform/ui/window_placement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace orvek {
 
 bool WidgetLoginPrompt::AskLogin(const QStringList& names, int selected, QString& userName, QString& password)
 {
-    TfPrihlasenieDoProgramu dialog;
+    TfPrihlasenieDoProgramu dialog(AskingWindow());
     dialog.ComboBox1->addItems(names);
     dialog.ComboBox1->setCurrentIndex(names.isEmpty() ? -1 : qBound(0, selected, int(names.size()) - 1));
     dialog.ComboBox1->setEnabled(true);
@@ -28,7 +29,7 @@ bool WidgetLoginPrompt::AskLogin(const QStringList& names, int selected, QString
 
 bool WidgetLoginPrompt::AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel)
 {
-    TfZmenaHesla dialog;
+    TfZmenaHesla dialog(AskingWindow());
     dialog.LabelUser->setText(userLabel);
     dialog.LabelUser->setVisible(!userLabel.isEmpty());
     dialog.OldPasswordToCheck = storedHash;

@@ -195,7 +195,7 @@ void TfEvidenciaPrihlasovania::FormActivate()
                         : QVector<TUserRow>();
     users_->removeRows(0, users_->rowCount());
     for (const TUserRow& user : Users)
-        users_->appendRow({ new QStandardItem(user.LastName), new QStandardItem(user.FirstName) });
+        users_->appendRow({ new QStandardItem(ShownLastName(user)), new QStandardItem(user.FirstName) });
     if (!Users.isEmpty())
         DBGrid1->selectRow(0);
     ShowLogInsOfSelectedUser();

@@ -1,6 +1,7 @@
 #include "database/ui/table_control_window.h"
 
 #include "core/ui/db_control_window.h"
+#include "platform/ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -15,8 +16,13 @@ TableControlStatusWindow::~TableControlStatusWindow()
 
 void TableControlStatusWindow::ShowStatus()
 {
-    if (!fDBControlWindowStatus)
-        fDBControlWindowStatus = new TfDBControlWindowStatus;
+    if (!fDBControlWindowStatus) {
+        // A window of the window whose task it follows, in front of that window and of
+        // nothing else, such as the task's questions.
+        QWidget* over = AskingWindow();
+        fDBControlWindowStatus = new TfDBControlWindowStatus(over);
+        QObject::connect(fDBControlWindowStatus, &QObject::destroyed, [] { fDBControlWindowStatus = nullptr; });
+    }
     fDBControlWindowStatus->show();
     fDBControlWindowStatus->repaint();
     QCoreApplication::processEvents();

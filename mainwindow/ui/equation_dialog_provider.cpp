@@ -2,6 +2,7 @@
 
 #include "mainwindow/cell_dialogs.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 
@@ -32,7 +33,7 @@ bool EquationDialogProvider::RunNewEquationDialog(const QString& caption, TNewEq
     dialogData.Editing = true;
     dialogData.RowsAsNew = true;
     dialogData.Caption = caption;
-    TfOrvek5 dialog(QApplication::activeWindow());
+    TfOrvek5 dialog(AskingWindow());
     dialog.Load(dialogData);
     const auto refusal = data.Refusal;
     if (refusal)

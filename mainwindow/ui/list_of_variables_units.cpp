@@ -520,7 +520,7 @@ bool TfListOfVariablesUnits::eventFilter(QObject* watched, QEvent* event)
 
 bool QuantityListProvider::PickQuantity(QString& quantityName, QString& unit)
 {
-    TfListOfVariablesUnits window(QApplication::activeWindow());
+    TfListOfVariablesUnits window(AskingWindow());
     window.SpeedButton_Cancel->setVisible(true);
     window.OpenQuantityList();
     if (window.exec() != 1)
@@ -532,7 +532,7 @@ bool QuantityListProvider::PickQuantity(QString& quantityName, QString& unit)
 
 void QuantityListProvider::MaintainQuantityList()
 {
-    TfListOfVariablesUnits window(QApplication::activeWindow());
+    TfListOfVariablesUnits window(AskingWindow());
     window.SpeedButton_Cancel->setVisible(false);
     window.OpenQuantityList();
     window.exec();

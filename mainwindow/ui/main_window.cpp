@@ -475,6 +475,8 @@ void TfOrvek1::FormCreate()
     ApplyFolderGroupsSetting();
     FSessionOpen = false;
     UpdateCaptionZoom();
+    // Nobody is logged in yet: the menus and tools offer only what needs no user.
+    UpdateActions(0);
 }
 
 void TfOrvek1::RestorePanelWidths()

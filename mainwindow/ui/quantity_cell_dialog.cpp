@@ -71,6 +71,10 @@ void TfOrvek9::BuildControls()
     FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
     SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
     SpeedButton_EditVelicinaJednotka = MakeButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("\u2630"));
+    // The name and unit show as formatted text; their labels' keys press the buttons
+    // that choose them from the list of quantities and units.
+    Label5->setBuddy(SpeedButton_Velicina);
+    Label6->setBuddy(SpeedButton_Jednotka);
 
     Label10 = MakeLabel(this, "Label10");
     ComboBox_TypHodnoty = MakeList(this, "ComboBox_TypHodnoty");

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/source_dialog_adapter.h"
 
 #include "mainwindow/ui/cell_dialog_widgets.h"
+#include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 namespace orvek {
 
 TSourceDialogAdapter::TSourceDialogAdapter()
-    : dialog_(std::make_unique<TfOrvek6>(QApplication::activeWindow()))
+    : dialog_(std::make_unique<TfOrvek6>(AskingWindow()))
 {
 }
 

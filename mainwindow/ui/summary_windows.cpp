@@ -68,7 +68,7 @@ TfSummaryDesc::TfSummaryDesc(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("fSummaryDesc"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
 
     Label_NazovVeliciny = MakeLabel(this, "Label_NazovVeliciny");
@@ -165,11 +165,16 @@ void TfSummaryDesc::RefreshTexts()
     Label_Hodnota->setText(GetString(239));
 }
 
-void TfSummaryDesc::ShowStayOnTop()
+void TfSummaryDesc::ShowAsToolOf(QObject* owner)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A tool window stands above the window it belongs to; a modal window blocks every
+    // window but its own, so the summary moves to the window that shows it.
+    auto* window = qobject_cast<QWidget*>(owner);
+    if (window && window->window() != parentWidget())
+        setParent(window->window(), windowFlags());
     show();
     raise();
+    activateWindow();
 }
 
 void TfSummaryDesc::ShowCellSummary(TCell* cell)

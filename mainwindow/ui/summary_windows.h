@@ -25,7 +25,7 @@ public:
     // Service.
     bool IsVisible() override { return isVisible(); }
     void Hide() override { hide(); }
-    void ShowStayOnTop() override;
+    void ShowAsToolOf(QObject* owner) override;
     void ShowCellSummary(TCell* cell) override;
 
     void RefreshTexts();

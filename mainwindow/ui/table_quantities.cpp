@@ -113,9 +113,10 @@ public:
         return editor;
     }
 
-    // Enter in the editor is the window's: it moves to the next row, and the grid
-    // commits and closes the editor it leaves. The delegate's own handling would queue
-    // a second commit and close of that editor, which by then the grid no longer has.
+    // Enter and Escape in the editor are the window's. Enter moves to the next row, and
+    // the grid commits and closes the editor it leaves. The delegate's own handling would
+    // queue a second commit and close of that editor, which by then the grid no longer
+    // has.
     bool eventFilter(QObject* editor, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && !window_->FLoading) {
@@ -123,6 +124,12 @@ public:
             const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
             if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
                 return false;
+            // The editor is always open, so Escape is the window's Cancel, not the end of
+            // an edit (which would take a second Escape to close the window).
+            if (plain && key->key() == Qt::Key_Escape) {
+                window_->reject();
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }

@@ -339,6 +339,12 @@ void SetLabelAccessKeys(QWidget* window)
     for (QLayout* layout : window->findChildren<QLayout*>())
         if (layout != window->layout() && layout->parentWidget() && layout->parentWidget()->window() == window)
             CollectCaptions(layout, captions);
+    // A label whose buddy the window chose itself (such as the button that picks the
+    // value of a field shown as formatted text) names that buddy wherever it stands.
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->window() == window && label->buddy() && IsCaption(label)
+            && std::none_of(captions.begin(), captions.end(), [&](const auto& c) { return c.first == label; }))
+            captions.emplace_back(label, label->buddy());
     const auto fresh = [](const QLabel* label) { return IsFreshText(label, label->text()); };
     if (std::none_of(
             captions.begin(), captions.end(), [&](const auto& c) { return fresh(c.first) || !c.first->buddy(); }))

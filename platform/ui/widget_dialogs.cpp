@@ -1,6 +1,7 @@
 #include "platform/ui/widget_dialogs.h"
 
 #include "platform/ui/printer.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -27,7 +28,7 @@ FolderChooser& InstalledFolderChooser()
 
 QWidget* DialogParent()
 {
-    return QApplication::activeWindow();
+    return AskingWindow();
 }
 
 QString Title(const QString& own)

@@ -203,14 +203,29 @@ void FitToScreen(QWidget* window)
         window->move(x, y);
 }
 
+QWidget* AskingWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
+}
+
 void PlaceBeside(QWidget* tool, const QWidget* owner)
 {
     if (!tool || !owner)
         return;
     const QWidget* served = owner->window();
     const QRect area = AvailableArea(tool);
-    const QRect around = served->frameGeometry();
-    const QSize size = tool->size().grownBy(FrameMargins(tool));
+    // Both windows may be on their way to the screen, their frames not drawn yet: each
+    // counts with at least the frame a window manager draws.
+    const QRect around = served->geometry().marginsAdded(FrameMargins(served));
+    const QMargins toolFrame = FrameMargins(tool);
+    const QSize size = tool->size().grownBy(toolFrame);
     const auto onScreen = [&](QPoint at) {
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
@@ -222,12 +237,19 @@ void PlaceBeside(QWidget* tool, const QWidget* owner)
         onScreen({ around.right() + 1, around.top() }),
         onScreen({ around.left() - size.width(), around.top() }),
     };
+    // A window whose frame is not known yet is placed by its contents: they go where
+    // they leave room for the frame.
+    const QWindow* handle = tool->windowHandle();
+    const bool frameKnown = handle && !handle->frameMargins().isNull();
+    const auto place = [&](QPoint frameAt) {
+        tool->move(frameKnown ? frameAt : frameAt + QPoint(toolFrame.left(), toolFrame.top()));
+    };
     for (const QPoint& at : candidates)
         if (!QRect(at, size).intersects(around)) {
-            tool->move(at);
+            place(at);
             return;
         }
-    tool->move(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
+    place({ area.right() + 1 - size.width(), area.bottom() + 1 - size.height() });
 }
 
 void ChooseDefaultButton(QDialog* dialog)
@@ -290,7 +312,19 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
             if (auto* dialog = qobject_cast<QDialog*>(widget))
                 ChooseDefaultButton(dialog);
             SetLabelAccessKeys(widget);
+            // A window that captions itself as it shows (in its own show handler, which
+            // runs after this) has its labels keyed again once that is done.
+            QMetaObject::invokeMethod(
+                widget, [widget] { SetLabelAccessKeys(widget); }, Qt::QueuedConnection);
         }
+    } else if (type == QEvent::LanguageChange && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        // A language switch re-captions the windows; the event comes to each window after
+        // the switch, and the new texts get their keys then, also those of windows shown
+        // now.
+        auto* widget = static_cast<QWidget*>(watched);
+        QMetaObject::invokeMethod(
+            widget, [widget] { SetLabelAccessKeys(widget); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -308,8 +342,14 @@ OpenedFrom::OpenedFrom(QWidget* dialog, QWidget* opener)
     if (!dialog || !opener)
         return;
     QWidget* target = opener->window();
-    if (target == dialog || dialog->parentWidget() == target || dialog->isAncestorOf(target))
+    if (dialog->parentWidget() == target)
         return;
+    // A window opened from the dialog itself, or from a window of the dialog's, keeps it
+    // as it is: the dialog cannot become a window of a window it holds. isAncestorOf()
+    // stops at the first window, so the chain is walked across windows.
+    for (const QWidget* up = target; up; up = up->parentWidget())
+        if (up == dialog)
+            return;
     ownParent_ = dialog->parentWidget();
     dialog->setParent(target, dialog->windowFlags());
     moved_ = true;

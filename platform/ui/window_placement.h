@@ -25,6 +25,13 @@ QRect WindowRoom(const QWidget* window);
 // to the room if it is larger and moved onto it if any part of it is off the screen.
 void FitToScreen(QWidget* window);
 
+// The window a dialog opened now belongs to, so that it opens in front of it: the
+// modal window that blocks all others, else the active window, else the program's
+// first shown main window; none before a window is shown. The active window alone can
+// lag behind a modal window just shown (the window manager activates it later), and is
+// none while a task runs with no window active.
+QWidget* AskingWindow();
+
 // The width a window needs for the window manager to show Title whole in its title
 // bar: the title in a bold face of the application's font, and the frame's buttons
 // beside it.
@@ -35,8 +42,9 @@ int TitleBarWidth(const QString& title);
 void FitTitle(QWidget* dialog);
 
 // Places Tool (a small floating window serving Owner's window) beside Owner's window,
-// on the screen and covering none of it: below it, else above, right or left of it;
-// where none has room, at the bottom right corner of the screen's available area.
+// on the screen and covering none of it, frames included, also while the window manager
+// has not framed either yet: below it, else above, right or left of it; where none has
+// room, at the bottom right corner of the screen's available area.
 void PlaceBeside(QWidget* tool, const QWidget* owner);
 
 // Makes the OK button of Dialog (the accepting button of its button box, else the push

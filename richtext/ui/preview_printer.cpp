@@ -6,6 +6,7 @@
 #include "platform/rounding.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/ui/page_setup_form.h"
 #include "richtext/ui/preview_form.h"
 
@@ -546,7 +547,7 @@ bool TPreviewPrinter::PrintWithDialog()
 
 TPreviewForm* TPreviewPrinter::CreatePreviewForm()
 {
-    auto* form = new TPreviewForm(nullptr);
+    auto* form = new TPreviewForm(AskingWindow());
     form->PreviewPrinter = this;
     form->SetUp(ShowGrid, ZoomOption, ZoomVal);
     return form;

@@ -40,7 +40,9 @@ void AddRow(QVBoxLayout* rows, QWidget* owner, const QList<QAction*>& actions)
 
 void PrepareToolWindow(QDialog* w, int width)
 {
-    w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    // A tool window of the window whose texts it serves: above that window, never above
+    // a dialog opened later.
+    w->setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     w->setFixedSize(width, 105);
 }
 

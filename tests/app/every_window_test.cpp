@@ -48,6 +48,7 @@
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
 #include "platform/ui/widget_dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/ui/page_setup_form.h"
 #include "richtext/ui/preview_form.h"
 #include "richtext/ui/preview_printer.h"
@@ -63,15 +64,22 @@
 #include "tests/support/diagram_mouse.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -80,7 +88,9 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 using namespace orvek;
@@ -133,6 +143,43 @@ bool OfAnotherLanguage(const QString& text, int language)
         if (other != language && texts[size_t(other)].contains(t))
             return true;
     return false;
+}
+
+// The field (edit box, spin box, combo box, text box) that follows Label in Layout or
+// one of its nested layouts: beside it in a grid or form, or next in a box.
+const QWidget* FieldAfter(QLayout* layout, const QLabel* label)
+{
+    const auto field = [](QLayoutItem* item) -> const QWidget* {
+        QWidget* w = item ? item->widget() : nullptr;
+        return w
+                && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)
+                    || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            ? w
+            : nullptr;
+    };
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout()) {
+            if (const QWidget* found = FieldAfter(inner, label))
+                return found;
+            continue;
+        }
+        if (item->widget() != label)
+            continue;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            return field(grid->itemAtPosition(row, column + columns));
+        }
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            int row = 0;
+            QFormLayout::ItemRole role;
+            form->getItemPosition(i, &row, &role);
+            return role == QFormLayout::LabelRole ? field(form->itemAt(row, QFormLayout::FieldRole)) : nullptr;
+        }
+        return i + 1 < layout->count() ? field(layout->itemAt(i + 1)) : nullptr;
+    }
+    return nullptr;
 }
 
 // Every item of Menu with a text has an access key, unique in Menu; an item goes
@@ -188,6 +235,20 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
             continue;
         const QString shown = label->buddy() ? WithoutAccessKey(label->text()) : label->text();
         foreign(QStringLiteral("label"), shown);
+        // The label of a field names the key that moves to the field.
+        const QWidget* field = label->buddy();
+        if (!field) {
+            // A label followed in its layout by a field is that field's.
+            if (QLayout* layout = label->parentWidget() ? label->parentWidget()->layout() : nullptr)
+                field = FieldAfter(layout, label);
+        }
+        const auto* edit = qobject_cast<const QLineEdit*>(field);
+        const bool takesTyping
+            = field && field->isEnabled() && field->focusPolicy() != Qt::NoFocus && !(edit && edit->isReadOnly());
+        const bool hasLetter = std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); });
+        if (takesTyping && hasLetter && ShownIn(const_cast<QWidget*>(field), window)
+            && AccessKey(label->text()).isNull())
+            faults << QStringLiteral("label without access key: ") + shown;
         if (label->wordWrap())
             continue;
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
@@ -209,6 +270,11 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
                 + button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
         fits(button, shown, need, button->width());
     }
+    // Fields the program fills and the user cannot change (a symbol of one letter may
+    // be a word of some language).
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (ShownIn(field, window) && field->isReadOnly() && field->text().trimmed().size() > 1)
+            foreign(QStringLiteral("read-only field"), field->text());
     for (QGroupBox* box : window.findChildren<QGroupBox*>())
         if (ShownIn(box, window) && !box->title().isEmpty()) {
             const QString shown = WithoutAccessKey(box->title());
@@ -409,7 +475,7 @@ public:
             ASSERT_TRUE(db.isOpen()) << error.toStdString();
             TNewRecord record;
             record.GroupID = 1;
-            record.RecordName = "Meranie";
+            record.RecordName = "Kalibrácia 7";
             record.UserID = 1;
             record.Diagram = ModelText();
             recordId = int(AppendRecord(db, record, &error));
@@ -476,6 +542,7 @@ public:
                     continue;
                 seen = true;
                 watch.stop();
+                CheckOpensOver(*w, faults);
                 Look(*w, faults);
                 return;
             }
@@ -508,6 +575,29 @@ public:
         QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + file + ".png");
     }
 
+    // A dialog or tool window opens over the window that asked for it, so that the
+    // window manager keeps it in front of that window: the modal window that blocks
+    // every other (the last of the shown modal windows), else the main window.
+    void CheckOpensOver(QWidget& window, QStringList& faults)
+    {
+        if (window.windowType() == Qt::Window || !window.windowHandle())
+            return;
+        QList<QWidget*> modal;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible() && w->isModal() && w->windowHandle())
+                modal << w;
+        QWidget* asker = &Main();
+        for (QWidget* candidate : modal)
+            if (std::none_of(modal.begin(), modal.end(), [&](QWidget* other) {
+                    return other->windowHandle()->transientParent() == candidate->windowHandle();
+                }))
+                asker = candidate;
+        const QWindow* over = window.windowHandle()->transientParent();
+        if (over != asker->windowHandle())
+            faults << QStringLiteral("opens over %1, not over %2, which asked for it")
+                          .arg(over ? over->title() : QStringLiteral("no window"), asker->windowTitle());
+    }
+
     // The checks of one window, ending with Escape.
     void Look(QWidget& window, QStringList& faults)
     {
@@ -524,10 +614,24 @@ public:
         if (current)
             Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
+        // A palette stands beside the window whose texts it serves, covering none of it.
+        if (Is<TfSetSpecialCharactersVariable>(&window) || Is<TfSetSpecialCharacters>(&window)) {
+            const QWidget* served = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+            if (served && window.frameGeometry().intersects(served->frameGeometry()))
+                faults << QStringLiteral("covers %1").arg(served->windowTitle());
+        }
         CheckTexts(window, GetParam(), faults);
+        // A dialog's title stands whole in its title bar where the dialog may be as wide.
+        if (const int titled = TitleBarWidth(window.windowTitle()); qobject_cast<QDialog*>(&window)
+            && !window.windowTitle().isEmpty() && window.minimumWidth() != window.maximumWidth()
+            && !qobject_cast<QMessageBox*>(&window) && window.width() < std::min(titled, WindowRoom(&window).width()))
+            faults << QStringLiteral("title cut: %1 px for %2").arg(window.width()).arg(titled);
         // The report selection offers the outputs side by side: none of them is what
         // Enter should do unasked.
-        if (qobject_cast<QDialog*>(&window) && HasPushButtons(window) && !DefaultButton(window)
+        // A dialog with buttons has one that Enter presses, and so has a browser of stored
+        // rows, which only shows them: its Close.
+        const bool browser = Is<TfHistory1>(&window) || Is<TfValidationHistory>(&window);
+        if (qobject_cast<QDialog*>(&window) && (HasPushButtons(window) || browser) && !DefaultButton(window)
             && !Is<TfOrvekReportSelection>(&window))
             faults << QStringLiteral("no default button");
         const qsizetype asked = Shown().size();
@@ -663,6 +767,23 @@ const std::vector<WindowCase>& Windows()
         { "template window", Is<TfOrvekDB>, ByAction("ActionNewRecFromTemplateTree") },
         { "list of quantities", Is<TfListOfVariablesUnits>,
             [](EveryWindow&) { QuantityUnitList()->MaintainQuantityList(); } },
+        // The one-line editor of a new quantity, from the modal list, and its palette.
+        { "new quantity", Is<TfEditSpecialString>,
+            [](EveryWindow&) {
+                Within<TfListOfVariablesUnits>([](TfListOfVariablesUnits& list) { list.SpeedButton4->click(); });
+                QuantityUnitList()->MaintainQuantityList();
+            } },
+        { "special characters of a new quantity", Is<TfSetSpecialCharactersVariable>,
+            [](EveryWindow&) {
+                Within<TfListOfVariablesUnits>([](TfListOfVariablesUnits& list) {
+                    Within<TfEditSpecialString>([](TfEditSpecialString& line) {
+                        line.sbSpecial->click();
+                        WhileShown<TfSetSpecialCharactersVariable>();
+                    });
+                    list.SpeedButton4->click();
+                });
+                QuantityUnitList()->MaintainQuantityList();
+            } },
         { "equation dialog", Is<TfOrvek5>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()); } },
         { "quantity dialog", Is<TfOrvek9>, [](EveryWindow& t) { t.DoubleClickCell(t.Main().FRootCell()->Child(0)); } },
         { "source dialog", Is<TfOrvek6>,

@@ -21,6 +21,8 @@
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
@@ -277,6 +279,32 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
     EXPECT_TRUE(before.contains("\na\n1\n"));
     EXPECT_TRUE(after.contains("\na\n5\n")) << after.toStdString();
     EXPECT_TRUE(after.contains("\ny\n7.0\n")) << after.toStdString();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
+}
+
+// The summary of quantities opens with the editor of the first value open; one Escape
+// closes the window, as Cancel, whatever has the keyboard.
+TEST_F(MainWindowPaths, OneEscapeClosesTheSummaryOfQuantities)
+{
+    StartAsAdministrator();
+    ShowRecord(first);
+    bool editing = false, open = true;
+    WhenShown<TfTableQuantites>([&](TfTableQuantites& summary) {
+        editing = QTest::qWaitFor(
+            [&] {
+                return qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                    && summary.isAncestorOf(QApplication::focusWidget());
+            },
+            3000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        open = !QTest::qWaitFor([&] { return !summary.isVisible(); }, 1000);
+        if (open)
+            summary.reject();
+    });
+    Main().ActionSuhrnVelicin->trigger();
+    EXPECT_TRUE(editing);
+    EXPECT_FALSE(open);
     if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
         Main().Pane->ActionShowHideSummaryWindow->trigger();
 }

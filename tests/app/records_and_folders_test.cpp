@@ -15,12 +15,17 @@
 #include "engine/cell_records.h"
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_language.h"
+#include "mainwindow/ui/equation_cell_dialog.h"
 #include "platform/ui/window_placement.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
+#include "tests/support/qt_printers.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QTableWidget>
+#include <QToolBar>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -131,6 +136,97 @@ TEST_F(ProgramRecords, AnExamplePickedInTheMainWindowBecomesARecordOfItsOwnTempl
         QStringList { "Validation|" + folder });
     EXPECT_EQ(RecordNamed("Závažie 10 kg"), QStringList { TemplateRow(example) });
     EXPECT_EQ(Panel().View().Field(Panel().View().CurrentRow(), 6).toString(), "Závažie 10 kg");
+}
+
+// A record made from an example, opened as a user opens it: its equation dialog lists
+// the equation's quantities and their correlation matrix.
+TEST_F(ProgramRecords, TheEquationDialogOfARecordMadeFromAnExampleShowsItsQuantitiesAndMatrix)
+{
+    StartAsAdministrator();
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        WaitForShownTemplate(window);
+        HandOver(window, "Závažie 10 kg");
+    });
+    PanelAction("Action_S2")->trigger();
+    // The main window loads the new record once it is active again.
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().FRootCell() && Main().FRootCell()->ChildCount() > 1; }, 5000));
+    TCell* root = Main().FRootCell();
+    QStringList symbols;
+    for (int i = 0; i < root->ChildCount(); ++i)
+        symbols << root->Child(i)->FSymbol.Text;
+
+    QStringList listed, matrixTitles;
+    int matrixSize = 0;
+    WhenShown<TfOrvek5>([&](TfOrvek5& dialog) {
+        QTableWidget* grid = dialog.StringGrid_ZoznamVelicin_v_Rovnici;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            listed << (grid->item(row, 0) ? grid->item(row, 0)->text() : QString());
+        QTableWidget* matrix = dialog.StringGrid_CorrelationMatrix;
+        matrixSize = matrix->rowCount();
+        for (int column = 0; column < matrix->columnCount(); ++column)
+            matrixTitles << (matrix->horizontalHeaderItem(column) ? matrix->horizontalHeaderItem(column)->text()
+                                                                  : QString());
+        dialog.reject();
+    });
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    TDiagramView& view = *Main().Pane->Diagram;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, root); }, 5000));
+    test::DoubleClickBox(view, root);
+    EXPECT_EQ(listed, symbols);
+    EXPECT_EQ(matrixSize, symbols.size());
+    EXPECT_EQ(matrixTitles, symbols);
+}
+
+// The tools of Window's tool bars that can be used (actions and drop-down buttons), by
+// name.
+QStringList EnabledTools(QWidget& window)
+{
+    QStringList enabled;
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (bar->window() != &window || !bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            QWidget* shown = bar->widgetForAction(action);
+            if (action->isSeparator() || !action->isVisible() || !shown || !shown->isEnabled())
+                continue;
+            enabled << (action->objectName().isEmpty() ? shown->objectName() : action->objectName());
+        }
+    }
+    return enabled;
+}
+
+// While nobody is logged in (at the first log-in, and after a log-out with a record
+// shown) the main window's tool bars offer nothing, as its menus do not.
+TEST_F(ProgramRecords, WithNobodyLoggedInTheToolBarsOfferNothing)
+{
+    QStringList atLogIn = { "not asked" };
+    WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& dialog) {
+        atLogIn = EnabledTools(Main());
+        dialog.ComboBox1->setCurrentText("admin");
+        dialog.Password->setText("orvek");
+        dialog.OKBtn->click();
+    });
+    AnswerNewPassword("orvek", "heslo1");
+    DialogScript::Instance().AnswerMessage(mrOk); // the password has been changed
+    ShowAndWaitForLogin();
+    ASSERT_EQ(CurrentUserID, 1);
+    EXPECT_EQ(atLogIn.join(QStringLiteral(", ")).toStdString(), "");
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        WaitForShownTemplate(window);
+        HandOver(window, "Závažie 10 kg");
+    });
+    PanelAction("Action_S2")->trigger();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().FRootCell() && Main().FRootCell()->ChildCount() > 1; }, 5000));
+    ASSERT_TRUE(EnabledTools(Main()).contains("ActionSuhrnVelicin"));
+
+    DialogScript::Instance().AnswerMessage(mrYes); // log out the current user?
+    Main().findChild<QAction*>("aOdhlasenieUzivatela")->trigger();
+    ASSERT_EQ(CurrentUserID, 0);
+    QTest::qWait(300); // the main window's timer runs meanwhile
+    EXPECT_EQ(EnabledTools(Main()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 TEST_F(ProgramRecords, TheTemplateWindowsValidationSubmenuImportsAnExample)

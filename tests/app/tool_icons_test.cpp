@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMap>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -29,9 +30,14 @@ QMap<QString, QString> ToolBarPictures(QWidget& window)
         if (bar->window() != &window)
             continue;
         QList<QAction*> actions = bar->actions();
-        for (QToolButton* button : bar->findChildren<QToolButton*>())
+        // A drop-down button becomes the item of its menu last run: each item needs the
+        // picture the button then shows.
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
             if (button->defaultAction())
                 actions.append(button->defaultAction());
+            if (button->menu())
+                actions.append(button->menu()->actions());
+        }
         for (QAction* action : actions) {
             if (action->isSeparator() || action->objectName().isEmpty())
                 continue;

@@ -5,6 +5,7 @@
 #include "database/query_rows_model.h"
 #include "database/ui/administrator_window.h"
 #include "database/ui/history_window.h"
+#include "database/ui/info_user_dialog.h"
 #include "database/ui/login_records_window.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
@@ -46,6 +47,7 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
     EXPECT_EQ(CurrentUserRights, 3);
     EXPECT_TRUE(Main().RecordPanel->View().RecordViewOpen);
     EXPECT_EQ(Main().StatusPanels[0]->text(), GetString(640) + " Eva Nová");
+    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(649) + " Eva Nová");
     EXPECT_FALSE(Main().menuAdministrator->menuAction()->isVisible());
     EXPECT_TRUE(InMenuBar(logOut));
 
@@ -95,6 +97,55 @@ TEST_F(ProgramTest, AGroupUserChangesTheOwnPasswordAndLogsOut)
     AnswerLogin("eva", "xyz789");
     Action("aLogInNewUser")->trigger();
     EXPECT_EQ(CurrentUserID, eva);
+}
+
+// The users window and the login records of a program started in Slovak: every row names
+// its user (the administrator without a name of his own as the main administrator), the
+// group column names each user's group, and the rights show in the program's language.
+TEST_F(ProgramTest, TheUserListsNameEveryUserTheirGroupAndRightsInTheProgramsLanguage)
+{
+    Stop();
+    QDir(DatabaseDir).removeRecursively();
+    LanguageID = 1;
+    Start();
+    StartAsAdministrator();
+    const int eva = AddUser("eva", "abc123");
+    const QString administrator = GetString(439);
+    ASSERT_EQ(administrator, QStringLiteral("Hlavný administrátor"));
+    const auto row = [](QAbstractItemView* grid, int r) {
+        QStringList texts;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            texts << grid->model()->index(r, column).data().toString();
+        return texts;
+    };
+    QStringList adminRow, evaRow;
+    QString evaRights;
+    WhenShown<TfAdministrator>([&](TfAdministrator& users) {
+        ASSERT_EQ(users.Users.size(), 2);
+        adminRow = row(users.DBGrid1, users.Users[0].ID == 1 ? 0 : 1);
+        const int evaAt = users.Users[0].ID == eva ? 0 : 1;
+        evaRow = row(users.DBGrid1, evaAt);
+        users.DBGrid1->selectRow(evaAt);
+        WhenShown<TfInfoUser>([&](TfInfoUser& card) {
+            evaRights = card.Edit_UserRights->text();
+            card.reject();
+        });
+        users.Button_Zmenit->click();
+        users.Button_OK->click();
+    });
+    Action("aZoznamUzivatelov")->trigger();
+    EXPECT_EQ(adminRow, (QStringList { GetString(1119), administrator, QString() }));
+    EXPECT_EQ(evaRow, (QStringList { GetString(838), "Nová", "Eva" }));
+    EXPECT_EQ(evaRights, QStringLiteral("Používateľ skupiny"));
+
+    QStringList loginAdminRow;
+    WhenShown<TfEvidenciaPrihlasovania>([&](TfEvidenciaPrihlasovania& logins) {
+        loginAdminRow = row(logins.DBGrid1, 0);
+        logins.Button_Close->click();
+    });
+    Action("aEvidenciaPrihlasovania")->trigger();
+    EXPECT_EQ(loginAdminRow, (QStringList { administrator, QString() }));
+    LanguageID = 0;
 }
 
 // The change history of a user, of a login date and of everybody, each in the history

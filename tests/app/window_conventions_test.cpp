@@ -29,6 +29,7 @@
 #include "platform/desktop.h"
 #include "platform/regional_locale.h"
 #include "platform/sql_database.h"
+#include "platform/ui/access_keys.h"
 #include "platform/ui/window_placement.h"
 #include "sources/ui/source_dialog_chart_detail.h"
 #include "tests/app/program_fixture.h"
@@ -193,6 +194,13 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
             EXPECT_FALSE(extension->isVisible()) << bar->objectName().toStdString() << " " << language;
     }
 
+    // The record list shows its column titles whole at their starting widths.
+    QHeaderView* recordTitles = Main().RecordPanel->DBGrid_Tree->horizontalHeader();
+    ASSERT_GT(recordTitles->count(), 0);
+    for (int section = 0; section < recordTitles->count(); ++section)
+        EXPECT_GE(recordTitles->sectionSize(section), recordTitles->sectionSizeHint(section))
+            << recordTitles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
+
     // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
     WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
@@ -249,6 +257,31 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
     }
 }
 
+// The language chosen in the settings re-captions them at once, and the labels of their
+// fields keep access keys in the new language.
+TEST_F(ProgramTest, TheSettingsLabelsKeepTheirAccessKeysAcrossALanguageSwitch)
+{
+    StartAsAdministrator();
+    ASSERT_EQ(LanguageID, 0);
+    bool shown = false;
+    QStringList keyed, unkeyed;
+    WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
+        shown = true;
+        dialog.RadioButton_SlovenskaVerzia->click();
+        QTest::qWait(50);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() && !label->text().isEmpty())
+                (AccessKey(label->text()).isNull() ? unkeyed : keyed) << label->text();
+        dialog.reject();
+    });
+    Main().ActionZobrazitVlastnostiBuniek->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 10000));
+    EXPECT_EQ(LanguageID, 1);
+    EXPECT_FALSE(keyed.isEmpty());
+    EXPECT_EQ(unkeyed.join(QStringLiteral(" | ")).toStdString(), "");
+    SwitchProgramLanguage(0);
+}
+
 TEST_P(WindowConventionsTest, QtsTextsAndCalendarsSpeakTheProgramsLanguageWhileNumbersKeepTheirSettings)
 {
     StartInLanguage();
@@ -257,6 +290,13 @@ TEST_P(WindowConventionsTest, QtsTextsAndCalendarsSpeakTheProgramsLanguageWhileN
     QDateEdit date;
     date.setDate(QDate(2026, 12, 11));
     EXPECT_EQ(date.locale().monthName(12), QLocale(expected[GetParam()]).monthName(12));
+    // The print dialog's texts come from Qt's catalogue of the language, where it has
+    // them (the Slovak one lacks the properties dialog's).
+    const auto qt = [](const char* context, const char* source) {
+        return QCoreApplication::translate(context, source) != QLatin1String(source);
+    };
+    EXPECT_EQ(qt("QPrintSettingsOutput", "Copies"), GetParam() != 0);
+    EXPECT_EQ(qt("QPrintPropertiesDialog", "Job Options"), GetParam() == 2);
     // The number settings are those the program found at start (the tests' C locale).
     EXPECT_EQ(RegionalLocale().decimalPoint(), QStringLiteral("."));
     InitDecimalSeparators();
@@ -347,12 +387,39 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
 {
     StartInLanguage();
     ShowRecord();
+    // The summary is a tool window of the main window, never above a dialog opened
+    // later, and it has the keyboard once shown.
     Main().Pane->ActionShowHideSummaryWindow->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc && fSummaryDesc->isVisible(); }, 5000));
-    fSummaryDesc->activateWindow();
+    EXPECT_EQ(fSummaryDesc->windowType(), Qt::Tool);
+    EXPECT_FALSE(fSummaryDesc->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(fSummaryDesc->parentWidget(), &Main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(fSummaryDesc));
     PressKey(*fSummaryDesc, Qt::Key_Escape);
     EXPECT_FALSE(fSummaryDesc->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Pane->ActionShowHideSummaryWindow->isChecked(); }, 5000));
+
+    // Shown from the modal template window, it belongs to that window and takes keys there.
+    ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
+                  "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'y', 'y = a + b', ?, '0')",
+        { ModelText() });
+    bool fromTemplates = false;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& templates) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return templates.Pane->ActionShowHideSummaryWindow->isEnabled(); }, 5000));
+        templates.Pane->ActionShowHideSummaryWindow->trigger();
+        fromTemplates = fSummaryDesc->isVisible() && fSummaryDesc->parentWidget() == &templates
+            && QTest::qWaitForWindowActive(fSummaryDesc);
+        templates.MenuExit->trigger();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_TRUE(fromTemplates);
+    EXPECT_FALSE(fSummaryDesc->isVisible());
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Main().Pane->ActionShowHideSummaryWindow->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc->isVisible(); }, 5000));
+    EXPECT_EQ(fSummaryDesc->parentWidget(), &Main());
+    fSummaryDesc->hide();
 
     const DesktopOpener previous = SetDesktopOpener([](const QUrl&) { return false; });
     DialogScript::Instance().AnswerMessage(mrOk);

@@ -113,6 +113,36 @@ TEST_F(ShippedModels, EachShippedFileHoldsItsPlainText)
     }
 }
 
+// Every equation of a shipped model carries its correlation matrix, one row and column
+// per input, as the program writes it: a record made from the model shows its inputs
+// and their matrix in the equation dialog without an analysis first.
+TEST_F(ShippedModels, EveryEquationCarriesTheMatrixOfItsInputs)
+{
+    for (const QString& name : PlainModels()) {
+        SCOPED_TRACE(name.toStdString());
+        auto root = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+        QString error;
+        ASSERT_TRUE(LoadModelFile(*root, Shipped(name), &error)) << error.toStdString();
+        std::vector<const TCell*> equations { root.get() };
+        for (size_t i = 0; i < equations.size(); ++i) {
+            const TCell& equation = *equations[i];
+            int inputs = 0;
+            for (int c = 0; c < equation.ChildCount(); ++c) {
+                const TCell* child = equation.Child(c);
+                if (child->FCellType != kUncertaintyCell)
+                    ++inputs;
+                if (child->FCellType == kEquationCell)
+                    equations.push_back(child);
+            }
+            QStringList rows = equation.FCorrelationMatrix.Text.split(QLatin1Char('@'));
+            ASSERT_EQ(rows.takeLast(), QString());
+            ASSERT_EQ(rows.size(), inputs) << equation.FCellName.Text.toStdString();
+            for (const QString& row : rows)
+                EXPECT_EQ(row.count(QLatin1Char('#')), inputs - 1);
+        }
+    }
+}
+
 // Published results, compared at the digits the publication prints: the value and U
 // formatted together with two significant digits of U, u with the digits printed.
 struct PublishedResult {

@@ -18,10 +18,10 @@ public:
 
     bool IsVisible() override { return Visible; }
     void Hide() override { Visible = false; }
-    void ShowStayOnTop() override
+    void ShowAsToolOf(QObject* owner) override
     {
         Visible = true;
-        StayOnTop = true;
+        Owner = owner;
     }
     void ShowCellSummary(TCell* cell) override
     {
@@ -31,7 +31,7 @@ public:
     }
 
     bool Visible = false;
-    bool StayOnTop = false;
+    QObject* Owner = nullptr;
     TCell* LastCell = nullptr;
     int Summaries = 0;
 

@@ -100,7 +100,7 @@ protected:
 TEST_F(SummaryWindows, ResultSummaryShowsTheFieldsTheCellHas)
 {
     TfSummaryDesc window;
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint); // a tool window of its owner only
     EXPECT_EQ((window.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
 
     TCell* full = NewCell(kEquationCell, "Result cell", "y", "10.01234");

@@ -161,6 +161,25 @@ TEST_F(WindowPlacement, AToolWindowOpensBesideTheWindowItServes)
     EXPECT_TRUE(area.contains(tool.frameGeometry()));
 }
 
+// A palette shown as its dialog shows: neither window is framed yet, and a window
+// manager then draws a title bar and borders around each. The palette's place leaves
+// room for both frames (a title bar of up to 32 pixels, borders of up to 8).
+TEST_F(WindowPlacement, AToolWindowLeavesRoomForFramesNotYetDrawn)
+{
+    const QMargins frame(8, 32, 8, 8);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog owner;
+    owner.resize(285, 100);
+    owner.move(area.center() - QPoint(140, 200));
+    QDialog tool(&owner, Qt::Tool);
+    tool.resize(361, 105);
+    PlaceBeside(&tool, &owner);
+    const QRect ownerFramed = owner.geometry().marginsAdded(frame);
+    const QRect toolFramed = tool.geometry().marginsAdded(frame);
+    EXPECT_FALSE(toolFramed.intersects(ownerFramed)) << toolFramed.y() << " below " << ownerFramed.bottom();
+    EXPECT_TRUE(area.contains(toolFramed));
+}
+
 TEST_F(WindowPlacement, ADialogOpenedFromAnotherWindowBelongsToItWhileOpenAndGoesBackAfter)
 {
     QDialog main, opener;
@@ -178,6 +197,27 @@ TEST_F(WindowPlacement, ADialogOpenedFromAnotherWindowBelongsToItWhileOpenAndGoe
     }
     temporary.reset();
     EXPECT_EQ(kept.parentWidget(), &main);
+}
+
+// Opened from a window that the dialog itself holds, directly or through another
+// window, the dialog stays where it is: becoming a window of its own window would make
+// a parent chain without an end.
+TEST_F(WindowPlacement, ADialogOpenedFromAWindowItHoldsStaysWhereItIs)
+{
+    QDialog main;
+    QDialog kept(&main);
+    QDialog child(&kept);
+    QDialog grandchild(&child);
+    for (QWidget* opener :
+        { static_cast<QWidget*>(&kept), static_cast<QWidget*>(&child), static_cast<QWidget*>(&grandchild) }) {
+        {
+            const OpenedFrom opened(&kept, opener);
+            EXPECT_EQ(kept.parentWidget(), &main);
+        }
+        EXPECT_EQ(kept.parentWidget(), &main);
+        EXPECT_EQ(grandchild.window(), &grandchild);
+        EXPECT_FALSE(grandchild.isAncestorOf(&kept));
+    }
 }
 
 // The one-line prompt is as narrow as its field; its title (the name of a new folder,
