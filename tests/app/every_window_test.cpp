@@ -820,6 +820,8 @@ const std::vector<WindowCase>& Windows()
 
 TEST_P(EveryWindow, EachWindowFitsShowsItsLanguageWholeAndClosesWithEscape)
 {
+    if (const QString why = test::WhyNotTheProgramsScreen(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     StartInLanguage();
     Shot(QStringLiteral("main window"));
     QStringList faults;
