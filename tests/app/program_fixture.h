@@ -11,11 +11,11 @@
 #include "database/ui/password_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "platform/sql_database.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/qt_warnings.h"
 #include "tests/support/sql_helpers.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QAction>
 #include <QApplication>

@@ -30,10 +30,12 @@
 #include "tests/support/server_database.h"
 
 #include <QBuffer>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace orvek;
 using orvek::test::DialogScript;

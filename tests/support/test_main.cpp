@@ -1,3 +1,4 @@
+#include "tests/support/dialog_polls.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
@@ -106,6 +107,13 @@ class ResetDialogScript : public ::testing::EmptyTestEventListener {
     {
         DialogScript::Instance().Reset();
         SetDialogHandler(&DialogScript::Instance());
+    }
+    // A dialog a test waited for that never came fails that test.
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const QStringList waiting = EndDialogPolls();
+        if (!waiting.isEmpty())
+            ADD_FAILURE() << "the test ended while waiting for " << waiting.join(", ").toStdString();
     }
 };
 
