@@ -55,13 +55,19 @@ protected:
         CommonDone();
     }
 
-    // Composes the program and shows its main window, as `main` does.
-    void Start()
+    // The options of a program test: the script answers the dialogs, no splash, the
+    // string table as the build made it, an empty command line.
+    static TOrvekProgram::Options TestOptions()
     {
         TOrvekProgram::Options options;
         options.Dialogs = &DialogScript::Instance();
         options.ShowSplash = false;
         options.ImportStrings = false;
+        return options;
+    }
+    // Composes the program, as `main` does.
+    void Start(const TOrvekProgram::Options& options = TestOptions())
+    {
         program = std::make_unique<TOrvekProgram>(options);
     }
     // Ends the program as closing the main window does, without the questions of the

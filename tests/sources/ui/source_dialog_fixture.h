@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "engine/cell.h"
 #include "sources/ui/source_dialog.h"
+#include "sources/ui/source_dialog_chart_view.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
@@ -36,6 +37,8 @@ protected:
         EditMode = 2;
         SignificantDigits = 2;
         EvaluateTreeHook = nullptr;
+        // The tables of chart points tell their refusals as the program has them told.
+        TF1Book::SetRefusalHandler(&ShowTableRefusal);
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
         quantity = root->AddChild(CellInfo(kQuantityCell, "x", "50"));
         quantity->FValue.Text = QStringLiteral("50");
@@ -45,6 +48,7 @@ protected:
         dialog.reset();
         root.reset();
         EditMode = 0;
+        TF1Book::SetRefusalHandler({});
     }
 
     // A source of the quantity holding Rec, and the dialog opened on it.
