@@ -21,9 +21,9 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -368,7 +368,7 @@ bool IsEquation(const TCell& c)
 struct ModelEdit {
     const char* name;
     std::function<bool(TCell& root, size_t n)> apply;
-    std::function<void()> undoSetting = [] { };
+    std::function<void()> undoSetting = [] {};
 };
 
 const std::vector<ModelEdit>& ModelEdits()
@@ -532,23 +532,37 @@ void ExpectEditsKeepTheTexts(const std::function<std::unique_ptr<TCell>()>& buil
     }
 }
 
-TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
-{
+// The generated models, in groups that are tests of their own so that none runs long
+// (the sanitizer build runs every test several times slower). Under the sanitizer a
+// fifth of the models goes through the same paths; the normal build takes them all.
+class EditedModels : public EvaluationRoutes, public ::testing::WithParamInterface<unsigned> {
+protected:
+    static constexpr unsigned kGroups = 4;
 #ifdef __SANITIZE_ADDRESS__
-    // Under the sanitizer a fifth of the generated models goes through the same paths
-    // in a bearable time; the normal build takes them all.
-    constexpr unsigned kSeeds = 12;
+    static constexpr unsigned kSeeds = 12;
 #else
-    constexpr unsigned kSeeds = 60;
+    static constexpr unsigned kSeeds = 60;
 #endif
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+};
+
+TEST_P(EditedModels, KeepTheTextsOfAFreshCalculation)
+{
+    for (unsigned seed = 1 + GetParam(); seed <= kSeeds; seed += kGroups) {
         DerivativeMode = quint8(seed % 2);
         ExpectEditsKeepTheTexts([seed] { return ModelGenerator(seed).Build(); }, "seed " + std::to_string(seed));
         if (HasFailure())
             return;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedGroups, EditedModels, ::testing::Range(0u, 4u));
+
+TEST_F(EvaluationRoutes, EditsOfTheStoredModelsKeepTheTextsOfAFreshCalculation)
+{
     const QDir folder(QStringLiteral(ORVEK_TEST_DATA_DIR "/models"));
-    for (const QString& name : folder.entryList({ "*.txt" }, QDir::Files, QDir::Name)) {
+    const QStringList names = folder.entryList({ "*.txt" }, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
         ExpectEditsKeepTheTexts(
             [&] {
                 auto root = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
@@ -584,9 +598,8 @@ TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
         QStringList out;
         for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
             out << QStringList { s.Cell->FCellName.Text, s.CellName, s.Uncertainty, s.DegreesOfFreedom, s.UnitText,
-                       s.DistributionText, QString::number(s.DistributionFlag),
-                       QString::number(s.UncertaintyValue, 'g', 17), QString::number(s.Sensitivity, 'g', 17),
-                       QString::number(s.Contribution, 'g', 17) }
+                s.DistributionText, QString::number(s.DistributionFlag), QString::number(s.UncertaintyValue, 'g', 17),
+                QString::number(s.Sensitivity, 'g', 17), QString::number(s.Contribution, 'g', 17) }
                        .join(QLatin1Char('|'));
         return out;
     };
@@ -738,8 +751,8 @@ TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
     std::mt19937_64 random(3917);
     std::vector<long double> numbers;
     for (int i = 0; i < 40000; ++i) {
-        const long double x = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L,
-            int(random() % 2200) - 1100);
+        const long double x
+            = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L, int(random() % 2200) - 1100);
         numbers.push_back(i % 2 ? x : -x);
     }
     const unsigned long long low = (1ULL << 53) / 25 + 1, high = (1ULL << 54) / 25;
