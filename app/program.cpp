@@ -25,7 +25,6 @@
 #include "database/ui/table_control_window.h"
 #include "database/ui/template_window.h"
 #include "mainwindow/cell_tool_windows.h"
-#include "mainwindow/main_change_history.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/cell_tool_provider.h"
 #include "mainwindow/ui/directory_select.h"
@@ -217,8 +216,8 @@ void TOrvekProgram::MakeWindows()
         [](TCellToolWindow* w) { MainCellToolWindow = w; }, Keep(std::make_unique<TWindowCellTools<TfOrvek1>>(*main)));
 
     // A click or double click on a cell box: the cell commands and the cell dialogs,
-    // writing history through the main window, which then writes no second row.
-    auto* cellTools = Keep(std::make_unique<CellToolProvider>(&main->ChangeHistory()));
+    // whose history rows the store of the changed diagram writes.
+    auto* cellTools = Keep(std::make_unique<CellToolProvider>());
     cellTools->Dialogs().MakeSourceDialog = MakeSourceDialogAdapter;
     cellTools->Dialogs().MakeEquationDialog = [] { return std::make_unique<TfOrvek5>(QApplication::activeWindow()); };
     cellTools->Dialogs().MakeQuantityDialog = [] { return std::make_unique<TfOrvek9>(QApplication::activeWindow()); };

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 namespace orvek {
 
@@ -267,6 +268,9 @@ struct TNewEquationDialogData {
     quint8 Coverage = 0;
     QString CoverageFactor, Equation, CorrelationMatrix;
     QList<QuantityRow> Rows;
+    // Asked at OK with the fields as typed: why they cannot make a template (the reason
+    // is shown and the dialog stays open with them), or empty.
+    std::function<QString(const TNewEquationDialogData& typed)> Refusal;
 };
 
 // The equation-cell dialog (TfOrvek5) as the template window uses it for a new template.
@@ -322,7 +326,7 @@ public:
     // quantity name and its unit (empty when the quantity has none).
     virtual bool PickQuantity(QString& quantityName, QString& unit) = 0;
     // Opens the list for maintaining the catalogue, without its Cancel button.
-    virtual void MaintainQuantityList() {}
+    virtual void MaintainQuantityList() { }
 };
 
 // Null until the list exists: the dialogs' pick-from-list buttons are then disabled.

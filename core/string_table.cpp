@@ -655,14 +655,16 @@ bool ImportStringTable(const QString& sourcePath, const QString& folder, QString
             // Each statement is prepared once and run per row.
             QSqlQuery insertText(db), insertSource(db);
             QSqlQuery updateColumn[4] = { QSqlQuery(db), QSqlQuery(db), QSqlQuery(db), QSqlQuery(db) };
-            bool prepared
-                = insertText.prepare(QStringLiteral("INSERT OR REPLACE INTO Strings (ID, StringID, English, Slovak, "
-                                                    "Czech) VALUES (?, ?, ?, ?, ?)"))
-                && insertSource.prepare(QStringLiteral("INSERT OR REPLACE INTO StringsSource (ID, StringID, English, "
-                                                       "Slovak, Czech) VALUES (?, ?, ?, ?, ?)"));
+            bool prepared = PrepareQuery(insertText,
+                                QStringLiteral("INSERT OR REPLACE INTO Strings (ID, StringID, English, Slovak, "
+                                               "Czech) VALUES (?, ?, ?, ?, ?)"))
+                && PrepareQuery(insertSource,
+                    QStringLiteral("INSERT OR REPLACE INTO StringsSource (ID, StringID, English, "
+                                   "Slovak, Czech) VALUES (?, ?, ?, ?, ?)"));
             for (int k = 0; k < 4 && prepared; ++k)
-                prepared = updateColumn[k].prepare(QStringLiteral("UPDATE Strings SET %1 = ? WHERE ID = ?")
-                                                       .arg(QuoteName(QString::fromLatin1(kTextColumns[k]))));
+                prepared = PrepareQuery(updateColumn[k],
+                    QStringLiteral("UPDATE Strings SET %1 = ? WHERE ID = ?")
+                        .arg(QuoteName(QString::fromLatin1(kTextColumns[k]))));
             if (!prepared) {
                 *workError = QStringLiteral("The string table's statements cannot be prepared");
                 return false;

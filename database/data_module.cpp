@@ -9,6 +9,7 @@
 #include "database/bde_util.h"
 #include "database/chart_factors.h"
 #include "database/diagram_row_counters.h"
+#include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/server_faults.h"
 #include "platform/db_session.h"
@@ -241,7 +242,9 @@ bool TDataModule1::OpenTablesSteps(QString* error)
             },
             error))
         return false;
-    // 2. The declared sizes of the user fields.
+    // 2. The declared sizes of the user fields (and of every text column, read again
+    // when first needed).
+    ForgetFieldSizes();
     if (!session_->MayOpenTable(db, QStringLiteral("Administration"))) {
         SetError(error, QStringLiteral("The password of table Administration is not known"));
         return false;

@@ -156,6 +156,18 @@ public:
     // taken (emptied) at once; the row is inserted when the returned step runs, or, given
     // to StoreDiagramText, by the store's own statement on a server.
     TStoreRowInsert TakeHistoryStep();
+    // The history row of a change made to the shown diagram and not stored yet (a cell
+    // dialog's OK, the summary of quantities): taken as TakeHistoryStep takes it and
+    // kept for the store of that diagram, the record's or the template's by
+    // CurrentDiagramKind. The store writes the kept rows in its own transaction;
+    // a store that fails, or a diagram left without a store, drops them, so that the
+    // history never tells of a change the diagram does not hold.
+    void KeepHistory();
+    // The kept rows of records (Templates False) or of templates, handed to their store
+    // and no longer kept; empty when none.
+    TStoreRowInsert TakeKeptHistory(bool templates);
+    void DropKeptHistory(bool templates) { TakeKeptHistory(templates); }
+    bool HasKeptHistory(bool templates) const { return !keptHistory_[templates ? 1 : 0].IsEmpty(); }
     bool WriteValidationHistory(const QString& resultStr, const QString& resultMemo, QString* error = nullptr);
 
     // Backups and restore.
@@ -186,6 +198,7 @@ private:
     void FailStart(const QString& reason);
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
+    TStoreRowInsert keptHistory_[2];
     QString lockError_;
 };
 

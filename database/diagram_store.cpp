@@ -1,5 +1,6 @@
 #include "database/diagram_store.h"
 
+#include "core/string_table.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -9,6 +10,8 @@
 namespace orvek {
 
 namespace {
+
+constexpr int kDiagramHoldsNulText = 24704;
 
 // The conditional update of a store: the row is written only when it is free or locked
 // by UserID and, with ExpectedCounter >= 0, unchanged since it was loaded.
@@ -54,8 +57,17 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
         + QStringLiteral(" RETURNING ChangeCounter)");
     QVariantList values = StoreUpdateValues(id, text, userId, expectedCounter);
     if (alsoStored) {
-        sql += QStringLiteral(", inserted_row AS (") + alsoStored->Head() + QStringLiteral("SELECT ")
-            + alsoStored->Select + QStringLiteral(" FROM stored_row)");
+        // One insert per row, each reading the one before it: the rows are inserted in
+        // their order, and each takes its values in the types of its columns (a union
+        // of the rows would make them texts).
+        QString previous = QStringLiteral("stored_row");
+        for (int row = 0; row < alsoStored->RowCount; ++row) {
+            const QString inserted = QStringLiteral("inserted_row_%1").arg(row);
+            sql += QStringLiteral(", ") + inserted + QStringLiteral(" AS (") + alsoStored->Head()
+                + QStringLiteral("SELECT ") + alsoStored->Select + QStringLiteral(" FROM ") + previous
+                + QStringLiteral(" RETURNING 1)");
+            previous = inserted;
+        }
         values += alsoStored->Values;
     }
     sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID FROM ") + QuoteName(table)
@@ -86,15 +98,39 @@ QString TStoreRowInsert::Head() const
         + QStringLiteral(") ");
 }
 
+void TStoreRowInsert::Append(const TStoreRowInsert& other)
+{
+    if (other.IsEmpty())
+        return;
+    if (IsEmpty()) {
+        *this = other;
+        return;
+    }
+    Values += other.Values;
+    RowCount += other.RowCount;
+}
+
 bool TStoreRowInsert::operator()(QSqlDatabase& db, QString* error) const
 {
+    if (IsEmpty())
+        return true;
+    QStringList rows;
+    for (int row = 0; row < RowCount; ++row)
+        rows << QStringLiteral("(") + Select + QStringLiteral(")");
     QSqlQuery query(db);
-    return ExecBound(query, Head() + QStringLiteral("VALUES (") + Select + QStringLiteral(")"), Values, error);
+    return ExecBound(query, Head() + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")), Values, error);
 }
 
 TStoreResult StoreDiagramText(QSqlDatabase& db, const QString& table, qint64 id, const QString& text, int userId,
     qint64 expectedCounter, const std::function<bool(QSqlDatabase& db, QString* error)>& alsoStored)
 {
+    // A server cannot keep the character NUL: it is refused on every engine, in the
+    // user's language, before anything is sent.
+    if (text.contains(QChar(0))) {
+        TStoreResult refused;
+        refused.Error = GetString(kDiagramHoldsNulText);
+        return refused;
+    }
     const TStoreRowInsert* rowInsert = alsoStored ? alsoStored.target<TStoreRowInsert>() : nullptr;
     if (IsPostgres(db) && (!alsoStored || rowInsert))
         return StoreOnServer(db, table, id, text, userId, expectedCounter, rowInsert);

@@ -30,17 +30,23 @@ struct TStoreResult {
     QString Error;
 };
 
-// A row written together with a stored diagram (its history row): the columns Columns
-// (plain names of the program's schema) of Table take the select list Select, whose
-// "?" take Values in order. As a step of a store it runs as INSERT INTO Table (Columns)
-// VALUES (Select); a store on a server puts it into the store's own statement instead
-// (see StoreDiagramText).
+// Rows written together with a stored diagram (its history rows): the columns Columns
+// (plain names of the program's schema) of Table take the select list Select, once per
+// row, its "?" taking the row's values; Values holds those of every row in order. As a
+// step of a store it runs as INSERT INTO Table (Columns) VALUES (Select), ...; a store
+// on a server puts it into the store's own statement instead (see StoreDiagramText).
+// With no row it writes nothing.
 struct TStoreRowInsert {
     QString Table;
     QStringList Columns;
     QString Select;
     QVariantList Values;
+    int RowCount = 0;
 
+    bool IsEmpty() const { return RowCount <= 0 || Table.isEmpty(); }
+    // The rows of Other after these; Other has the table, columns and select list of
+    // these, or these are empty.
+    void Append(const TStoreRowInsert& other);
     // "INSERT INTO Table (Columns) ", what both forms of the insert begin with.
     QString Head() const;
     bool operator()(QSqlDatabase& db, QString* error) const;
@@ -50,7 +56,8 @@ struct TStoreRowInsert {
 // that changes the row only when it is free or locked by UserID and, with
 // ExpectedCounter >= 0, its ChangeCounter still equals ExpectedCounter. Nothing else
 // is written, and another user's lock is never touched. On a refusal the row is read
-// again in the same transaction to tell why.
+// again in the same transaction to tell why. A text holding NUL is refused before
+// anything is sent (Failed, with text 24704 as the error), on every engine.
 // AlsoStored, when given, runs in the same transaction after the row was written (the
 // record's history row): when it fails, nothing is written and the store fails.
 // On a server the store, and an AlsoStored that is a TStoreRowInsert, is one statement

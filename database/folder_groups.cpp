@@ -3,6 +3,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
+#include "database/field_limits.h"
 #include "platform/sql_database.h"
 
 #include <QHash>
@@ -20,14 +21,19 @@ void SetReason(QString* reason, const QString& text)
         *reason = text;
 }
 
-// The name as it is stored, or empty with Reason when it cannot be.
-QString CheckedGroupName(const QString& name, QString* reason)
+// The name as it is stored, or empty with Reason when it cannot be: the size is the
+// one MeasureNameList.Description declares in Db.
+QString CheckedGroupName(QSqlDatabase& db, const QString& name, QString* reason)
 {
     const QString trimmed = name.trimmed();
+    const int declared = FieldSize(db, QStringLiteral("MeasureNameList"), QStringLiteral("Description"));
+    const int size = declared > 0 ? declared : kGroupNameSize;
     if (trimmed.isEmpty())
         SetReason(reason, GetString(21700));
-    else if (trimmed.size() > kGroupNameSize)
-        SetReason(reason, GetString(21701, { kGroupNameSize }));
+    else if (trimmed.size() > size)
+        SetReason(reason, GetString(21701, { size }));
+    else if (const QString nul = NulTextProblem(trimmed, FieldLabelName(GetString(833))); !nul.isEmpty())
+        SetReason(reason, nul);
     else
         return trimmed;
     return QString();
@@ -79,10 +85,17 @@ QString GroupFolderColumn(int groupId)
     return QStringLiteral("IDDB%1").arg(groupId);
 }
 
+QString GroupNameProblem(QSqlDatabase& db, const QString& name)
+{
+    QString reason;
+    CheckedGroupName(db, name, &reason);
+    return reason;
+}
+
 bool CreateFolderGroup(QSqlDatabase& db, const QString& name, int& newId, QString* reason)
 {
     newId = 0;
-    const QString description = CheckedGroupName(name, reason);
+    const QString description = CheckedGroupName(db, name, reason);
     if (description.isEmpty())
         return false;
     int id = 0;
@@ -192,7 +205,7 @@ bool DeleteFolderGroup(QSqlDatabase& db, int groupId, QString* reason)
 
 bool RenameFolderGroup(QSqlDatabase& db, int groupId, const QString& name, QString* reason)
 {
-    const QString description = CheckedGroupName(name, reason);
+    const QString description = CheckedGroupName(db, name, reason);
     if (description.isEmpty())
         return false;
     QString error;

@@ -17,8 +17,13 @@ QString RecordFolderTable(int groupId); // "MeasureID<n>"
 QString TemplateFolderTable(int groupId); // "TemplateID<n>"
 QString GroupFolderColumn(int groupId); // "IDDB<n>"
 
-// Longest group name MeasureNameList.Description holds.
+// Longest group name MeasureNameList.Description holds where the database declares no
+// size (the size it declares goes first).
 inline constexpr int kGroupNameSize = 100;
+
+// Why Name (trimmed) cannot name a group: empty (21700), longer than the size
+// MeasureNameList.Description declares (21701) or holding NUL (24701); empty when it can.
+QString GroupNameProblem(QSqlDatabase& db, const QString& name);
 
 // Adds a group named Name (trimmed): its MeasureNameList row (NewID is the ID the
 // insert gave), its two folder tables with "0" (text 832) and "1" (text 878), the

@@ -173,6 +173,7 @@ TStoreRowInsert TDataModule1::TakeHistoryStep()
     const QDateTime now = Now();
     TStoreRowInsert row;
     row.Table = CurrentDiagramKind ? QStringLiteral("HistoryTemplate") : QStringLiteral("History");
+    row.RowCount = 1;
     row.Columns = QStringList { QStringLiteral("GroupID"), QStringLiteral("PracovnikID"), QStringLiteral("LoginID"),
         QStringLiteral("DiagramID"), QStringLiteral("Datum"), QStringLiteral("Cas"), QStringLiteral("OriginalValues"),
         QStringLiteral("NewValues"), QStringLiteral("PracovnikMeno"), QStringLiteral("DiagramName") };
@@ -185,6 +186,20 @@ TStoreRowInsert TDataModule1::TakeHistoryStep()
         now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(QStringLiteral("HH:mm:ss.zzz")),
         original, changed, CurrentUserName, itemID };
     return row;
+}
+
+void TDataModule1::KeepHistory()
+{
+    const bool templates = CurrentDiagramKind;
+    keptHistory_[templates ? 1 : 0].Append(TakeHistoryStep());
+}
+
+TStoreRowInsert TDataModule1::TakeKeptHistory(bool templates)
+{
+    TStoreRowInsert& kept = keptHistory_[templates ? 1 : 0];
+    TStoreRowInsert taken = kept;
+    kept = TStoreRowInsert {};
+    return taken;
 }
 
 bool TDataModule1::WriteHistory()

@@ -4,6 +4,7 @@
 #include "core/services.h"
 #include "core/string_table.h"
 #include "database/diagram_row_counters.h"
+#include "database/field_limits.h"
 #include "database/template_query.h"
 #include "engine/model_file.h"
 #include "platform/error_text.h"
@@ -14,12 +15,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
+#include <tuple>
 
 namespace orvek {
 
 namespace {
 
 const QString kTreeTable = QStringLiteral("TreeDB");
+
+// The labels that name a record's fields in messages.
+constexpr int kRecordNameLabelText = 359;
+constexpr int kSampleIDLabelText = 765;
+constexpr int kTemplateLabelText = 612;
 
 // Shows the batch progress window for the life of a batch when it has more records
 // than Threshold.
@@ -98,10 +105,35 @@ TRecordBatch RunBatch(QSqlDatabase& db, const QVector<qint64>& ids, const QStrin
 
 } // namespace
 
+QString RecordTextsProblem(QSqlDatabase& db, const TNewRecord& record)
+{
+    if (const QString author = AuthorNameProblem(record.UserName); !author.isEmpty())
+        return author;
+    const struct {
+        const char* column;
+        const QString& text;
+        int label;
+    } fields[] = {
+        { "NazovMerania", record.RecordName, kRecordNameLabelText },
+        { "SampleID", record.SampleID, kSampleIDLabelText },
+        { "NazovVzoru", record.TemplateName, kTemplateLabelText },
+    };
+    for (const auto& field : fields)
+        if (const QString problem = FieldTextProblem(
+                db, kTreeTable, QString::fromLatin1(field.column), field.text, FieldLabelName(GetString(field.label)));
+            !problem.isEmpty())
+            return problem;
+    return QString();
+}
+
 qint64 AppendRecord(QSqlDatabase& db, const TNewRecord& record, QString* error)
 {
     if (!IsFolderColumn(record.FolderColumn)) {
         SetError(error, QStringLiteral("%1 is not a folder column").arg(record.FolderColumn));
+        return -1;
+    }
+    if (const QString problem = RecordTextsProblem(db, record); !problem.isEmpty()) {
+        SetError(error, problem);
         return -1;
     }
     const QString sql = QStringLiteral("INSERT INTO TreeDB (GroupID, ") + QuoteName(record.FolderColumn)
@@ -170,6 +202,14 @@ THeadWrite WriteRecordHead(QSqlDatabase& db, qint64 id, const TRecordHead& head,
     }
     if (stored.Datum == head.Datum && stored.NazovMerania == head.NazovMerania && stored.SampleID == head.SampleID)
         return THeadWrite::Unchanged;
+    for (const auto& [column, text, label] : { std::tuple { "NazovMerania", head.NazovMerania, kRecordNameLabelText },
+             std::tuple { "SampleID", head.SampleID, kSampleIDLabelText } })
+        if (const QString problem
+            = FieldTextProblem(db, kTreeTable, QString::fromLatin1(column), text, FieldLabelName(GetString(label)));
+            !problem.isEmpty()) {
+            SetError(error, problem);
+            return THeadWrite::Failed;
+        }
     int rows = 0;
     if (!PostStatement(db, QStringLiteral("UPDATE TreeDB SET Datum = ?, NazovMerania = ?, SampleID = ? WHERE ID = ?"),
             { head.Datum.toString(QStringLiteral("yyyy-MM-dd")), head.NazovMerania, head.SampleID, id }, error, &rows))

@@ -27,8 +27,13 @@ struct TNewRecord {
     QString Diagram; // Strom: the plain diagram text
 };
 
+// Why Record cannot be appended as it is: a text longer than its column or holding NUL,
+// or an author's name longer than records keep, as the user reads it; empty when every
+// text fits.
+QString RecordTextsProblem(QSqlDatabase& db, const TNewRecord& record);
 // Appends Record, dated today (Datum, the clock's date), with Deleted 0. Returns its ID
-// as the insert gave it, or -1 with Error.
+// as the insert gave it, or -1 with Error (RecordTextsProblem's message when a text does
+// not fit: nothing is sent then).
 qint64 AppendRecord(QSqlDatabase& db, const TNewRecord& record, QString* error = nullptr);
 // The same with the diagram of a model file (scrambled or plain).
 qint64 AppendRecordFromFile(
@@ -49,7 +54,8 @@ bool ReadRecordHead(QSqlDatabase& db, qint64 id, TRecordHead& head);
 
 enum class THeadWrite { Written, Unchanged, Failed };
 // Writes Datum, NazovMerania and SampleID of record ID when one of them differs from the
-// stored row; nothing else is written, and the row's change counter stays (another
+// stored row (a text that does not fit is refused with the user's message before it is
+// sent); nothing else is written, and the row's change counter stays (another
 // user's save of the diagram is not made to look stale). Failed with Error when the
 // record is missing or the database refused.
 THeadWrite WriteRecordHead(QSqlDatabase& db, qint64 id, const TRecordHead& head, QString* error = nullptr);

@@ -87,7 +87,7 @@ bool TSortableQuery::Open(QString* error)
     if (!ExecBound(
             query, QStringLiteral("ATTACH DATABASE ? AS answer"), { FolderDatabasePath(AnswerDirectory) }, error))
         return false;
-    query.exec(QStringLiteral("PRAGMA answer.synchronous=OFF"));
+    ExecBound(query, QStringLiteral("PRAGMA answer.synchronous=OFF"));
     // The answer table is private to this process: writing it needs no lock on the
     // shared database, which is only read, and no sync to disk, since it is thrown
     // away with the list.
@@ -103,7 +103,7 @@ bool TSortableQuery::Open(QString* error)
         && ExecBound(
             query, QStringLiteral("CREATE TABLE answer.") + answer + QStringLiteral(" AS ") + SQL, Params, error);
     query.finish();
-    query.exec(QStringLiteral("DETACH DATABASE answer"));
+    ExecBound(query, QStringLiteral("DETACH DATABASE answer"));
     if (!ok)
         return false;
     return OpenCursor(error);

@@ -89,6 +89,7 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     TreeLoadInProgress = true;
     SaveAndResetUndo();
     ReleaseOwnLock();
+    DropKeptRows();
     CurrentTemplateID = templateId;
 
     storeRefused_ = failureReported_ = LoadFailed = false;
@@ -154,8 +155,17 @@ bool TTemplateDocument::SaveTemplateDiagram()
     return Store(false);
 }
 
+void TTemplateDocument::DropKeptRows()
+{
+    if (DataModule1)
+        DataModule1->DropKeptHistory(true);
+}
+
 bool TTemplateDocument::Store(bool quiet)
 {
+    // The history rows the template's changes kept are written by this store, in its
+    // transaction, or not at all.
+    const TStoreRowInsert kept = DataModule1 ? DataModule1->TakeKeptHistory(true) : TStoreRowInsert {};
     if (CurrentTemplateID <= 0 || !RootCell || LoadFailed || storeRefused_)
         return false;
     SetSerialisationSwitches();
@@ -163,7 +173,7 @@ bool TTemplateDocument::Store(bool quiet)
     TStoreResult result;
     QSqlDatabase db = RecordsDatabase(&result.Error);
     if (db.isOpen())
-        result = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_);
+        result = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
         loadedCounter_ = LoadedItemChangeCounter = result.ChangeCounter;
@@ -288,6 +298,7 @@ void TTemplateDocument::ClearDiagram()
     TakePendingChange();
     SaveAndResetUndo();
     ReleaseOwnLock();
+    DropKeptRows();
     FreeCellTree(RootCell);
     CurrentTemplateID = 0;
     TemplateModified = false;

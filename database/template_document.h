@@ -97,8 +97,11 @@ private:
     bool LoadText(const QString& text, QString* error);
     bool Rebuild(const QString& text);
     void TakePendingChange();
+    // Stores the tree with the history rows the template's changes kept.
     bool Store(bool quiet);
     void ReleaseOwnLock();
+    // The rows kept for changes of the shown template, which is left without a store.
+    void DropKeptRows();
 
     TDiagramHost* host_;
     TUndoTable undo_;

@@ -10,6 +10,7 @@
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "database/diagram_store.h"
+#include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/template_query.h"
 #include "database/tv_record_list.h"
@@ -37,6 +38,11 @@ namespace {
 constexpr int kModelFileFilterText = 263;
 
 const QString kTemplateTable = QStringLiteral("TemplateDB");
+
+// The labels that name a template's fields in messages.
+constexpr int kTemplateNameLabelText = 383;
+constexpr int kMainEquationLabelText = 382;
+constexpr int kCreatedByLabelText = 381;
 
 // Every serialisation and load of a template keeps comments and values, without asking.
 void SetSerialisationSwitches()
@@ -84,12 +90,44 @@ bool IsModelFileName(const QString& fileName)
 
 } // namespace
 
+QString TemplateTextsProblem(QSqlDatabase& db, const TNewTemplate& item)
+{
+    const struct {
+        const char* column;
+        const QString& text;
+        int label;
+    } fields[] = {
+        { "TemplateName", item.TemplateName, kTemplateNameLabelText },
+        { "MainEquation", item.MainEquation, kMainEquationLabelText },
+        { "CreatedBy", item.CreatedBy, kCreatedByLabelText },
+    };
+    for (const auto& field : fields)
+        if (const QString problem = FieldTextProblem(db, kTemplateTable, QString::fromLatin1(field.column), field.text,
+                FieldLabelName(GetString(field.label)));
+            !problem.isEmpty())
+            return problem;
+    return QString();
+}
+
+QString NewTemplateTextsProblem(QSqlDatabase& db, const TNewEquationDialogData& typed)
+{
+    TNewTemplate item;
+    item.CreatedBy = CurrentUserName;
+    item.TemplateName = typed.CellName;
+    item.MainEquation = JoinMainEquation(typed.Symbol, typed.Equation);
+    return TemplateTextsProblem(db, item);
+}
+
 bool AddTemplateRow(
     QSqlDatabase& db, const TTemplateTarget& target, const TNewTemplate& item, int& newId, QString* error)
 {
     newId = 0;
     if (!IsFolderColumn(target.FolderColumn)) {
         SetError(error, QStringLiteral("%1 is not a folder column").arg(target.FolderColumn));
+        return false;
+    }
+    if (const QString problem = TemplateTextsProblem(db, item); !problem.isEmpty()) {
+        SetError(error, problem);
         return false;
     }
     int id = 0;
@@ -354,6 +392,12 @@ THeadEditOutcome WriteTemplateHead(
     QSqlDatabase& db, int templateId, const QDate& createDate, const QString& templateName, QString* error)
 {
     THeadEditOutcome outcome = THeadEditOutcome::Failed;
+    if (const QString problem = FieldTextProblem(db, kTemplateTable, QStringLiteral("TemplateName"), templateName,
+            FieldLabelName(GetString(kTemplateNameLabelText)));
+        !problem.isEmpty()) {
+        SetError(error, problem);
+        return outcome;
+    }
     Post(
         db,
         [&](QString* workError) {
@@ -460,8 +504,9 @@ TMoveResult MoveTemplatesToFolder(
         [&](QString* workError) {
             moved = skipped = 0;
             QSqlQuery query(db);
-            if (!PrepareQuery(query, QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
-                    + QStringLiteral(" = ? WHERE ID = ?"))) {
+            if (!PrepareQuery(query,
+                    QStringLiteral("UPDATE TemplateDB SET ") + QuoteName(folderColumn)
+                        + QStringLiteral(" = ? WHERE ID = ?"))) {
                 SetError(workError, query.lastError().text());
                 return false;
             }
@@ -541,7 +586,7 @@ bool EnsureValidationFolder(QSqlDatabase& db, int groupId, QString& folderId, QS
     return ok;
 }
 
-bool RunQuantitySummary(TCell& root)
+bool RunQuantitySummary(TCell& root, const std::function<void(TCell& cell)>& beforeChange)
 {
     QuantitySummaryService* summary = QuantitySummary();
     if (!summary)
@@ -554,6 +599,8 @@ bool RunQuantitySummary(TCell& root)
         for (int i = 1; i <= QuantityList.Count; ++i) {
             QuantityEntry& entry = QuantityList[i];
             if (entry.Cell && entry.Cell->FCellType < kUncertaintyCell && entry.Cell->FValue.Text != entry.ValueText) {
+                if (beforeChange)
+                    beforeChange(*entry.Cell);
                 entry.Cell->FValue.Text = entry.ValueText;
                 changed = true;
             }

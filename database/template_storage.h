@@ -41,8 +41,16 @@ struct TNewTemplate {
     QString Strom; // the diagram text
 };
 
+// Why a new template from the equation dialog's fields Typed cannot be added: its name
+// (the equation cell's) or main equation too long for TemplateDB, or holding NUL;
+// empty when they fit.
+QString NewTemplateTextsProblem(QSqlDatabase& db, const TNewEquationDialogData& typed);
+// Why Item cannot be added as it is: its name, main equation or creator longer than
+// its column or holding NUL, as the user reads it; empty when every text fits.
+QString TemplateTextsProblem(QSqlDatabase& db, const TNewTemplate& item);
 // Appends a TemplateDB row (CreateDate today, unlocked) and gives its ID in NewID.
-// False with Error, nothing written, on a database error.
+// False with Error, nothing written, on a database error or when a text does not fit
+// (TemplateTextsProblem's message: nothing is sent then).
 bool AddTemplateRow(
     QSqlDatabase& db, const TTemplateTarget& target, const TNewTemplate& item, int& newId, QString* error = nullptr);
 
@@ -179,7 +187,8 @@ bool EnsureValidationFolder(QSqlDatabase& db, int groupId, QString& folderId, QS
 // value changed the model is recalculated and the tree reported changed
 // (CellTreeChanged), so that the window's tick stores it. QuantityList is empty
 // afterwards. True when a value changed; False also without the service.
-bool RunQuantitySummary(TCell& root);
+// BeforeChange, when given, sees each cell just before its value changes.
+bool RunQuantitySummary(TCell& root, const std::function<void(TCell& cell)>& beforeChange = {});
 
 // Writes the tree of Root as a model file (ExportTreeToFile): the save dialog, titled
 // Caption, starts in TreesDir and proposes the template name made safe as a file name;

@@ -7,6 +7,7 @@
 #include "core/identifier_text.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/field_limits.h"
 #include "database/password_hash.h"
 #include "platform/sql_database.h"
 #include "richtext/report_table.h"
@@ -29,25 +30,42 @@ QString ActiveStateName(int active)
 
 TUserCheck CheckUserDialog(const TUserDialogInput& input, bool newUser)
 {
+    const struct {
+        const QString& text;
+        int label;
+        TUserField field;
+    } texts[] = { { input.FirstName, 427, TUserField::FirstName }, { input.LastName, 428, TUserField::LastName },
+        { input.NumberID, 562, TUserField::NumberID }, { input.UserName, 565, TUserField::UserName },
+        { input.Password, 566, TUserField::Password } };
+    for (const auto& text : texts)
+        if (const QString nul = NulTextProblem(text.text, FieldLabelName(GetString(text.label))); !nul.isEmpty())
+            return { 0, 0, text.field, nul };
     auto tooLong = [](const QString& text, int size) { return size > 0 && text.size() > size; };
     if (tooLong(input.FirstName, FirstNameSize))
-        return { 623, FirstNameSize, TUserField::FirstName };
+        return { 623, FirstNameSize, TUserField::FirstName, {} };
     if (tooLong(input.LastName, LastNameSize))
-        return { 624, LastNameSize, TUserField::LastName };
+        return { 624, LastNameSize, TUserField::LastName, {} };
+    // Records, templates and histories keep the author's whole name.
+    if (const int size = AuthorNameSize(); tooLong(input.FirstName + QLatin1Char(' ') + input.LastName, size))
+        return { 24702, size, TUserField::LastName, {} };
     if (!IsAlphanumeric(input.UserName))
-        return { 625, 0, TUserField::UserName };
+        return { 625, 0, TUserField::UserName, {} };
     if (tooLong(input.UserName, UserNameSize))
-        return { 626, UserNameSize, TUserField::UserName };
+        return { 626, UserNameSize, TUserField::UserName, {} };
     if (input.UserName.size() < kMinUserNameLength)
-        return { 627, kMinUserNameLength, TUserField::UserName };
+        return { 627, kMinUserNameLength, TUserField::UserName, {} };
     if (input.Password.isEmpty())
-        return newUser ? TUserCheck { 22002, 0, TUserField::Password } : TUserCheck {};
+        return newUser ? TUserCheck { 22002, 0, TUserField::Password, {} } : TUserCheck {};
     if (!IsAlphanumeric(input.Password))
-        return { 628, 0, TUserField::Password };
+        return { 628, 0, TUserField::Password, {} };
     if (tooLong(input.Password, UserPasswordSize))
-        return { 629, UserPasswordSize, TUserField::Password };
+        return { 629, UserPasswordSize, TUserField::Password, {} };
     if (input.Password.size() < kMinUserNameLength)
-        return { 630, kMinUserNameLength, TUserField::Password };
+        return { 630, kMinUserNameLength, TUserField::Password, {} };
+    if (const QString number = FieldTextProblem(QStringLiteral("Administration"), QStringLiteral("NumberID"),
+            input.NumberID, FieldLabelName(GetString(562)));
+        !number.isEmpty())
+        return { 0, 0, TUserField::NumberID, number };
     return {};
 }
 

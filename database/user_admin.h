@@ -25,21 +25,26 @@ struct TUserDialogInput {
     QString UserName, Password, FirstName, LastName, NumberID;
 };
 
-enum class TUserField { None, FirstName, LastName, UserName, Password };
+enum class TUserField { None, FirstName, LastName, UserName, Password, NumberID };
 
 // The first failed check of the user dialog: the text, its argument and the field that
-// gets the focus; TextID 0 when every check passes.
+// gets the focus; TextID 0 when every check passes. Message, when not empty, is the
+// whole text to show.
 struct TUserCheck {
     int TextID = 0;
     int Argument = 0;
     TUserField Field = TUserField::None;
+    QString Message;
 };
 
 // The checks in their order: first name size (623), last name size (624), login name
 // letters and digits (625), size (626) and at least 3 characters (627); then a typed
 // password: letters and digits (628), size (629), at least 3 characters (630). An empty
 // password keeps the stored one when the user exists; a new user needs one (22002).
-// A size of 0 (unknown) is not checked.
+// A size of 0 (unknown) is not checked. Before them every text is checked for NUL
+// (24701), and after the names their sum: the first name, a space and the last name
+// must fit where records keep their author (24702); after the password the personal
+// number's size (24700).
 TUserCheck CheckUserDialog(const TUserDialogInput& input, bool newUser);
 
 // One row of the users table.

@@ -153,10 +153,8 @@ bool FlushTable(TVxTable& table, QString* error)
     sqlite3* handle = SqliteHandleOf(db);
     if (handle && sqlite3_get_autocommit(handle) == 0) {
         QSqlQuery commit(db);
-        if (!commit.exec(QStringLiteral("COMMIT"))) {
-            SetError(error, commit.lastError().text());
+        if (!ExecBound(commit, QStringLiteral("COMMIT"), {}, error))
             return false;
-        }
     }
     return true;
 }

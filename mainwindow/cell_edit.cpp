@@ -128,7 +128,7 @@ void TCellTools::EditSource(TCell& cell)
 void TCellTools::FinishEdit(TCell& cell, bool changed)
 {
     HistoryNewValues = DescribeOneCell(cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     if (changed)
         RequestRecalculation(cell);
     else

@@ -31,13 +31,14 @@ QString DataModuleCellRecord::GetUserFullName(int userID)
     return name;
 }
 
-bool DataModuleCellRecord::WriteHistory()
+void DataModuleCellRecord::KeepHistory()
 {
-    if (DataModule1)
-        return DataModule1->WriteHistory();
+    if (DataModule1) {
+        DataModule1->KeepHistory();
+        return;
+    }
     HistoryOriginalValues.clear();
     HistoryNewValues.clear();
-    return false;
 }
 
 } // namespace orvek

@@ -21,9 +21,10 @@ public:
     // otherwise.
     virtual QString LockFailureReason() { return QString(); }
     virtual QString GetUserFullName(int userID) = 0;
-    // Writes the history row of HistoryOriginalValues and HistoryNewValues and empties
+    // Keeps the history row of HistoryOriginalValues and HistoryNewValues for the store
+    // of the changed diagram, which writes it (TDataModule1::KeepHistory), and empties
     // both.
-    virtual bool WriteHistory() = 0;
+    virtual void KeepHistory() = 0;
 };
 
 // The record of DataModule1. Without a data module every lock is granted and history
@@ -34,7 +35,7 @@ public:
     bool LockItem(bool* changedSinceLoaded) override;
     QString LockFailureReason() override;
     QString GetUserFullName(int userID) override;
-    bool WriteHistory() override;
+    void KeepHistory() override;
 };
 
 } // namespace orvek

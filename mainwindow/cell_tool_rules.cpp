@@ -141,6 +141,28 @@ QString HistoryHeadedText(const QString& heading, TCell& cell)
     return heading + QStringLiteral("\r\r") + DescribeOneCell(cell);
 }
 
+void TValuesChangeHistory::Before(TCell& cell)
+{
+    if (cells_.contains(&cell))
+        return;
+    cells_ << &cell;
+    before_ << HistoryBeforeText(cell);
+}
+
+bool TValuesChangeHistory::Take(const QString& heading)
+{
+    if (cells_.isEmpty())
+        return false;
+    QStringList after;
+    for (TCell* cell : std::as_const(cells_))
+        after << DescribeOneCell(*cell);
+    HistoryOriginalValues = before_.join(QStringLiteral("\r\r"));
+    HistoryNewValues = heading + QStringLiteral("\r\r") + after.join(QStringLiteral("\r\r"));
+    cells_.clear();
+    before_.clear();
+    return true;
+}
+
 TEditModeScope::TEditModeScope(quint8 mode)
     : saved_(EditMode)
 {

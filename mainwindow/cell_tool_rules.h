@@ -3,7 +3,9 @@
 // measured-series source hands to that quantity, the one-series-source rule, the new
 // sources a conversion adds, and the texts of the change history.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace orvek {
@@ -44,6 +46,21 @@ QString DescribeOneCell(TCell& cell);
 QString HistoryBeforeText(TCell& cell);
 // A heading, two CRs and the one-cell description.
 QString HistoryHeadedText(const QString& heading, TCell& cell);
+
+// The history texts of values changed in several cells at once (the summary of
+// quantities): Before takes a cell's before text just before its value changes; once the
+// model is recalculated, Take puts the before texts, one after another, into
+// HistoryOriginalValues and Heading with the description of each changed cell after the
+// change into HistoryNewValues. Take is False when no cell changed.
+class TValuesChangeHistory {
+public:
+    void Before(TCell& cell);
+    bool Take(const QString& heading);
+
+private:
+    QList<TCell*> cells_;
+    QStringList before_;
+};
 
 // Sets EditMode for the life of the object.
 class TEditModeScope {

@@ -98,7 +98,7 @@ void TCellTools::AddUncertainty(TCell& cell)
     NewCellInfo.UncertaintyInput = rec;
     TCell* source = cell.AddChild(NewCellInfo);
     HistoryNewValues = HistoryHeadedText(GetString(614), *source);
-    record_.WriteHistory();
+    record_.KeepHistory();
 
     // An uncertainty cell with a source below it is a group: its u comes from them.
     if (cell.FCellType == kUncertaintyCell) {
@@ -138,7 +138,7 @@ void TCellTools::DeleteSource(TCell& cell)
 
     ClearCellCommandsInWindows();
     HistoryNewValues = HistoryHeadedText(GetString(615), cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     // An active series source takes the mean it handed to its quantity with it; an
     // inactive one never handed one on.
     if (cell.FActive && cell.ChildCount() == 0)
@@ -169,7 +169,7 @@ void TCellTools::ToggleActive(TCell& cell)
 
     ClearCellCommandsInWindows();
     HistoryNewValues = HistoryHeadedText(cell.FActive ? GetString(616) : GetString(617), cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     cell.FActive = !cell.FActive;
     if (leaf && owner && IsSeriesMethod(rec.TSN)) {
         if (cell.FActive)
@@ -207,7 +207,7 @@ void TCellTools::QuantityToNewEquation(TCell& cell)
     cell.ClearTemplateMarks();
     RebuildAsEquation(cell, data);
     HistoryNewValues = HistoryHeadedText(GetString(618), cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     cell.FReloaded = true;
     cell.RefreshDisplay();
 }
@@ -228,7 +228,7 @@ void TCellTools::EquationToQuantity(TCell& cell)
     cell.ClearTemplateMarks();
     RebuildAsQuantity(cell, data);
     HistoryNewValues = HistoryHeadedText(GetString(619), cell);
-    record_.WriteHistory();
+    record_.KeepHistory();
     cell.FParent->FReloaded = true;
     cell.RefreshDisplay();
 }

@@ -72,6 +72,9 @@ void TMainDocument::RecordLoaded(bool loaded, const QString& error, const QStrin
     failureReported_ = false;
     FModified = false;
     CellTreeChanged = false;
+    // Rows kept for changes of the record shown before were not stored with it.
+    if (DataModule1)
+        DataModule1->DropKeptHistory(false);
     ResetUndo();
     if (RootCell && !treeText.isEmpty())
         undo_.Push(treeText);
@@ -93,8 +96,31 @@ void TMainDocument::MakeCurrent()
     }
 }
 
-bool TMainDocument::SaveRecordDiagram(const TStoreStep& alsoStored)
+namespace {
+
+// The rows of Kept and then the step AlsoStored, as one step of a store: one insert
+// when AlsoStored is rows of the same history table too.
+TMainDocument::TStoreStep WithKeptRows(TStoreRowInsert kept, const TMainDocument::TStoreStep& alsoStored)
 {
+    if (kept.IsEmpty())
+        return alsoStored;
+    if (!alsoStored)
+        return kept;
+    if (const TStoreRowInsert* rows = alsoStored.target<TStoreRowInsert>();
+        rows && rows->Table == kept.Table && rows->Columns == kept.Columns && rows->Select == kept.Select) {
+        kept.Append(*rows);
+        return kept;
+    }
+    return [kept, alsoStored](QSqlDatabase& db, QString* error) { return kept(db, error) && alsoStored(db, error); };
+}
+
+} // namespace
+
+bool TMainDocument::SaveRecordDiagram(const TStoreStep& alsoStoredStep)
+{
+    // The rows the shown record's changes kept are written by this store or not at all.
+    const TStoreStep alsoStored
+        = WithKeptRows(DataModule1 ? DataModule1->TakeKeptHistory(false) : TStoreRowInsert {}, alsoStoredStep);
     LastSaveReason.clear();
     LastSave = TRecordSaveOutcome::NothingToStore;
     if (!RootCell || CurrentRecordID <= 0)
@@ -204,6 +230,8 @@ void TMainDocument::LeaveRecord()
 void TMainDocument::ClearDiagram()
 {
     LeaveRecord();
+    if (DataModule1)
+        DataModule1->DropKeptHistory(false);
     FreeCellTree(RootCell);
     ResetUndo();
     CurrentRecordID = 0;

@@ -65,9 +65,10 @@ public:
     void MakeCurrent();
 
     // Stores the tree into record CurrentRecordID (SaveRecordDiagram). True when
-    // written; otherwise LastSave and LastSaveReason say why. AlsoStored, when given,
-    // runs in the store's transaction (the history row of the change): the two are
-    // written together or not at all.
+    // written; otherwise LastSave and LastSaveReason say why. The history rows the
+    // record's changes kept (TDataModule1::KeepHistory) and AlsoStored, when given, run
+    // in the store's transaction: the tree and its rows are written together or not at
+    // all. The kept rows go with this store whatever its outcome.
     using TStoreStep = std::function<bool(QSqlDatabase& db, QString* error)>;
     bool SaveRecordDiagram(const TStoreStep& alsoStored = {});
     TRecordSaveOutcome LastSave = TRecordSaveOutcome::NothingToStore;

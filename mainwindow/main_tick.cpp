@@ -4,7 +4,6 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "engine/cell.h"
-#include "mainwindow/main_change_history.h"
 #include "mainwindow/main_document.h"
 #include "platform/dialogs.h"
 
@@ -34,12 +33,10 @@ bool UserLoggedIn()
 
 } // namespace
 
-TMainTick::TMainTick(
-    TMainTickHost& host, TMainDocument& document, std::function<quint32()> clock, TMainChangeHistory* history)
+TMainTick::TMainTick(TMainTickHost& host, TMainDocument& document, std::function<quint32()> clock)
     : host_(host)
     , document_(document)
     , clock_(std::move(clock))
-    , history_(history)
 {
     FLastLoadTick = Now();
 }
@@ -171,8 +168,6 @@ void TMainTick::LoadRow(int rowId)
 {
     const TShownRecordLoad load = host_.LoadRecordDiagram(rowId);
     document_.RecordLoaded(load.Loaded, load.Error, load.TreeText);
-    if (history_)
-        history_->TakeWrittenByCellTool();
     host_.RefreshSummary();
     host_.EnableSourceTemplateAction(host_.CurrentRowFromTemplateID() > 0);
 }
@@ -180,12 +175,13 @@ void TMainTick::LoadRow(int rowId)
 void TMainTick::ServeTreeChange()
 {
     host_.TreeChangedPages();
-    const bool toolWroteRow = history_ && history_->TakeWrittenByCellTool();
     // The change's history row is written in the store's transaction: a change is
-    // stored with its row or not at all. A change whose row exists already, or that
-    // is not stored, leaves no texts behind for the next change's row.
+    // stored with its row or not at all. A change that kept its own row (a cell
+    // dialog's, the summary of quantities') is stored with that row, which the store
+    // takes; a change that is not stored leaves no texts behind for the next change's
+    // row.
     TMainDocument::TStoreStep historyRow;
-    if (!document_.FLoadedFromTemplate && !toolWroteRow)
+    if (!document_.FLoadedFromTemplate && !(DataModule1 && DataModule1->HasKeptHistory(false)))
         historyRow = RecordHistoryStep();
     HistoryOriginalValues.clear();
     HistoryNewValues.clear();

@@ -20,7 +20,6 @@
 namespace orvek {
 
 class TMainDocument;
-class TMainChangeHistory;
 
 // What the window's record loader reports.
 struct TShownRecordLoad {
@@ -72,10 +71,8 @@ public:
 class TMainTick {
 public:
     // Clock gives GetTickCount's 32-bit millisecond count (from a steady clock when
-    // empty). History, when given, tells which changes the cell tool already wrote a
-    // history row for.
-    TMainTick(TMainTickHost& host, TMainDocument& document, std::function<quint32()> clock = {},
-        TMainChangeHistory* history = nullptr);
+    // empty).
+    TMainTick(TMainTickHost& host, TMainDocument& document, std::function<quint32()> clock = {});
 
     // One tick. A tick that runs while another is running (a host call let events run)
     // does nothing.
@@ -109,7 +106,6 @@ private:
     TMainTickHost& host_;
     TMainDocument& document_;
     std::function<quint32()> clock_;
-    TMainChangeHistory* history_;
     bool running_ = false;
     bool multiCleared_ = false;
     bool reloadRequested_ = false;

@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/field_limits.h"
 #include "database/query_rows_model.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
@@ -122,9 +123,12 @@ QString QuantityCatalogue::TextProblem(const QString& table, const QString& colu
 {
     if (markup.contains(QLatin1Char('\n')) || markup.contains(QLatin1Char('\r')))
         return GetString(22702);
+    if (const QString nul = NulTextProblem(markup, FieldLabelName(GetString(table == kUnits ? 396 : 395)));
+        !nul.isEmpty())
+        return nul;
     // A name is stored whole or not at all: a cut could split a formatting code.
     QSqlDatabase db = T_Veliciny.Database();
-    const int size = DeclaredFieldSize(db, table, column);
+    const int size = FieldSize(db, table, column);
     if (size > 0 && markup.size() > size)
         return GetString(22701, { int(markup.size()), size });
     return QString();

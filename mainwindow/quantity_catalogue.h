@@ -57,11 +57,13 @@ public:
     // whether rows were added. False with Error when reading or writing failed.
     bool LoadDeliveredCatalogue(const QString& emptyFolder, bool* loaded = nullptr, QString* error = nullptr);
 
+    // The reason a name or unit text cannot be stored in Column of Table (a line break,
+    // NUL, longer than the column), or empty; the window asks with it before it adds.
+    QString TextProblem(const QString& table, const QString& column, const QString& markup);
+
     TVxTable T_Veliciny, T_Jednotky;
 
 private:
-    // The reason a name or unit text cannot be stored in Column of Table, or empty.
-    QString TextProblem(const QString& table, const QString& column, const QString& markup);
     TDataModule1& module_;
 };
 

@@ -692,32 +692,38 @@ QStringList ColumnNames(QSqlDatabase& db, const QString& table)
     return names;
 }
 
-int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+QHash<QString, int> DeclaredFieldSizes(QSqlDatabase& db, const QString& table)
 {
+    QHash<QString, int> sizes;
     QSqlQuery query(db);
-    if (IsPostgres(db))
-        return ExecNative(query,
-                   QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
-                                  "table_schema = current_schema() AND table_name = ? AND lower(column_name) = "
-                                  "lower(?)"),
-                   { EngineName(db, table), column })
-                && query.next() && !query.value(0).isNull()
-            ? query.value(0).toInt()
-            : -1;
+    if (IsPostgres(db)) {
+        if (ExecNative(query,
+                QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns WHERE "
+                               "table_schema = current_schema() AND table_name = ? AND character_maximum_length "
+                               "IS NOT NULL"),
+                { EngineName(db, table) }))
+            while (query.next())
+                sizes.insert(query.value(0).toString().toLower(), query.value(1).toInt());
+        return sizes;
+    }
     if (!query.exec(QStringLiteral("PRAGMA table_info(") + QuoteName(table) + QLatin1Char(')')))
-        return -1;
+        return sizes;
     while (query.next()) {
-        if (query.value(1).toString().compare(column, Qt::CaseInsensitive) != 0)
-            continue;
         const QString type = query.value(2).toString();
         const qsizetype open = type.indexOf(QLatin1Char('(')), close = type.indexOf(QLatin1Char(')'));
         if (open < 0 || close <= open)
-            return -1;
+            continue;
         bool ok = false;
         const int size = type.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
-        return ok ? size : -1;
+        if (ok)
+            sizes.insert(query.value(1).toString().toLower(), size);
     }
-    return -1;
+    return sizes;
+}
+
+int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return DeclaredFieldSizes(db, table).value(column.toLower(), -1);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // through to disk (synchronous FULL, rollback journal) and knows the Slovak/Czech
 // collation and case folding. Values are always bound; names go through QuoteName.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,9 @@ bool ExecScript(QSqlDatabase& db, const QString& script, QString* error = nullpt
 // The size n declared for a column as VARCHAR(n) (or CHAR(n)); -1 when the column has
 // no declared size or does not exist.
 int DeclaredFieldSize(QSqlDatabase& db, const QString& table, const QString& column);
+// The declared sizes of every column of Table that has one, by the column's name in
+// lower case; empty when the table has none or does not exist.
+QHash<QString, int> DeclaredFieldSizes(QSqlDatabase& db, const QString& table);
 QStringList ColumnNames(QSqlDatabase& db, const QString& table);
 
 // Change counters: the table TableChangeCounters keeps one counter per table, raised

@@ -145,10 +145,9 @@ void TfOrvek2::OpenStringList(int id)
             select << QuoteName(column);
     QSqlQuery query(db);
     if (db.isOpen() && kTableColumns.contains(first)) {
-        query.prepare(
+        ExecBound(query,
             QStringLiteral("SELECT %1 FROM Strings ORDER BY %2 COLLATE %3, ID")
                 .arg(select.join(QStringLiteral(", ")), QuoteName(first), QString::fromLatin1(kSlovakCollation)));
-        query.exec();
     }
     Q_Strings->setQuery(std::move(query));
     while (Q_Strings->canFetchMore())

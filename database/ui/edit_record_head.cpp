@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/string_table.h"
+#include "database/field_limits.h"
 #include "database/ui/one_line_edit.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
@@ -20,6 +21,7 @@ namespace orvek {
 
 namespace {
 
+// The sizes of the fields where no database tells them (the schema's sizes go first).
 constexpr int kSampleIdLength = 30;
 constexpr int kNameLength = 100;
 
@@ -39,10 +41,10 @@ TfEditRecordHead::TfEditRecordHead(QWidget* parent)
     Edit_Vytvoril->setObjectName(QStringLiteral("Edit_Vytvoril"));
     Edit_SampleID = new QLineEdit(this);
     Edit_SampleID->setObjectName(QStringLiteral("Edit_SampleID"));
-    Edit_SampleID->setMaxLength(kSampleIdLength);
     Edit_NazovMerania = new QLineEdit(this);
     Edit_NazovMerania->setObjectName(QStringLiteral("Edit_NazovMerania"));
-    Edit_NazovMerania->setMaxLength(kNameLength);
+    Limit(Edit_SampleID, QStringLiteral("TreeDB"), QStringLiteral("SampleID"), kSampleIdLength);
+    Limit(Edit_NazovMerania, QStringLiteral("TreeDB"), QStringLiteral("NazovMerania"), kNameLength);
     Edit_NazovMerania->setMinimumWidth(360);
     for (QLineEdit* edit : { Edit_Vytvoril, Edit_SampleID, Edit_NazovMerania })
         KeepOneLine(edit);
@@ -77,6 +79,20 @@ TfEditRecordHead::TfEditRecordHead(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TfEditRecordHead::Limit(QLineEdit* edit, const QString& table, const QString& column, int knownSize)
+{
+    targets_.removeIf([edit](const Target& target) { return target.edit == edit; });
+    targets_.append({ edit, table, column });
+    const int size = FieldSize(table, column);
+    edit->setMaxLength(size > 0 ? size : knownSize);
+}
+
+void TfEditRecordHead::ForTemplate()
+{
+    Limit(Edit_NazovMerania, QStringLiteral("TemplateDB"), QStringLiteral("TemplateName"), kNameLength);
+    Limit(Edit_Vytvoril, QStringLiteral("TemplateDB"), QStringLiteral("CreatedBy"), kNameLength);
+}
+
 void TfEditRecordHead::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -95,6 +111,20 @@ void TfEditRecordHead::FormActivate()
 
 void TfEditRecordHead::Button2Click()
 {
+    // A text the database cannot store is said here, the dialog staying open with it.
+    const QHash<QLineEdit*, QLabel*> labels { { Edit_Vytvoril, Label_Meral }, { Edit_SampleID, Label_SampleID },
+        { Edit_NazovMerania, Label_Nazov } };
+    for (const Target& target : std::as_const(targets_)) {
+        if (target.edit->isHidden())
+            continue;
+        const QString problem = FieldTextProblem(
+            target.table, target.column, target.edit->text(), FieldLabelName(labels.value(target.edit)->text()));
+        if (!problem.isEmpty()) {
+            MessageDlg(problem, TMsgDlgType::mtError, mbRetry);
+            target.edit->setFocus();
+            return;
+        }
+    }
     if (!Edit_NazovMerania->text().trimmed().isEmpty() || !Edit_SampleID->text().trimmed().isEmpty()) {
         accept();
         return;

@@ -190,11 +190,13 @@ void TfInfoUser::Timer1Timer()
 void TfInfoUser::Button_OKClick()
 {
     const TUserCheck check = CheckUserDialog(Input(), NewUser);
-    if (check.TextID == 0) {
+    if (check.TextID == 0 && check.Message.isEmpty()) {
         accept();
         return;
     }
-    MessageDlg(check.Argument ? GetString(check.TextID, { check.Argument }) : GetString(check.TextID),
+    MessageDlg(!check.Message.isEmpty() ? check.Message
+            : check.Argument            ? GetString(check.TextID, { check.Argument })
+                                        : GetString(check.TextID),
         TMsgDlgType::mtError, mbRetry);
     switch (check.Field) {
     case TUserField::FirstName:
@@ -208,6 +210,9 @@ void TfInfoUser::Button_OKClick()
         break;
     case TUserField::Password:
         Edit_Password->setFocus();
+        break;
+    case TUserField::NumberID:
+        Edit_UserID->setFocus();
         break;
     case TUserField::None:
         break;

@@ -1,4 +1,5 @@
 #include "database/ui/list_of_folders.h"
+#include "database/ui/name_input.h"
 
 #include "core/common_vars.h"
 #include "core/string_table.h"
@@ -171,9 +172,8 @@ void TfListOfFolders::InsertFolder(bool asChild)
     if (!MayChangeFolders())
         return;
     QString name = GetString(828);
-    if (!InputQuery(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), name))
+    if (!InputFolderName(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), IDTable->TableName, name))
         return;
-    name = FirstLineOf(name).trimmed();
     // A new top-level folder may stay without a name; a sub-folder may not.
     if (asChild && name.isEmpty()) {
         MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
@@ -220,9 +220,8 @@ void TfListOfFolders::ActionRenameFolderExecute()
         return;
     const QString id = DBTemplateView->GetNodeID(node);
     QString name = node->text(0);
-    if (!InputQuery(GetString(818), GetString(842), name))
+    if (!InputFolderName(GetString(818), GetString(842), IDTable->TableName, name))
         return;
-    name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
         MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;

@@ -1,3 +1,4 @@
+#include "database/ui/name_input.h"
 #include "database/ui/record_view_panel.h"
 
 #include "core/common_vars.h"
@@ -45,9 +46,9 @@ void RecordViewPanel::InsertFolder(bool asChild)
         return;
     MainTimerPause pause;
     QString name = GetString(asChild ? 881 : 828);
-    if (!InputQuery(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), name))
+    if (!InputFolderName(
+            GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), IDTable_Tree().TableName, name))
         return;
-    name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
         MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
@@ -83,9 +84,8 @@ void RecordViewPanel::ActionRenameFolderExecute()
     MainTimerPause pause;
     const QString id = DBTreeView->GetNodeID(node);
     QString name = node->text(0);
-    if (!InputQuery(GetString(818), GetString(842), name))
+    if (!InputFolderName(GetString(818), GetString(842), IDTable_Tree().TableName, name))
         return;
-    name = FirstLineOf(name).trimmed();
     if (name.isEmpty()) {
         MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
@@ -135,7 +135,7 @@ void RecordViewPanel::ActionNewGroupOfFoldersExecute()
         return;
     MainTimerPause pause;
     QString name = GetString(834);
-    if (!InputQuery(GetString(822), GetString(833), name))
+    if (!InputGroupName(GetString(822), GetString(833), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     int id = 0;
@@ -157,7 +157,7 @@ void RecordViewPanel::ActionRenameGroupOfFoldersExecute()
     MainTimerPause pause;
     const int groupId = ComboBox_MainID->currentData().toInt();
     QString name = ComboBox_MainID->currentText();
-    if (!InputQuery(GetString(824), GetString(842), name))
+    if (!InputGroupName(GetString(824), GetString(842), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     QString reason;

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
 #include "database/record_writes.h"
@@ -100,6 +101,11 @@ void RecordViewPanel::CopyRecord()
     const int row = View().CurrentRow();
     if (!window || !window->FRootCell() || row < 0)
         return;
+    // A record the user cannot be named the author of is refused before anything is typed.
+    if (const QString problem = AuthorNameProblem(CurrentUserName); !problem.isEmpty()) {
+        MessageDlg(problem, TMsgDlgType::mtError, mbOK);
+        return;
+    }
     TfEditRecordHead dialog(this);
     dialog.setWindowTitle(GetString(761));
     dialog.Edit_Datum->setDate(Today());

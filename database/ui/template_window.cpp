@@ -20,6 +20,7 @@
 #include "engine/evaluation.h"
 #include "engine/ui/diagram_view.h"
 #include "platform/db_session.h"
+#include "platform/sql_database.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/preview_printer.h"
 
@@ -929,7 +930,7 @@ void TfOrvekDB::UpdateActions()
     {
         QSqlDatabase db = RecordsDatabase();
         QSqlQuery query(db);
-        if (db.isOpen() && query.exec(QStringLiteral("SELECT count(*) FROM TemplateDB")) && query.next())
+        if (db.isOpen() && ExecBound(query, QStringLiteral("SELECT count(*) FROM TemplateDB")) && query.next())
             TemplateCount = query.value(0).toInt();
     }
     // Each window keeps its own zoom although the zoom globals are shared.

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
+#include "database/field_limits.h"
 #include "database/folder_table_cursor.h"
 #include "database/record_handover.h"
 #include "database/template_document.h"
@@ -30,6 +31,7 @@
 #include "engine/equation_info.h"
 #include "engine/ui/diagram_view.h"
 #include "platform/dialogs.h"
+#include "platform/sql_database.h"
 #include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/report_output.h"
@@ -106,9 +108,13 @@ QVariant TfOrvekDB::CurrentRowField(int field)
         return QVariant();
     QSqlDatabase db = RecordsDatabase();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM TemplateDB WHERE ID = ?").arg(QLatin1String(columns[field])));
-    query.addBindValue(id);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
+    return ExecBound(query,
+               QStringLiteral("SELECT ") + QuoteName(QLatin1String(columns[field]))
+                   + QStringLiteral(" FROM TemplateDB WHERE ID = ?"),
+               { id })
+            && query.next()
+        ? query.value(0)
+        : QVariant();
 }
 
 void TfOrvekDB::ShowTemplate(int templateId)
@@ -224,6 +230,12 @@ void TfOrvekDB::ActionCloseWindowandAddTemplateToDBExecute()
     case THandOverStep::AskRecordHead:
         break;
     }
+    // A record the user cannot be named the author of is refused before anything is
+    // typed; the window stays open.
+    if (const QString problem = AuthorNameProblem(CurrentUserName); !problem.isEmpty()) {
+        MessageDlg(problem, TMsgDlgType::mtError, mbOK);
+        return;
+    }
 
     TimerPause pause(this);
     TfEditRecordHead dialog(this);
@@ -263,6 +275,10 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     TimerPause pause(this);
     SaveAndResetUndo();
     TNewEquationDialogData data;
+    data.Refusal = [](const TNewEquationDialogData& typed) {
+        QSqlDatabase db = RecordsDatabase();
+        return NewTemplateTextsProblem(db, typed);
+    };
     const QString caption
         = GetString(236) + QStringLiteral(" (") + WithoutAccessKey(ActionNewRecFromNewTree->text()) + QLatin1Char(')');
     if (!equations->RunNewEquationDialog(caption, data))
@@ -322,6 +338,7 @@ void TfOrvekDB::CopyTemplateAsNew()
         return;
     TimerPause pause(this);
     TfEditRecordHead dialog(this);
+    dialog.ForTemplate();
     dialog.setWindowTitle(GetString(906));
     dialog.Edit_Datum->setDate(QDate::currentDate());
     dialog.Edit_Datum->setEnabled(false);
@@ -359,6 +376,7 @@ void TfOrvekDB::ActionEditRecordExecute()
     const QString name = CurrentRowField(3).toString();
     const QDate date = DateOfField(CurrentRowField(4));
     TfEditRecordHead dialog(this);
+    dialog.ForTemplate();
     dialog.setWindowTitle(GetString(905));
     dialog.Edit_Datum->setDate(date);
     dialog.Edit_Datum->setEnabled(false);

@@ -16,6 +16,7 @@
 #include "database/ui/db_tree_view.h"
 #include "database/ui/folder_texts.h"
 #include "database/ui/input_search_string.h"
+#include "database/ui/name_input.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -515,7 +516,7 @@ void TfOrvekDB::ActionInsertNewFolderExecute()
         return;
     Timer1->stop();
     QString name = GetString(828);
-    if (InputQuery(GetString(816), GetString(829), name) && !name.trimmed().isEmpty()) {
+    if (InputFolderName(GetString(816), GetString(829), IDTable_Template->TableName, name) && !name.isEmpty()) {
         DBTemplateView->DefaultNewName = name.trimmed();
         ++folderChangeGuard_;
         DBTemplateView->InsertNode(false);
@@ -537,7 +538,7 @@ void TfOrvekDB::ActionInsertNewSub_folderExecute()
         return;
     Timer1->stop();
     QString name = GetString(881);
-    if (InputQuery(GetString(817), GetString(830), name)) {
+    if (InputFolderName(GetString(817), GetString(830), IDTable_Template->TableName, name)) {
         if (name.trimmed().isEmpty()) {
             MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         } else {
@@ -570,9 +571,8 @@ void TfOrvekDB::ActionRenameFolderExecute()
         return;
     }
     QString name = node->text(0);
-    if (!InputQuery(GetString(818), GetString(842), name))
+    if (!InputFolderName(GetString(818), GetString(842), IDTable_Template->TableName, name))
         return;
-    name = name.trimmed();
     if (name.isEmpty()) {
         MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
         return;
@@ -692,7 +692,7 @@ void TfOrvekDB::NewGroupOfFolders()
     Timer1->stop();
     WindowReady = false;
     QString name = GetString(834);
-    if (InputQuery(GetString(822), GetString(833), name)) {
+    if (InputGroupName(GetString(822), GetString(833), name)) {
         QSqlDatabase db = RecordsDatabase();
         int newId = 0;
         QString reason;
@@ -734,7 +734,7 @@ void TfOrvekDB::ActionRenameGroupOfFoldersExecute()
 {
     const int groupId = ComboBox_MainID->currentData().toInt();
     QString name = ComboBox_MainID->currentText();
-    if (!InputQuery(GetString(824), GetString(842), name))
+    if (!InputGroupName(GetString(824), GetString(842), name))
         return;
     QSqlDatabase db = RecordsDatabase();
     QString reason;

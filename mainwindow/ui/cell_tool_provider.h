@@ -31,8 +31,7 @@ public:
 
 class CellToolProvider : public CellToolService {
 public:
-    // Record: the record access the tool writes through (the main window's, which notes
-    // the history rows the tool writes); by default the data module's own.
+    // Record: the record access the tool works through; by default the data module's.
     explicit CellToolProvider(TCellRecordAccess* record = nullptr);
     TWidgetCellDialogs& Dialogs() { return dialogs_; }
 

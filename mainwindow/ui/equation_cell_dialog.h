@@ -38,6 +38,10 @@ public:
     explicit TfOrvek5(QWidget* parent = nullptr);
     ~TfOrvek5() override;
 
+    // Asked at OK once every field was taken: why the result cannot be used (shown, the
+    // dialog staying open), or empty.
+    std::function<QString()> FAcceptResult;
+
     // --- data fields: set before LoadCellData, read after OK ---
     TCell* FCell = nullptr; // the cell shown; never changed by the dialog
     bool FIsNewCell = false;

@@ -421,6 +421,13 @@ void TfOrvek5::Button_OKClick()
         FComment = Comment->ReadRtf();
         FCommentChanged = true;
     }
+    if (FAcceptResult) {
+        if (const QString reason = FAcceptResult(); !reason.isEmpty()) {
+            MessageDlg(reason, TMsgDlgType::mtError, mbRetry);
+            Edit_NazovBunky->setFocus();
+            return;
+        }
+    }
     done(1);
 }
 

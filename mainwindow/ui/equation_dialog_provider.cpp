@@ -34,10 +34,20 @@ bool EquationDialogProvider::RunNewEquationDialog(const QString& caption, TNewEq
     dialogData.Caption = caption;
     TfOrvek5 dialog(QApplication::activeWindow());
     dialog.Load(dialogData);
+    const auto refusal = data.Refusal;
+    if (refusal)
+        dialog.FAcceptResult = [&dialog, &dialogData, &refusal] {
+            TEquationDialogData typed = dialogData;
+            dialog.ReadBack(typed);
+            TNewEquationDialogData result;
+            NewEquationFromDialog(typed, result);
+            return refusal(result);
+        };
     if (dialog.ShowModal() != 1)
         return false;
     dialog.ReadBack(dialogData);
     NewEquationFromDialog(dialogData, data);
+    data.Refusal = refusal;
     return true;
 }
 

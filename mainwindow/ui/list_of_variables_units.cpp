@@ -31,6 +31,12 @@ namespace orvek {
 
 namespace {
 
+// The catalogue's columns the names typed here go into.
+const QString kQuantityTable = QStringLiteral("Veliciny");
+const QString kQuantityColumn = QStringLiteral("Velicina");
+const QString kUnitTable = QStringLiteral("Jednotky");
+const QString kUnitColumn = QStringLiteral("Jednotky");
+
 // Draws a grid cell's text as mark-up, trimmed and left-aligned, on the cell's own
 // background.
 class MarkupCellDelegate : public QStyledItemDelegate {
@@ -301,7 +307,8 @@ void TfListOfVariablesUnits::Timer1Timer()
     SpeedButton_EditovatJednotku->setEnabled(unitEditable);
 }
 
-bool TfListOfVariablesUnits::AskText(int labelText, const QString& initial, QString& markup, QString& plain)
+bool TfListOfVariablesUnits::AskText(
+    int labelText, const QString& initial, QString& markup, QString& plain, const QString& table, const QString& column)
 {
     std::unique_ptr<TfEditSpecialString> own;
     TfEditSpecialString* dialog = fEditSpecialString;
@@ -313,11 +320,17 @@ bool TfListOfVariablesUnits::AskText(int labelText, const QString& initial, QStr
     dialog->EditName->setText(GetString(labelText));
     dialog->LoadText(initial);
     const OpenedFrom opened(dialog, this);
-    if (dialog->exec() != 1)
-        return false;
-    markup = dialog->FMarkupText;
-    plain = dialog->FPlainText;
-    return true;
+    for (;;) {
+        if (dialog->exec() != 1)
+            return false;
+        markup = dialog->FMarkupText;
+        plain = dialog->FPlainText;
+        const QString problem = catalogue_ ? catalogue_->TextProblem(table, column, markup) : QString();
+        if (problem.isEmpty())
+            return true;
+        MessageDlg(problem, TMsgDlgType::mtError, mbRetry);
+        dialog->LoadText(markup);
+    }
 }
 
 void TfListOfVariablesUnits::SpeedButton4Click()
@@ -328,7 +341,7 @@ void TfListOfVariablesUnits::SpeedButton4Click()
     QString markup, plain;
     const int row = CurrentQuantityRow();
     const QString current = row >= 0 ? Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString() : QString();
-    if (AskText(395, QString(), markup, plain) && markup != current) {
+    if (AskText(395, QString(), markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
         QString message;
         const qint64 id = catalogue_->AddQuantity(markup, plain, &message);
         if (id > 0) {
@@ -353,7 +366,7 @@ void TfListOfVariablesUnits::VxDBGrid_VelicinaDblClick()
     const qint64 id = Q_Veliciny->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain) && markup != current) {
+    if (AskText(0, current, markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeQuantity(id, markup, plain, &message)) {
             FCurrentQuantityID = id;
@@ -390,7 +403,7 @@ void TfListOfVariablesUnits::SpeedButton6Click()
         return;
     Timer1->stop();
     QString markup, plain;
-    if (AskText(396, QString(), markup, plain) && !markup.isEmpty()) {
+    if (AskText(396, QString(), markup, plain, kUnitTable, kUnitColumn) && !markup.isEmpty()) {
         QString message;
         const qint64 id = catalogue_->AddUnit(FCurrentQuantityID, markup, &message);
         if (id > 0)
@@ -411,7 +424,7 @@ void TfListOfVariablesUnits::VxDBGrid_JednotkyDblClick()
     const qint64 id = T_Jednotky->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = T_Jednotky->Value(row, QStringLiteral("Jednotky")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain) && markup != current) {
+    if (AskText(0, current, markup, plain, kUnitTable, kUnitColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeUnit(id, markup, &message))
             ReloadUnits(id);

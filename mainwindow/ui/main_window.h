@@ -33,11 +33,9 @@ class QToolButton;
 
 namespace orvek {
 
-class DataModuleCellRecord;
 class RecordViewPanel;
 class TCell;
 class TDiagramView;
-class TMainChangeHistory;
 class TMainDocument;
 class TMainTick;
 class TMainTickHost;
@@ -144,7 +142,6 @@ public:
     TMainTick& Tick() { return *tick_; }
     // The record access the cell tool should write its history rows through, so that
     // the timer does not write a second row for the same change.
-    TMainChangeHistory& ChangeHistory() { return *changeHistory_; }
 
     // Filled by the tool and report handlers: the cell-box settings dialog the timer
     // opens on CellPropertiesRequest, the export of the tree to a model file, and the rebuild of the shown report page
@@ -280,8 +277,6 @@ private:
     std::unique_ptr<TMainDocument> document_;
     std::unique_ptr<TMainTickHost> tickHost_;
     std::unique_ptr<TMainTick> tick_;
-    std::unique_ptr<DataModuleCellRecord> recordAccess_;
-    std::unique_ptr<TMainChangeHistory> changeHistory_;
     bool firstActivationQueued_ = false;
 };
 

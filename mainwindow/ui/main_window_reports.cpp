@@ -16,6 +16,7 @@
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
+#include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/main_window.h"
 #include "platform/db_session.h"
@@ -37,7 +38,10 @@ namespace orvek {
 
 namespace {
 
-// The records database of the session; closed without the data module.
+// The heading of the history row of values changed in the summary of quantities: the
+// summary's own title.
+constexpr int kQuantitySummaryText = 735;
+
 // A field of the grid's current record; null without one.
 QVariant CurrentRecordField(RecordViewPanel* panel, const char* field)
 {
@@ -136,11 +140,18 @@ void TfOrvek1::SummaryOfQuantities()
     if (!root || !QuantitySummary())
         return;
     MainTimerPause pause;
-    if (!RunQuantitySummary(*root))
+    TValuesChangeHistory history;
+    if (!RunQuantitySummary(*root, [&history](TCell& cell) { history.Before(cell); }))
         return;
-    // A value changed (the tick stores the changed tree with its history row): the
-    // pages follow, then the summary window or the question about the cells still
-    // without values.
+    // A value changed: its history row names the changed cells before and after and is
+    // kept for the store of the changed tree, which the tick runs. The pages follow,
+    // then the summary window or the question about the cells still without values.
+    if (history.Take(GetString(kQuantitySummaryText)) && DataModule1) {
+        const bool kind = CurrentDiagramKind;
+        CurrentDiagramKind = false;
+        DataModule1->KeepHistory();
+        CurrentDiagramKind = kind;
+    }
     FShortReportStale = FFormulaPageStale = true;
     RebuildReportPage();
     if (!root->HasUnfilledCells()) {

@@ -11,8 +11,6 @@
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
-#include "mainwindow/cell_record_access.h"
-#include "mainwindow/main_change_history.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/main_tick.h"
 #include "mainwindow/ui/main_window.h"
@@ -128,10 +126,8 @@ private:
 
 void TfOrvek1::StartTimerLoop(std::function<quint32()> clock)
 {
-    recordAccess_ = std::make_unique<DataModuleCellRecord>();
-    changeHistory_ = std::make_unique<TMainChangeHistory>(*recordAccess_);
     tickHost_ = std::make_unique<TickHost>(*this);
-    tick_ = std::make_unique<TMainTick>(*tickHost_, *document_, std::move(clock), changeHistory_.get());
+    tick_ = std::make_unique<TMainTick>(*tickHost_, *document_, std::move(clock));
     connect(Timer1, &QTimer::timeout, this, &TfOrvek1::Timer1Timer);
 }
 

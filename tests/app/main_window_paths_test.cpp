@@ -11,6 +11,7 @@
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
+#include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
@@ -240,6 +241,34 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
     EXPECT_TRUE(after.contains("\ny\n7.0\n")) << after.toStdString();
     if (Main().ActionShowHideSummaryWindow->isChecked())
         Main().ActionShowHideSummaryWindow->trigger();
+}
+
+TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistoryRowThatNamesIt)
+{
+    StartAsAdministrator();
+    ShowRecord(first);
+    const QString before = DescribeOneCell(*Root()->Child(0));
+    WhenShown<TfTableQuantites>([](TfTableQuantites& summary) {
+        QTableWidget* grid = summary.StringGrid_Quantities;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 0) && grid->item(row, 0)->text() == "a")
+                grid->item(row, 2)->setText("5");
+        summary.OkButtonClick();
+    });
+    Main().ActionSuhrnVelicin->trigger();
+    if (Main().ActionShowHideSummaryWindow->isChecked())
+        Main().ActionShowHideSummaryWindow->trigger();
+    // The timer stores the change while the window is in front.
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ColumnElsewhere("SELECT ID FROM History").isEmpty(); }, 5000));
+
+    // One row, telling the changed quantity as it was and as it is (a = 1, then 5).
+    const QStringList original = ColumnElsewhere("SELECT OriginalValues FROM History WHERE DiagramID = ?", { first });
+    const QStringList changed = ColumnElsewhere("SELECT NewValues FROM History WHERE DiagramID = ?", { first });
+    ASSERT_EQ(original.size(), 1);
+    EXPECT_EQ(original.first(), "[cf3]" + GetString(83) + ":[cf1] a\r" + before);
+    EXPECT_EQ(changed.first(), GetString(735) + "\r\r" + DescribeOneCell(*Root()->Child(0)));
+    EXPECT_NE(DescribeOneCell(*Root()->Child(0)), before);
 }
 
 TEST_F(MainWindowPaths, BothPanelWidthsComeBackAtTheNextStart)

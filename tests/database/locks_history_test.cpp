@@ -291,6 +291,20 @@ TEST_F(LocksHistory, AStoreWritesItsHistoryRowExactlyWhenItWritesTheRow)
         }
     }
 
+    // A text holding NUL, which a server cannot keep, is refused on every engine before
+    // anything is sent, in the user's language.
+    {
+        ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = 0 WHERE ID = ?", { record }));
+        const QVariantMap before = Row("TreeDB", record);
+        const int historyRows = Count("History");
+        const TStoreResult result = StoreDiagramText(db, "TreeDB", record, QString("Cell") + QChar(0) + "Name", eva,
+            before["ChangeCounter"].toLongLong(), module->TakeHistoryStep());
+        EXPECT_EQ(result.Outcome, TStoreOutcome::Failed);
+        EXPECT_EQ(result.Error, GetString(24704));
+        EXPECT_EQ(Row("TreeDB", record), before);
+        EXPECT_EQ(Count("History"), historyRows);
+    }
+
     // A history row that cannot be written fails the store, and the record stays as it was.
     ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = 0 WHERE ID = ?", { record }));
     ASSERT_TRUE(PostStatement(other, "DROP TABLE History"));

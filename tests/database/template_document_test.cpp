@@ -4,6 +4,7 @@
 #include "database/locks_history.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
+#include "tests/support/sql_helpers.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QBuffer>
@@ -245,6 +246,51 @@ TEST_F(TemplateDocument, AFailedStoreKeepsTheChangeAndIsReportedOnce)
     EXPECT_EQ(test::DialogScript::Instance().Shown().first(), GetString(21709, { GetString(21708) }));
     EXPECT_TRUE(document->TemplateModified);
     EXPECT_FALSE(document->TemplateReadOnly);
+}
+
+TEST_F(TemplateDocument, AChangesHistoryRowIsWrittenOnlyByTheStoreThatStoresTheChange)
+{
+    const auto historyRows = [](int id) {
+        QSqlDatabase db = Other();
+        return test::QueryColumn(db, "SELECT NewValues FROM HistoryTemplate WHERE DiagramID = ? ORDER BY ID", { id });
+    };
+    // A cell dialog's OK keeps the change's row; the store writes it with the tree.
+    document->LoadCurrentTemplate(first);
+    HistoryNewValues = "a = 5";
+    module->KeepHistory();
+    EXPECT_TRUE(HistoryNewValues.isEmpty());
+    EXPECT_TRUE(historyRows(first).isEmpty());
+    Edit("5");
+    EXPECT_EQ(ValueOfA(Stored(first)), "5");
+    EXPECT_EQ(historyRows(first), QStringList { "a = 5" });
+
+    // Two changes before a store: both rows go with it.
+    HistoryNewValues = "a = 6";
+    module->KeepHistory();
+    HistoryNewValues = "a = 7";
+    module->KeepHistory();
+    Edit("7");
+    EXPECT_EQ(historyRows(first), QStringList({ "a = 5", "a = 6", "a = 7" }));
+
+    // A store that fails writes neither the tree nor the row, and the row is not
+    // written by a later store either.
+    Exec("DELETE FROM TemplateDB WHERE ID = ?", { first });
+    test::DialogScript::Instance().AnswerMessage(mrOk);
+    HistoryNewValues = "a = 8";
+    module->KeepHistory();
+    Edit("8");
+    EXPECT_EQ(test::DialogScript::Instance().Shown().size(), 1);
+    EXPECT_EQ(historyRows(first).size(), 3);
+
+    // A template left without a store drops its kept row.
+    document->LoadCurrentTemplate(second);
+    HistoryNewValues = "a = 9";
+    module->KeepHistory();
+    document->LoadCurrentTemplate(second);
+    Edit("11");
+    EXPECT_EQ(ValueOfA(Stored(second)), "11");
+    EXPECT_TRUE(historyRows(second).isEmpty());
+    EXPECT_FALSE(module->HasKeptHistory(true));
 }
 
 TEST_F(TemplateDocument, ATemplateThatFailedToLoadIsNeverStored)

@@ -4,7 +4,9 @@
 
 #include "cell_tool_fixture.h"
 
+#include "database/diagram_store.h"
 #include "engine/source_uncertainty.h"
+#include "platform/db_session.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QBuffer>
@@ -61,15 +63,15 @@ protected:
         LanguageID = EditionFlag;
         UserDatabase::TearDown();
     }
-    // What the main window's tick does after a change of the tree: saves the diagram into
-    // the locked record.
+    // What the main window's tick does after a change of the tree: stores the diagram
+    // into the locked record with the history rows its changes kept.
     bool SaveRecord()
     {
-        QSqlDatabase db = Other();
-        QSqlQuery query(db);
-        return ExecBound(query, "UPDATE TreeDB SET Strom = ? WHERE ID = ? AND OpenedByUserID = ?",
-                   { root->SaveToText(), CurrentRecordID, CurrentUserID })
-            && query.numRowsAffected() == 1;
+        QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false);
+        return StoreDiagramText(db, "TreeDB", CurrentRecordID, root->SaveToText(), CurrentUserID,
+                   LoadedItemChangeCounter, module->TakeKeptHistory(false))
+                   .Outcome
+            == TStoreOutcome::Stored;
     }
 
     ScriptedCellDialogs dialogs;

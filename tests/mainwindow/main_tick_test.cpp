@@ -2,7 +2,6 @@
 
 #include "core/common_vars.h"
 #include "core/string_table.h"
-#include "mainwindow/main_change_history.h"
 #include "tests/mainwindow/main_record_fixture.h"
 #include "tests/support/qt_printers.h"
 
@@ -12,16 +11,6 @@ using namespace orvek;
 using orvek::test::DialogScript;
 
 namespace {
-
-// The cell tool's record access as the program has it, without a database of its own:
-// the main window wraps it so that the tick knows which rows the tool wrote.
-class ToolRecord : public TCellRecordAccess {
-public:
-    bool CanLockItem() override { return true; }
-    bool LockItem(bool*) override { return true; }
-    QString GetUserFullName(int) override { return {}; }
-    bool WriteHistory() override { return DataModule1->WriteHistory(); }
-};
 
 // The main window as the tick sees it; it writes down what the tick asks of it and
 // loads records as the record view's loader does.
@@ -99,10 +88,8 @@ protected:
     QString Text(int id) const { return GetString(id); }
 
     quint32 now = 0;
-    ToolRecord toolRecord;
-    TMainChangeHistory history { toolRecord };
     FakeMainWindow window { [this](int id) { return Load(id); } };
-    TMainTick tick { window, document, [this] { return now; }, &history };
+    TMainTick tick { window, document, [this] { return now; } };
 };
 
 TEST_F(MainTick, AGridMoveAsksAboutTheModifiedDiagramAndSavesItIntoTheShownRecord)
@@ -212,10 +199,11 @@ TEST_F(MainTick, OneDisplayRequestPerTickInOrderAndCellPropertiesOnEveryTickAfte
 TEST_F(MainTick, EveryChangeIsStoredAtOnceWithOneHistoryRow)
 {
     ShowRow(0, 1000);
-    // A change by the cell tool: the tool wrote the row, the tick stores the change.
+    // A change by the cell tool: the tool kept its row, the tick stores the change with
+    // it.
     HistoryOriginalValues = "a = 1";
     HistoryNewValues = "a = 3";
-    history.WriteHistory();
+    DataModule1->KeepHistory();
     Edit("3");
     TickAt(1100);
     EXPECT_EQ(StoredA(ids[0]), "3");

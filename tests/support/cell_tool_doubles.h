@@ -120,12 +120,11 @@ public:
     }
     QString LockFailureReason() override { return failureReason; }
     QString GetUserFullName(int userID) override { return names.value(userID); }
-    bool WriteHistory() override
+    void KeepHistory() override
     {
         history.push_back({ HistoryOriginalValues, HistoryNewValues });
         HistoryOriginalValues.clear();
         HistoryNewValues.clear();
-        return true;
     }
 };
 

@@ -15,6 +15,7 @@ void DialogScript::Reset()
     answers_.clear();
     shown_.clear();
     FolderDialogStarts.clear();
+    InputsOffered.clear();
     SaveFileProposals.clear();
     PrintDocumentNames.clear();
     everyMessage_ = 0;
@@ -125,6 +126,7 @@ bool DialogScript::FontDialog(QString& family, int& pointSize)
 
 bool DialogScript::InputQuery(const QString&, const QString& prompt, QString& value)
 {
+    InputsOffered << value;
     Answer answer {};
     if (!Take(Kind::Input, "input: " + prompt, answer) || !answer.ok)
         return false;

@@ -33,6 +33,8 @@ public:
     // folder the dialog was given is kept in FolderDialogStarts.
     void AnswerFolder(const QString& folder);
     QStringList FolderDialogStarts;
+    // The texts the input boxes offered when they opened, in order.
+    QStringList InputsOffered;
     // The file names the save dialogs proposed, and the document names the print dialogs
     // proposed a file with, in order.
     QStringList SaveFileProposals, PrintDocumentNames;

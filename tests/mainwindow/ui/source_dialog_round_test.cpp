@@ -5,11 +5,13 @@
 #include "core/common_vars.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "database/diagram_store.h"
 #include "engine/cell.h"
 #include "engine/source_uncertainty.h"
 #include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/ui/cell_tool_provider.h"
 #include "mainwindow/ui/source_dialog_adapter.h"
+#include "platform/db_session.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/sql_helpers.h"
@@ -148,6 +150,14 @@ TEST_F(SourceDialogRound, OkTakesTheEditedSourceRecalculatesTheModelAndWritesOne
     root->TimerTick();
     EXPECT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
 
+    // The change's history row goes with the store of the record, as the main window's
+    // tick stores it.
+    EXPECT_EQ(Count("History"), 0);
+    QSqlDatabase records = module->SessionOrvek().Database(AliasDB, false);
+    ASSERT_EQ(StoreDiagramText(records, "TreeDB", CurrentRecordID, root->SaveToText(), CurrentUserID,
+                  LoadedItemChangeCounter, module->TakeKeptHistory(false))
+                  .Outcome,
+        TStoreOutcome::Stored);
     ASSERT_EQ(Count("History"), 1);
     QSqlDatabase db = Other();
     QSqlQuery query(db);
