@@ -51,6 +51,7 @@
 #include "richtext/ui/rich_edit98_editor.h"
 #include "richtext/ui/special_characters_windows.h"
 #include "richtext/ui/special_edit_actions.h"
+#include "sources/chart_point_table.h"
 #include "sources/chart_report.h"
 #include "sources/ui/chart_detail_window.h"
 #include "sources/ui/edit_uncertainty_condition.h"
@@ -287,6 +288,8 @@ void TOrvekProgram::MakeWindows()
     // Sources: the tables of chart points tell their refusals, the column choice of
     // pasted tables and the condition editor.
     Install(TF1Book::SetRefusalHandler, &ShowTableRefusal);
+    // The tables of chart points show their numbers in the chart's decimal mask.
+    Install(TF1Book::SetFormatter, &FormatPointText);
     InstallGlobal(fImportList, Keep(std::make_unique<TfImportList>(main)));
     InstallGlobal(fEditUncertaintyContition, Keep(std::make_unique<TfEditUncertaintyContition>(main)));
     // Last: the message window of the chart windows' out-of-control report.

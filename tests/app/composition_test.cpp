@@ -1,8 +1,9 @@
 // The composition `main` runs fills every seam through which lower code reaches higher
 // code, and empties each again when the program ends: the installed services, viewers,
-// handlers, prompts and choosers, the window globals, the factory slots, the cell
-// tool's dialog factories and the application's event filters. Every seam the headers
-// declare is known to this test, so that one the composition leaves out fails it.
+// handlers, prompts, choosers and formatters, the window globals, the factory slots,
+// the cell tool's dialog factories, the settings dialog's hooks and the application's
+// event filters. Every seam the headers declare is known to this test, so that one the
+// composition leaves out fails it.
 // (What `main` hands the composition, the command line, the screen and the single
 // instance, has its program tests in program_start_test.cpp.) The program starts,
 // logs in and ends on a new database.
@@ -19,6 +20,7 @@
 #include "database/ui/edit_record_head.h"
 #include "database/ui/info_user_dialog.h"
 #include "database/ui/input_search_string.h"
+#include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/users.h"
 #include "engine/cell.h"
@@ -44,6 +46,7 @@
 #include "richtext/ui/rich_edit98_editor.h"
 #include "richtext/ui/special_characters_windows.h"
 #include "richtext/ui/special_edit_actions.h"
+#include "sources/chart_point_table.h"
 #include "sources/ui/edit_uncertainty_condition.h"
 #include "sources/ui/import_list.h"
 #include "sources/ui/orvek_message.h"
@@ -70,15 +73,16 @@ QString SourceRoot()
 }
 
 // Every seam declared in the program's headers, by the name the composition fills:
-// setters of services, viewers, handlers, prompts, windows and choosers; factory
-// variables and the cell-tool window slots; the namespace-level pointers to windows
-// and other objects; the dialog factories of a factory class; the event filters meant
-// for the whole application (a QObject of its own whose work is its eventFilter).
+// setters of services, viewers, handlers, prompts, windows, choosers and formatters;
+// factory variables and the cell-tool window slots; the namespace-level pointers to
+// windows and other objects; the dialog factories of a factory class; the routines of
+// a struct of hooks; the event filters meant for the whole application (a QObject of
+// its own whose work is its eventFilter).
 QStringList DeclaredSeams()
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral(
-            R"(\b(?:void|[A-Za-z_]+\s*\*)\s+(Set[A-Za-z]*(?:Service|Viewer|Handler|Prompt|Window|Chooser))\s*\()")),
+            R"(\b(?:void|[A-Za-z_]+\s*\*)\s+(Set[A-Za-z]*(?:Service|Viewer|Handler|Prompt|Window|Chooser|Formatter))\s*\()")),
         QRegularExpression(
             QStringLiteral(R"(\binline\s+[A-Za-z_:<>]*(?:Factory|TCellToolWindow\s*\*)\s+([A-Za-z]+)\s*(?:=|;))")),
         QRegularExpression(
@@ -87,6 +91,10 @@ QStringList DeclaredSeams()
         QRegularExpression(QStringLiteral(R"(std::function<std::unique_ptr<[A-Za-z_:]+>\(\)>\s+(Make[A-Za-z]+)\s*;)")),
         QRegularExpression(QStringLiteral(R"(class\s+([A-Za-z_]+)\s*:\s*public\s+QObject\s*\{[^}]*\beventFilter\()")),
     };
+    // A namespace-level struct of hooks: each of its routines, as Struct::Routine.
+    static const QRegularExpression hookStruct(
+        QStringLiteral(R"(^struct\s+([A-Za-z_]+Hooks)\s*\{([^}]*)\})"), QRegularExpression::MultilineOption);
+    static const QRegularExpression hook(QStringLiteral(R"(std::function<[^;]*>\s+([A-Za-z_]+)\s*;)"));
     QStringList seams;
     for (const char* folder : { "platform", "core", "engine", "richtext", "database", "sources", "mainwindow" }) {
         QDirIterator it(SourceRoot() + "/" + folder, { "*.h" }, QDir::Files, QDirIterator::Subdirectories);
@@ -99,6 +107,13 @@ QStringList DeclaredSeams()
                 auto matches = re.globalMatch(text);
                 while (matches.hasNext())
                     seams << matches.next().captured(1);
+            }
+            auto structs = hookStruct.globalMatch(text);
+            while (structs.hasNext()) {
+                const QRegularExpressionMatch found = structs.next();
+                auto routines = hook.globalMatch(found.captured(2));
+                while (routines.hasNext())
+                    seams << found.captured(1) + "::" + routines.next().captured(1);
             }
         }
     }
@@ -158,6 +173,18 @@ bool TablesTellTheirRefusals()
     return messages.Told == 1;
 }
 
+// A table of chart points shows a number in its cell's decimal mask.
+bool TablesShowTheirNumbersMasked()
+{
+    TF1Book book;
+    book.SetMaxRow(1);
+    book.SetMaxCol(1);
+    book.SetTextRC(1, 1, "2.5");
+    book.SetSelection(1, 1, 1, 1);
+    book.SetNumberFormat("0.000");
+    return book.ShownTextRC(1, 1) == FormatPointText("2.5", "0.000") && book.ShownTextRC(1, 1).size() == 5;
+}
+
 // A window larger than the screen is made to fit it as it is shown.
 bool WindowsFitTheScreen()
 {
@@ -200,6 +227,18 @@ template <typename Window, typename Make> bool MakesA(Make make)
     return dynamic_cast<Window*>(dialog.get()) != nullptr;
 }
 
+// The settings dialog's hook Routine, called after Undo, brings the main window to the
+// state Done sees; Done also puts the program back as the test found it.
+bool SettingsHookActs(std::function<void()> TSettingsDialogHooks::*routine, const std::function<void(TfOrvek1&)>& undo,
+    const std::function<bool(TfOrvek1&)>& done)
+{
+    if (!fOrvekVlastnostiBunky || !fOrvek1 || !(fOrvekVlastnostiBunky->Hooks.*routine))
+        return false;
+    undo(*fOrvek1);
+    (fOrvekVlastnostiBunky->Hooks.*routine)();
+    return done(*fOrvek1);
+}
+
 // How each seam is seen from outside: True once the program is composed, False again
 // once it has ended.
 const std::map<QString, std::function<bool()>>& Seams()
@@ -230,6 +269,7 @@ const std::map<QString, std::function<bool()>>& Seams()
         // start); without a script the program installs the real dialogs.
         { "SetDialogHandler", [] { return CurrentDialogHandler() == &DialogScript::Instance(); } },
         { "SetRefusalHandler", TablesTellTheirRefusals },
+        { "SetFormatter", TablesShowTheirNumbersMasked },
         // Factory variables and the cell-tool window slots.
         { "ChartDetailFactory", [] { return bool(ChartDetailFactory); } },
         { "MainCellToolWindow", [] { return MainCellToolWindow != nullptr; } },
@@ -245,6 +285,55 @@ const std::map<QString, std::function<bool()>>& Seams()
             } },
         { "MakeSourceDialog",
             [] { return MakesA<TSourceDialog>([](TWidgetCellDialogs & d) -> auto& { return d.MakeSourceDialog; }); } },
+        // What the settings dialog does to the main window.
+        { "TSettingsDialogHooks::SwitchToEnglish",
+            [] {
+                return SettingsHookActs(
+                    &TSettingsDialogHooks::SwitchToEnglish, [](TfOrvek1& main) { main.SwitchToSlovak(); },
+                    [](TfOrvek1& main) { return LanguageID == 0 && main.ActionLanguageEnglish->isChecked(); });
+            } },
+        { "TSettingsDialogHooks::SwitchToSlovak",
+            [] {
+                return SettingsHookActs(
+                    &TSettingsDialogHooks::SwitchToSlovak, [](TfOrvek1& main) { main.SwitchToEnglish(); },
+                    [](TfOrvek1& main) {
+                        const bool slovak = LanguageID == 1 && main.ActionLanguageSlovak->isChecked();
+                        main.SwitchToEnglish();
+                        return slovak;
+                    });
+            } },
+        { "TSettingsDialogHooks::DerivativeExact",
+            [] {
+                return SettingsHookActs(
+                    &TSettingsDialogHooks::DerivativeExact,
+                    [](TfOrvek1& main) { main.ActionVypocetDerivacie_Diferencia->trigger(); },
+                    [](TfOrvek1& main) {
+                        return DerivativeMode == 0 && main.ActionVypocetDerivacie_PresnyVypocet->isChecked();
+                    });
+            } },
+        { "TSettingsDialogHooks::DerivativeDifference",
+            [] {
+                return SettingsHookActs(
+                    &TSettingsDialogHooks::DerivativeDifference,
+                    [](TfOrvek1& main) { main.ActionVypocetDerivacie_PresnyVypocet->trigger(); },
+                    [](TfOrvek1& main) {
+                        const bool difference
+                            = DerivativeMode == 1 && main.ActionVypocetDerivacie_Diferencia->isChecked();
+                        main.ActionVypocetDerivacie_PresnyVypocet->trigger();
+                        return difference;
+                    });
+            } },
+        { "TSettingsDialogHooks::ApplyFolderGroupsSetting",
+            [] {
+                return SettingsHookActs(
+                    &TSettingsDialogHooks::ApplyFolderGroupsSetting, [](TfOrvek1&) { MoreGroupsOfFolders = true; },
+                    [](TfOrvek1& main) {
+                        const bool shown = main.RecordPanel->ActionNewGroupOfFolders->isVisible();
+                        MoreGroupsOfFolders = false;
+                        main.ApplyFolderGroupsSetting();
+                        return shown;
+                    });
+            } },
         // The application's event filters.
         { "WindowConventions", WindowsFitTheScreen },
         { "TWheelToArrowKeys", TheWheelMovesAsTheArrowKeys },
@@ -310,7 +399,7 @@ TEST_F(Composition, EverySeamTheHeadersDeclareIsKnownToThisTest)
 TEST_F(Composition, TheProgramFillsEverySeamAndEmptiesEachWhenItEnds)
 {
     for (const auto& [name, filled] : Seams())
-        EXPECT_TRUE(filled()) << name.toStdString() << " is left empty by the composition";
+        EXPECT_TRUE(filled()) << name.toStdString() << " is left empty or does not act in the composed program";
     EXPECT_EQ(fOrvek1, &Main());
     EXPECT_EQ(fOrvekDB, &program->TemplateWindow());
     Stop();

@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "core/settings.h"
 #include "engine/cell.h"
+#include "sources/chart_point_table.h"
 #include "sources/ui/source_dialog.h"
 #include "sources/ui/source_dialog_chart_view.h"
 #include "tests/support/dialog_script.h"
@@ -37,8 +38,10 @@ protected:
         EditMode = 2;
         SignificantDigits = 2;
         EvaluateTreeHook = nullptr;
-        // The tables of chart points tell their refusals as the program has them told.
+        // The tables of chart points tell their refusals and show their numbers as the
+        // program has them.
         TF1Book::SetRefusalHandler(&ShowTableRefusal);
+        TF1Book::SetFormatter(&FormatPointText);
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
         quantity = root->AddChild(CellInfo(kQuantityCell, "x", "50"));
         quantity->FValue.Text = QStringLiteral("50");
@@ -49,6 +52,7 @@ protected:
         root.reset();
         EditMode = 0;
         TF1Book::SetRefusalHandler({});
+        TF1Book::SetFormatter({});
     }
 
     // A source of the quantity holding Rec, and the dialog opened on it.
