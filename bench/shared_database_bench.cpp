@@ -378,12 +378,12 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
             QString text;
             qint64 counter = 0;
             if (ReadDiagramText(db, QStringLiteral("TreeDB"), one.record, text, counter)) {
-                TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+                TCell tree(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
                 QByteArray bytes = text.toUtf8();
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::ReadOnly);
-                if (root.LoadFromDevice(buffer) && FirstQuantity(&root))
-                    figures.valuesStored += FirstQuantity(&root)->FValue.Text.toInt();
+                if (tree.LoadFromDevice(buffer) && FirstQuantity(&tree))
+                    figures.valuesStored += FirstQuantity(&tree)->FValue.Text.toInt();
             }
         }
     }

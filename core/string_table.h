@@ -30,7 +30,7 @@ struct FormatArg {
     {
     }
     FormatArg(double v)
-        : value((long double)v)
+        : value(static_cast<long double>(v))
     {
     }
     FormatArg(long double v)

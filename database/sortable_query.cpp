@@ -287,8 +287,8 @@ int CompareNumbers(const SortValue& a, const SortValue& b)
 {
     if (a.integer && b.integer)
         return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
-    const long double x = a.integer ? (long double)a.i : (long double)a.d;
-    const long double y = b.integer ? (long double)b.i : (long double)b.d;
+    const long double x = a.integer ? static_cast<long double>(a.i) : static_cast<long double>(a.d);
+    const long double y = b.integer ? static_cast<long double>(b.i) : static_cast<long double>(b.d);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 

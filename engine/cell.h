@@ -221,7 +221,6 @@ public:
     bool IsComplete() const;
     bool HasUnfilledCells() const;
     bool AllSourcesHaveUncertainty() const;
-    bool HasMissingUncertainty() const { return !AllSourcesHaveUncertainty(); }
     int ActiveSourceCount() const;
 
     TDiagramHost* Host() const { return FHost; }

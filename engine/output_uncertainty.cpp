@@ -838,10 +838,10 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
     bool valuesRewritten = false;
-    auto perturbed = [&](TCell* cell, long double x, long double start, std::vector<PathStepResult>& kept,
+    auto perturbed = [&](TCell* cell, long double x, long double startValue, std::vector<PathStepResult>& kept,
                          long double& y) -> bool {
         if (onNumbers) {
-            const int found = rootNumberWith(start, kept, y);
+            const int found = rootNumberWith(startValue, kept, y);
             if (found >= 0)
                 return found == 1;
         }
@@ -915,23 +915,23 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
         }
         // The same number gives the same text without rounding it again (the
         // quotients of rounded values repeat exactly from pass to pass).
-        auto textOf = [](long double x, long double& keptNumber, long double& keptRounded,
+        auto textOf = [](long double number, long double& keptNumber, long double& keptRounded,
                           QString& keptText) -> const QString& {
-            if (!keptText.isEmpty() && SameBits(x, keptNumber))
+            if (!keptText.isEmpty() && SameBits(number, keptNumber))
                 return keptText;
-            const long double rounded = std::isfinite(x) ? RoundToGeneralDigits(x) : x;
+            const long double rounded = std::isfinite(number) ? RoundToGeneralDigits(number) : number;
             if (keptText.isEmpty() || !SameBits(rounded, keptRounded)) {
-                keptText = TwinTextRounded(x, rounded);
+                keptText = TwinTextRounded(number, rounded);
                 keptRounded = rounded;
             }
-            keptNumber = x;
+            keptNumber = number;
             return keptText;
         };
         KeepText(cell->FNumSensitivity,
             textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
         if (!FCombinedUncertainty.isEmpty())
             KeepText(cell->FNumContribution,
-                textOf((long double)e.Uncertainty * c, kept.contribution, kept.roundedContribution,
+                textOf(static_cast<long double>(e.Uncertainty) * c, kept.contribution, kept.roundedContribution,
                     kept.contributionText));
         else
             cell->FNumContribution.clear();

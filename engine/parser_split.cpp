@@ -305,36 +305,17 @@ SplitSearch::Info SplitSearch::Compute(int a, int b)
     return {};
 }
 
-void SplitSearch::Run(ParserTree& tree)
+ESyntaxError SplitSearch::SyntaxError() const
 {
-    const auto syntaxError = [this]() { return ESyntaxError(parser_text::SyntaxErrorMessage(FText)); };
-    if (n == 0)
-        throw syntaxError();
+    return ESyntaxError(parser_text::SyntaxErrorMessage(FText));
+}
 
-    // The thread's scratch storage, or storage of its own where a search runs inside
-    // another on the same thread.
-    thread_local Scratch threadScratch;
-    Scratch ownScratch;
-    Scratch& scratch = threadScratch.InUse ? ownScratch : threadScratch;
-    struct Release {
-        Scratch& s;
-        ~Release()
-        {
-            s.InUse = false;
-            // Storage for an unusually long text is not kept.
-            if (s.Next.capacity() > (size_t(1) << 21))
-                s = Scratch();
-        }
-    } release { scratch };
-    scratch.InUse = true;
-    FScratch = &scratch;
-    scratch.Numbers.clear();
-
-    // Matching brackets and bracket levels ("(" and ")" stand at the level around them).
-    std::vector<int>& match = scratch.Match;
+int SplitSearch::MatchBrackets()
+{
+    std::vector<int>& match = FScratch->Match;
     match.assign(n, -1);
     FMatch = match.data();
-    std::vector<int>& level = scratch.Level;
+    std::vector<int>& level = FScratch->Level;
     level.assign(n, 0);
     std::vector<int> stack;
     int maxLevel = 0;
@@ -345,7 +326,7 @@ void SplitSearch::Run(ParserTree& tree)
             maxLevel = std::max(maxLevel, int(stack.size()));
         } else if (s[i] == QLatin1Char(')')) {
             if (stack.empty())
-                throw syntaxError();
+                throw SyntaxError();
             match[stack.back()] = i;
             match[i] = stack.back();
             stack.pop_back();
@@ -353,10 +334,13 @@ void SplitSearch::Run(ParserTree& tree)
         }
     }
     if (!stack.empty())
-        throw syntaxError();
+        throw SyntaxError();
+    return maxLevel;
+}
 
-    // Position types.
-    std::vector<quint16>& types = scratch.Types;
+void SplitSearch::MarkPositionTypes()
+{
+    std::vector<quint16>& types = FScratch->Types;
     types.assign(n, 0);
     for (int i = 0; i < n; ++i) {
         const char16_t c = s[i].unicode();
@@ -393,16 +377,20 @@ void SplitSearch::Run(ParserTree& tree)
         }
         types[i] = t;
     }
+}
 
-    // Next and previous position of each type at the same bracket level, within the
-    // same brackets.
-    std::vector<int>& next = scratch.Next;
-    std::vector<int>& prev = scratch.Prev;
+void SplitSearch::IndexPositions(int maxLevel)
+{
+    const std::vector<int>& level = FScratch->Level;
+    const std::vector<quint16>& types = FScratch->Types;
+    std::vector<int>& next = FScratch->Next;
+    std::vector<int>& prev = FScratch->Prev;
     next.resize(size_t(ptTypes) * n);
     prev.resize(size_t(ptTypes) * n);
     FNext = next.data();
     FPrev = prev.data();
-    std::vector<int>& cursor = scratch.Cursor;
+    // The last position of each type met so far, per type and bracket level.
+    std::vector<int>& cursor = FScratch->Cursor;
     cursor.assign(size_t(ptTypes) * (maxLevel + 2), INT_MAX);
     for (int i = n - 1; i >= 0; --i) {
         const int l = level[i];
@@ -429,21 +417,14 @@ void SplitSearch::Run(ParserTree& tree)
             prev[size_t(t) * n + i] = c;
         }
     }
+}
 
-    size_t slots = 64;
-    while (slots < size_t(n) * 2)
-        slots *= 2;
-    scratch.Memo.assign(slots, MemoSlot());
-    FMemoCount = 0;
-    int a = 0, b = n;
-    Peel(a, b);
-    if (a >= b || Classify(a, b).Kind == tkNone)
-        throw syntaxError();
-
-    // The tree, breadth first.
-    std::vector<Pending>& queue = scratch.Queue;
+void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
+{
+    std::vector<Pending>& queue = FScratch->Queue;
     queue.clear();
     // Two nodes for about every operator character: room enough in one allocation.
+    const std::vector<quint16>& types = FScratch->Types;
     const size_t operators = size_t(std::count_if(types.begin(), types.end(), [](quint16 t) { return t != 0; }));
     tree.Nodes.reserve(2 * operators + 2);
     queue.reserve(2 * operators + 2);
@@ -470,7 +451,7 @@ void SplitSearch::Run(ParserTree& tree)
             break;
         case tkNumber:
             node.Kind = okConstant;
-            node.Constant = scratch.Numbers[size_t(info.Split)];
+            node.Constant = FScratch->Numbers[size_t(info.Split)];
             break;
         case tkMinus:
             node.Kind = okMinus;
@@ -479,7 +460,7 @@ void SplitSearch::Run(ParserTree& tree)
         case tkPower: {
             const Info right = Classify(info.Split + 1, t.b);
             const bool isNumber = right.Kind == tkNumber;
-            node.Kind = PowerKind(isNumber, isNumber ? scratch.Numbers[size_t(right.Split)] : 0);
+            node.Kind = PowerKind(isNumber, isNumber ? FScratch->Numbers[size_t(right.Split)] : 0);
             addChild(0, t.a, info.Split);
             addChild(1, info.Split + 1, t.b);
             break;
@@ -507,6 +488,47 @@ void SplitSearch::Run(ParserTree& tree)
         }
         }
     }
+}
+
+void SplitSearch::Run(ParserTree& tree)
+{
+    if (n == 0)
+        throw SyntaxError();
+
+    // The thread's scratch storage, or storage of its own where a search runs inside
+    // another on the same thread.
+    thread_local Scratch threadScratch;
+    Scratch ownScratch;
+    Scratch& scratch = threadScratch.InUse ? ownScratch : threadScratch;
+    struct Release {
+        Scratch& s;
+        ~Release()
+        {
+            s.InUse = false;
+            // Storage for an unusually long text is not kept.
+            if (s.Next.capacity() > (size_t(1) << 21))
+                s = Scratch();
+        }
+    } release { scratch };
+    scratch.InUse = true;
+    FScratch = &scratch;
+    scratch.Numbers.clear();
+
+    const int maxLevel = MatchBrackets();
+    MarkPositionTypes();
+    IndexPositions(maxLevel);
+
+    size_t slots = 64;
+    while (slots < size_t(n) * 2)
+        slots *= 2;
+    scratch.Memo.assign(slots, MemoSlot());
+    FMemoCount = 0;
+    int a = 0, b = n;
+    Peel(a, b);
+    if (a >= b || Classify(a, b).Kind == tkNone)
+        throw SyntaxError();
+
+    BuildTree(tree, a, b);
     CheckLevels(tree);
 }
 

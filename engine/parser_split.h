@@ -100,6 +100,19 @@ public:
     void Run(ParserTree& tree);
 
 private:
+    // The phases of Run, in order. The brackets: the matching bracket and the level of
+    // each position (a bracket stands at the level around it); raises ESyntaxError when
+    // they do not match, answers the deepest level.
+    int MatchBrackets();
+    // The types of each position: signs, binary-like signs, operators, commas.
+    void MarkPositionTypes();
+    // The next and previous position of each type at the same bracket level, within the
+    // same brackets.
+    void IndexPositions(int maxLevel);
+    // The tree of the term from A to B, breadth first.
+    void BuildTree(ParserTree& tree, int a, int b);
+    ESyntaxError SyntaxError() const;
+
     struct Info {
         TermKind Kind = tkNone;
         int Split = -1; // operator position, or "(" of a function, or "," of two arguments

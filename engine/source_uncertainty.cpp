@@ -351,7 +351,7 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             HSN = Magnitude(Num(pv * r / 100));
             long double h = 0;
             if (groups >= 2 && ReadNumber(HSN, h))
-                HSN = Num(h / std::sqrt((long double)groups));
+                HSN = Num(h / std::sqrt(static_cast<long double>(groups)));
         }
         break;
     }

@@ -13,7 +13,7 @@ bool ComputeWeightedMean(int N, const std::vector<double>& X, const std::vector<
     std::vector<long double> variance(static_cast<size_t>(N));
     long double sumWeights = 0, sumWeighted = 0;
     for (int i = 0; i < N; ++i) {
-        long double v = (long double)U[size_t(i)] * U[size_t(i)];
+        long double v = static_cast<long double>(U[size_t(i)]) * U[size_t(i)];
         if (v == 0)
             v = 1e-98L;
         variance[size_t(i)] = v;

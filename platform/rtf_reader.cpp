@@ -14,8 +14,12 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace orvek {
@@ -110,16 +114,6 @@ struct Picture {
     int scaleX = 100, scaleY = 100;
 };
 
-// The position of a page keyword in Reader::page, or -1.
-int PageWordIndex(const QByteArray& word)
-{
-    static const char* const words[] = { "paperw", "paperh", "margl", "margr", "margt", "margb" };
-    for (int i = 0; i < 6; ++i)
-        if (word == words[i])
-            return i;
-    return -1;
-}
-
 class Reader {
 public:
     explicit Reader(const QByteArray& data)
@@ -135,7 +129,15 @@ public:
     // in that order; -1 where it states nothing.
     std::array<int, 6> page { -1, -1, -1, -1, -1, -1 };
 
+    struct WordParameter;
+    struct Keyword;
+
 private:
+    static std::span<const Keyword> DestinationWords();
+    static std::span<const Keyword> FontTableWords();
+    static std::span<const Keyword> ColorTableWords();
+    static std::span<const Keyword> PictureWords();
+    static std::span<const Keyword> TextWords();
     void HandleControlWord(const QByteArray& word, bool hasParam, int param);
     void HandleControlSymbol(char c);
     void PushGroup();
@@ -608,50 +610,347 @@ void Reader::HandleControlSymbol(char c)
     ignorableNext_ = false;
 }
 
+// The control words the reader acts on. The words that open or mark a destination act
+// wherever they stand; the others belong to the destination being read: the font
+// table, the colour table, a picture, or the text (which includes a field's
+// instruction). A word of none of them is ignored. Each table is sorted by word, for the
+// binary search in HandleControlWord; Arg is what an action shared by several words
+// needs (a character, an alignment, a page side).
+struct Reader::WordParameter {
+    bool present = false;
+    int value = 0; // 0 when the word has none
+    // A toggle without a parameter turns its property on, with 0 off.
+    bool On() const { return !present || value != 0; }
+};
+
+struct Reader::Keyword {
+    std::string_view word;
+    void (*act)(Reader&, WordParameter, int);
+    int arg = 0;
+};
+
+namespace {
+
+constexpr bool IsSortedTable(std::span<const Reader::Keyword> table)
+{
+    for (size_t i = 1; i < table.size(); ++i)
+        if (!(table[i - 1].word < table[i].word))
+            return false;
+    return true;
+}
+
+const Reader::Keyword* FindKeyword(std::span<const Reader::Keyword> table, std::string_view word)
+{
+    const auto it = std::lower_bound(table.begin(), table.end(), word,
+        [](const Reader::Keyword& keyword, std::string_view w) { return keyword.word < w; });
+    return it != table.end() && it->word == word ? &*it : nullptr;
+}
+
+} // namespace
+
+std::span<const Reader::Keyword> Reader::DestinationWords()
+{
+    constexpr auto skip = [](Reader& r, WordParameter, int) { r.state_.dest = Dest::Skip; };
+    // Words that only group what follows: their text is read, even when marked \*.
+    constexpr auto none = [](Reader&, WordParameter, int) {};
+    static constexpr Keyword table[] = {
+        { "annotation", skip },
+        { "atnauthor", skip },
+        { "atnid", skip },
+        { "bkmkend", skip },
+        { "bkmkstart", skip },
+        { "colorschememapping", skip },
+        { "colortbl",
+            [](Reader& r, WordParameter, int) {
+                r.state_.dest = Dest::ColorTable;
+                r.colors_.clear();
+            } },
+        { "comment", skip },
+        { "datastore", skip },
+        { "docvar", skip },
+        { "fchars", skip },
+        { "field", none },
+        { "filetbl", skip },
+        { "fldinst",
+            [](Reader& r, WordParameter, int) {
+                r.state_.dest = Dest::FieldInstruction;
+                r.fieldInstruction_.clear();
+            } },
+        { "fldrslt", [](Reader& r, WordParameter, int) { r.state_.ch.href = r.pendingHref_; } },
+        { "fldtype", skip },
+        { "fonttbl", [](Reader& r, WordParameter, int) { r.state_.dest = Dest::FontTable; } },
+        { "footer", skip },
+        { "footerf", skip },
+        { "footerl", skip },
+        { "footerr", skip },
+        { "footnote", skip },
+        { "generator", skip },
+        { "header", skip },
+        { "headerf", skip },
+        { "headerl", skip },
+        { "headerr", skip },
+        { "info", skip },
+        { "latentstyles", skip },
+        { "lchars", skip },
+        { "listoverridetable", skip },
+        { "listtable", skip },
+        { "listtext", skip },
+        { "mmathPr", skip },
+        { "nonshppict", skip },
+        { "object", skip },
+        { "pgdsctbl", skip },
+        { "pict",
+            [](Reader& r, WordParameter, int) {
+                r.state_.dest = Dest::Picture;
+                r.picture_ = Picture();
+            } },
+        { "pn", skip },
+        { "pntext", skip },
+        { "pntxta", skip },
+        { "pntxtb", skip },
+        { "revtbl", skip },
+        { "rsidtbl", skip },
+        { "shp", none },
+        { "shpinst", skip },
+        { "shppict", none },
+        { "shprslt", none },
+        { "sp", skip },
+        { "stylesheet", skip },
+        { "template", skip },
+        { "themedata", skip },
+        { "ud", none },
+        { "upr", none },
+        { "userprops", skip },
+        { "xmlnstbl", skip },
+    };
+    static_assert(IsSortedTable(table));
+    return table;
+}
+
+std::span<const Reader::Keyword> Reader::FontTableWords()
+{
+    static constexpr Keyword table[] = {
+        { "f",
+            [](Reader& r, WordParameter p, int) {
+                if (!r.fontEntryName_.trimmed().isEmpty() || r.fontEntryCharset_ >= 0) {
+                    QString name = r.fontEntryName_.trimmed();
+                    if (name.endsWith(QLatin1Char(';')))
+                        name.chop(1);
+                    r.fonts_[r.fontEntryNumber_] = FontEntry { name.trimmed(), r.fontEntryCharset_ };
+                }
+                r.fontEntryName_.clear();
+                r.fontEntryCharset_ = -1;
+                r.fontEntryNumber_ = p.value;
+                if (!r.stack_.empty() && r.stack_.back().dest == Dest::FontTable)
+                    r.state_.dest = Dest::FontEntry;
+            } },
+        { "fcharset", [](Reader& r, WordParameter p, int) { r.fontEntryCharset_ = p.value; } },
+        { "u",
+            [](Reader& r, WordParameter p, int) {
+                if (!p.present)
+                    return;
+                r.fontEntryName_.append(QChar(char16_t(p.value < 0 ? p.value + 65536 : p.value)));
+                r.pendingSkip_ = r.state_.uc;
+            } },
+    };
+    static_assert(IsSortedTable(table));
+    return table;
+}
+
+std::span<const Reader::Keyword> Reader::ColorTableWords()
+{
+    // Arg: 0 red, 1 green, 2 blue.
+    constexpr auto component = [](Reader& r, WordParameter p, int which) {
+        int* const components[] = { &r.red_, &r.green_, &r.blue_ };
+        *components[which] = std::clamp(p.value, 0, 255);
+        r.colorSeen_ = true;
+    };
+    static constexpr Keyword table[] = {
+        { "blue", component, 2 },
+        { "green", component, 1 },
+        { "red", component, 0 },
+    };
+    static_assert(IsSortedTable(table));
+    return table;
+}
+
+std::span<const Reader::Keyword> Reader::PictureWords()
+{
+    // Arg: 1 for the formats the reader reads (PNG and JPEG), 0 for the others.
+    constexpr auto format = [](Reader& r, WordParameter, int supported) { r.picture_.supported = supported != 0; };
+    static constexpr Keyword table[] = {
+        { "dibitmap", format, 0 },
+        { "emfblip", format, 0 },
+        { "jpegblip", format, 1 },
+        { "macpict", format, 0 },
+        { "pich", [](Reader& r, WordParameter p, int) { r.picture_.height = std::max(0, p.value); } },
+        { "pichgoal", [](Reader& r, WordParameter p, int) { r.picture_.heightGoal = std::max(0, p.value); } },
+        { "picscalex", [](Reader& r, WordParameter p, int) { r.picture_.scaleX = p.value; } },
+        { "picscaley", [](Reader& r, WordParameter p, int) { r.picture_.scaleY = p.value; } },
+        { "picw", [](Reader& r, WordParameter p, int) { r.picture_.width = std::max(0, p.value); } },
+        { "picwgoal", [](Reader& r, WordParameter p, int) { r.picture_.widthGoal = std::max(0, p.value); } },
+        { "pngblip", format, 1 },
+        { "wbitmap", format, 0 },
+        { "wmetafile", format, 0 },
+    };
+    static_assert(IsSortedTable(table));
+    return table;
+}
+
+std::span<const Reader::Keyword> Reader::TextWords()
+{
+    // Arg: the character.
+    constexpr auto character = [](Reader& r, WordParameter, int ch) { r.AppendChar(QChar(char16_t(ch))); };
+    constexpr auto underline = [](Reader& r, WordParameter p, int) { r.state_.ch.underline = p.On(); };
+    // Arg: 0 normal, 1 subscript, 2 superscript.
+    constexpr auto script = [](Reader& r, WordParameter, int s) { r.state_.ch.script = s; };
+    constexpr auto shift = [](Reader& r, WordParameter p, int s) { r.state_.ch.script = p.On() ? s : 0; };
+    constexpr auto background = [](Reader& r, WordParameter p, int) { r.state_.ch.back = std::max(0, p.value); };
+    // Arg: 0 left, 1 right, 2 centre, 3 justified.
+    constexpr auto align = [](Reader& r, WordParameter, int a) { r.state_.para.align = a; };
+    // Arg: the side's place in Reader::page.
+    constexpr auto pageSide = [](Reader& r, WordParameter p, int side) {
+        if (p.present && p.value > 0 && p.value < 1000000)
+            r.page[size_t(side)] = p.value;
+    };
+    constexpr auto sectionBreak = [](Reader& r, WordParameter, int) {
+        if (r.state_.dest == Dest::Text && r.paraHasContent_)
+            r.EndParagraph();
+    };
+    static constexpr Keyword table[] = {
+        { "ansicpg",
+            [](Reader& r, WordParameter p, int) {
+                r.documentCodePage_ = p.value == 1250 ? CodePage1250 : CodePage1252;
+            } },
+        { "b", [](Reader& r, WordParameter p, int) { r.state_.ch.bold = p.On(); } },
+        { "bullet", character, 0x2022 },
+        { "cb", background },
+        { "cell",
+            [](Reader& r, WordParameter, int) {
+                if (r.row_.cells.size() < 1000)
+                    r.EndCell();
+                else
+                    r.EndParagraph();
+            } },
+        { "cellx",
+            [](Reader& r, WordParameter p, int) {
+                if (r.row_.rightEdges.size() < 1000)
+                    r.row_.rightEdges.append(p.value);
+            } },
+        { "cf", [](Reader& r, WordParameter p, int) { r.state_.ch.color = std::max(0, p.value); } },
+        { "deff", [](Reader& r, WordParameter p, int) { r.defaultFont_ = p.value; } },
+        { "dn", shift, 1 },
+        { "emdash", character, 0x2014 },
+        { "emspace", character, 0x2003 },
+        { "endash", character, 0x2013 },
+        { "enspace", character, 0x2002 },
+        { "f", [](Reader& r, WordParameter p, int) { r.state_.ch.font = p.value; } },
+        { "fi", [](Reader& r, WordParameter p, int) { r.state_.para.first = p.value; } },
+        { "fs",
+            [](Reader& r, WordParameter p, int) {
+                r.state_.ch.halfPoints = p.present ? std::clamp(p.value, 1, 3276) : 24;
+            } },
+        { "highlight", background },
+        { "i", [](Reader& r, WordParameter p, int) { r.state_.ch.italic = p.On(); } },
+        { "intbl", [](Reader& r, WordParameter, int) { r.state_.para.inTable = true; } },
+        { "keepn", [](Reader& r, WordParameter p, int) { r.state_.para.keepNext = p.On(); } },
+        { "ldblquote", character, 0x201C },
+        { "li", [](Reader& r, WordParameter p, int) { r.state_.para.left = p.value; } },
+        { "line", character, QChar::LineSeparator },
+        { "lquote", character, 0x2018 },
+        { "margb", pageSide, 5 },
+        { "margl", pageSide, 2 },
+        { "margr", pageSide, 3 },
+        { "margt", pageSide, 4 },
+        { "nestcell", [](Reader& r, WordParameter, int) { r.EndParagraph(); } },
+        { "nosupersub", script, 0 },
+        { "page", sectionBreak },
+        { "paperh", pageSide, 1 },
+        { "paperw", pageSide, 0 },
+        { "par",
+            [](Reader& r, WordParameter, int) {
+                if (r.state_.dest == Dest::Text)
+                    r.EndParagraph();
+            } },
+        { "pard", [](Reader& r, WordParameter, int) { r.state_.para = ParaState(); } },
+        { "plain",
+            [](Reader& r, WordParameter, int) {
+                const QString href = r.state_.ch.href;
+                r.state_.ch = CharState();
+                r.state_.ch.href = href;
+            } },
+        { "qc", align, 2 },
+        { "qj", align, 3 },
+        { "ql", align, 0 },
+        { "qr", align, 1 },
+        { "rdblquote", character, 0x201D },
+        { "ri", [](Reader& r, WordParameter p, int) { r.state_.para.right = p.value; } },
+        { "row", [](Reader& r, WordParameter, int) { r.EndRow(); } },
+        { "rquote", character, 0x2019 },
+        { "sa", [](Reader& r, WordParameter p, int) { r.state_.para.after = std::max(0, p.value); } },
+        { "sb", [](Reader& r, WordParameter p, int) { r.state_.para.before = std::max(0, p.value); } },
+        { "sect", sectionBreak },
+        { "strike", [](Reader& r, WordParameter p, int) { r.state_.ch.strike = p.On(); } },
+        { "striked", [](Reader& r, WordParameter p, int) { r.state_.ch.strike = p.On(); } },
+        { "sub", script, 1 },
+        { "super", script, 2 },
+        { "tab", character, '\t' },
+        { "trgaph", [](Reader& r, WordParameter p, int) { r.row_.gap = std::max(0, p.value); } },
+        { "trhdr", [](Reader& r, WordParameter, int) { r.row_.header = true; } },
+        { "trkeep", [](Reader& r, WordParameter, int) { r.row_.keep = true; } },
+        { "trleft", [](Reader& r, WordParameter p, int) { r.row_.left = p.value; } },
+        { "trowd",
+            [](Reader& r, WordParameter, int) {
+                // A fresh list rather than clear(): a cleared list keeps its buffer, and Qt
+                // compares an empty list with a buffer to one without through memcmp on a
+                // null pointer.
+                r.row_.rightEdges = QList<int>();
+                r.row_.left = 0;
+                r.row_.gap = 108;
+                r.row_.header = false;
+                r.row_.keep = false;
+            } },
+        { "u",
+            [](Reader& r, WordParameter p, int) {
+                if (!p.present)
+                    return;
+                const int code = std::clamp(p.value < 0 ? p.value + 65536 : p.value, 0, 0xFFFF);
+                if (code >= 0xF020 && code <= 0xF0FF && r.IsSymbolFont(r.state_.ch.font))
+                    r.AppendChar(SymbolByteFromRtf(uchar(code - 0xF000)));
+                else if (code != 0)
+                    r.AppendChar(QChar(char16_t(code)));
+                r.pendingSkip_ = r.state_.uc;
+            } },
+        { "uc", [](Reader& r, WordParameter p, int) { r.state_.uc = std::clamp(p.value, 0, 10); } },
+        { "ul", underline },
+        { "uld", underline },
+        { "uldash", underline },
+        { "uldb", underline },
+        { "ulhwave", underline },
+        { "ulldash", underline },
+        { "ulnone", [](Reader& r, WordParameter, int) { r.state_.ch.underline = false; } },
+        { "ulth", underline },
+        { "ulthd", underline },
+        { "ulthdash", underline },
+        { "ulw", underline },
+        { "ulwave", underline },
+        { "up", shift, 2 },
+        { "v", [](Reader& r, WordParameter p, int) { r.state_.ch.hidden = p.On(); } },
+    };
+    static_assert(IsSortedTable(table));
+    return table;
+}
+
 void Reader::HandleControlWord(const QByteArray& word, bool hasParam, int param)
 {
     const bool ignorable = ignorableNext_;
     ignorableNext_ = false;
     if (Skipping())
         return;
-    const int on = hasParam ? param : 1;
-
-    // Destinations.
-    static const char* const kSkipped[] = { "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-        "footerl", "footerr", "footerf", "footnote", "pntext", "pntxta", "pntxtb", "listtable", "listoverridetable",
-        "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore", "pgdsctbl",
-        "listtext", "nonshppict", "object", "revtbl", "filetbl", "comment", "annotation", "atnid", "atnauthor",
-        "template", "userprops", "fchars", "lchars", "docvar", "bkmkstart", "bkmkend", "pn", "mmathPr", "shpinst", "sp",
-        "fldtype" };
-    for (const char* s : kSkipped)
-        if (word == s) {
-            state_.dest = Dest::Skip;
-            return;
-        }
-    if (word == "fonttbl") {
-        state_.dest = Dest::FontTable;
-        return;
-    }
-    if (word == "colortbl") {
-        state_.dest = Dest::ColorTable;
-        colors_.clear();
-        return;
-    }
-    if (word == "pict") {
-        state_.dest = Dest::Picture;
-        picture_ = Picture();
-        return;
-    }
-    if (word == "fldinst") {
-        state_.dest = Dest::FieldInstruction;
-        fieldInstruction_.clear();
-        return;
-    }
-    if (word == "fldrslt") {
-        state_.ch.href = pendingHref_;
-        return;
-    }
-    if (word == "field" || word == "shppict" || word == "shp" || word == "shprslt" || word == "ud" || word == "upr") {
+    const std::string_view name(word.constData(), size_t(word.size()));
+    const WordParameter parameter { hasParam, param };
+    if (const Keyword* keyword = FindKeyword(DestinationWords(), name)) {
+        keyword->act(*this, parameter, keyword->arg);
         return;
     }
     if (ignorable) {
@@ -659,198 +958,24 @@ void Reader::HandleControlWord(const QByteArray& word, bool hasParam, int param)
         state_.dest = Dest::Skip;
         return;
     }
-
+    std::span<const Keyword> words;
     switch (state_.dest) {
     case Dest::FontTable:
     case Dest::FontEntry:
-        if (word == "f") {
-            if (!fontEntryName_.trimmed().isEmpty() || fontEntryCharset_ >= 0) {
-                QString name = fontEntryName_.trimmed();
-                if (name.endsWith(QLatin1Char(';')))
-                    name.chop(1);
-                fonts_[fontEntryNumber_] = FontEntry { name.trimmed(), fontEntryCharset_ };
-            }
-            fontEntryName_.clear();
-            fontEntryCharset_ = -1;
-            fontEntryNumber_ = param;
-            if (!stack_.empty() && stack_.back().dest == Dest::FontTable)
-                state_.dest = Dest::FontEntry;
-        } else if (word == "fcharset") {
-            fontEntryCharset_ = param;
-        } else if (word == "u" && hasParam) {
-            fontEntryName_.append(QChar(char16_t(param < 0 ? param + 65536 : param)));
-            pendingSkip_ = state_.uc;
-        }
-        return;
+        words = FontTableWords();
+        break;
     case Dest::ColorTable:
-        if (word == "red") {
-            red_ = std::clamp(param, 0, 255);
-            colorSeen_ = true;
-        } else if (word == "green") {
-            green_ = std::clamp(param, 0, 255);
-            colorSeen_ = true;
-        } else if (word == "blue") {
-            blue_ = std::clamp(param, 0, 255);
-            colorSeen_ = true;
-        }
-        return;
+        words = ColorTableWords();
+        break;
     case Dest::Picture:
-        if (word == "pngblip" || word == "jpegblip")
-            picture_.supported = true;
-        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "dibitmap"
-            || word == "wbitmap")
-            picture_.supported = false;
-        else if (word == "picwgoal")
-            picture_.widthGoal = std::max(0, param);
-        else if (word == "pichgoal")
-            picture_.heightGoal = std::max(0, param);
-        else if (word == "picw")
-            picture_.width = std::max(0, param);
-        else if (word == "pich")
-            picture_.height = std::max(0, param);
-        else if (word == "picscalex")
-            picture_.scaleX = param;
-        else if (word == "picscaley")
-            picture_.scaleY = param;
-        return;
+        words = PictureWords();
+        break;
     default:
+        words = TextWords();
         break;
     }
-
-    if (word == "ansicpg") {
-        documentCodePage_ = param == 1250 ? CodePage1250 : CodePage1252;
-    } else if (word == "deff") {
-        defaultFont_ = param;
-    } else if (word == "uc") {
-        state_.uc = std::clamp(param, 0, 10);
-    } else if (word == "u" && hasParam) {
-        int code = param < 0 ? param + 65536 : param;
-        code = std::clamp(code, 0, 0xFFFF);
-        if (code >= 0xF020 && code <= 0xF0FF && IsSymbolFont(state_.ch.font))
-            AppendChar(SymbolByteFromRtf(uchar(code - 0xF000)));
-        else if (code != 0)
-            AppendChar(QChar(char16_t(code)));
-        pendingSkip_ = state_.uc;
-    } else if (word == "par") {
-        if (state_.dest == Dest::Text)
-            EndParagraph();
-    } else if (word == "sect" || word == "page") {
-        if (state_.dest == Dest::Text && paraHasContent_)
-            EndParagraph();
-    } else if (word == "line") {
-        AppendChar(QChar(QChar::LineSeparator));
-    } else if (word == "tab") {
-        AppendChar(QLatin1Char('\t'));
-    } else if (word == "emdash") {
-        AppendChar(QChar(0x2014));
-    } else if (word == "endash") {
-        AppendChar(QChar(0x2013));
-    } else if (word == "bullet") {
-        AppendChar(QChar(0x2022));
-    } else if (word == "lquote") {
-        AppendChar(QChar(0x2018));
-    } else if (word == "rquote") {
-        AppendChar(QChar(0x2019));
-    } else if (word == "ldblquote") {
-        AppendChar(QChar(0x201C));
-    } else if (word == "rdblquote") {
-        AppendChar(QChar(0x201D));
-    } else if (word == "emspace") {
-        AppendChar(QChar(0x2003));
-    } else if (word == "enspace") {
-        AppendChar(QChar(0x2002));
-    } else if (word == "plain") {
-        const QString href = state_.ch.href;
-        state_.ch = CharState();
-        state_.ch.href = href;
-    } else if (word == "pard") {
-        state_.para = ParaState();
-    } else if (word == "f") {
-        state_.ch.font = param;
-    } else if (word == "fs") {
-        state_.ch.halfPoints = hasParam ? std::clamp(param, 1, 3276) : 24;
-    } else if (word == "b") {
-        state_.ch.bold = on != 0;
-    } else if (word == "i") {
-        state_.ch.italic = on != 0;
-    } else if (word == "strike" || word == "striked") {
-        state_.ch.strike = on != 0;
-    } else if (word == "v") {
-        state_.ch.hidden = on != 0;
-    } else if (word == "ul" || word == "ulth" || word == "uld" || word == "uldb" || word == "ulw" || word == "ulwave"
-        || word == "uldash" || word == "ulthd" || word == "ulhwave" || word == "ulldash" || word == "ulthdash") {
-        state_.ch.underline = on != 0;
-    } else if (word == "ulnone") {
-        state_.ch.underline = false;
-    } else if (word == "super") {
-        state_.ch.script = 2;
-    } else if (word == "sub") {
-        state_.ch.script = 1;
-    } else if (word == "nosupersub") {
-        state_.ch.script = 0;
-    } else if (word == "up") {
-        state_.ch.script = on != 0 ? 2 : 0;
-    } else if (word == "dn") {
-        state_.ch.script = on != 0 ? 1 : 0;
-    } else if (word == "cf") {
-        state_.ch.color = std::max(0, param);
-    } else if (word == "cb" || word == "highlight") {
-        state_.ch.back = std::max(0, param);
-    } else if (word == "ql") {
-        state_.para.align = 0;
-    } else if (word == "qr") {
-        state_.para.align = 1;
-    } else if (word == "qc") {
-        state_.para.align = 2;
-    } else if (word == "qj") {
-        state_.para.align = 3;
-    } else if (word == "li") {
-        state_.para.left = param;
-    } else if (word == "ri") {
-        state_.para.right = param;
-    } else if (word == "fi") {
-        state_.para.first = param;
-    } else if (word == "sb") {
-        state_.para.before = std::max(0, param);
-    } else if (word == "sa") {
-        state_.para.after = std::max(0, param);
-    } else if (word == "intbl") {
-        state_.para.inTable = true;
-    } else if (word == "keepn") {
-        state_.para.keepNext = on != 0;
-    } else if (const int side = PageWordIndex(word); side >= 0) {
-        if (hasParam && param > 0 && param < 1000000)
-            page[size_t(side)] = param;
-    } else if (word == "trowd") {
-        // A fresh list rather than clear(): a cleared list keeps its buffer, and Qt
-        // compares an empty list with a buffer to one without through memcmp on a null
-        // pointer.
-        row_.rightEdges = QList<int>();
-        row_.left = 0;
-        row_.gap = 108;
-        row_.header = false;
-        row_.keep = false;
-    } else if (word == "trleft") {
-        row_.left = param;
-    } else if (word == "trgaph") {
-        row_.gap = std::max(0, param);
-    } else if (word == "trhdr") {
-        row_.header = true;
-    } else if (word == "trkeep") {
-        row_.keep = true;
-    } else if (word == "cellx") {
-        if (row_.rightEdges.size() < 1000)
-            row_.rightEdges.append(param);
-    } else if (word == "cell") {
-        if (row_.cells.size() < 1000)
-            EndCell();
-        else
-            EndParagraph();
-    } else if (word == "nestcell") {
-        EndParagraph();
-    } else if (word == "row") {
-        EndRow();
-    }
+    if (const Keyword* keyword = FindKeyword(words, name))
+        keyword->act(*this, parameter, keyword->arg);
 }
 
 // Puts the paragraph's runs at the cursor.

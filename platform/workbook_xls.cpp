@@ -612,10 +612,10 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& wa
         case kSharedFormula:
         case kArray: {
             // The range's first row and column, then the formula's size and tokens.
-            const qint64 at = r.type == kSharedFormula ? 8 : 12;
-            if (size >= at + 2)
+            const qint64 head = r.type == kSharedFormula ? 8 : 12;
+            if (size >= head + 2)
                 rangeFormulas.insert(quint32(U16(s, r.data)) << 16 | quint8(s[r.data + 4]),
-                    s.mid(r.data + at + 2, std::clamp<qint64>(size - at - 2, 0, U16(s, r.data + at))));
+                    s.mid(r.data + head + 2, std::clamp<qint64>(size - head - 2, 0, U16(s, r.data + head))));
             break;
         }
         case kString:

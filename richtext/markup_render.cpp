@@ -506,40 +506,87 @@ void ApplyMarkupInRichEdit(int FontSize, QTextDocument* Edit)
     editBlock.endEditBlock();
 }
 
-void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLines, QTextDocument* Edit,
-    const QString& Text, MarkupRenderOutcome* Outcome)
+namespace {
+
+// The text a rendering shows, without its codes, and the runs the codes made over it.
+struct TScannedMarkup {
+    QString text;
+    std::vector<TChangedArea> runs;
+};
+
+// Gives Run the effect of the code Entry (a format or alignment code).
+void ApplyRunCode(TChangedArea& run, int entry, const QColor& color, int FontSize, MarkupRenderOutcome& outcome)
 {
-    MarkupRenderOutcome outcome;
-    const bool undo = Edit->isUndoRedoEnabled();
-    Edit->setUndoRedoEnabled(false);
-    Edit->clear();
-    Edit->setDefaultFont(QFont(FontName, FontSize));
+    if (entry < mcRight)
+        run.HasFormat = true;
+    switch (entry) {
+    case mcItalic:
+        run.Italic = true;
+        break;
+    case mcBold:
+        run.Bold = true;
+        break;
+    case mcSuperscript:
+    case mcSubscript:
+        run.SubscriptStyle = entry == mcSuperscript ? 2 : 1;
+        run.FontName = QStringLiteral("Arial");
+        run.Size = FontSize;
+        break;
+    case mcUnderline:
+    case mcUnderline2:
+        run.Underline = true;
+        break;
+    case mcArial:
+    case mcTimes:
+    case mcCourier:
+        run.FontName = QString::fromLatin1(MarkupCodeTable[entry - 1].FontName);
+        break;
+    case mcColor:
+        run.Color = color;
+        break;
+    case mcUrl:
+        if (!outcome.urlDetectExtended)
+            outcome.urlDetect = true;
+        run.Link = true;
+        run.Underline = true;
+        run.Color = QColor(255, 0, 0);
+        break;
+    case mcUrlExtended:
+        outcome.urlDetectExtended = true;
+        break;
+    case mcRight:
+        run.Alignment = 1;
+        run.HasAlignment = true;
+        break;
+    case mcLeft:
+        run.Alignment = 0;
+        run.HasAlignment = true;
+        break;
+    case mcCenter:
+        run.Alignment = 2;
+        run.HasAlignment = true;
+        break;
+    default:
+        break;
+    }
+}
 
-    QString input = Text;
-    input.replace(QChar(kBlockMark), QChar(QChar::ReplacementCharacter));
-    std::vector<Block> blocks;
-    QString work = NormalizeLineBreaks(ExtractBlocks(input, blocks));
-    if (AlignLines)
-        work = AlignEveryLine(work);
-
-    // The code loop, left to right. A format code's run ends before the first close code
-    // after it that no earlier run has taken; a close code no run takes is dropped.
+// The code loop, left to right: symbol codes become their glyphs, format and alignment
+// codes start runs. A format code's run ends before the first close code after it that
+// no earlier run has taken; a close code no run takes is dropped. Every run ends within
+// the text.
+TScannedMarkup ScanMarkupCodes(const QString& work, const QString& FontName, int FontSize, MarkupRenderOutcome& outcome)
+{
     std::set<qsizetype> freeCloses;
     for (qsizetype at = work.indexOf(CloseCode); at >= 0; at = work.indexOf(CloseCode, at + CloseCode.size()))
         freeCloses.insert(at);
     std::map<qsizetype, size_t> closeOwner; // close position → run
-    std::vector<TChangedArea> runs;
-    QString out;
+    TScannedMarkup scanned;
+    std::vector<TChangedArea>& runs = scanned.runs;
+    QString& out = scanned.text;
     out.reserve(work.size());
     QColor currentColor = Qt::black;
     int pendingSize = 0;
-    auto newRun = [&](qsizetype start) {
-        TChangedArea run;
-        run.StartPos = start;
-        run.FontName = FontName;
-        run.Size = FontSize;
-        runs.push_back(run);
-    };
     for (qsizetype i = 0; i < work.size();) {
         const QChar ch = work[i];
         if (ch == u'[' && QStringView(work).mid(i).startsWith(CloseCode)) {
@@ -564,8 +611,13 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
             continue;
         }
         const qsizetype p = out.size();
-        if (runs.empty() || runs.back().StartPos != p)
-            newRun(p);
+        if (runs.empty() || runs.back().StartPos != p) {
+            TChangedArea run;
+            run.StartPos = p;
+            run.FontName = FontName;
+            run.Size = FontSize;
+            runs.push_back(run);
+        }
         const size_t index = runs.size() - 1;
         i += MarkupCodeText(entry).size();
         if (entry == mcSize) {
@@ -609,81 +661,39 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
             run.Size = pendingSize;
             pendingSize = 0;
         }
-        if (entry < mcRight)
-            run.HasFormat = true;
-        switch (entry) {
-        case mcItalic:
-            run.Italic = true;
-            break;
-        case mcBold:
-            run.Bold = true;
-            break;
-        case mcSuperscript:
-        case mcSubscript:
-            run.SubscriptStyle = entry == mcSuperscript ? 2 : 1;
-            run.FontName = QStringLiteral("Arial");
-            run.Size = FontSize;
-            break;
-        case mcUnderline:
-        case mcUnderline2:
-            run.Underline = true;
-            break;
-        case mcArial:
-        case mcTimes:
-        case mcCourier:
-            run.FontName = QString::fromLatin1(MarkupCodeTable[entry - 1].FontName);
-            break;
-        case mcColor:
-            run.Color = currentColor;
-            break;
-        case mcUrl:
-            if (!outcome.urlDetectExtended)
-                outcome.urlDetect = true;
-            run.Link = true;
-            run.Underline = true;
-            run.Color = QColor(255, 0, 0);
-            break;
-        case mcUrlExtended:
-            outcome.urlDetectExtended = true;
-            break;
-        case mcRight:
-            run.Alignment = 1;
-            run.HasAlignment = true;
-            break;
-        case mcLeft:
-            run.Alignment = 0;
-            run.HasAlignment = true;
-            break;
-        case mcCenter:
-            run.Alignment = 2;
-            run.HasAlignment = true;
-            break;
-        default:
-            break;
-        }
+        ApplyRunCode(run, entry, currentColor, FontSize, outcome);
     }
     const qsizetype n = out.size();
     for (TChangedArea& run : runs)
         if (run.EndPos < 0 || run.EndPos > n)
             run.EndPos = n;
+    return scanned;
+}
 
-    // Later runs win over earlier ones on their overlap: paint from the last run back.
+// The run whose format each character of the text takes, -1 for none: later runs win
+// over earlier ones on their overlap, so they are painted from the last run back.
+std::vector<int> FormatRunOfEachCharacter(const std::vector<TChangedArea>& runs, qsizetype n)
+{
     std::vector<int> formatOf(n, -1);
-    {
-        Painter painter(n);
-        for (int r = int(runs.size()) - 1; r >= 0; --r) {
-            if (!runs[r].HasFormat)
-                continue;
-            for (qsizetype j = painter.Find(runs[r].StartPos); j < runs[r].EndPos; j = painter.Find(j)) {
-                formatOf[j] = r;
-                painter.Mark(j);
-            }
+    Painter painter(n);
+    for (int r = int(runs.size()) - 1; r >= 0; --r) {
+        if (!runs[r].HasFormat)
+            continue;
+        for (qsizetype j = painter.Find(runs[r].StartPos); j < runs[r].EndPos; j = painter.Find(j)) {
+            formatOf[j] = r;
+            painter.Mark(j);
         }
     }
-    // Paragraphs and their alignment.
+    return formatOf;
+}
+
+// The alignment of each paragraph of the text ("\r" ends one): an alignment run sets
+// every paragraph it touches, later runs winning over earlier ones.
+std::vector<int> ParagraphAlignments(const QString& text, const std::vector<TChangedArea>& runs)
+{
     std::vector<qsizetype> paragraphStart { 0 };
-    for (qsizetype j = 0; j < n; ++j)
-        if (out[j] == u'\r')
+    for (qsizetype j = 0; j < text.size(); ++j)
+        if (text[j] == u'\r')
             paragraphStart.push_back(j + 1);
     const qsizetype paragraphs = qsizetype(paragraphStart.size());
     auto paragraphOf = [&](qsizetype pos) {
@@ -691,25 +701,27 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
             - 1;
     };
     std::vector<int> alignmentOf(paragraphs, 0);
-    {
-        Painter painter(paragraphs);
-        for (int r = int(runs.size()) - 1; r >= 0; --r) {
-            if (!runs[r].HasAlignment)
-                continue;
-            const qsizetype first = paragraphOf(runs[r].StartPos);
-            const qsizetype last = paragraphOf(std::max(runs[r].StartPos, runs[r].EndPos - 1));
-            for (qsizetype k = painter.Find(first); k <= last; k = painter.Find(k)) {
-                alignmentOf[k] = runs[r].Alignment;
-                painter.Mark(k);
-            }
+    Painter painter(paragraphs);
+    for (int r = int(runs.size()) - 1; r >= 0; --r) {
+        if (!runs[r].HasAlignment)
+            continue;
+        const qsizetype first = paragraphOf(runs[r].StartPos);
+        const qsizetype last = paragraphOf(std::max(runs[r].StartPos, runs[r].EndPos - 1));
+        for (qsizetype k = painter.Find(first); k <= last; k = painter.Find(k)) {
+            alignmentOf[k] = runs[r].Alignment;
+            painter.Mark(k);
         }
     }
+    return alignmentOf;
+}
 
-    // The document.
-    const QTextCharFormat base = BaseFormat(FontName, FontSize);
-    std::vector<QTextCharFormat> formats(runs.size());
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const TChangedArea& run = runs[r];
+// The character format of each format run (an empty format for the others); a link's
+// target is its trimmed text.
+std::vector<QTextCharFormat> RunFormats(const TScannedMarkup& scanned, int FontSize)
+{
+    std::vector<QTextCharFormat> formats(scanned.runs.size());
+    for (size_t r = 0; r < scanned.runs.size(); ++r) {
+        const TChangedArea& run = scanned.runs[r];
         if (!run.HasFormat)
             continue;
         QTextCharFormat f = BaseFormat(run.FontName, run.Size > 0 ? run.Size : FontSize);
@@ -726,10 +738,53 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
         f.setForeground(run.Color);
         if (run.Link) {
             f.setAnchor(true);
-            f.setAnchorHref(out.mid(run.StartPos, run.EndPos - run.StartPos).trimmed());
+            f.setAnchorHref(scanned.text.mid(run.StartPos, run.EndPos - run.StartPos).trimmed());
         }
         formats[r] = f;
     }
+    return formats;
+}
+
+// Puts a block taken out of the text back at Cursor: a table, or RTF. A block that cannot
+// be read goes in as the text it was, with its markers.
+void InsertExtractedBlock(
+    QTextCursor& cursor, const Block& block, const QTextCharFormat& base, const QTextBlockFormat& paragraphFormat)
+{
+    if (!block.isTable) {
+        if (!ReadRtf(RtfOf(block.content), cursor))
+            cursor.insertText(QStringLiteral(":RTF_BEGIN") + block.content + QStringLiteral(":RTF_END"), base);
+        return;
+    }
+    const bool startsLine = cursor.atBlockStart();
+    const QTextBlock before = cursor.block();
+    if (!InsertTableBlock(cursor, block.content)) {
+        cursor.insertText(block.content + QStringLiteral(":TABLE_END"), base);
+        return;
+    }
+    cursor.setBlockFormat(paragraphFormat);
+    // A table that starts its line takes that line's place: the empty paragraph left
+    // above it joins the paragraph before.
+    const QTextBlock previous = before.previous();
+    if (startsLine && before.length() == 1 && previous.isValid() && !QTextCursor(previous).currentTable()
+        && !QTextCursor(before).currentTable()) {
+        QTextCursor join(previous);
+        join.movePosition(QTextCursor::EndOfBlock);
+        join.deleteChar();
+    }
+}
+
+// The document: the text in its paragraphs, each stretch of one run in that run's format
+// (the base format outside format runs), the blocks back at their marks.
+void InsertRenderedText(QTextDocument* Edit, const TScannedMarkup& scanned, const std::vector<Block>& blocks,
+    const QString& FontName, int FontSize)
+{
+    const QString& text = scanned.text;
+    const qsizetype n = text.size();
+    const std::vector<int> formatOf = FormatRunOfEachCharacter(scanned.runs, n);
+    const std::vector<int> alignmentOf = ParagraphAlignments(text, scanned.runs);
+    const std::vector<QTextCharFormat> formats = RunFormats(scanned, FontSize);
+    const QTextCharFormat base = BaseFormat(FontName, FontSize);
+    const qsizetype paragraphs = qsizetype(alignmentOf.size());
     auto blockFormatOf = [&](qsizetype paragraph) {
         QTextBlockFormat bf;
         const int a = alignmentOf[std::clamp<qsizetype>(paragraph, 0, paragraphs - 1)];
@@ -749,11 +804,11 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
     auto flush = [&](qsizetype end) {
         if (end > segmentStart) {
             const int r = formatOf[segmentStart];
-            cursor.insertText(out.mid(segmentStart, end - segmentStart), r < 0 ? base : formats[r]);
+            cursor.insertText(text.mid(segmentStart, end - segmentStart), r < 0 ? base : formats[r]);
         }
     };
     for (qsizetype j = 0; j < n; ++j) {
-        const QChar ch = out[j];
+        const QChar ch = text[j];
         if (ch == u'\r') {
             flush(j);
             ++paragraph;
@@ -762,29 +817,8 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
         } else if (ch == kBlockMark) {
             flush(j);
             segmentStart = j + 1;
-            if (nextBlock < blocks.size()) {
-                const Block& block = blocks[nextBlock++];
-                if (block.isTable) {
-                    const bool startsLine = cursor.atBlockStart();
-                    const QTextBlock before = cursor.block();
-                    if (!InsertTableBlock(cursor, block.content)) {
-                        cursor.insertText(block.content + QStringLiteral(":TABLE_END"), base);
-                    } else {
-                        cursor.setBlockFormat(blockFormatOf(paragraph));
-                        // A table that starts its line takes that line's place: the empty
-                        // paragraph left above it joins the paragraph before.
-                        const QTextBlock previous = before.previous();
-                        if (startsLine && before.length() == 1 && previous.isValid()
-                            && !QTextCursor(previous).currentTable() && !QTextCursor(before).currentTable()) {
-                            QTextCursor join(previous);
-                            join.movePosition(QTextCursor::EndOfBlock);
-                            join.deleteChar();
-                        }
-                    }
-                } else if (!ReadRtf(RtfOf(block.content), cursor)) {
-                    cursor.insertText(QStringLiteral(":RTF_BEGIN") + block.content + QStringLiteral(":RTF_END"), base);
-                }
-            }
+            if (nextBlock < blocks.size())
+                InsertExtractedBlock(cursor, blocks[nextBlock++], base, blockFormatOf(paragraph));
         } else if (j > segmentStart && formatOf[j] != formatOf[j - 1]) {
             flush(j);
             segmentStart = j;
@@ -792,13 +826,40 @@ void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLin
     }
     flush(n);
     cursor.endEditBlock();
-    ShowEmptyLinesAfterTables(Edit);
-    // A heading (a paragraph in bold only) stays on the page of what follows it.
+}
+
+// A heading (a paragraph in bold only) stays on the page of what follows it.
+void KeepHeadingsWithNext(QTextDocument* Edit)
+{
     for (QTextFrame::iterator it = Edit->rootFrame()->begin(); !it.atEnd(); ++it) {
         const QTextBlock block = it.currentBlock();
         if (block.isValid() && block.next().isValid() && !QTextCursor(block).currentTable() && IsBoldText(block))
             KeepWithNext(block);
     }
+}
+
+} // namespace
+
+void RenderMarkupToRichEdit(int FontSize, const QString& FontName, bool AlignLines, QTextDocument* Edit,
+    const QString& Text, MarkupRenderOutcome* Outcome)
+{
+    MarkupRenderOutcome outcome;
+    const bool undo = Edit->isUndoRedoEnabled();
+    Edit->setUndoRedoEnabled(false);
+    Edit->clear();
+    Edit->setDefaultFont(QFont(FontName, FontSize));
+
+    QString input = Text;
+    input.replace(QChar(kBlockMark), QChar(QChar::ReplacementCharacter));
+    std::vector<Block> blocks;
+    QString work = NormalizeLineBreaks(ExtractBlocks(input, blocks));
+    if (AlignLines)
+        work = AlignEveryLine(work);
+
+    const TScannedMarkup scanned = ScanMarkupCodes(work, FontName, FontSize, outcome);
+    InsertRenderedText(Edit, scanned, blocks, FontName, FontSize);
+    ShowEmptyLinesAfterTables(Edit);
+    KeepHeadingsWithNext(Edit);
 
     Edit->setUndoRedoEnabled(undo);
     Edit->setModified(false);

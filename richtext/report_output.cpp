@@ -91,18 +91,18 @@ bool ReplaceDiagramPlaceholder(QTextDocument& document, const QImage& picture)
 
 QStringList FormulaPageLines(TCell& root, const QString& firstEquationLine)
 {
-    QString ucSymbolic, ucExpanded, legend, sourceLines, effFormula, tEffFormula;
-    SpreadsheetFormulas(root, ucSymbolic, ucExpanded, legend, sourceLines, effFormula, tEffFormula);
+    const TSpreadsheetListing listing = SpreadsheetFormulas(root);
     if (!MissingValuesText.isEmpty())
-        return { legend };
+        return { listing.ListingLegend };
     const QString blank = QStringLiteral(" ");
     const QString separator = GetString(1143);
     return { QStringLiteral("*******************************  MS Excel  *******************************"), blank,
-        separator, blank, ucExpanded, blank, separator, blank, QStringLiteral("U\t=t(eff)*uc"), tEffFormula, effFormula,
-        blank, legend, blank,
+        separator, blank, listing.UcExpanded, blank, separator, blank, QStringLiteral("U\t=t(eff)*uc"),
+        listing.TEffFormula, listing.EffFormula, blank, listing.ListingLegend, blank,
         QStringLiteral("*******************************  ") + ProgramName
             + QStringLiteral("  *******************************"),
-        blank, separator, blank, firstEquationLine, blank, separator, blank, ucSymbolic, blank, sourceLines, blank };
+        blank, separator, blank, firstEquationLine, blank, separator, blank, listing.UcSymbolic, blank,
+        listing.SourceLines, blank };
 }
 
 void SetFormulaPage(QTextDocument& document, const QStringList& lines)

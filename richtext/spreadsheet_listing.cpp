@@ -307,18 +307,158 @@ QString FormulaNumber(const QString& text)
     return t;
 }
 
-void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, QString& ListingLegend,
-    QString& SourceLines, QString& EffFormula, QString& TEffFormula)
+namespace {
+
+// The degrees of freedom of a source as the listing writes them: the method's typed
+// text, "(N<n>-1)" for the methods of readings, the evaluation's text otherwise.
+QString SourceDegrees(const TCell& cell, int method, const TInfo_o_bunkach_typu_neistota& entry, Listing& names)
 {
-    UcSymbolic.clear();
-    UcExpanded.clear();
-    ListingLegend.clear();
-    SourceLines.clear();
-    EffFormula.clear();
-    TEffFormula.clear();
+    const TVstupStandardnejNeistoty& rec = cell.FUncertaintyInput;
+    switch (method) {
+    case 1:
+        return rec.PSV_2_1.Text.trimmed();
+    case 2:
+        return rec.PSV_2_2.Text.trimmed();
+    case 3:
+        return rec.PSV_2_3.Text.trimmed();
+    case 4:
+        return rec.PSV_2_4.Text.trimmed();
+    case 5:
+        return rec.PSV_2_5.Text.trimmed();
+    case 10:
+        return rec.PSV_2_6.Text.trimmed();
+    case 8:
+        return rec.PSV_5.Text.trimmed();
+    case 6:
+    case 7:
+    case 9:
+    case 13:
+        return QStringLiteral("(N") + QString::number(names.NName(cell)) + QStringLiteral("-1)");
+    default:
+        return (cell.FCellType == kUncertaintyCell ? GetDegreesOfFreedomText(rec) : entry.DegreesOfFreedom).trimmed();
+    }
+}
+
+// The lines that describe source number K of one of the methods 0 to 10 and 13: the
+// method, the source and its quantity, its u squared (Shown) with the names it uses, and
+// the typed half-width A and standard deviation of the mean where the method has them.
+QString SourceDescription(const TCell& cell, int method, const QString& K, const QString& shown, const QString& A)
+{
+    static const int methodTexts[] = { 1169, 1162, 1165, 1175, 1166, 1167, 1170, 1171, 1172, 1173, 1168, 0, 0, 1174 };
+    const TVstupStandardnejNeistoty& rec = cell.FUncertaintyInput;
+    QString lines = GetString(methodTexts[method]) + QStringLiteral(" ") + LE + GetString(1163) + QStringLiteral(" ")
+        + cell.FCellName.Text + LE + GetString(1164) + QStringLiteral(" ")
+        + (cell.FParent ? cell.FParent->FCellName.Text : QString()) + LE;
+    QString line = QStringLiteral("u") + K + QStringLiteral("^2 = ");
+    switch (method) {
+    case 0:
+    case 3:
+        line += GetString(157);
+        break;
+    case 1:
+    case 2:
+    case 5:
+        line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(270);
+        break;
+    case 4:
+        line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(1152) + QLatin1Char(' ')
+            + CoverageLevelText(rec.HS) + QStringLiteral(" interval");
+        break;
+    case 6:
+    case 9:
+    case 13:
+        line += shown + LE + QStringLiteral("N - ") + GetString(1176);
+        break;
+    case 7:
+        line += shown + LE + QStringLiteral("N - ") + GetString(1176) + QStringLiteral("; SDm - ") + GetString(268);
+        break;
+    case 8:
+        line += shown + QLatin1Char(' ') + GetString(357);
+        break;
+    case 10:
+        line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(270) + LE
+            + QStringLiteral("Beta") + K + QStringLiteral(" - ") + GetString(949);
+        break;
+    default:
+        break;
+    }
+    lines += line + LE;
+    if (!A.isEmpty() && (method == 1 || method == 2 || method == 4 || method == 5 || method == 10))
+        lines += QStringLiteral("a") + K + QStringLiteral(" = ") + A + LE;
+    if (method == 7 && !rec.SOP.Text.trimmed().isEmpty())
+        lines += QStringLiteral("SDm = ") + FormulaNumber(rec.SOP.Text) + LE;
+    return lines;
+}
+
+// The correlation terms between the inputs of the root, at the matrix positions the
+// evaluation uses, each ending in "+"; empty without correlations.
+QString CorrelationTerms(TCell& root)
+{
+    quint8 size = 0;
+    TCorrelationMatrix matrix {};
+    ParseCorrelationMatrix(root.FCorrelationMatrix.Text, size, matrix);
+    const std::vector<TCell*> inputs = CorrelationMatrixChildren(root);
+    auto sheetFormulas = [](const TCell& quantity) {
+        QStringList terms;
+        for (const auto& child : quantity.FChildren)
+            if (child->FCellType == kUncertaintyCell && child->FActive && !child->FSheetFormula.isEmpty())
+                terms << child->FSheetFormula;
+        return QStringLiteral("SQRT(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
+    };
+    QString Y;
+    const size_t count = std::min<size_t>(inputs.size(), 100);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j) {
+            const double coefficient = matrix[i][j];
+            double ci = 0, cj = 0;
+            if (coefficient == 0 || !TryStrToFloatNeutral(inputs[i]->FNumSensitivity, ci)
+                || !TryStrToFloatNeutral(inputs[j]->FNumSensitivity, cj))
+                continue;
+            QStringList factors;
+            const QString fi = FormulaNumber(inputs[i]->FNumSensitivity);
+            const QString fj = FormulaNumber(inputs[j]->FNumSensitivity);
+            if (fi != QLatin1String("1"))
+                factors << fi;
+            if (fj != QLatin1String("1"))
+                factors << fj;
+            factors << sheetFormulas(*inputs[i]) << sheetFormulas(*inputs[j]);
+            // The coefficient with all its digits.
+            QString r = ToLocalDecimalSeparator(QString::number(coefficient, 'g', 15));
+            if (r.startsWith(QLatin1Char('-')))
+                r = QLatin1Char('(') + r + QLatin1Char(')');
+            factors << r;
+            Y += factors.join(QLatin1Char('*')) + QLatin1Char('+');
+        }
+    return Y;
+}
+
+// The explanation of the names, then the list of each kind of generated name.
+QString LegendText(const Listing& names, bool correlated)
+{
+    QString legend = GetString(1156) + LE + LE + QStringLiteral("uc\t") + GetString(87) + LE + QStringLiteral("U\t")
+        + GetString(355);
+    if (correlated)
+        legend += LE + QStringLiteral("Kor\t") + GetString(1155);
+    legend
+        += LE + QStringLiteral("eff\t") + GetString(1157) + LE + QStringLiteral("t(eff)\t") + GetString(1158) + LE + LE;
+    for (const NameKind* kind : { &names.var, &names.n, &names.sd, &names.sdm, &names.a, &names.beta }) {
+        if (kind->legend.isEmpty())
+            continue;
+        legend += LE;
+        for (const QString& line : kind->legend)
+            legend += line + LE;
+    }
+    return legend;
+}
+
+} // namespace
+
+TSpreadsheetListing SpreadsheetFormulas(TCell& root)
+{
+    TSpreadsheetListing listing;
     if (!root.CheckQuantityValues()) {
-        ListingLegend = MissingValuesMessage(MissingValuesText);
-        return;
+        listing.ListingLegend = MissingValuesMessage(MissingValuesText);
+        return listing;
     }
 
     // The listing's own settings change the results of the cells until it ends.
@@ -330,7 +470,9 @@ void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, 
     root.ComputeSensitivityByDifference();
 
     Listing names;
-    QString ws, P, Q, R, F, Y, missing;
+    // The sums of the degrees term (ws), of the symbolic (P) and expanded (Q) terms of
+    // sources under quantities and of those directly under the root (R, F).
+    QString ws, P, Q, R, F, missing;
     int k = 0;
     for (const TInfo_o_bunkach_typu_neistota& entry : UncertaintySourceList) {
         TCell* cell = entry.Cell;
@@ -338,8 +480,7 @@ void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, 
             continue;
         ++k;
         const QString K = QString::number(k);
-        const TVstupStandardnejNeistoty& rec = cell->FUncertaintyInput;
-        const int method = cell->FCellType == kUncertaintyCell ? rec.TSN : 0;
+        const int method = cell->FCellType == kUncertaintyCell ? cell->FUncertaintyInput.TSN : 0;
         QString X, S, A;
         if (cell->FCellType == kUncertaintyCell)
             names.VarianceFormula(*cell, k, X, S, A);
@@ -356,41 +497,7 @@ void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, 
         }
         cell->FSheetFormula = X;
 
-        QString D;
-        switch (method) {
-        case 1:
-            D = rec.PSV_2_1.Text;
-            break;
-        case 2:
-            D = rec.PSV_2_2.Text;
-            break;
-        case 3:
-            D = rec.PSV_2_3.Text;
-            break;
-        case 4:
-            D = rec.PSV_2_4.Text;
-            break;
-        case 5:
-            D = rec.PSV_2_5.Text;
-            break;
-        case 10:
-            D = rec.PSV_2_6.Text;
-            break;
-        case 8:
-            D = rec.PSV_5.Text;
-            break;
-        case 6:
-        case 7:
-        case 9:
-        case 13:
-            D = QStringLiteral("(N") + QString::number(names.NName(*cell)) + QStringLiteral("-1)");
-            break;
-        default:
-            D = cell->FCellType == kUncertaintyCell ? GetDegreesOfFreedomText(rec) : entry.DegreesOfFreedom;
-            break;
-        }
-        D = D.trimmed();
-
+        const QString D = SourceDegrees(*cell, method, entry, names);
         QString C;
         if (cell->FParent == &root) {
             C = QStringLiteral("1");
@@ -417,134 +524,40 @@ void SpreadsheetFormulas(TCell& root, QString& UcSymbolic, QString& UcExpanded, 
             }
         }
 
-        const bool described = cell->FCellType == kUncertaintyCell && (method <= 10 || method == 13);
-        if (described) {
-            static const int methodTexts[]
-                = { 1169, 1162, 1165, 1175, 1166, 1167, 1170, 1171, 1172, 1173, 1168, 0, 0, 1174 };
-            SourceLines += GetString(methodTexts[method]) + QStringLiteral(" ") + LE + GetString(1163)
-                + QStringLiteral(" ") + cell->FCellName.Text + LE + GetString(1164) + QStringLiteral(" ")
-                + (cell->FParent ? cell->FParent->FCellName.Text : QString()) + LE;
-            const QString shown = S.isEmpty() ? X : S;
-            QString line = QStringLiteral("u") + K + QStringLiteral("^2 = ");
-            switch (method) {
-            case 0:
-            case 3:
-                line += GetString(157);
-                break;
-            case 1:
-            case 2:
-            case 5:
-                line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(270);
-                break;
-            case 4:
-                line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(1152)
-                    + QLatin1Char(' ') + CoverageLevelText(rec.HS) + QStringLiteral(" interval");
-                break;
-            case 6:
-            case 9:
-            case 13:
-                line += shown + LE + QStringLiteral("N - ") + GetString(1176);
-                break;
-            case 7:
-                line += shown + LE + QStringLiteral("N - ") + GetString(1176) + QStringLiteral("; SDm - ")
-                    + GetString(268);
-                break;
-            case 8:
-                line += shown + QLatin1Char(' ') + GetString(357);
-                break;
-            case 10:
-                line += shown + LE + QStringLiteral("a") + K + QStringLiteral(" - ") + GetString(270) + LE
-                    + QStringLiteral("Beta") + K + QStringLiteral(" - ") + GetString(949);
-                break;
-            default:
-                break;
-            }
-            SourceLines += line + LE;
-            if (!A.isEmpty() && (method == 1 || method == 2 || method == 4 || method == 5 || method == 10))
-                SourceLines += QStringLiteral("a") + K + QStringLiteral(" = ") + A + LE;
-            if (method == 7 && !rec.SOP.Text.trimmed().isEmpty())
-                SourceLines += QStringLiteral("SDm = ") + FormulaNumber(rec.SOP.Text) + LE;
-        }
+        if (cell->FCellType == kUncertaintyCell && (method <= 10 || method == 13))
+            listing.SourceLines += SourceDescription(*cell, method, K, S.isEmpty() ? X : S, A);
         if (!C.isEmpty())
-            SourceLines += QStringLiteral("c") + K + QStringLiteral(" = ") + C + LE + LE;
+            listing.SourceLines += QStringLiteral("c") + K + QStringLiteral(" = ") + C + LE + LE;
     }
 
     if (!missing.isEmpty()) {
-        UcSymbolic.clear();
-        SourceLines.clear();
-        ListingLegend = MissingValuesMessage(missing);
-        return;
+        listing.SourceLines.clear();
+        listing.ListingLegend = MissingValuesMessage(missing);
+        return listing;
     }
 
-    // Correlations between the inputs of the root, at the matrix positions the
-    // evaluation uses.
-    quint8 size = 0;
-    TCorrelationMatrix matrix {};
-    ParseCorrelationMatrix(root.FCorrelationMatrix.Text, size, matrix);
-    const std::vector<TCell*> inputs = CorrelationMatrixChildren(root);
-    auto sheetFormulas = [](const TCell& quantity) {
-        QStringList terms;
-        for (const auto& child : quantity.FChildren)
-            if (child->FCellType == kUncertaintyCell && child->FActive && !child->FSheetFormula.isEmpty())
-                terms << child->FSheetFormula;
-        return QStringLiteral("SQRT(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
-    };
-    const size_t count = std::min<size_t>(inputs.size(), 100);
-    for (size_t i = 0; i < count; ++i)
-        for (size_t j = i + 1; j < count; ++j) {
-            const double coefficient = matrix[i][j];
-            double ci = 0, cj = 0;
-            if (coefficient == 0 || !TryStrToFloatNeutral(inputs[i]->FNumSensitivity, ci)
-                || !TryStrToFloatNeutral(inputs[j]->FNumSensitivity, cj))
-                continue;
-            QStringList factors;
-            const QString fi = FormulaNumber(inputs[i]->FNumSensitivity);
-            const QString fj = FormulaNumber(inputs[j]->FNumSensitivity);
-            if (fi != QLatin1String("1"))
-                factors << fi;
-            if (fj != QLatin1String("1"))
-                factors << fj;
-            factors << sheetFormulas(*inputs[i]) << sheetFormulas(*inputs[j]);
-            // The coefficient with all its digits.
-            QString r = ToLocalDecimalSeparator(QString::number(coefficient, 'g', 15));
-            if (r.startsWith(QLatin1Char('-')))
-                r = QLatin1Char('(') + r + QLatin1Char(')');
-            factors << r;
-            Y += factors.join(QLatin1Char('*')) + QLatin1Char('+');
-        }
-
+    QString Y = CorrelationTerms(root);
     RemoveTrailingPlus(ws);
     for (QString* s : { &P, &Q, &R, &F, &Y })
         RemoveTrailingPlus(*s);
     P = Joined(P, R);
     Q = Joined(Q, F);
     const bool correlated = !Y.isEmpty();
-    UcSymbolic = QStringLiteral("uc\t=SQRT(") + P + (correlated ? QStringLiteral("+2*Kor)") : QStringLiteral(")"));
-    UcExpanded = QStringLiteral("uc\t=SQRT(") + Q + (correlated ? QStringLiteral("+2*Kor)") : QStringLiteral(")"));
+    listing.UcSymbolic
+        = QStringLiteral("uc\t=SQRT(") + P + (correlated ? QStringLiteral("+2*Kor)") : QStringLiteral(")"));
+    listing.UcExpanded
+        = QStringLiteral("uc\t=SQRT(") + Q + (correlated ? QStringLiteral("+2*Kor)") : QStringLiteral(")"));
     if (correlated) {
-        UcSymbolic += LE + QStringLiteral("Kor\t=") + Y;
-        UcExpanded += LE + QStringLiteral("Kor\t=") + Y;
+        listing.UcSymbolic += LE + QStringLiteral("Kor\t=") + Y;
+        listing.UcExpanded += LE + QStringLiteral("Kor\t=") + Y;
     }
-
-    ListingLegend = GetString(1156) + LE + LE + QStringLiteral("uc\t") + GetString(87) + LE + QStringLiteral("U\t")
-        + GetString(355);
-    if (correlated)
-        ListingLegend += LE + QStringLiteral("Kor\t") + GetString(1155);
-    ListingLegend
-        += LE + QStringLiteral("eff\t") + GetString(1157) + LE + QStringLiteral("t(eff)\t") + GetString(1158) + LE + LE;
-    for (const NameKind* kind : { &names.var, &names.n, &names.sd, &names.sdm, &names.a, &names.beta }) {
-        if (kind->legend.isEmpty())
-            continue;
-        ListingLegend += LE;
-        for (const QString& line : kind->legend)
-            ListingLegend += line + LE;
-    }
-
-    EffFormula = ws.isEmpty() ? QStringLiteral("eff\t=0")
-                              : QStringLiteral("eff\t=ROUNDDOWN(uc^4/(") + ws + QStringLiteral(");0)");
-    TEffFormula = QStringLiteral("t(eff)\t=TINV(0") + OwnDecimalSeparator + QStringLiteral("05;eff)");
-    Tidy(UcExpanded);
-    Tidy(EffFormula);
+    listing.ListingLegend = LegendText(names, correlated);
+    listing.EffFormula = ws.isEmpty() ? QStringLiteral("eff\t=0")
+                                      : QStringLiteral("eff\t=ROUNDDOWN(uc^4/(") + ws + QStringLiteral(");0)");
+    listing.TEffFormula = QStringLiteral("t(eff)\t=TINV(0") + OwnDecimalSeparator + QStringLiteral("05;eff)");
+    Tidy(listing.UcExpanded);
+    Tidy(listing.EffFormula);
+    return listing;
 }
 
 } // namespace orvek

@@ -54,7 +54,7 @@ void EvaluateSeriesMeanRecord(TVstupStandardnejNeistoty& rec)
     rec.PSV_3 = QString::number(n - 1);
     rec.AP_3 = Num(mean);
     rec.SO_3 = Num(s);
-    rec.SOPr_3 = Num(s / std::sqrt((long double)n));
+    rec.SOPr_3 = Num(s / std::sqrt(static_cast<long double>(n)));
     rec.RSOPr_3 = mean == 0 ? QStringLiteral("0") : PercentOfText(rec.SOPr_3, rec.AP_3);
     rec.HSN = rec.SOPr_3;
 }
@@ -73,7 +73,7 @@ void EvaluateKnownSigmaRecord(TVstupStandardnejNeistoty& rec)
     rec.AP_4 = Num(mean);
     long double sigma = 0;
     if (ReadsAsNumber(rec.SOP.Text, sigma)) {
-        rec.SOPr_4 = Num(sigma / std::sqrt((long double)n));
+        rec.SOPr_4 = Num(sigma / std::sqrt(static_cast<long double>(n)));
         rec.HSN = rec.SOPr_4;
     }
 }

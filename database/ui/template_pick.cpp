@@ -89,8 +89,6 @@ void TfOrvekDB::FinishPickPreparation()
     ComboBox_MainID->setEnabled(false);
 }
 
-void TfOrvekDB::SetPickOption(bool) { }
-
 bool TfOrvekDB::PrepareExamplePick(const QString& text, const QString& folder, const QString& fileName)
 {
     Timer1->stop();

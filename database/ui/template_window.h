@@ -246,7 +246,6 @@ public:
     void ServiceQueryRefresh();
     // Runs the armed command at once on ClickedCell (cleared), then disarms every command.
     void RunCellCommand();
-    void ToggleExpiredHighlight() { ActionZvyraznitLenExpirovaneExecute(); }
     void ScrollBox_TemplateClick();
     void ScrollBox_TemplateMouseMove();
     void UncheckZoomActions();
@@ -329,8 +328,6 @@ public:
     // group, imported from Folder + FileName on first use, becomes current. False when
     // there is none (folder or file missing, or a failed import that was shown).
     bool PrepareExamplePick(const QString& text, const QString& folder, const QString& fileName);
-    // Called by the main window before it shows the window; nothing depends on it.
-    void SetPickOption(bool flag);
 
     // ---- Commands on templates (template_window_commands.cpp).
     // Valid after the window closed with OK: the handed-over template and the head the

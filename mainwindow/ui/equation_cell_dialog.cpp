@@ -495,7 +495,7 @@ void TfOrvek5::Load(const TEquationDialogData& data)
 
 int TfOrvek5::ShowModal()
 {
-    return exec() == 1 ? 1 : 2;
+    return ExecRefusingNul(*this) == 1 ? 1 : 2;
 }
 
 void TfOrvek5::ReadBack(TEquationDialogData& data)

@@ -96,8 +96,9 @@ private:
     // The one of the five controls that Widget is or lies in.
     QWidget* FocusTarget(QWidget* widget) const
     {
-        QWidget* controls[] = { w.ScrollBox2, w.RecordPanel ? (QWidget*)w.RecordPanel->DBTreeView : nullptr,
-            w.RichEdit981, w.RichEdit_Rovnice, w.RichEdit_ShortReport };
+        QWidget* controls[]
+            = { w.ScrollBox2, w.RecordPanel ? static_cast<QWidget*>(w.RecordPanel->DBTreeView) : nullptr, w.RichEdit981,
+                  w.RichEdit_Rovnice, w.RichEdit_ShortReport };
         for (QWidget* control : controls)
             if (control && (control == widget || control->isAncestorOf(widget)))
                 return control;
@@ -322,9 +323,9 @@ void TfOrvek1::ConnectToolActions()
         ZoomPresetIndex = quint8(index);
         // Only the check marks follow: entry 0 keeps the last free value, which the
         // timer then applies.
-        QAction* presets[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
+        QAction* checks[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
         for (int i = 0; i < 5; ++i)
-            presets[i]->setChecked(i + 1 == index);
+            checks[i]->setChecked(i + 1 == index);
     });
     connect(ActionStromZvacsit, &QAction::triggered, this, [this] {
         ClearCellCommands();

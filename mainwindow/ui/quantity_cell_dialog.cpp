@@ -435,7 +435,7 @@ void TfOrvek9::Load(const TQuantityDialogData& data)
 
 int TfOrvek9::ShowModal()
 {
-    return exec() == 1 ? 1 : 2;
+    return ExecRefusingNul(*this) == 1 ? 1 : 2;
 }
 
 void TfOrvek9::ReadBack(TQuantityDialogData& data)

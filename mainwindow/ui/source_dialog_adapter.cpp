@@ -1,5 +1,6 @@
 #include "mainwindow/ui/source_dialog_adapter.h"
 
+#include "mainwindow/ui/cell_dialog_widgets.h"
 #include "sources/ui/source_dialog.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ void TSourceDialogAdapter::Load(const TSourceDialogData& data)
 
 int TSourceDialogAdapter::ShowModal()
 {
-    return dialog_->exec();
+    return ExecRefusingNul(*dialog_);
 }
 
 void TSourceDialogAdapter::ReadBack(TSourceDialogData& data)

@@ -195,7 +195,7 @@ void TfOrvek11::Load(const TUncertaintyCellDialogData& data)
 
 int TfOrvek11::ShowModal()
 {
-    return exec() == 1 ? 1 : 2;
+    return ExecRefusingNul(*this) == 1 ? 1 : 2;
 }
 
 void TfOrvek11::ReadBack(TUncertaintyCellDialogData& data)

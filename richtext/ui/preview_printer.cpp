@@ -224,7 +224,7 @@ QRect TPreviewPrinter::BodyRect() const
     const TTextOptions& o = TextOptions;
     const QRect twips = PageBodyTwips(DeviceToUnits(PageWidth), double(PageHeight) / PixelsPerInchY * unitFactor_,
         o.MarginLeft, o.MarginTop, o.MarginRight, o.MarginBottom);
-    auto px = [](int twips, int dpi) { return RoundHalfEven(double(twips) * dpi / 1440.0); };
+    auto px = [](int length, int dpi) { return RoundHalfEven(double(length) * dpi / 1440.0); };
     return QRect(QPoint(px(twips.left(), PixelsPerInchX), px(twips.top(), PixelsPerInchY)),
         QPoint(px(twips.right() + 1, PixelsPerInchX) - 1, px(twips.bottom() + 1, PixelsPerInchY) - 1));
 }

@@ -166,16 +166,10 @@ public:
     bool CollectDof2_4(bool& Failed);
     bool CollectDof2_5();
     bool CollectDof2_6();
-    void ComputeTrapezoidUncertainty();
 
-    // --- checks and the counts of valid readings ---
+    // --- checks ---
     bool CheckRequiredInputs(bool ShowMessages);
     bool CheckInputValues();
-    int CountReadings3() const;
-    int CountReadings4() const;
-    int CountReadings6() const;
-    int CountReadings9() const;
-    int CountReadings10() const;
 
     // --- statistics of the reading pages; true when computed ---
     bool EvaluateSeriesMean();

@@ -50,11 +50,6 @@ QString MessageText(const TCheckMessage& m)
     }
 }
 
-int CountColumn(const QTableWidget& grid)
-{
-    return CountValidReadings(GridColumn(grid, 1, grid.rowCount() - 1));
-}
-
 } // namespace
 
 // The controls of the active page that the checks read and may focus.
@@ -249,31 +244,6 @@ bool TfOrvek6::CheckInputValues()
     const TCheckResult result = orvek::CheckInputValues(s, kind);
     FInputKind = kind;
     return ApplyCheckResult(s, c, result, true);
-}
-
-int TfOrvek6::CountReadings3() const
-{
-    return CountColumn(*Page3.StringGrid_VlastneMeranie_3);
-}
-
-int TfOrvek6::CountReadings4() const
-{
-    return CountColumn(*Page4.StringGrid_VlastneMeranie_4);
-}
-
-int TfOrvek6::CountReadings6() const
-{
-    return CountColumn(*Page6.StringGrid_VlastneMeranie_6);
-}
-
-int TfOrvek6::CountReadings9() const
-{
-    return CountColumn(*Page9.StringGrid_VlastneMeranie_9);
-}
-
-int TfOrvek6::CountReadings10() const
-{
-    return CountColumn(*Page10.StringGrid_VlastneMeranie_10);
 }
 
 } // namespace orvek

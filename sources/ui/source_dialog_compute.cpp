@@ -293,11 +293,6 @@ bool TfOrvek6::ComputeUncertainty(bool& Failed)
     return !FInput.HSN.isEmpty();
 }
 
-void TfOrvek6::ComputeTrapezoidUncertainty()
-{
-    ComputeTrapezoidRecord(FInput);
-}
-
 void TfOrvek6::FocusOnPage(QWidget* control)
 {
     if (!FEditable)

@@ -215,6 +215,44 @@ TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleas
     EXPECT_FALSE(program->TemplateWindow().Timer1->isActive());
 }
 
+TEST_F(MainWindowPaths, ACellDialogRefusesATextHoldingNulAndStaysOpenWithWhatWasTyped)
+{
+    StartAsAdministrator();
+    ShowRecord(first);
+    TCell* quantity = Root()->Child(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), quantity); }, 5000));
+
+    // A name pasted with an invisible NUL in it: OK is refused with the field named in
+    // the program's language, and the dialog comes back holding the name as typed.
+    const QString pasted = QStringLiteral("dlzka") + QChar(0) + QStringLiteral("A");
+    DialogScript::Instance().AnswerMessage(mrOk);
+    QString shownAgain;
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        dialog.Edit_NazovBunky->selectAll();
+        dialog.Edit_NazovBunky->insert(pasted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Button_OK->isEnabled(); }, 5000));
+        dialog.Button_OK->click();
+        WhenShown<TfOrvek9>([&](TfOrvek9& again) {
+            shownAgain = again.Edit_NazovBunky->text();
+            again.Edit_NazovBunky->selectAll();
+            again.Edit_NazovBunky->insert(QStringLiteral("dlzka A"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return again.Button_OK->isEnabled(); }, 5000));
+            again.Button_OK->click();
+        });
+    });
+    const qsizetype shownBefore = DialogScript::Instance().Shown().size();
+    Main().ActionEditovatObsahBunky->trigger();
+    test::ClickBox(Diagram(), quantity);
+
+    EXPECT_EQ(shownAgain, pasted);
+    ASSERT_EQ(DialogScript::Instance().Shown().size(), shownBefore + 1);
+    const QString message = DialogScript::Instance().Shown().last();
+    const QString reason = GetString(24701, { QString() });
+    EXPECT_TRUE(message.endsWith(reason)) << message.toStdString();
+    EXPECT_GT(message.size(), reason.size()) << "the field is named";
+    EXPECT_EQ(Root()->Child(0)->FCellName.Text, "dlzka A");
+}
+
 TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
 {
     StartAsAdministrator();

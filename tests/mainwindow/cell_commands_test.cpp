@@ -126,7 +126,7 @@ TEST_P(CellGuards, RefusalShowsItsMessageAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CellGuards, ::testing::ValuesIn(kGuards),
-    [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GuardCase>& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Deleting
@@ -327,7 +327,9 @@ TEST_P(SecondSeriesSource, IsRefusedWhileTheDialogStaysOpenUnlessItIsAWeightedMe
 INSTANTIATE_TEST_SUITE_P(Methods, SecondSeriesSource,
     ::testing::Values(
         SeriesCase { 6, false }, SeriesCase { 7, false }, SeriesCase { 13, false }, SeriesCase { 14, true }),
-    [](const ::testing::TestParamInfo<SeriesCase>& info) { return "Method" + std::to_string(info.param.method); });
+    [](const ::testing::TestParamInfo<SeriesCase>& testCase) {
+        return "Method" + std::to_string(testCase.param.method);
+    });
 
 // ---------------------------------------------------------------------------------
 // Conversions of cell kinds

@@ -69,7 +69,7 @@ TEST_P(LockRefusal, ShowsTheReasonAndTheCellReadOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockRefusal, ::testing::ValuesIn(kLockCases),
-    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LockCase>& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Timers: stopped while a dialog is open and started again by the windows' rule on
@@ -115,7 +115,7 @@ TEST_P(Timers, ArePausedForTheDialogAndStartedAgainByTheWindowsRule)
 INSTANTIATE_TEST_SUITE_P(Cases, Timers,
     ::testing::Values(TimerCase { "TemplateWindowShown", true, false }, TimerCase { "MainWindowOnly", false, false },
         TimerCase { "DialogFails", false, true }),
-    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TimerCase>& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Sources
@@ -253,7 +253,7 @@ TEST_P(QuantityValueType, ChangeAddsOrDeletesTheSources)
 INSTANTIATE_TEST_SUITE_P(Cases, QuantityValueType,
     ::testing::Values(ValueTypeCase { "ValueOnlyToSources", 1, 0, 1 }, ValueTypeCase { "MolarMassToSources", 2, 0, 1 },
         ValueTypeCase { "SourcesToValueOnly", 0, 1, 0 }),
-    [](const ::testing::TestParamInfo<ValueTypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ValueTypeCase>& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Equations

@@ -31,9 +31,8 @@ protected:
     };
     Output List(TCell& root)
     {
-        Output o;
-        SpreadsheetFormulas(root, o.symbolic, o.expanded, o.legend, o.lines, o.eff, o.teff);
-        return o;
+        const TSpreadsheetListing l = SpreadsheetFormulas(root);
+        return { l.UcSymbolic, l.UcExpanded, l.ListingLegend, l.SourceLines, l.EffFormula, l.TEffFormula };
     }
 };
 

@@ -113,13 +113,12 @@ TEST_F(Office, CalcComputesTheListing)
     for (const char* name : { "listing_typed.txt", "listing_correlated.txt" }) {
         auto y = LoadReportModel(name);
         y->Calculate();
-        QString symbolic, expanded, legend, lines, eff, teff;
-        SpreadsheetFormulas(*y, symbolic, expanded, legend, lines, eff, teff);
+        const TSpreadsheetListing listing = SpreadsheetFormulas(*y);
         const QString sheet = folder.path() + "/" + QFileInfo(name).completeBaseName() + ".fods";
         QFile file(sheet);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Spreadsheet(
-            FormulaOf(expanded, "uc"), FormulaOf(expanded, "Kor"), FormulaOf(eff, "eff"), FormulaOf(teff, "t(eff)")));
+        file.write(Spreadsheet(FormulaOf(listing.UcExpanded, "uc"), FormulaOf(listing.UcExpanded, "Kor"),
+            FormulaOf(listing.EffFormula, "eff"), FormulaOf(listing.TEffFormula, "t(eff)")));
         file.close();
         QString error;
         const QString csv = Convert(sheet, "csv:Text - txt - csv (StarCalc):44,34,76", "csv", error);

@@ -265,6 +265,6 @@ TEST_P(CalcWorkbooks, TextFormulas)
 INSTANTIATE_TEST_SUITE_P(Formats, CalcWorkbooks,
     ::testing::Values(
         Format { "xls", "xls:MS Excel 97" }, Format { "xlsx", "xlsx:Calc Office Open XML" }, Format { "ods", "ods" }),
-    [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.extension); });
+    [](const ::testing::TestParamInfo<Format>& testCase) { return std::string(testCase.param.extension); });
 
 } // namespace

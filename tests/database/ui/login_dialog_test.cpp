@@ -100,11 +100,11 @@ TEST_F(LoginWindows, PasswordDialogNamesTheUserWhenAsked)
             const QString shots = qEnvironmentVariable("ORVEK_SHOTS");
             if (!shots.isEmpty() && visible) {
                 const quint8 language = LanguageID;
-                for (const quint8 shown : { quint8(0), quint8(1) }) {
-                    LanguageID = shown;
+                for (const quint8 shotLanguage : { quint8(0), quint8(1) }) {
+                    LanguageID = shotLanguage;
                     change.FormActivate();
                     QApplication::processEvents();
-                    change.grab().save(shots + (shown ? "/password-dialog-sk.png" : "/password-dialog-en.png"));
+                    change.grab().save(shots + (shotLanguage ? "/password-dialog-sk.png" : "/password-dialog-en.png"));
                 }
                 LanguageID = language;
             }
