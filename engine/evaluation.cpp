@@ -149,7 +149,8 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
         owner.read = true;
         if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
             const QString& c = owner.owner->FNumSensitivity;
-            TReadCoefficient* last = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
+            TReadCoefficient* last
+                = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
             if (last && SameStorage(last->text, c)) {
                 owner.valid = last->valid;
                 owner.value = last->value;
@@ -509,12 +510,11 @@ struct TCell::TCalculationStamp {
             && color == c.FBox.Color && colors == c.FColors && SameText(name, c.FCellName.Text)
             && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
             && SameText(uncertainty, c.FCombinedUncertainty) && SameText(relative, c.FRelativeUncertainty)
-            && SameText(expanded, c.FExpandedUncertainty)
-            && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
+            && SameText(expanded, c.FExpandedUncertainty) && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
             && SameText(degrees, c.FDegreesOfFreedom) && SameText(coverageFactor, c.FCoverageFactor.Text)
             && SameText(correlation, c.FCorrelationMatrix.Text) && SameText(equation, c.FNormalizedEquation)
-            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text)
-            && SameText(hint, c.FBox.Hint) && (!record || *record == c.FUncertaintyInput);
+            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text) && SameText(hint, c.FBox.Hint)
+            && (!record || *record == c.FUncertaintyInput);
     }
 };
 
@@ -897,8 +897,7 @@ TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
-    bool valid
-        = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
+    bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
     qsizetype k = 0;
     for (auto it = FChildren.begin(); valid && it != FChildren.end(); ++it) {
         if (IsUncertainty(**it))
@@ -1119,8 +1118,7 @@ void TCell::AddToSourceList(TSourceListFill& fill)
     const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
     if (!source && !sumFormula)
         return;
-    TakeSourceCoefficient(
-        ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
+    TakeSourceCoefficient(ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
 }
 
 namespace {

@@ -927,8 +927,7 @@ void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart s
             keptNumber = number;
             return keptText;
         };
-        KeepText(cell->FNumSensitivity,
-            textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
+        KeepText(cell->FNumSensitivity, textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
         if (!FCombinedUncertainty.isEmpty())
             KeepText(cell->FNumContribution,
                 textOf(static_cast<long double>(e.Uncertainty) * c, kept.contribution, kept.roundedContribution,

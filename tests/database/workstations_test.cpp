@@ -115,8 +115,8 @@ protected:
             station.password = person.password;
             station.fullName = QString::fromUtf8(person.first) + " " + QString::fromUtf8(person.last);
             station.symbol = person.symbol;
-            station.userId = AddUser(person.name, person.password, 3, 1, 1, QString::fromUtf8(person.first),
-                QString::fromUtf8(person.last));
+            station.userId = AddUser(
+                person.name, person.password, 3, 1, 1, QString::fromUtf8(person.first), QString::fromUtf8(person.last));
         }
         QSqlDatabase db = Other();
         QSqlQuery query(db);
@@ -134,8 +134,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* folder : { "home", "config", "runtime", "tmp" }) {
             QDir().mkpath(home + "/" + folder);
-            QFile::setPermissions(home + "/" + folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                    | QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                home + "/" + folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         environment.insert("HOME", home + "/home");
         environment.insert("XDG_CONFIG_HOME", home + "/config");
@@ -169,8 +169,7 @@ TEST_F(Workstations, ThreeWorkstationsOnOneRecordLoseNoSaveShareNoLockAndAreAudi
     // open, without a logout.
     for (size_t i = 0; i < stations.size(); ++i) {
         Workstation& station = stations[i];
-        while (station.loginId == 0 && station.faults.isEmpty()
-            && station.process->state() == QProcess::Running) {
+        while (station.loginId == 0 && station.faults.isEmpty() && station.process->state() == QProcess::Running) {
             station.process->waitForReadyRead(1000);
             station.Read(holds, int(i));
         }
@@ -209,8 +208,8 @@ TEST_F(Workstations, ThreeWorkstationsOnOneRecordLoseNoSaveShareNoLockAndAreAudi
     // No double lock: the times the workstations held the lock never overlap.
     std::sort(holds.begin(), holds.end(), [](const Hold& x, const Hold& y) { return x.start < y.start; });
     for (size_t i = 1; i < holds.size(); ++i)
-        EXPECT_GT(holds[i].start, holds[i - 1].end)
-            << "workstations " << holds[i - 1].workstation << " and " << holds[i].workstation << " held the lock at once";
+        EXPECT_GT(holds[i].start, holds[i - 1].end) << "workstations " << holds[i - 1].workstation << " and "
+                                                    << holds[i].workstation << " held the lock at once";
     const QVariantMap row = Row("TreeDB", record);
     EXPECT_EQ(row["OpenedByUserID"].toInt(), 0);
 
@@ -253,8 +252,8 @@ TEST_F(Workstations, ThreeWorkstationsOnOneRecordLoseNoSaveShareNoLockAndAreAudi
                   << station.figures.value("lock_held") << ", lock refused (changed since loaded) "
                   << station.figures.value("lock_stale") << ", store refused (stale) "
                   << station.figures.value("store_stale") << ", store refused (held) "
-                  << station.figures.value("store_held") << ", others' saves met " << station.figures.value("others_saves")
-                  << ", " << station.figures.value("ms") << " ms\n";
+                  << station.figures.value("store_held") << ", others' saves met "
+                  << station.figures.value("others_saves") << ", " << station.figures.value("ms") << " ms\n";
     }
     EXPECT_EQ(row["ChangeCounter"].toLongLong() - counterBefore, stores);
     std::cout << "[ figures  ] " << (test::OnPostgres() ? "PostgreSQL" : "SQLite") << ": " << stores << " stores, "

@@ -475,7 +475,8 @@ TEST_F(DiagramText, ReadingFromMemoryGivesTheTreeThatReadingLineByLineGives)
 // line by line does: what follows a pasted cell stays to be read.
 TEST_F(DiagramText, ThePastedCellIsReadUpToItsEndLineOnly)
 {
-    const QByteArray cell = "BeginCell=9;\r\n  CellType=1;\r\n  CellName=pasted;\r\n  NrChildCells=0;\r\nEndCell=9;\r\n";
+    const QByteArray cell
+        = "BeginCell=9;\r\n  CellType=1;\r\n  CellName=pasted;\r\n  NrChildCells=0;\r\nEndCell=9;\r\n";
     const QByteArray rest = "after the cell\r\nand more";
     QByteArray text = cell + rest;
     QBuffer buffer(&text);
