@@ -8,6 +8,9 @@
 //   CalculateOnly      one input edited and Calculate
 //   ...TextRoute       the same on formula texts (the reference route)
 //   Cold               nothing remembered or compiled before
+//   FromScratch        a tree just built, as a record just opened: no result in its
+//                      cells, nothing calculated, compiled or remembered before; only
+//                      Calculate and the pass are timed
 //   Peer               the Python package "uncertainties" (Debian's python3-uncertainties)
 //                      on the same model: the inputs as ufloats, the nested equations
 //                      evaluated, u and the derivative by every input read; run in the
@@ -86,12 +89,36 @@ void Evaluate(benchmark::State& state, TSensitivityRoute route, Start start, boo
             // prime, so no number of inputs makes a quantity meet its own value again
             // (with 1000 a model of 10 or 100 inputs got its values back after 1,000
             // edits, and from then on most iterations had nothing to calculate).
-            q->FValue.Text = QString::number(1.5 + (edit % 997) * 0.001, 'g', 10);
+            q->SetValue(QString::number(1.5 + (edit % 997) * 0.001, 'g', 10));
         }
         EvaluateOnce(*root, route, pass);
         benchmark::DoNotOptimize(root->FCombinedUncertainty);
     }
     NumericEvaluation = true;
+    state.SetLabel(root->FCombinedUncertainty.toStdString());
+}
+
+void BM_FromScratch(benchmark::State& state)
+{
+    int argc = 0;
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
+    (void)app;
+    static SilentDialogs dialogs;
+    SetDialogHandler(&dialogs);
+    SensitivityPassEnabled = true;
+    std::unique_ptr<TCell> root;
+    for (auto _ : state) {
+        state.PauseTiming();
+        root.reset();
+        root = bench::GeneratedModel(int(state.range(0)));
+        ForgetRememberedResults();
+        ForgetCompiledEquations();
+        state.ResumeTiming();
+        EvaluateOnce(*root, TSensitivityRoute::Path, true);
+        benchmark::DoNotOptimize(root->FCombinedUncertainty);
+    }
+    if (root->FCombinedUncertainty.isEmpty())
+        state.SkipWithError("the generated model does not evaluate");
     state.SetLabel(root->FCombinedUncertainty.toStdString());
 }
 
@@ -187,5 +214,6 @@ BENCHMARK(BM_Peer)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->It
     benchmark::kMillisecond);
 BENCHMARK(BM_EditCalculatePassTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateOnlyTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromScratch)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cold)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTreeCold)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -78,7 +78,7 @@ inline void Fill(TCell& equation, int inputs, int sources, int& counter)
                 names << sub->Child(c)->FSymbol.Text;
         const TPrenosInfoDoNovejBunky info = EquationInfo(symbol, names);
         sub->FEquation = info.Equation;
-        sub->FNormalizedEquation = info.NormalizedEquation;
+        sub->SetNormalizedEquation(info.NormalizedEquation);
     }
 }
 
@@ -93,7 +93,7 @@ inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources = 2)
         names << root->Child(c)->FSymbol.Text;
     const TPrenosInfoDoNovejBunky info = EquationInfo("y", names);
     root->FEquation = info.Equation;
-    root->FNormalizedEquation = info.NormalizedEquation;
+    root->SetNormalizedEquation(info.NormalizedEquation);
     return root;
 }
 

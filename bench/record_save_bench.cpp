@@ -111,7 +111,7 @@ int main(int argc, char** argv)
             }
             // Edit one input's value; the next tick stores the record with its history row.
             TCell* input = quantities[size_t(round * 37 % kInputs)];
-            input->FValue.Text = QStringLiteral("2.%1").arg(round + 1);
+            input->SetValue(QStringLiteral("2.%1").arg(round + 1));
             HistoryOriginalValues = QStringLiteral("x = 1.5");
             HistoryNewValues = QStringLiteral("x = ") + input->FValue.Text;
             CellTreeChanged = true;

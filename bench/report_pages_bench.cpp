@@ -87,12 +87,12 @@ std::unique_ptr<TCell> FlatModel(int inputs, int sources)
         }
         const TPrenosInfoDoNovejBunky info = bench::EquationInfo(symbol, names);
         sub->FEquation = info.Equation;
-        sub->FNormalizedEquation = info.NormalizedEquation;
+        sub->SetNormalizedEquation(info.NormalizedEquation);
         equations << symbol;
     }
     const TPrenosInfoDoNovejBunky info = bench::EquationInfo("y", equations);
     root->FEquation = info.Equation;
-    root->FNormalizedEquation = info.NormalizedEquation;
+    root->SetNormalizedEquation(info.NormalizedEquation);
     return root;
 }
 

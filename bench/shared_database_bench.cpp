@@ -144,7 +144,7 @@ bool StoreOneMore(TDataModule1& module, TMainDocument& document)
     if (!cell)
         return false;
     const QString before = cell->FValue.Text;
-    cell->FValue.Text = QString::number(before.toDouble() + 1, 'g', 15);
+    cell->SetValue(QString::number(before.toDouble() + 1, 'g', 15));
     HistoryOriginalValues = cell->FSymbol.Text + QStringLiteral(" = ") + before;
     HistoryNewValues = cell->FSymbol.Text + QStringLiteral(" = ") + cell->FValue.Text;
     return document.StoreTreeChange(module.TakeHistoryStep());
@@ -383,7 +383,7 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
                 QBuffer buffer(&bytes);
                 buffer.open(QIODevice::ReadOnly);
                 if (tree.LoadFromDevice(buffer) && FirstQuantity(&tree))
-                    figures.valuesStored += FirstQuantity(&tree)->FValue.Text.toInt();
+                    figures.valuesStored += FirstQuantity(&tree)->FValue.Text.Text().toInt();
             }
         }
     }

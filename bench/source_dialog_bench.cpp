@@ -52,7 +52,7 @@ struct Owner {
     {
         root = std::make_unique<TCell>(nullptr, Info(kEquationCell, "y"), 20, 20, nullptr);
         quantity = root->AddChild(Info(kQuantityCell, "x"));
-        quantity->FValue.Text = QStringLiteral("100");
+        quantity->SetValue(QStringLiteral("100"));
         source = quantity->AddChild(Info(kUncertaintyCell, "u"));
     }
     std::unique_ptr<TCell> root;

@@ -301,6 +301,29 @@ QString FormatSignificantTextOnce(int Digits, const QString& Text)
 
 } // namespace
 
+bool SignificantNumber(int Digits, double X, long double& Value)
+{
+    // FormatSignificantText of the text of X, without the text: X non-zero and finite,
+    // not numerical noise. Its text is X's digits rounded to Digits in plain or
+    // exponent form, so it reads as those digits with their power of ten.
+    if (X == 0 || !std::isfinite(X))
+        return false;
+    const DecimalDigits digits = DigitsOf(std::fabs(X));
+    if (IsNumericalNoise(digits, OwnSeparator()))
+        return false;
+    std::string rounded;
+    int exponent = 0;
+    RoundedDigits(digits, std::clamp(Digits, 1, 15), rounded, exponent);
+    unsigned long long mantissa = 0;
+    for (const char c : rounded)
+        mantissa = mantissa * 10 + unsigned(c - '0');
+    long double value = 0;
+    if (mantissa == 0 || !ExactDecimalValue(mantissa, exponent - int(rounded.size()) + 1, value))
+        return false;
+    Value = X < 0 ? -value : value;
+    return true;
+}
+
 QString RoundDecimalsText(const QString& Text, quint8 Decimals)
 {
     if (Text.isEmpty())

@@ -33,6 +33,10 @@ void FormatValueAndUncertaintyOneDigit(
 // A number text rounded to Digits significant digits (clamped to 1..15); empty for
 // an empty text, "Nekonecno" or one holding "INF" or "NAN"; "0" for a zero text.
 QString FormatSignificantText(int Digits, const QString& Text);
+// The number that text reads as, for a text that reads as the double X (the text of a
+// number the evaluation computed), without writing the text: False where only the
+// text tells (X zero or not finite, numerical noise, a value past the exact reading).
+bool SignificantNumber(int Digits, double X, long double& Value);
 
 // Text rounded half up to Decimals places, or padded with zeros, by text operations
 // that keep the written digits, sign and exponent part (0.96 with 1 gives 1.0; 2

@@ -191,14 +191,14 @@ template <typename Float> int ConvertTyped(const QString& text, Float& value, QS
 }
 
 // The general text of the 15 digits of a finite number.
-QString GeneralTextOfDigits(const DecimalDigits& d)
+QString GeneralTextOfDigits(const DecimalDigits& d, QChar separatorChar = OwnDecimalSeparator)
 {
     if (d.zero)
         return QStringLiteral("0");
     int significant = 15;
     while (significant > 1 && d.digits[size_t(significant - 1)] == '0')
         --significant;
-    const char separator = char(OwnDecimalSeparator.unicode());
+    const char separator = char(separatorChar.unicode());
     // The 15 digits need no further rounding: the text shows them all, in exponent
     // form or in plain form with as many decimals as there are digits after the point.
     char text[40];
@@ -393,6 +393,13 @@ QString FloatToGeneralText(long double X)
     if (std::isinf(X))
         return X < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     return GeneralTextOfDigits(DigitsOf(X));
+}
+
+QString FloatToGeneralText(long double X, QChar Separator)
+{
+    if (!std::isfinite(X))
+        return FloatToGeneralText(X);
+    return GeneralTextOfDigits(DigitsOf(X), Separator);
 }
 
 QString FloatToGeneralText(long double X, long double& Rounded)

@@ -78,6 +78,8 @@ bool IsZeroPercentText(const QString& Text);
 QString FloatToGeneralText(long double X);
 // The same, with Rounded the number the text stands for (RoundToGeneralDigits).
 QString FloatToGeneralText(long double X, long double& Rounded);
+// The same with Separator in place of the own decimal separator.
+QString FloatToGeneralText(long double X, QChar Separator);
 
 // A number text as the program writes it, read exactly and fast: an optional "-",
 // digits, optionally "." or "," and digits, optionally "E", a sign and digits;

@@ -2,6 +2,8 @@
 
 #include "core/number_text.h"
 
+#include <climits>
+
 namespace orvek {
 
 const std::array<TStudentTRow, 28> StudentTTable { {
@@ -35,37 +37,44 @@ const std::array<TStudentTRow, 28> StudentTTable { {
     { 101, { 1.645, 1.96, 2.576 } },
 } };
 
+bool StudentTFactorOfWhole(int Dof, quint8 Level, double& Factor)
+{
+    // The table starts at one degree of freedom; below it there is no factor.
+    if (Level > 2 || Dof < 1)
+        return false;
+    if (Dof > 100) {
+        Factor = StudentTTable.back().Factor[Level];
+        return true;
+    }
+    for (size_t r = 0; r < StudentTTable.size(); ++r) {
+        const TStudentTRow& row = StudentTTable[r];
+        if (row.DegreesOfFreedom == Dof) {
+            Factor = row.Factor[Level];
+            return true;
+        }
+        if (Dof < row.DegreesOfFreedom) {
+            const TStudentTRow& below = StudentTTable[r - 1];
+            Factor = below.Factor[Level]
+                + (Dof - below.DegreesOfFreedom) * (row.Factor[Level] - below.Factor[Level])
+                    / (row.DegreesOfFreedom - below.DegreesOfFreedom);
+            return true;
+        }
+    }
+    return false;
+}
+
 QString StudentTFactorText(const QString& DofText, quint8 Level)
 {
     if (Level > 2)
         return {};
-    const TStudentTRow& infinity = StudentTTable.back();
     const QString dof = IntegerPartText(DofText.trimmed());
-    if (dof == QLatin1String("Nekonecno"))
-        return FloatToGeneralText(infinity.Factor[Level]);
-    if (dof.isEmpty())
-        return {};
     int n = 0;
-    if (!TryStrToIntNeutral(dof == QLatin1String("1E6") ? QStringLiteral("1000000") : dof, n))
+    if (dof == QLatin1String("Nekonecno"))
+        n = INT_MAX;
+    else if (dof.isEmpty() || !TryStrToIntNeutral(dof == QLatin1String("1E6") ? QStringLiteral("1000000") : dof, n))
         return {};
-    // The table starts at one degree of freedom; below it there is no factor.
-    if (n < 1)
-        return {};
-    if (n > 100)
-        return FloatToGeneralText(infinity.Factor[Level]);
-    for (size_t r = 0; r < StudentTTable.size(); ++r) {
-        const TStudentTRow& row = StudentTTable[r];
-        if (row.DegreesOfFreedom == n)
-            return FloatToGeneralText(row.Factor[Level]);
-        if (n < row.DegreesOfFreedom) {
-            const TStudentTRow& below = StudentTTable[r - 1];
-            const double t = below.Factor[Level]
-                + (n - below.DegreesOfFreedom) * (row.Factor[Level] - below.Factor[Level])
-                    / (row.DegreesOfFreedom - below.DegreesOfFreedom);
-            return FloatToGeneralText(t);
-        }
-    }
-    return {};
+    double factor = 0;
+    return StudentTFactorOfWhole(n, Level, factor) ? FloatToGeneralText(factor) : QString();
 }
 
 } // namespace orvek

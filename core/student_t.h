@@ -22,5 +22,8 @@ extern const std::array<TStudentTRow, 28> StudentTTable;
 // general text. "Nekonecno", "1E6" and more than 100 take the infinity row. Empty
 // for a level above 2, a text that is no whole number and degrees below 1.
 QString StudentTFactorText(const QString& DofText, quint8 Level);
+// The same factor for whole degrees of freedom Dof (INT_MAX for infinity); False for a
+// level above 2 and degrees below 1.
+bool StudentTFactorOfWhole(int Dof, quint8 Level, double& Factor);
 
 } // namespace orvek

@@ -601,7 +601,7 @@ bool RunQuantitySummary(TCell& root, const std::function<void(TCell& cell)>& bef
             if (entry.Cell && entry.Cell->FCellType < kUncertaintyCell && entry.Cell->FValue.Text != entry.ValueText) {
                 if (beforeChange)
                     beforeChange(*entry.Cell);
-                entry.Cell->FValue.Text = entry.ValueText;
+                entry.Cell->SetValue(entry.ValueText);
                 changed = true;
             }
         }

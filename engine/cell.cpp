@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "engine/diagram_host.h"
 #include "engine/diagram_text.h"
+#include "engine/evaluation.h"
+#include "engine/sensitivity_pass.h"
 
 #include <QSet>
 #include <QTimer>
@@ -32,35 +34,35 @@ TSuspendedUpdates::~TSuspendedUpdates()
 TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, int left, TCell* parentCell)
     : FHost(host)
 {
-    FCellType = info.CellType;
-    FCellName.Text = info.CellName;
+    FCellType_ = info.CellType;
+    FCellName_.Text = info.CellName;
     FCellComment.Text = info.CellComment;
-    FActive = info.Active != 0;
-    FCombinedUncertainty = info.CombinedUncertainty;
-    FDegreesOfFreedom = info.DegreesOfFreedom;
-    FSumFormula.Text = info.SumFormula;
+    FActive_ = info.Active != 0;
+    FCombinedUncertainty_ = info.CombinedUncertainty;
+    FDegreesOfFreedom_ = info.DegreesOfFreedom;
+    FSumFormula_.Text = info.SumFormula;
     FSumFormulaDetails.Text = info.SumFormulaDetails;
-    FSymbol.Text = info.Symbol;
+    FSymbol_.Text = info.Symbol;
     FQuantityName.Text = info.QuantityName;
-    FValue.Text = info.Value;
+    FValue_.Text = info.Value;
     FValueTransferred = info.ValueTransferred;
     FEquation = info.Equation;
-    FNormalizedEquation = info.NormalizedEquation;
-    FCorrelationMatrix.Text = info.CorrelationMatrix;
-    FUnit.Text = info.UnitText;
+    FNormalizedEquation_ = info.NormalizedEquation;
+    FCorrelationMatrix_.Text = info.CorrelationMatrix;
+    FUnit_.Text = info.UnitText;
     if (FCellType == kEquationCell) {
-        FCoverage = info.Coverage;
-        FCoverageFactor.Text = info.CoverageFactor;
+        FCoverage_ = info.Coverage;
+        FCoverageFactor_.Text = info.CoverageFactor;
     } else if (FCellType == kQuantityCell) {
-        FValueType = info.ValueType;
+        FValueType_ = info.ValueType;
     } else if (FCellType == kUncertaintyCell) {
-        FUncertaintyInput = info.UncertaintyInput;
-        FCombinedUncertainty = FUncertaintyInput.HSN;
+        FUncertaintyInput_ = info.UncertaintyInput;
+        FCombinedUncertainty_ = FUncertaintyInput_.HSN;
     }
     FId = CellIdCounter;
-    FColors = CurrentCellColors();
+    FColors_ = CurrentCellColors();
 
-    FParent = parentCell;
+    FParent_ = parentCell;
     // A child added under a collapsed parent that already shows children, or under a
     // hidden parent, stays hidden until the parent is expanded.
     if (FParent && ((!FParent->FExpanded && !FParent->FChildren.empty()) || !FParent->FVisible))
@@ -100,6 +102,7 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
     FBox.Visible = FVisible;
     FVertLine.Visible = FVisible;
     FHorzLine.Visible = FParent && FVisible;
+    MarkStructureChanged();
     Changed();
 }
 
@@ -108,7 +111,7 @@ TCell::~TCell()
     SetTimerEnabled(false);
     TSuspendedUpdates suspended(FHost);
     while (!FChildren.empty())
-        FChildren.pop_back();
+        FChildren_.pop_back();
     ClearFields();
     if (HoveredCell == this)
         HoveredCell = nullptr;
@@ -288,7 +291,7 @@ void FreeCellTree(TCell*& cell)
     {
         TSuspendedUpdates suspended(cell->Host());
         while (!cell->FChildren.empty())
-            cell->FChildren.pop_back();
+            cell->FChildren_.pop_back();
         delete cell;
     }
     cell = nullptr;
@@ -296,26 +299,235 @@ void FreeCellTree(TCell*& cell)
 
 void TCell::ClearFields()
 {
-    ClearUncertaintyInput(FUncertaintyInput);
+    ClearUncertaintyInput(FUncertaintyInput_);
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName, &FCellComment, &FSymbol, &FUnit, &FQuantityName, &FValue, &FSumFormula,
-             &FSumFormulaDetails, &FCoverageFactor, &FCorrelationMatrix })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
+             &FSumFormulaDetails, &FCorrelationMatrix_ })
         *rec = TStringRec();
+    FValue_ = TNumberRec();
+    FCoverageFactor_ = TNumberRec();
     FValueTransferred = 0;
-    FNormalizedEquation.clear();
+    FNormalizedEquation_.clear();
     FCoverageLock = 0;
     FEquationLock = 0;
     FIndent.clear();
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FRelativeExpandedUncertainty.clear();
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FRelativeExpandedUncertainty_.clear();
     FSheetFormula.clear();
-    FSensitivity.clear();
-    FNumSensitivity.clear();
-    FNumContribution.clear();
+    FSensitivity_.clear();
+    FNumSensitivity_.clear();
+    FNumContribution_.clear();
+    MarkStructureChanged();
+}
+
+void TCell::SetCellType(quint8 value)
+{
+    FCellType_ = value;
+    MarkStructureChanged();
+}
+
+void TCell::SetValueType(quint8 value)
+{
+    FValueType_ = value;
+    MarkStructureChanged();
+}
+
+void TCell::SetActive(bool value)
+{
+    FActive_ = value;
+    MarkStructureChanged();
+}
+
+void TCell::SetCoverage(quint8 value)
+{
+    FCoverage_ = value;
+    MarkChanged();
+}
+
+void TCell::SetCellName(const QString& text)
+{
+    FCellName_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetSymbol(const QString& text)
+{
+    FSymbol_.Text = text;
+    MarkStructureChanged();
+}
+
+void TCell::SetUnit(const QString& text)
+{
+    FUnit_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetValue(const QString& text)
+{
+    FValue_.Text.SetText(text);
+    MarkChanged();
+}
+
+void TCell::SetSumFormula(const QString& text)
+{
+    FSumFormula_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const QString& text)
+{
+    FCoverageFactor_.Text.SetText(text);
+    MarkChanged();
+}
+
+void TCell::SetCorrelationMatrix(const QString& text)
+{
+    FCorrelationMatrix_.Text = text;
+    MarkChanged();
+}
+
+void TCell::SetCellName(const TStringRec& rec)
+{
+    FCellName_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetSymbol(const TStringRec& rec)
+{
+    FSymbol_ = rec;
+    MarkStructureChanged();
+}
+
+void TCell::SetUnit(const TStringRec& rec)
+{
+    FUnit_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetValue(const TStringRec& rec)
+{
+    FValue_.Lock = rec.Lock;
+    FValue_.Text.SetText(rec.Text);
+    MarkChanged();
+}
+
+void TCell::SetSumFormula(const TStringRec& rec)
+{
+    FSumFormula_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const TStringRec& rec)
+{
+    FCoverageFactor_.Lock = rec.Lock;
+    FCoverageFactor_.Text.SetText(rec.Text);
+    MarkChanged();
+}
+
+void TCell::SetCorrelationMatrix(const TStringRec& rec)
+{
+    FCorrelationMatrix_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetValue(const TNumberRec& rec)
+{
+    FValue_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetCoverageFactor(const TNumberRec& rec)
+{
+    FCoverageFactor_ = rec;
+    MarkChanged();
+}
+
+void TCell::SetNormalizedEquation(const QString& text)
+{
+    FNormalizedEquation_ = text;
+    MarkStructureChanged();
+}
+
+void TCell::SetCombinedUncertainty(const TCellNumber& value)
+{
+    FCombinedUncertainty_ = value;
+    MarkChanged();
+}
+
+void TCell::SetRelativeUncertainty(const TCellNumber& value)
+{
+    FRelativeUncertainty_ = value;
+    MarkChanged();
+}
+
+void TCell::SetExpandedUncertainty(const TCellNumber& value)
+{
+    FExpandedUncertainty_ = value;
+    MarkChanged();
+}
+
+void TCell::SetRelativeExpandedUncertainty(const TCellNumber& value)
+{
+    FRelativeExpandedUncertainty_ = value;
+    MarkChanged();
+}
+
+void TCell::SetDegreesOfFreedom(const TCellNumber& value)
+{
+    FDegreesOfFreedom_ = value;
+    MarkChanged();
+}
+
+void TCell::SetSensitivity(const TCellNumber& value)
+{
+    FSensitivity_ = value;
+    MarkChanged();
+}
+
+void TCell::SetNumSensitivity(const TCellNumber& value)
+{
+    FNumSensitivity_ = value;
+    MarkChanged();
+}
+
+void TCell::SetNumContribution(const TCellNumber& value)
+{
+    FNumContribution_ = value;
+    MarkChanged();
+}
+
+void TCell::SetErrorText(const QString& text)
+{
+    FErrorText_ = text;
+    MarkChanged();
+}
+
+void TCell::SetLargestContribution(bool value)
+{
+    FLargestContribution_ = value;
+    MarkChanged();
+}
+
+void TCell::SetColors(const std::array<quint32, 6>& colors)
+{
+    FColors_ = colors;
+    MarkChanged();
+}
+
+void TCell::SetUncertaintyInput(const TVstupStandardnejNeistoty& input)
+{
+    FUncertaintyInput_ = input;
+    MarkChanged();
+}
+
+TVstupStandardnejNeistoty& TCell::EditUncertaintyInput()
+{
+    MarkChanged();
+    return FUncertaintyInput_;
 }
 
 namespace {
@@ -330,10 +542,10 @@ quint8 LockWhenSet(const QString& text)
 void TCell::MarkAsTemplate()
 {
     FCellTypeLock = 1;
-    FCellName.Lock = 1;
-    FSymbol.Lock = 1;
+    FCellName_.Lock = 1;
+    FSymbol_.Lock = 1;
     FActiveLock = 1;
-    TVstupStandardnejNeistoty& u = FUncertaintyInput;
+    TVstupStandardnejNeistoty& u = FUncertaintyInput_;
     if (FCellType == kUncertaintyCell) {
         u.TSNLock = 1;
         FCellComment.Lock = LockWhenSet(FCellComment.Text);
@@ -433,24 +645,24 @@ void TCell::MarkAsTemplate()
         if (!FQuantityName.Text.isEmpty())
             FQuantityName.Lock = 1;
         if (!FUnit.Text.isEmpty())
-            FUnit.Lock = 1;
+            FUnit_.Lock = 1;
         if (FCellType == kEquationCell) {
             FEquationLock = 1;
             FCoverageLock = 1;
             if (!FValue.Text.isEmpty())
-                FValue.Lock = 1;
+                FValue_.Lock = 1;
             if (!FCoverageFactor.Text.isEmpty())
-                FCoverageFactor.Lock = 1;
-            FCorrelationMatrix.Lock = 1;
+                FCoverageFactor_.Lock = 1;
+            FCorrelationMatrix_.Lock = 1;
         } else if (FCellType == kQuantityCell) {
             FValueTypeLock = 1;
             if (FValueType == 0 || FValueType == 1) {
                 if (!FValue.Text.isEmpty())
-                    FValue.Lock = 1;
+                    FValue_.Lock = 1;
             } else if (FValueType == 2) {
-                FValue.Lock = 1;
+                FValue_.Lock = 1;
                 if (!FSumFormula.Text.isEmpty())
-                    FSumFormula.Lock = 1;
+                    FSumFormula_.Lock = 1;
                 if (!FSumFormulaDetails.Text.isEmpty())
                     FSumFormulaDetails.Lock = 1;
             }
@@ -464,9 +676,11 @@ void TCell::ClearTemplateMarks()
 {
     FCellTypeLock = 0;
     FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName, &FCellComment, &FSymbol, &FUnit, &FQuantityName, &FValue, &FSumFormula,
-             &FSumFormulaDetails, &FCoverageFactor, &FCorrelationMatrix })
+    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
+             &FSumFormulaDetails, &FCorrelationMatrix_ })
         rec->Lock = 0;
+    FValue_.Lock = 0;
+    FCoverageFactor_.Lock = 0;
     FCoverageLock = 0;
     FEquationLock = 0;
     FActiveLock = 0;
@@ -484,7 +698,7 @@ void TCell::PropagateUnitToSources()
 {
     for (auto& child : FChildren) {
         if (child->FCellType == kUncertaintyCell)
-            child->FUnit.Text = FUnit.Text;
+            child->FUnit_.Text = FUnit_.Text;
         child->PropagateUnitToSources();
     }
 }

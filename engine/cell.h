@@ -1,9 +1,11 @@
 #pragma once
 // TCell: one element of a measurement model and one box of its diagram. A cell owns its
-// children; every value and result is held as text. The box, its connectors and its
-// expand button are plain data here (rectangles in diagram pixels, visibility, caption,
+// children; its values and results are held as numbers with the texts they stand for
+// (TCellNumber), its other content as text. The box, its connectors and its expand
+// button are plain data here (rectangles in diagram pixels, visibility, caption,
 // colours); a window mirrors them through TDiagramHost.
 
+#include "engine/cell_number.h"
 #include "engine/cell_records.h"
 
 #include <QRect>
@@ -26,11 +28,12 @@ class TDiagramHost;
 enum class TSensitivityRoute { Path, WholeTree };
 // What the caller of the sensitivity pass knows of the tree: nothing, or that it has
 // just calculated it (nothing changed since). After a fresh calculation the pass on
-// numbers leaves every value as it found it, so it does not calculate the tree again:
-// it only refreshes the colours and hints of the cells that calculation went through.
+// numbers leaves every value as it found it, so it does not calculate the tree again.
 enum class TPassStart { Uncalculated, JustCalculated };
 class TDiagramLineReader;
 class TCompiledEquation;
+class TSensitivityPass;
+struct TDerivativeEvaluations;
 struct TSourceListFill;
 
 // Cell kinds.
@@ -202,8 +205,11 @@ public:
     void ComputeStandardUncertainty();
     void ComputeSensitivityByDifference(
         TSensitivityRoute route = TSensitivityRoute::Path, TPassStart start = TPassStart::Uncalculated);
-    // Colours and hints again for every cell the last calculation went through.
-    void RefreshCalculatedCells(quint32 generation);
+    // Whether the last calculation of the cell ended normally and stands: nothing in
+    // its subtree and no setting changed since.
+    bool CalculationStands() const;
+    // The derivative evaluations of this equation's last calculation on numbers, if any.
+    const TDerivativeEvaluations* DerivativeEvaluations() const { return FDerivatives.get(); }
     // Puts imported subgroup data into the first source of the tree, which must be a
     // subgroup control chart (method 12) whose values are not template-locked; False
     // after telling the user why not, with the tree unchanged.
@@ -226,44 +232,133 @@ public:
     TDiagramHost* Host() const { return FHost; }
     void Changed();
 
-    // Fields. Public: the evaluation, the reports and the windows read and write them.
-    // Those that every calculation and sensitivity pass looks at in every cell come
-    // first, together, so that looking at a cell touches little memory (a model of a
-    // thousand inputs is far larger than the processor's caches).
-    quint8 FCellTypeLock = 0, FCellType = 0;
-    quint8 FValueTypeLock = 0, FValueType = 0;
+    // Content setters. Every write of a field that a calculation, the working lists,
+    // the colours or the hints read goes through one of these (the windows, the
+    // loaders, the clipboard, undo), and marks the cell and its path to the root
+    // changed: the next calculation calculates exactly the changed paths again.
+    void SetCellType(quint8 value);
+    void SetValueType(quint8 value);
+    void SetActive(bool value);
+    void SetCoverage(quint8 value);
+    void SetCellName(const QString& text);
+    void SetSymbol(const QString& text);
+    void SetUnit(const QString& text);
+    void SetValue(const QString& text);
+    void SetSumFormula(const QString& text);
+    void SetCoverageFactor(const QString& text);
+    void SetCorrelationMatrix(const QString& text);
+    // The same for a text with its template lock.
+    void SetCellName(const TStringRec& rec);
+    void SetSymbol(const TStringRec& rec);
+    void SetUnit(const TStringRec& rec);
+    void SetValue(const TStringRec& rec);
+    void SetSumFormula(const TStringRec& rec);
+    void SetCoverageFactor(const TStringRec& rec);
+    void SetCorrelationMatrix(const TStringRec& rec);
+    void SetValue(const TNumberRec& rec);
+    void SetCoverageFactor(const TNumberRec& rec);
+    void SetNormalizedEquation(const QString& text);
+    void SetCombinedUncertainty(const TCellNumber& value);
+    void SetRelativeUncertainty(const TCellNumber& value);
+    void SetExpandedUncertainty(const TCellNumber& value);
+    void SetRelativeExpandedUncertainty(const TCellNumber& value);
+    void SetDegreesOfFreedom(const TCellNumber& value);
+    void SetSensitivity(const TCellNumber& value);
+    void SetNumSensitivity(const TCellNumber& value);
+    void SetNumContribution(const TCellNumber& value);
+    void SetErrorText(const QString& text);
+    void SetLargestContribution(bool value);
+    void SetColors(const std::array<quint32, 6>& colors);
+    void SetUncertaintyInput(const TVstupStandardnejNeistoty& input);
+    // The source record to change in place: the cell counts as changed at once, so
+    // the caller changes it before the next calculation and keeps no reference.
+    TVstupStandardnejNeistoty& EditUncertaintyInput();
+    // The results of the model-wide pass as the pass and the source list write them: no
+    // calculation reads the coefficient and the contribution, so the cell does not
+    // count as changed; the mark of the largest contribution only where highlight mode
+    // 3 shows it.
+    void TakeNumSensitivity(const TCellNumber& value) { FNumSensitivity_ = value; }
+    void TakeNumContribution(const TCellNumber& value) { FNumContribution_ = value; }
+    void TakeLargestContribution(bool value);
+    // Marks the cell and its path to the root changed.
+    void MarkChanged();
+    // The same for a change of what the working lists and the sensitivity pass are
+    // built from: the children, a kind, a value type, an active flag, a symbol or an
+    // equation.
+    void MarkStructureChanged();
+    // The last change in the subtree, and the last change of its structure.
+    quint64 ChangedAt() const { return FChangedAt; }
+    quint64 StructureChangedAt() const { return FStructureChangedAt; }
+
+private:
+    // The stored content behind the read-only views below. Those that every
+    // calculation and sensitivity pass looks at in every cell come first, together,
+    // so that looking at a cell touches little memory (a model of a thousand inputs
+    // is far larger than the processor's caches).
+    quint8 FCellType_ = 0;
+    quint8 FValueType_ = 0;
+    bool FActive_ = false;
+    bool FLargestContribution_ = false;
+    quint8 FHighlightMode_ = 0;
+    quint8 FCoverage_ = 0;
+    TCell* FParent_ = nullptr;
+    std::vector<std::unique_ptr<TCell>> FChildren_;
+    TCellNumber FNumSensitivity_;
+    TNumberRec FValue_;
+    TStringRec FSymbol_;
+    TCellNumber FCombinedUncertainty_;
+    TCellNumber FDegreesOfFreedom_;
+    TCellNumber FSensitivity_;
+    TStringRec FCellName_;
+    TStringRec FUnit_;
+    TCellNumber FNumContribution_;
+    TCellNumber FRelativeUncertainty_;
+    TCellNumber FExpandedUncertainty_;
+    TCellNumber FRelativeExpandedUncertainty_;
+    QString FErrorText_;
+    TNumberRec FCoverageFactor_;
+    TStringRec FCorrelationMatrix_;
+    QString FNormalizedEquation_;
+    TStringRec FSumFormula_;
+    std::array<quint32, 6> FColors_ {};
+    TVstupStandardnejNeistoty FUncertaintyInput_;
+
+public:
+    // Fields. The content above is read through these views and written through the
+    // setters; the rest the windows and the evaluation read and write directly.
+    const quint8& FCellType = FCellType_;
+    const quint8& FValueType = FValueType_;
+    const bool& FActive = FActive_;
+    const bool& FLargestContribution = FLargestContribution_;
+    const quint8& FHighlightMode = FHighlightMode_;
+    const quint8& FCoverage = FCoverage_;
+    TCell* const& FParent = FParent_;
+    const std::vector<std::unique_ptr<TCell>>& FChildren = FChildren_;
+    const TCellNumber& FNumSensitivity = FNumSensitivity_;
+    const TNumberRec& FValue = FValue_;
+    const TStringRec& FSymbol = FSymbol_;
+    const TCellNumber& FCombinedUncertainty = FCombinedUncertainty_;
+    const TCellNumber& FDegreesOfFreedom = FDegreesOfFreedom_;
+    const TCellNumber& FSensitivity = FSensitivity_;
+    const TStringRec& FCellName = FCellName_;
+    const TStringRec& FUnit = FUnit_;
+    const TCellNumber& FNumContribution = FNumContribution_;
+    const TCellNumber& FRelativeUncertainty = FRelativeUncertainty_;
+    const TCellNumber& FExpandedUncertainty = FExpandedUncertainty_;
+    const TCellNumber& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
+    const QString& FErrorText = FErrorText_;
+    const TNumberRec& FCoverageFactor = FCoverageFactor_;
+    const TStringRec& FCorrelationMatrix = FCorrelationMatrix_;
+    const QString& FNormalizedEquation = FNormalizedEquation_;
+    const TStringRec& FSumFormula = FSumFormula_;
+    const std::array<quint32, 6>& FColors = FColors_;
+    const TVstupStandardnejNeistoty& FUncertaintyInput = FUncertaintyInput_;
+
+    quint8 FCellTypeLock = 0;
+    quint8 FValueTypeLock = 0;
     quint8 FActiveLock = 0;
-    bool FActive = false;
-    bool FLargestContribution = false;
-    quint8 FHighlightMode = 0;
-    quint8 FCoverageLock = 0, FCoverage = 0;
-    // The calculation (a count of outermost Calculate calls) that last went through
-    // this cell, and the one that last began to calculate it (also when it did not
-    // end): the cells a calculation went through lie below cells it began.
-    quint32 FCalculatedIn = 0;
-    quint32 FEnteredIn = 0;
-    TCell* FParent = nullptr;
-    std::vector<std::unique_ptr<TCell>> FChildren;
-    QString FNumSensitivity;
-    TStringRec FValue;
-    TStringRec FSymbol;
-    QString FCombinedUncertainty;
-    QString FDegreesOfFreedom;
-    QString FSensitivity;
-    TStringRec FCellName;
-    TStringRec FUnit;
-    QString FNumContribution;
-    QString FRelativeUncertainty;
-    QString FExpandedUncertainty;
-    QString FRelativeExpandedUncertainty;
-    QString FErrorText;
-    TStringRec FCoverageFactor;
-    TStringRec FCorrelationMatrix;
-    QString FNormalizedEquation;
-    TStringRec FSumFormula;
-    std::array<quint32, 6> FColors {};
+    quint8 FCoverageLock = 0;
     TCellBoxData FBox;
-    TVstupStandardnejNeistoty FUncertaintyInput;
 
     bool FExpanded = true;
     bool FVisible = true;
@@ -299,13 +394,22 @@ private:
     // formula texts decide those cases.
     bool ComputeOutputUncertaintyOnNumbers();
     void ApplyQuelvarMean();
-    // Whether this cell's calculation would write what it wrote last time, so that
-    // Calculate may keep its subtree as it is: nothing it reads or writes changed
-    // since, the texts it leaves in the shared state are those it found, and every
-    // cell it calculates is unchanged too (evaluation.cpp).
-    bool CalculationIsCurrent();
-    bool SubtreeUnchanged();
-    void TakeCalculationStamp(const QString& parserErrorBefore, quint8 abortedBefore);
+    // A value-only input counts with u "0", which its parent's calculation writes.
+    void TakeValueOnlyUncertainty();
+
+    // Whether the last calculation of this cell stands: it ended normally in the
+    // current settings, may be repeated without running it (no random values, no
+    // message shown), nothing in the subtree changed since, and it began from the
+    // shared state it finds now (evaluation.cpp).
+    bool CalculationIsCurrent() const;
+    // Whether every child this cell's calculation calculates has a current calculation.
+    bool CalculatedChildrenCurrent() const;
+    // A calculation whose texts may differ on the next run with the same inputs: random
+    // functions in an equation, formulas, expressions and conditions in a source.
+    bool VariesByRun();
+    // Calculate, with Force: even when the last calculation stands (a source whose u
+    // depends on the value of the parent being calculated).
+    void CalculateCell(bool force);
     void CalculateEquation();
     void CalculateQuantity();
     void CalculateInnerSource();
@@ -320,15 +424,20 @@ private:
     bool LoadFromReader(TDiagramLineReader& file, bool asChild, QString* error);
     void ApplySourceKey(const QString& key, const QString& value);
 
-    // What the last calculation of this cell read and wrote (evaluation.cpp).
-    struct TCalculationStamp;
-    struct TStampDeleter {
-        void operator()(TCalculationStamp* stamp) const;
-    };
-    std::unique_ptr<TCalculationStamp, TStampDeleter> FStamp;
-    // SubtreeUnchanged remembered for one outermost calculation.
-    quint32 FCheckedIn = 0;
-    bool FCheckedUnchanged = false;
+    // Changes (evaluation.cpp). Every change of the content or the structure takes the
+    // next number of a program-wide count into the changed cell and each of its
+    // ancestors, so a cell holds the last change of its subtree. A calculation that
+    // may be kept holds the count at its end (0: none), the settings it was made in,
+    // and the shared state it began from and left.
+    quint64 FChangedAt = 0;
+    quint64 FStructureChangedAt = 0;
+    quint64 FCalculatedAt = 0;
+    quint64 FCalculatedEpoch = 0;
+    QString FParserErrorBefore, FParserErrorAfter;
+    quint8 FAbortedBefore = 0, FAbortedAfter = 0;
+    // Whether the equation has random functions, as of the structure change counted.
+    quint64 FRandomCheckedAt = 0;
+    bool FRandom = false;
 
     TDiagramHost* FHost = nullptr;
     TCompiledEquation* FProgram = nullptr;
@@ -338,7 +447,17 @@ private:
     bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
     bool FTimerEnabled = false;
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
+    // The model-wide pass of this cell, kept for its next run.
+    std::unique_ptr<TSensitivityPass> FPass;
+    // The derivative evaluations of this equation's last calculation on numbers.
+    std::unique_ptr<TDerivativeEvaluations> FDerivatives;
+    // The cell's place among the items of the model-wide pass that listed it last, and
+    // that listing (sensitivity_pass.cpp).
+    quint64 FPassListing = 0;
+    qint32 FPassItem = -1;
     friend class TCellTicker;
+    friend class TSensitivityPass;
+    friend void FreeCellTree(TCell*& cell);
 };
 
 // The six current cell colours in the order of TCell::FColors.

@@ -94,7 +94,7 @@ TCell* TCell::AddChild(const TPrenosInfoDoNovejBunky& info)
     const bool intoCollapsed = !FExpanded;
     auto child = std::make_unique<TCell>(FHost, info, LastRowTop(true), FBox.Rect.left(), this);
     TCell* added = child.get();
-    FChildren.push_back(std::move(child));
+    FChildren_.push_back(std::move(child));
     if (FParent && !intoCollapsed)
         FParent->ShiftCellsBelow(FBox.Rect.top(), RowHeight());
     UpdateExpandButton();
@@ -177,7 +177,8 @@ void TCell::RemoveChild(TCell* child)
         const int T = child->FHorzLine.Rect.top();
         // The rows the child's subtree takes (its collapsed parts take none).
         const int D = child->LastRowTop(false) - child->FBox.Rect.top() + RowHeight();
-        FChildren.erase(it);
+        FChildren_.erase(it);
+        MarkStructureChanged();
         for (auto& c : FChildren)
             if (c->FBox.Rect.top() > T)
                 c->MoveBy(-D);
@@ -208,7 +209,10 @@ void TCell::SetVisibleCollecting(bool value, int& largest)
     SetTimerEnabled(value);
     if (FExpanded) {
         for (auto& child : FChildren) {
-            child->FHighlightMode = FHighlightMode;
+            if (child->FHighlightMode_ != FHighlightMode_) {
+                child->FHighlightMode_ = FHighlightMode_;
+                child->MarkChanged();
+            }
             child->SetVisibleCollecting(value, largest);
             child->ApplyHighlightColour();
         }
@@ -393,7 +397,7 @@ void TCell::ApplyHighlightColour()
     const quint32 colorBefore = FBox.Color;
     const bool bevelBefore = FBox.InnerBevelLowered;
     const bool hasChildren = !FChildren.empty();
-    auto set = [](const QString& s) { return !s.isEmpty(); };
+    auto set = [](const auto& s) { return !s.isEmpty(); };
     bool filled = false;
     if (FCellType == kEquationCell) {
         filled = set(FValue.Text) && set(FCombinedUncertainty) && set(FExpandedUncertainty) && set(FDegreesOfFreedom)
@@ -465,7 +469,10 @@ void TCell::UpdateHint()
 
 void TCell::SetHighlightMode(quint8 mode)
 {
-    FHighlightMode = mode;
+    if (FHighlightMode_ != mode) {
+        FHighlightMode_ = mode;
+        MarkChanged();
+    }
     ApplyHighlightColour();
     for (auto& child : FChildren)
         child->SetHighlightMode(mode);
@@ -520,6 +527,8 @@ void TCell::BoxMouseMove()
 {
     if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky && FBox.Color != CellColorChecked) {
         FBox.Color = CellColorChecked;
+        // The next calculation gives the box its own colour again.
+        MarkChanged();
         Changed();
         // The tick after the mouse has left ends the hover colour.
         WakeCellPoll(this);
@@ -569,7 +578,8 @@ void TCell::TimerTickBody()
 
     const auto colors = CurrentCellColors();
     if (colors != FColors) {
-        FColors = colors;
+        FColors_ = colors;
+        MarkChanged();
         ApplyHighlightColour();
     }
     if (HoveredCell != this && FBox.Color == CellColorChecked)
@@ -583,13 +593,14 @@ void TCell::TimerTickBody()
         }
         if (FCellType == kUncertaintyCell && FChildren.empty()) {
             // An uncertainty cell without sources is an uncertainty-only cell.
-            ClearUncertaintyInput(FUncertaintyInput);
-            FCombinedUncertainty.clear();
-            FRelativeUncertainty.clear();
-            FExpandedUncertainty.clear();
-            FDegreesOfFreedom.clear();
-            FCoverageFactor.Text = "2";
-            FCoverage = 3;
+            ClearUncertaintyInput(FUncertaintyInput_);
+            FCombinedUncertainty_.clear();
+            FRelativeUncertainty_.clear();
+            FExpandedUncertainty_.clear();
+            FDegreesOfFreedom_.clear();
+            FCoverageFactor_.Text = QStringLiteral("2");
+            FCoverage_ = 3;
+            MarkChanged();
             ApplyHighlightColour();
         }
         PropagateChange();

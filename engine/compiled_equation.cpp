@@ -4,6 +4,7 @@
 #include "engine/expression.h"
 #include "engine/parser.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <bitset>
 #include <cmath>
@@ -94,27 +95,62 @@ public:
 TCompiledEquation::TCompiledEquation() = default;
 TCompiledEquation::~TCompiledEquation() = default;
 
-bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symbols)
+namespace {
+
+// Whether Text holds the placeholder name in any case (only "Z", "Q" and "V" and their
+// small letters fold to its letters).
+bool HoldsPlaceholder(QStringView text)
 {
-    parser_.reset();
+    auto is = [](QChar c, char upper) { return c.unicode() == char16_t(upper) || c.unicode() == char16_t(upper + 32); };
+    for (qsizetype i = 0; i + 4 <= text.size(); ++i)
+        if (is(text[i], 'Z') && is(text[i + 1], 'Z') && is(text[i + 2], 'Q') && is(text[i + 3], 'V'))
+            return true;
+    return false;
+}
+
+// The text the parser reads for Equation with these inputs: the right side with every
+// symbol replaced by the name of its input (input i by kPlaceholder and i), made ready
+// as the text route makes a formula ready. False for symbols or a text the compiled
+// route cannot take.
+bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, QString& Text)
+{
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
     QString text = equals >= 0 ? Equation.mid(equals + 1) : Equation;
     const int count = int(Symbols.size());
-    if (count <= 0 || count > MaxEquationSymbols || text.contains(kPlaceholder, Qt::CaseInsensitive))
+    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(text))
         return false;
-    auto parser = std::make_unique<Parser>();
-    QStringList seen;
+    static TCompiledEquation::Parser names;
+    // The symbols in capitals, as the parser names them, one after another in one
+    // buffer (an ASCII symbol is put in capitals letter by letter, without a text of
+    // its own): none may be another's, "PI" or a function's name.
+    QVarLengthArray<char16_t, 256> capitals;
+    QVarLengthArray<qsizetype, MaxEquationSymbols + 1> starts { 0 };
     for (const QString& symbol : Symbols) {
-        const QString upper = symbol.toUpper();
-        if (symbol.isEmpty() || symbol[0].isDigit() || upper == QLatin1String("PI") || seen.contains(upper)
-            || parser->FindFunction1(upper) || parser->FindFunction2(upper)
-            || symbol.contains(kPlaceholder, Qt::CaseInsensitive))
+        if (symbol.isEmpty() || symbol[0].isDigit() || HoldsPlaceholder(symbol))
             return false;
-        seen << upper;
+        if (std::all_of(symbol.begin(), symbol.end(), [](QChar c) { return c.unicode() < 128; })) {
+            for (const QChar c : symbol) {
+                const char16_t u = c.unicode();
+                capitals.push_back(u >= 'a' && u <= 'z' ? char16_t(u - 32) : u);
+            }
+        } else {
+            const QString upper = symbol.toUpper();
+            capitals.append(reinterpret_cast<const char16_t*>(upper.constData()), upper.size());
+        }
+        starts.push_back(capitals.size());
+        auto capital = [&](qsizetype k) { return QStringView(capitals.data() + starts[k], starts[k + 1] - starts[k]); };
+        const qsizetype last = starts.size() - 2;
+        const QStringView upper = capital(last);
+        if (upper == u"PI" || names.FindFunction1(upper) || names.FindFunction2(upper))
+            return false;
+        for (qsizetype k = 0; k < last; ++k)
+            if (capital(k) == upper)
+                return false;
     }
     // The same replacements the text route makes, with names in place of values.
-    for (int i = 0; i < count; ++i)
-        ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
+    if (!ReplaceSymbolsInTurn(text, Symbols, kPlaceholder))
+        for (int i = 0; i < count; ++i)
+            ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
     RemoveBlanks(text, text);
@@ -123,6 +159,23 @@ bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symb
     SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;
+    Text = text;
+    return true;
+}
+
+} // namespace
+
+bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symbols)
+{
+    parser_.reset();
+    QString text;
+    return PreparedEquationText(Equation, Symbols, text) && CompilePrepared(text, int(Symbols.size()));
+}
+
+bool TCompiledEquation::CompilePrepared(const QString& text, int count)
+{
+    parser_.reset();
+    auto parser = std::make_unique<Parser>();
     inputs_.assign(size_t(count), 0.0L);
     for (int i = 0; i < count; ++i)
         parser->DefineVariable(kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
@@ -132,14 +185,14 @@ bool TCompiledEquation::Compile(const QString& Equation, const QStringList& Symb
         return false;
     }
     // A name the text route leaves in place (a parser variable) is refused there.
+    std::vector<const long double*> others;
+    for (const auto& [name, storage] : parser->Variables())
+        if (!name.startsWith(kPlaceholder))
+            others.push_back(storage);
     for (const OperationRecord& r : parser->Operations()) {
-        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr }) {
-            if (!operand)
-                continue;
-            for (const auto& [name, storage] : parser->Variables())
-                if (storage == operand && !name.startsWith(kPlaceholder))
-                    return false;
-        }
+        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr })
+            if (operand && std::find(others.begin(), others.end(), operand) != others.end())
+                return false;
     }
     parser_ = std::move(parser);
     BuildSteps();
@@ -158,16 +211,20 @@ void TCompiledEquation::BuildSteps()
         return;
     const OperationRoutine rnd = parser_->FindFunction1(u"RND");
     const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
-    // Slots: the inputs, then every constant and result cell of the parser in order of use.
-    std::unordered_map<const long double*, size_t> slotOf;
+    // Slots: the inputs, then every constant and result cell of the parser in order of
+    // use (an equation has a few dozen: they are looked up one by one).
+    std::vector<const long double*> cells;
+    cells.reserve(n + 2 * parser_->Operations().size());
     for (size_t i = 0; i < n; ++i)
-        slotOf.emplace(&inputs_[i], i);
+        cells.push_back(&inputs_[i]);
     slots_.assign(n, 0.0L);
     auto slot = [&](const long double* cell) {
-        const auto [it, added] = slotOf.emplace(cell, slots_.size());
-        if (added)
-            slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
-        return it->second;
+        const auto at = std::find(cells.begin(), cells.end(), cell);
+        if (at != cells.end())
+            return size_t(at - cells.begin());
+        cells.push_back(cell);
+        slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
+        return slots_.size() - 1;
     };
     // The inputs each slot's value depends on, and each step's.
     using Inputs = std::bitset<MaxEquationSymbols>;
@@ -381,10 +438,17 @@ QString TCompiledEquation::Evaluate(const QStringList& ValueTexts)
 }
 
 namespace {
-std::unordered_map<QString, std::unique_ptr<TCompiledEquation>>& Programs()
+// The programs by equation and symbols; each stands in the shapes, the programs by the
+// text the parser reads, where equations that differ only in their symbols share one.
+std::unordered_map<QString, TCompiledEquation*>& Programs()
 {
-    static std::unordered_map<QString, std::unique_ptr<TCompiledEquation>> programs;
+    static std::unordered_map<QString, TCompiledEquation*> programs;
     return programs;
+}
+std::unordered_map<QString, std::unique_ptr<TCompiledEquation>>& Shapes()
+{
+    static std::unordered_map<QString, std::unique_ptr<TCompiledEquation>> shapes;
+    return shapes;
 }
 quint64 g_generation = 1;
 } // namespace
@@ -392,6 +456,7 @@ quint64 g_generation = 1;
 void ForgetCompiledEquations()
 {
     Programs().clear();
+    Shapes().clear();
     ++g_generation;
 }
 
@@ -409,12 +474,24 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
     if (it == programs.end()) {
         if (programs.size() >= kMaxPrograms)
             ForgetCompiledEquations();
-        auto program = std::make_unique<TCompiledEquation>();
-        if (!program->Compile(Equation, Symbols))
-            program.reset();
-        it = programs.emplace(key, std::move(program)).first;
+        TCompiledEquation* program = nullptr;
+        QString text;
+        if (PreparedEquationText(Equation, Symbols, text)) {
+            // The number of inputs is part of the shape: a text may leave one unused.
+            const QString shape = QString::number(Symbols.size()) + QLatin1Char('|') + text;
+            auto& shapes = Shapes();
+            auto found = shapes.find(shape);
+            if (found == shapes.end()) {
+                auto compiled = std::make_unique<TCompiledEquation>();
+                if (!compiled->CompilePrepared(text, int(Symbols.size())))
+                    compiled.reset();
+                found = shapes.emplace(shape, std::move(compiled)).first;
+            }
+            program = found->second.get();
+        }
+        it = programs.emplace(key, program).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
 } // namespace orvek

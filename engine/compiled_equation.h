@@ -27,6 +27,9 @@ public:
     // (a function name, PI, a symbol differing from another only in case), or a name
     // left over that the text route would refuse.
     bool Compile(const QString& Equation, const QStringList& Symbols);
+    // The same for the text the parser reads, made ready with Count inputs named by
+    // the placeholder names.
+    bool CompilePrepared(const QString& Text, int Count);
 
     // The value for these value texts (normalised as EvaluateEquationWithValues gets
     // them): the general number text, empty where the text route gives empty.
@@ -55,6 +58,8 @@ public:
     // value and its failures are those of EvaluateNumbers. Kept must be ready.
     bool EvaluateChanged(KeptEvaluation& Kept, int Index, long double X, long double& Value);
 
+    class Parser;
+
 private:
     // One operation over value slots: the inputs first, then constants and results.
     struct Step {
@@ -68,7 +73,6 @@ private:
     // Evaluates on these slots (the parser's storage where the steps cannot run).
     bool RunOn(const long double* Values, long double* Slots, long double& Value);
 
-    class Parser;
     std::unique_ptr<Parser> parser_;
     std::vector<long double> inputs_;
     std::vector<Step> steps_;

@@ -299,6 +299,7 @@ public:
     }
     void Rec(const char* key, const TStringRec& rec) { Field(key, rec.Text, rec.Lock); }
     void RecIfSet(const char* key, const TStringRec& rec) { FieldIfSet(key, rec.Text, rec.Lock); }
+    void RecIfSet(const char* key, const TNumberRec& rec) { FieldIfSet(key, rec.Text, rec.Lock); }
     void Number(const char* key, int value, quint8 lock = 0) { Field(key, QString::number(value), lock); }
     void Long(const char* key, const QString& value)
     {
@@ -730,10 +731,10 @@ void TCell::RestoreCommentLineBreaks()
 
 void TCell::ApplySourceKey(const QString& key, const QString& value)
 {
-    TVstupStandardnejNeistoty& u = FUncertaintyInput;
+    TVstupStandardnejNeistoty& u = FUncertaintyInput_;
     if (key == QLatin1String("HSN=")) {
         u.HSN = Cleaned(value);
-        FCombinedUncertainty = u.HSN;
+        FCombinedUncertainty_ = u.HSN;
         return;
     }
     if (key == QLatin1String("EDate=")) {
@@ -793,6 +794,7 @@ void TCell::ApplySourceKey(const QString& key, const QString& value)
 
 void TCell::ParseKeyLine(const QString& line)
 {
+    MarkStructureChanged();
     const qsizetype eq = line.indexOf('=');
     const QString key = eq < 0 ? QString() : line.left(eq + 1);
     const QString value = eq < 0 ? QString() : line.mid(eq + 1);
@@ -820,26 +822,26 @@ void TCell::ParseKeyLine(const QString& line)
     } else if (key == QLatin1String("CellType=")) {
         recognised = true;
         FCellTypeLock = StripLockSuffix(v);
-        FCellType = ByteOf(key, v);
+        FCellType_ = ByteOf(key, v);
     } else if (key == QLatin1String("CellName=")) {
         recognised = true;
-        FCellName.Lock = StripLockSuffix(v);
-        FCellName.Text = v;
+        FCellName_.Lock = StripLockSuffix(v);
+        FCellName_.Text = v;
         FitCaption();
     } else if (key == QLatin1String("VarSumbol=") || key == QLatin1String("VarUnit=")
         || key == QLatin1String("VarName=")) {
         recognised = true;
-        TStringRec& r = key == QLatin1String("VarSumbol=") ? FSymbol
-            : key == QLatin1String("VarUnit=")             ? FUnit
+        TStringRec& r = key == QLatin1String("VarSumbol=") ? FSymbol_
+            : key == QLatin1String("VarUnit=")             ? FUnit_
                                                            : FQuantityName;
         r.Lock = StripLockSuffix(v);
         r.Text = v;
     } else if (key == QLatin1String("ValueType=")) {
         recognised = true;
         FValueTypeLock = StripLockSuffix(v);
-        FValueType = ByteOf(key, v);
+        FValueType_ = ByteOf(key, v);
         if (FValueType == 2)
-            FDegreesOfFreedom = QStringLiteral("Nekonecno");
+            FDegreesOfFreedom_ = QStringLiteral("Nekonecno");
     } else if (key == QLatin1String("CellComment=")) {
         // Comments are always read, except from a paste while the comment switch is off.
         if (CommentsPasteToTempates || !ReadingClipboardPaste) {
@@ -853,58 +855,58 @@ void TCell::ParseKeyLine(const QString& line)
     } else if (IsCellValueKey(key)) {
         if (valueGate()) {
             if (key == QLatin1String("VarValue=")) {
-                FValue.Lock = StripLockSuffix(v);
-                FValue.Text = Cleaned(v);
+                FValue_.Lock = StripLockSuffix(v);
+                FValue_.Text = Cleaned(v);
             } else if (key == QLatin1String("VarPren=")) {
                 FValueTransferred = ByteOf(key, v);
             } else if (key == QLatin1String("VarCombUn=")) {
-                FCombinedUncertainty = Cleaned(v);
+                FCombinedUncertainty_ = Cleaned(v);
             } else if (key == QLatin1String("VarRelUn=")) {
-                FRelativeUncertainty = Cleaned(v);
+                FRelativeUncertainty_ = Cleaned(v);
             } else if (key == QLatin1String("VarRelRN=")) {
-                FRelativeExpandedUncertainty = Cleaned(v);
+                FRelativeExpandedUncertainty_ = Cleaned(v);
             } else if (key == QLatin1String("VarNrSV=")) {
-                FDegreesOfFreedom = Cleaned(v);
+                FDegreesOfFreedom_ = Cleaned(v);
             } else if (key == QLatin1String("RSN=")) {
-                FExpandedUncertainty = Cleaned(v);
+                FExpandedUncertainty_ = Cleaned(v);
             } else if (key == QLatin1String("SumFormula=")) {
-                FSumFormula.Lock = StripLockSuffix(v);
-                FSumFormula.Text = v;
+                FSumFormula_.Lock = StripLockSuffix(v);
+                FSumFormula_.Text = v;
             } else if (key == QLatin1String("SumFormulaDetails=") || key == QLatin1String("MaticaKorelKoef=")) {
-                TStringRec& r = key == QLatin1String("SumFormulaDetails=") ? FSumFormulaDetails : FCorrelationMatrix;
+                TStringRec& r = key == QLatin1String("SumFormulaDetails=") ? FSumFormulaDetails : FCorrelationMatrix_;
                 if (const quint8 lock = StripLockSuffix(v))
                     r.Lock = lock;
                 r.Text += v;
             } else if (key == QLatin1String("Cov=")) {
                 FCoverageLock = StripLockSuffix(v);
-                FCoverage = ByteOf(key, Cleaned(v));
+                FCoverage_ = ByteOf(key, Cleaned(v));
             } else if (key == QLatin1String("CovFactor=")) {
-                FCoverageFactor.Lock = StripLockSuffix(v);
-                FCoverageFactor.Text = Cleaned(v);
+                FCoverageFactor_.Lock = StripLockSuffix(v);
+                FCoverageFactor_.Text = Cleaned(v);
             }
         }
     } else if (key == QLatin1String("TSN=")) {
         recognised = true;
         SourceKeysLoaded = true;
-        FUncertaintyInput.TSNLock = StripLockSuffix(v);
+        FUncertaintyInput_.TSNLock = StripLockSuffix(v);
         bool ok = false;
         const int method = TrimControl(v).toInt(&ok);
         // A method that does not convert, or is not one of the fifteen, leaves it unchanged.
         if (ok && method >= 0 && method <= 14)
-            FUncertaintyInput.TSN = quint8(method);
+            FUncertaintyInput_.TSN = quint8(method);
     } else if (key == QLatin1String("Perc=")) {
         recognised = true;
         const QString t = TrimControl(v);
         if (t == QLatin1String("0"))
-            FUncertaintyInput.USType = 1;
+            FUncertaintyInput_.USType = 1;
         else if (t == QLatin1String("1"))
-            FUncertaintyInput.USType = 2;
+            FUncertaintyInput_.USType = 2;
     } else if (key == QLatin1String("USType=")) {
         recognised = true;
         bool ok = false;
         const int kind = TrimControl(v).toInt(&ok);
         if (ok && kind >= 0 && kind <= 255)
-            FUncertaintyInput.USType = quint8(kind);
+            FUncertaintyInput_.USType = quint8(kind);
     } else if (key == QLatin1String("HSN=") || key == QLatin1String("EDate=") || SourceKeys().contains(key)) {
         const bool gated = key == QLatin1String("HSN=") || key == QLatin1String("EDate=") || SourceKeys()[key].gated;
         if (!gated) {
@@ -919,13 +921,13 @@ void TCell::ParseKeyLine(const QString& line)
         bool ok = false;
         const int active = TrimControl(v).toInt(&ok);
         if (ok)
-            FActive = active != 0;
+            FActive_ = active != 0;
     } else if (key == QLatin1String("Equation=")) {
         recognised = true;
         FEquationLock = StripLockSuffix(v);
         FEquation = v;
-        FNormalizedEquation = v;
-        FNormalizedEquation.remove(' ');
+        FNormalizedEquation_ = v;
+        FNormalizedEquation_.remove(' ');
     }
 
     if (recognised && !commentLine)

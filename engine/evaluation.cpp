@@ -12,13 +12,13 @@
 #include "engine/compiled_equation.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
-#include "engine/number_twin.h"
 #include "engine/source_uncertainty.h"
 #include "platform/dialogs.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <cmath>
 #include <exception>
 
@@ -27,10 +27,10 @@ namespace orvek {
 namespace {
 
 int g_scopeDepth = 0;
-// Nesting of Calculate calls, and the outermost calls counted with the cell each began at.
+// Nesting of Calculate calls.
 int g_calculateDepth = 0;
-quint32 g_calculationGeneration = 0;
-const TCell* g_generationRoot = nullptr;
+// Counts the builds and clearings of the source list.
+quint64 g_sourceListWrites = 0;
 QSet<QString> g_shownErrors;
 // Counts the messages the evaluation asked to show: a calculation that showed one
 // must show it again, so it is never kept.
@@ -100,46 +100,26 @@ const TCell* OwnerOfChildren(const TCell& cell)
 
 } // namespace
 
-// The coefficient the sources of one quantity take: its coefficient text when that
-// reads as a number, else 1. Read once for all of them (nothing that lists or
-// updates the sources changes a quantity's coefficient).
-// A coefficient text as read last time: the very text, whether it read as a number,
-// and the number.
-struct TReadCoefficient {
-    QString text;
-    bool valid = false;
-    double value = 1.0;
-};
-
+// The coefficient the sources of one quantity take: its coefficient when that reads
+// as a number, else 1. Read once for all of them (nothing that lists or updates the
+// sources changes a quantity's coefficient).
 struct TOwnerCoefficient {
     const TCell* owner = nullptr;
     bool read = false;
     bool valid = false;
     double value = 1.0;
-    // The owner's place among the cells whose sources a list takes (what the list
-    // read there last time is kept); none outside a list.
-    size_t place = kNoPlace;
-    static constexpr size_t kNoPlace = size_t(-1);
 };
 
-// Building the source list: where the next entry goes, the coefficient of the cell
-// whose sources are being listed, and the place of the next such cell.
+// Building the source list: where the next entry goes and the coefficient of the cell
+// whose sources are being listed.
 struct TSourceListFill {
     size_t next = 0;
-    size_t nextOwner = 0;
-    bool separatorChanged = false;
     TOwnerCoefficient owner;
 };
 
 namespace {
 
-// The coefficients the source list read, by the place of their cell among the cells
-// whose sources it lists.
-std::vector<TReadCoefficient>& CoefficientsRead()
-{
-    static std::vector<TReadCoefficient> read;
-    return read;
-}
+const TCellNumber kOneCoefficient(QStringLiteral("1.0"));
 
 // A source takes the coefficient of the quantity it belongs to (also below an inner
 // uncertainty cell), or 1 when that has none; returns it as a number.
@@ -147,55 +127,12 @@ double TakeOwnersSensitivity(TCell& source, TOwnerCoefficient& owner)
 {
     if (!owner.read) {
         owner.read = true;
-        if (owner.owner && !owner.owner->FNumSensitivity.isEmpty()) {
-            const QString& c = owner.owner->FNumSensitivity;
-            TReadCoefficient* last
-                = owner.place == TOwnerCoefficient::kNoPlace ? nullptr : &CoefficientsRead()[owner.place];
-            if (last && SameStorage(last->text, c)) {
-                owner.valid = last->valid;
-                owner.value = last->value;
-            } else {
-                double value = 1.0;
-                owner.valid = TwinDouble(c, value) || TryStrToFloatNeutral(c, value);
-                owner.value = value;
-                if (last)
-                    *last = TReadCoefficient { c, owner.valid, value };
-            }
-        }
+        double value = 1.0;
+        owner.valid = owner.owner && owner.owner->FNumSensitivity.ReadDouble(value);
+        owner.value = owner.valid ? value : 1.0;
     }
-    if (owner.valid) {
-        // Most passes give the text the source holds already: no new reference then.
-        KeepText(source.FNumSensitivity, owner.owner->FNumSensitivity);
-        return owner.value;
-    }
-    source.FNumSensitivity = QStringLiteral("1.0");
-    return 1.0;
-}
-
-// Whether the decimal separator changed since the numbers kept with a list's texts
-// were read (Seen: the separator then), so that they are read again: a text may read
-// otherwise with another separator.
-bool SeparatorChanged(QChar& seen)
-{
-    if (seen == OwnDecimalSeparator)
-        return false;
-    seen = OwnDecimalSeparator;
-    return true;
-}
-QChar g_quantityListSeparator, g_sourceListSeparator;
-
-// The numbers the quantity list read from its texts last time, by place in the list:
-// a text that is still that very text is not read again.
-struct ReadQuantityTexts {
-    QString value, uncertainty;
-    double valueNumber = 0, uncertaintyNumber = 0;
-    bool valueIsZero = false;
-};
-
-std::vector<ReadQuantityTexts>& QuantityTextsRead()
-{
-    static std::vector<ReadQuantityTexts> read(TInfo_o_bunkach_typu_velicina_2::Capacity + 1);
-    return read;
+    source.TakeNumSensitivity(owner.valid ? owner.owner->FNumSensitivity : kOneCoefficient);
+    return owner.value;
 }
 
 // The entries of the source list last cleared, for the next build to write over.
@@ -208,27 +145,9 @@ std::vector<TInfo_o_bunkach_typu_neistota>& SpareSourceEntries()
 double ParsedOrZero(const QString& text)
 {
     double v = 0;
-    if (!TwinDouble(text, v) && !TryStrToFloatNeutral(text, v))
+    if (!ReadPlainNumber(QStringView(text), v) && !TryStrToFloatNeutral(text, v))
         v = 0;
     return v;
-}
-
-// The u of a cell from the u texts of its parts: the root of the sum of squares.
-QString RootOfSumOfSquares(const std::vector<QString>& terms)
-{
-    long double root = 0;
-    if (NumericEvaluation && RootSumOfSquares(terms, root)) {
-        ParserErrorText.clear();
-        return TwinText(root);
-    }
-    return EvaluateQuietly("SQRT(" + SumOfSquaresText(terms) + ")");
-}
-
-QString RelativeUncertainty(const QString& u, const QString& value)
-{
-    if (NumericEvaluation)
-        return RelativeUncertaintyText(u, value, TRelativeForm::Quantity);
-    return EvaluateQuietly("100*Abs(" + u + "/" + FormulaOperand(value) + ")");
 }
 
 } // namespace
@@ -333,27 +252,26 @@ void EvaluateTree(TCell& root)
 // ---------------------------------------------------------------------------------
 // Calculate
 
-quint32 CalculationGeneration()
+quint64 SourceListWrites()
 {
-    return g_calculationGeneration;
-}
-
-const TCell* CalculationGenerationRoot()
-{
-    return g_generationRoot;
+    return g_sourceListWrites;
 }
 
 // ---------------------------------------------------------------------------------
-// Keeping what did not change
+// Calculating what changed
 //
 // A calculation of a cell writes its results from what it reads: its own fields,
 // some fields of its children, the parent value (a source), the settings and the
-// date. Each calculation on numbers keeps a copy of all of that (the stamp); a later
-// calculation that finds all of it as it was, and every cell the step calculates
-// unchanged in the same way, would write the same texts, so it keeps the subtree as
-// it is. Texts are compared, so whoever changed a field, the change is seen.
+// date. Every change of a cell's content goes through its setters, which count it in
+// the cell and in each ancestor (MarkChanged). A calculation that may be repeated
+// without running it keeps the count at its end; while nothing in the subtree
+// changed after that, and the settings and the shared state it begins from are the
+// same, calculating the cell again would write what it holds, so it is kept.
 
 namespace {
+
+// The count of changes so far; each change takes the next number.
+quint64 g_changeCount = 0;
 
 // The settings and the date the texts of a calculation depend on.
 struct CalculationSettings {
@@ -385,19 +303,12 @@ CalculationSettings CurrentCalculationSettings()
     return s;
 }
 
-// Stamps of an older epoch are never used; a changed setting starts a new one.
-quint64 g_stampEpoch = 1;
-CalculationSettings g_stampSettings;
-// Whether the running outermost calculation keeps and uses stamps: only on numbers
-// and never while the sensitivity pass perturbs an equation.
-bool g_keepingStamps = false;
-
-// Texts are compared by content; the common case, a text that is still the very text
-// kept (the same storage and length), costs no more than comparing two pointers.
-[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
-}
+// Calculations of an older epoch are never kept; a changed setting starts a new one.
+quint64 g_calculationEpoch = 1;
+CalculationSettings g_epochSettings;
+// Whether the running outermost calculation keeps calculations that stand: only on
+// numbers and never while the sensitivity pass perturbs an equation.
+bool g_keepingCalculations = false;
 
 // Whether the calculation of Parent calculates Child, or only reads its fields.
 bool CalculatedByParent(const TCell& parent, const TCell& child)
@@ -421,224 +332,141 @@ bool CalculatedByParent(const TCell& parent, const TCell& child)
     }
 }
 
-// A calculation whose texts may differ on the next run with the same inputs: random
-// functions in an equation, formulas, expressions and conditions in a source.
-bool VariesByRun(const TCell& cell)
+// Whether the u of a leaf source is computed from the value of its parent, so that it
+// is calculated again whenever the parent is.
+bool ReadsParentValue(const TCell& source)
 {
-    if (cell.FCellType == kEquationCell)
-        return cell.FNormalizedEquation.contains(QLatin1String("RND"), Qt::CaseInsensitive)
-            || cell.FNormalizedEquation.contains(QLatin1String("RANDOM"), Qt::CaseInsensitive);
-    if (cell.FCellType == kUncertaintyCell) {
-        const quint8 kind = cell.FUncertaintyInput.USType;
+    if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent || IsUncertainty(*source.FParent))
+        return false;
+    const TVstupStandardnejNeistoty& u = source.FUncertaintyInput;
+    return u.USType == 2 || u.USType == 3 || u.USType == 7
+        || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
+}
+
+// Random functions in an equation text: "RND" or "RANDOM" in any case (only their
+// own small letters fold to their letters; "RANDOM" holds no "RND").
+bool HasRandomFunctions(const QString& equation)
+{
+    auto at = [&equation](qsizetype i, const char* word) {
+        for (qsizetype k = 0; word[k]; ++k) {
+            const char16_t c = equation[i + k].unicode();
+            if (c != char16_t(word[k]) && c != char16_t(word[k] + 32))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i + 3 <= equation.size(); ++i)
+        if (at(i, "RND") || (i + 6 <= equation.size() && at(i, "RANDOM")))
+            return true;
+    return false;
+}
+
+// Texts are compared by content; the common case, a text that is still the very text
+// kept (the same storage and length), costs no more than comparing two pointers.
+[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
+}
+
+} // namespace
+
+void TCell::MarkChanged()
+{
+    const quint64 now = ++g_changeCount;
+    for (TCell* cell = this; cell; cell = cell->FParent_)
+        cell->FChangedAt = now;
+}
+
+void TCell::MarkStructureChanged()
+{
+    const quint64 now = ++g_changeCount;
+    for (TCell* cell = this; cell; cell = cell->FParent_)
+        cell->FChangedAt = cell->FStructureChangedAt = now;
+}
+
+void ForgetCalculations()
+{
+    ++g_calculationEpoch;
+}
+
+quint64 ChangeCount()
+{
+    return g_changeCount;
+}
+
+quint64 CalculationEpoch()
+{
+    return g_calculationEpoch;
+}
+
+bool TCell::CalculationStands() const
+{
+    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt;
+}
+
+bool TCell::VariesByRun()
+{
+    if (FCellType_ == kEquationCell) {
+        // The equation is looked at again only after a change of the structure, which
+        // every change of an equation text is.
+        if (FRandomCheckedAt != FStructureChangedAt) {
+            FRandomCheckedAt = FStructureChangedAt;
+            FRandom = HasRandomFunctions(FNormalizedEquation_);
+        }
+        return FRandom;
+    }
+    if (FCellType_ == kUncertaintyCell) {
+        const quint8 kind = FUncertaintyInput_.USType;
         return kind == 3 || kind == 4 || kind == 7;
     }
     return false;
 }
 
-} // namespace
-
-// The fields of a child that its parent's step reads or writes. The parent reads the
-// source record only of an uncertainty child (its method, output choice, u and degrees
-// of freedom); of any other child, only the cell's own fields.
-struct ChildView {
-    const TCell* cell = nullptr;
-    quint8 cellType = 0, valueType = 0, usType = 0, method = 0;
-    bool active = false;
-    int childCount = 0, outputChoice = 0;
-    QString symbol, value, uncertainty, degrees, sensitivity, hsn, methodDegrees;
-
-    explicit ChildView(const TCell& c) { Take(c); }
-    // Takes the fields of C; a text still held is kept without a new reference.
-    void Take(const TCell& c)
-    {
-        cell = &c;
-        cellType = c.FCellType;
-        valueType = c.FValueType;
-        active = c.FActive;
-        childCount = c.ChildCount();
-        KeepText(symbol, c.FSymbol.Text);
-        KeepText(value, c.FValue.Text);
-        KeepText(uncertainty, c.FCombinedUncertainty);
-        KeepText(degrees, c.FDegreesOfFreedom);
-        KeepText(sensitivity, c.FSensitivity);
-        if (IsUncertainty(c)) {
-            usType = c.FUncertaintyInput.USType;
-            method = c.FUncertaintyInput.TSN;
-            outputChoice = GetOutputChoice(c.FUncertaintyInput);
-            KeepText(hsn, c.FUncertaintyInput.HSN);
-            KeepText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput));
-        } else {
-            usType = method = 0;
-            outputChoice = 0;
-            hsn.clear();
-            methodDegrees.clear();
-        }
-    }
-    bool Matches(const TCell& c) const
-    {
-        return cell == &c && cellType == c.FCellType && valueType == c.FValueType && active == c.FActive
-            && childCount == c.ChildCount() && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
-            && SameText(uncertainty, c.FCombinedUncertainty) && SameText(degrees, c.FDegreesOfFreedom)
-            && SameText(sensitivity, c.FSensitivity)
-            && (!IsUncertainty(c)
-                || (usType == c.FUncertaintyInput.USType && method == c.FUncertaintyInput.TSN
-                    && outputChoice == GetOutputChoice(c.FUncertaintyInput) && SameText(hsn, c.FUncertaintyInput.HSN)
-                    && SameText(methodDegrees, GetDegreesOfFreedomText(c.FUncertaintyInput))));
-    }
-};
-
-struct TCell::TCalculationStamp {
-    quint64 epoch = 0;
-    // The shared state the calculation began with and left.
-    QString parserErrorBefore, parserErrorAfter;
-    quint8 abortedBefore = 0, abortedAfter = 0;
-    // The cell's own fields.
-    quint8 cellType = 0, valueType = 0, coverage = 0, highlightMode = 0;
-    bool active = false, largest = false, bevel = false;
-    quint32 color = 0;
-    std::array<quint32, 6> colors {};
-    QString name, symbol, value, uncertainty, relative, expanded, relativeExpanded, degrees, coverageFactor,
-        correlation, equation, error, sumFormula, hint, parentValue;
-    std::unique_ptr<TVstupStandardnejNeistoty> record; // uncertainty cells
-    std::vector<ChildView> children;
-
-    bool OwnFieldsMatch(const TCell& c) const
-    {
-        return cellType == c.FCellType && valueType == c.FValueType && coverage == c.FCoverage
-            && highlightMode == c.FHighlightMode && active == c.FActive
-            && largest == (c.FHighlightMode == 3 && c.FLargestContribution) && bevel == c.FBox.InnerBevelLowered
-            && color == c.FBox.Color && colors == c.FColors && SameText(name, c.FCellName.Text)
-            && SameText(symbol, c.FSymbol.Text) && SameText(value, c.FValue.Text)
-            && SameText(uncertainty, c.FCombinedUncertainty) && SameText(relative, c.FRelativeUncertainty)
-            && SameText(expanded, c.FExpandedUncertainty) && SameText(relativeExpanded, c.FRelativeExpandedUncertainty)
-            && SameText(degrees, c.FDegreesOfFreedom) && SameText(coverageFactor, c.FCoverageFactor.Text)
-            && SameText(correlation, c.FCorrelationMatrix.Text) && SameText(equation, c.FNormalizedEquation)
-            && SameText(error, c.FErrorText) && SameText(sumFormula, c.FSumFormula.Text) && SameText(hint, c.FBox.Hint)
-            && (!record || *record == c.FUncertaintyInput);
-    }
-};
-
-void TCell::TStampDeleter::operator()(TCalculationStamp* stamp) const
+bool TCell::CalculationIsCurrent() const
 {
-    delete stamp;
+    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt
+        && FAbortedBefore == CalculationAborted && SameText(FParserErrorBefore, ParserErrorText);
 }
 
-void ForgetCalculations()
+bool TCell::CalculatedChildrenCurrent() const
 {
-    ++g_stampEpoch;
-}
-
-bool TCell::CalculationIsCurrent()
-{
-    if (!FStamp || FStamp->epoch != g_stampEpoch)
-        return false;
-    const TCalculationStamp& s = *FStamp;
-    // The same start gives the same end: the step leaves what it left last time.
-    if (s.abortedBefore != CalculationAborted || !SameText(s.parserErrorBefore, ParserErrorText))
-        return false;
-    // A source's parent value may have changed since the tree was looked at.
-    if (IsUncertainty(*this) && !SameText(s.parentValue, ParentValueOf(*this)))
-        return false;
-    return SubtreeUnchanged();
-}
-
-bool TCell::SubtreeUnchanged()
-{
-    if (FCheckedIn == g_calculationGeneration)
-        return FCheckedUnchanged;
-    bool unchanged = FStamp && FStamp->epoch == g_stampEpoch && FStamp->OwnFieldsMatch(*this)
-        && FStamp->children.size() == FChildren.size()
-        && (!IsUncertainty(*this) || SameText(FStamp->parentValue, ParentValueOf(*this)));
-    for (size_t i = 0; unchanged && i < FChildren.size(); ++i) {
-        const TCell& child = *FChildren[i];
-        unchanged = FStamp->children[i].Matches(child)
-            && (!CalculatedByParent(*this, child) || FChildren[i]->SubtreeUnchanged());
+    for (const auto& child : FChildren_) {
+        if (!CalculatedByParent(*this, *child) || (IsUncertainty(*child) && !child->FActive_))
+            continue;
+        const TCell& c = *child;
+        if (c.FCalculatedAt == 0 || c.FCalculatedEpoch != g_calculationEpoch || c.FChangedAt > c.FCalculatedAt)
+            return false;
     }
-    FCheckedIn = g_calculationGeneration;
-    FCheckedUnchanged = unchanged;
-    return unchanged;
-}
-
-void TCell::TakeCalculationStamp(const QString& parserErrorBefore, quint8 abortedBefore)
-{
-    if (!FStamp)
-        FStamp.reset(new TCalculationStamp);
-    TCalculationStamp& s = *FStamp;
-    s.epoch = g_stampEpoch;
-    KeepText(s.parserErrorBefore, parserErrorBefore);
-    KeepText(s.parserErrorAfter, ParserErrorText);
-    s.abortedBefore = abortedBefore;
-    s.abortedAfter = CalculationAborted;
-    s.cellType = FCellType;
-    s.valueType = FValueType;
-    s.coverage = FCoverage;
-    s.highlightMode = FHighlightMode;
-    s.active = FActive;
-    s.largest = FHighlightMode == 3 && FLargestContribution;
-    s.bevel = FBox.InnerBevelLowered;
-    s.color = FBox.Color;
-    s.colors = FColors;
-    // Most texts are those the last stamp holds: no new reference then.
-    KeepText(s.name, FCellName.Text);
-    KeepText(s.symbol, FSymbol.Text);
-    KeepText(s.value, FValue.Text);
-    KeepText(s.uncertainty, FCombinedUncertainty);
-    KeepText(s.relative, FRelativeUncertainty);
-    KeepText(s.expanded, FExpandedUncertainty);
-    KeepText(s.relativeExpanded, FRelativeExpandedUncertainty);
-    KeepText(s.degrees, FDegreesOfFreedom);
-    KeepText(s.coverageFactor, FCoverageFactor.Text);
-    KeepText(s.correlation, FCorrelationMatrix.Text);
-    KeepText(s.equation, FNormalizedEquation);
-    KeepText(s.error, FErrorText);
-    KeepText(s.sumFormula, FSumFormula.Text);
-    KeepText(s.hint, FBox.Hint);
-    if (IsUncertainty(*this)) {
-        s.parentValue = ParentValueOf(*this);
-        if (s.record)
-            *s.record = FUncertaintyInput;
-        else
-            s.record = std::make_unique<TVstupStandardnejNeistoty>(FUncertaintyInput);
-    } else {
-        s.parentValue.clear();
-        s.record.reset();
-    }
-    if (s.children.size() > FChildren.size())
-        s.children.erase(s.children.begin() + qsizetype(FChildren.size()), s.children.end());
-    for (size_t i = 0; i < FChildren.size(); ++i) {
-        if (i < s.children.size())
-            s.children[i].Take(*FChildren[i]);
-        else
-            s.children.emplace_back(*FChildren[i]);
-    }
+    return true;
 }
 
 void TCell::Calculate()
+{
+    CalculateCell(false);
+}
+
+void TCell::CalculateCell(bool force)
 {
     if (CalculationAborted == 1)
         return;
     TEvaluationScope scope;
     if (g_calculateDepth == 0) {
-        ++g_calculationGeneration;
-        g_generationRoot = this;
-        g_keepingStamps = NumericEvaluation && !CurrentTargetCell;
-        if (g_keepingStamps) {
+        g_keepingCalculations = NumericEvaluation && !CurrentTargetCell;
+        if (g_keepingCalculations) {
             const CalculationSettings settings = CurrentCalculationSettings();
-            if (!(settings == g_stampSettings)) {
-                g_stampSettings = settings;
+            if (!(settings == g_epochSettings)) {
+                g_epochSettings = settings;
                 ForgetCalculations();
             }
         }
     }
-    if (g_keepingStamps && CalculationIsCurrent()) {
-        ParserErrorText = FStamp->parserErrorAfter;
-        CalculationAborted = FStamp->abortedAfter;
+    if (g_keepingCalculations && !force && CalculationIsCurrent()) {
+        ParserErrorText = FParserErrorAfter;
+        CalculationAborted = FAbortedAfter;
         return;
     }
-    // Until this calculation ends normally, its old stamp stands for nothing.
-    if (FStamp)
-        FStamp->epoch = 0;
-    FEnteredIn = g_calculationGeneration;
+    // Until this calculation ends normally, nothing of the last one stands.
+    FCalculatedAt = 0;
     const QString parserErrorBefore = ParserErrorText;
     const quint8 abortedBefore = CalculationAborted;
     const quint64 messagesBefore = g_messageRequests;
@@ -646,7 +474,7 @@ void TCell::Calculate()
         Depth() { ++g_calculateDepth; }
         ~Depth() { --g_calculateDepth; }
     } depth;
-    switch (FCellType) {
+    switch (FCellType_) {
     case kEquationCell:
         CalculateEquation();
         break;
@@ -654,9 +482,9 @@ void TCell::Calculate()
         CalculateQuantity();
         break;
     case kUncertaintyCell:
-        if (!FChildren.empty()) {
+        if (!FChildren_.empty()) {
             CalculateInnerSource();
-        } else if (FActive) {
+        } else if (FActive_) {
             CalculationAborted = GetExpiryState();
             if (CalculationAborted != 1)
                 ComputeStandardUncertainty();
@@ -668,47 +496,36 @@ void TCell::Calculate()
     if (CalculationAborted != 1) {
         ApplyHighlightColour();
         UpdateHint();
-        FCalculatedIn = g_calculationGeneration;
-        // A stamp is only taken for an equation without random functions, so the very
-        // equation text a stamp holds needs no search.
-        const bool stampedEquation
-            = FCellType == kEquationCell && FStamp && SameStorage(FStamp->equation, FNormalizedEquation);
-        if (g_keepingStamps && messagesBefore == g_messageRequests && (stampedEquation || !VariesByRun(*this)))
-            TakeCalculationStamp(parserErrorBefore, abortedBefore);
-    }
-}
-
-void TCell::RefreshCalculatedCells(quint32 generation)
-{
-    // A cell is calculated only by the calculation of its parent, so the calculated
-    // cells lie below cells the calculation began.
-    for (auto& child : FChildren)
-        if (child->FEnteredIn == generation)
-            child->RefreshCalculatedCells(generation);
-    if (FCalculatedIn == generation) {
-        ApplyHighlightColour();
-        UpdateHint();
+        if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun()
+            && CalculatedChildrenCurrent()) {
+            FCalculatedAt = g_changeCount;
+            FCalculatedEpoch = g_calculationEpoch;
+            FParserErrorBefore = parserErrorBefore;
+            FParserErrorAfter = ParserErrorText;
+            FAbortedBefore = abortedBefore;
+            FAbortedAfter = CalculationAborted;
+        }
     }
 }
 
 void TCell::CalculateEquation()
 {
     if (this == CurrentTargetCell) {
-        if (!FValue.Text.isEmpty())
+        if (!FValue_.Text.isEmpty())
             ComputeOutputUncertainty();
-        if (!FCombinedUncertainty.isEmpty())
+        if (!FCombinedUncertainty_.isEmpty())
             ComputeDegreesOfFreedom();
         return;
     }
-    FRelativeUncertainty.clear();
-    FCombinedUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FRelativeExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FErrorText.clear();
+    FRelativeUncertainty_.clear();
+    FCombinedUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FRelativeExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FErrorText_.clear();
 
     bool allValues = true;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (IsUncertainty(*child))
             continue;
         if (child.get() != CurrentTargetCell) {
@@ -727,31 +544,31 @@ void TCell::CalculateEquation()
     if (allValues) {
         ComputeValueFromEquation();
         bool allSourcesHaveU = true;
-        for (auto& child : FChildren) {
+        for (auto& child : FChildren_) {
             if (!IsUncertainty(*child) || !child->FActive)
                 continue;
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
             if (child->FCombinedUncertainty.isEmpty())
                 allSourcesHaveU = false;
         }
         if (allSourcesHaveU) {
-            if (FValue.Text == QLatin1String("NAN")) {
-                FErrorText = GetString(1177);
+            if (FValue_.Text.HoldsText(QLatin1String("NAN"))) {
+                FErrorText_ = GetString(1177);
             } else {
-                if (!FValue.Text.isEmpty())
+                if (!FValue_.Text.isEmpty())
                     ComputeOutputUncertainty();
-                if (!FCombinedUncertainty.isEmpty())
+                if (!FCombinedUncertainty_.isEmpty())
                     ComputeDegreesOfFreedom();
             }
         }
     } else {
-        FValue.Text.clear();
-        for (auto& child : FChildren) {
+        FValue_.Text.clear();
+        for (auto& child : FChildren_) {
             if (!IsUncertainty(*child))
                 continue;
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
         }
@@ -759,64 +576,85 @@ void TCell::CalculateEquation()
     ApplyQuelvarMean();
 }
 
+void TCell::TakeValueOnlyUncertainty()
+{
+    // The cell's own hint shows it: a cell that gets it anew is calculated again.
+    static const TCellNumber zero(QStringLiteral("0"));
+    if (FCombinedUncertainty_.IsTypedText(QLatin1String("0")))
+        return;
+    FCombinedUncertainty_ = zero;
+    MarkChanged();
+}
+
+void TCell::TakeLargestContribution(bool value)
+{
+    if (FLargestContribution_ == value)
+        return;
+    FLargestContribution_ = value;
+    // Only the colour of highlight mode 3 shows it, and a calculation sets the colour.
+    if (FHighlightMode_ == 3)
+        MarkChanged();
+}
+
 void TCell::ApplyQuelvarMean()
 {
     const QString mean = QuelvarMeanOf(*this);
     if (!mean.isEmpty())
-        FValue.Text = mean;
+        FValue_.Text = mean;
 }
 
 void TCell::CalculateQuantity()
 {
-    if (FValueType == 1)
+    if (FValueType_ == 1)
         return;
-    if (FValueType == 2) {
-        FRelativeUncertainty.clear();
-        if (!FValue.Text.isEmpty() && !FCombinedUncertainty.isEmpty() && !IsZeroText(FValue.Text))
-            FRelativeUncertainty = RelativeUncertainty(FCombinedUncertainty, FValue.Text);
+    if (FValueType_ == 2) {
+        FRelativeUncertainty_.clear();
+        if (!FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty() && !FValue_.Text.IsZero())
+            TakeRelativeUncertainty(
+                FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
         return;
     }
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FExpandedUncertainty.clear();
-    FDegreesOfFreedom.clear();
-    FCoverageFactor.Text.clear();
-    std::vector<QString> terms;
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FExpandedUncertainty_.clear();
+    FDegreesOfFreedom_.clear();
+    FCoverageFactor_.Text.clear();
+    QVarLengthArray<const TCellNumber*, 16> terms;
     bool missing = false;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (!IsUncertainty(*child) || !child->FActive)
             continue;
         if (CalculatedByParent(*this, *child)) {
-            child->Calculate();
+            child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
         }
-        const QString& cu = child->FCombinedUncertainty;
+        const TCellNumber& cu = child->FCombinedUncertainty_;
         if (cu.isEmpty())
             missing = true;
-        else if (cu != QLatin1String("NAN"))
-            terms.push_back(cu);
+        else if (!cu.HoldsText(QLatin1String("NAN")))
+            terms.push_back(&cu);
     }
     if (missing || terms.empty())
         return;
-    FCombinedUncertainty = RootOfSumOfSquares(terms);
-    if (FCombinedUncertainty.isEmpty())
+    TakeRootOfSumOfSquares(FCombinedUncertainty_, terms.data(), size_t(terms.size()));
+    if (FCombinedUncertainty_.isEmpty())
         return;
-    if (FValue.Text.isEmpty())
-        FRelativeUncertainty.clear();
-    else if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = QStringLiteral("Nekonecno");
+    if (FValue_.Text.isEmpty())
+        FRelativeUncertainty_.clear();
+    else if (FValue_.Text.IsZero())
+        FRelativeUncertainty_ = InfiniteDegreesOfFreedomText;
     else
-        FRelativeUncertainty = RelativeUncertainty(FCombinedUncertainty, FValue.Text);
+        TakeRelativeUncertainty(FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
     ComputeDegreesOfFreedom();
 }
 
 void TCell::CalculateInnerSource()
 {
-    FDegreesOfFreedom.clear();
-    std::vector<QString> terms;
+    FDegreesOfFreedom_.clear();
+    QVarLengthArray<const TCellNumber*, 16> terms;
     bool voided = false;
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (!child->FActive)
             continue;
         CalculationAborted = GetExpiryState();
@@ -827,23 +665,26 @@ void TCell::CalculateInnerSource()
             if (CalculationAborted == 1)
                 return;
         }
-        const QString& cu = child->FCombinedUncertainty;
+        const TCellNumber& cu = child->FCombinedUncertainty_;
         if (cu.isEmpty())
             voided = true;
         else
-            terms.push_back(cu);
+            terms.push_back(&cu);
     }
-    FCombinedUncertainty = (!voided && !terms.empty()) ? RootOfSumOfSquares(terms) : QString();
-    if (!FCombinedUncertainty.isEmpty())
+    if (!voided && !terms.empty())
+        TakeRootOfSumOfSquares(FCombinedUncertainty_, terms.data(), size_t(terms.size()));
+    else
+        FCombinedUncertainty_.clear();
+    if (!FCombinedUncertainty_.isEmpty())
         ComputeDegreesOfFreedom();
 }
 
 void TCell::ComputeStandardUncertainty()
 {
-    if (!EvaluateSourceRecord(FUncertaintyInput, ParentValueOf(*this)))
+    if (!EvaluateSourceRecord(FUncertaintyInput_, ParentValueOf(*this)))
         return;
-    FCombinedUncertainty = FUncertaintyInput.HSN;
-    FDegreesOfFreedom = GetDegreesOfFreedomText(FUncertaintyInput);
+    FCombinedUncertainty_ = FUncertaintyInput_.HSN;
+    FDegreesOfFreedom_ = GetDegreesOfFreedomText(FUncertaintyInput_);
 }
 
 void TCell::ComputeValueFromEquation()
@@ -855,10 +696,10 @@ void TCell::ComputeValueFromEquation()
         long double inputs[MaxEquationSymbols];
         int count = 0;
         bool plain = true;
-        for (const auto& child : FChildren) {
+        for (const auto& child : FChildren_) {
             if (IsUncertainty(*child))
                 continue;
-            if (count == MaxEquationSymbols || !TwinNumber(child->FValue.Text, inputs[count])) {
+            if (count == MaxEquationSymbols || !child->FValue_.Text.Plain(inputs[count])) {
                 plain = false;
                 break;
             }
@@ -869,7 +710,7 @@ void TCell::ComputeValueFromEquation()
         if (program && program->InputCount() == count && program->EvaluateNumbers(inputs, value)
             && std::isfinite(value)) {
             ParserErrorText.clear();
-            FValue.Text = TwinText(value);
+            FValue_.Text.SetNumber(value);
             return;
         }
     }
@@ -877,8 +718,8 @@ void TCell::ComputeValueFromEquation()
     int count = 0;
     for (TCell* child : CorrelationMatrixChildren(*this)) {
         if (count == MaxEquationSymbols) {
-            FValue.Text.clear();
-            FErrorText = QStringLiteral("More than %1 inputs.").arg(MaxEquationSymbols);
+            FValue_.Text.clear();
+            FErrorText_ = QStringLiteral("More than %1 inputs.").arg(MaxEquationSymbols);
             return;
         }
         ++count;
@@ -887,19 +728,19 @@ void TCell::ComputeValueFromEquation()
     }
     QString result;
     ParserErrorText.clear();
-    EvaluateEquationWithValues(FNormalizedEquation, count, pairs, result);
-    FValue.Text = result;
+    EvaluateEquationWithValues(FNormalizedEquation_, count, pairs, result);
+    FValue_.Text = result;
     if (result.isEmpty() && !ParserErrorText.isEmpty())
-        ShowEvaluationError(ParserErrorText + "\r\r" + GetString(83) + " " + FCellName.Text);
+        ShowEvaluationError(ParserErrorText + "\r\r" + GetString(83) + " " + FCellName_.Text);
 }
 
 TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
-    bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation);
+    bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation_);
     qsizetype k = 0;
-    for (auto it = FChildren.begin(); valid && it != FChildren.end(); ++it) {
+    for (auto it = FChildren_.begin(); valid && it != FChildren_.end(); ++it) {
         if (IsUncertainty(**it))
             continue;
         valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol.Text);
@@ -908,11 +749,11 @@ TCompiledEquation* TCell::CompiledProgram()
     if (valid && k == FProgramSymbols.size())
         return FProgram;
     FProgramSymbols.clear();
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (!IsUncertainty(*child))
             FProgramSymbols << child->FSymbol.Text;
-    FProgramEquation = FNormalizedEquation;
-    FProgram = CompiledEquationFor(FNormalizedEquation, FProgramSymbols);
+    FProgramEquation = FNormalizedEquation_;
+    FProgram = CompiledEquationFor(FNormalizedEquation_, FProgramSymbols);
     FProgramGeneration = CompiledEquationGeneration();
     return FProgram;
 }
@@ -936,9 +777,9 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
             pairs[i + 1].Symbol = inputs[i]->FSymbol.Text;
             pairs[i + 1].ValueText = values[qsizetype(i)];
         }
-        EvaluateEquationWithValues(FNormalizedEquation, int(inputs.size()), pairs, result);
+        EvaluateEquationWithValues(FNormalizedEquation_, int(inputs.size()), pairs, result);
     }
-    FValue.Text = result;
+    FValue_.Text = result;
     ApplyQuelvarMean();
 }
 
@@ -946,15 +787,6 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
 // Working lists
 
 namespace {
-
-// Empties the quantity list for a new fill.
-void StartQuantityList()
-{
-    QuantityList.Clear();
-    if (SeparatorChanged(g_quantityListSeparator))
-        for (ReadQuantityTexts& read : QuantityTextsRead())
-            read = ReadQuantityTexts();
-}
 
 // Whether the quantity list lists Cell, a child of a listed equation (or of the root).
 bool ListedQuantity(const TCell& cell)
@@ -967,32 +799,25 @@ void AddToQuantityList(TCell& cell)
     if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
         throw EEvaluationRangeError("more than 2000 quantities");
     QuantityEntry& e = QuantityList[++QuantityList.Count];
-    ReadQuantityTexts& read = QuantityTextsRead()[size_t(QuantityList.Count)];
-    if (KeepText(read.value, cell.FValue.Text)) {
-        read.valueNumber = ParsedOrZero(read.value);
-        read.valueIsZero = IsZeroText(read.value);
-    }
-    if (KeepText(read.uncertainty, cell.FCombinedUncertainty))
-        read.uncertaintyNumber = ParsedOrZero(read.uncertainty);
     e.Cell = &cell;
-    KeepText(e.ValueText, read.value);
-    KeepText(e.UncertaintyText, read.uncertainty);
-    e.Value = read.valueNumber;
-    e.Uncertainty = read.uncertaintyNumber;
-    e.IsZero = read.valueIsZero ? 1 : 0;
+    e.ValueText = cell.FValue.Text;
+    e.UncertaintyText = cell.FCombinedUncertainty;
+    e.Value = cell.FValue.Text.DoubleOrZero();
+    e.Uncertainty = cell.FCombinedUncertainty.DoubleOrZero();
+    e.IsZero = cell.FValue.Text.IsZero() ? 1 : 0;
 }
 
 } // namespace
 
 void TCell::BuildQuantityList()
 {
-    StartQuantityList();
+    QuantityList.Clear();
     FillQuantityList();
 }
 
 void TCell::FillQuantityList()
 {
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (ListedQuantity(*child))
             AddToQuantityList(*child);
         // Every equation is descended into, with or without sources of its own: the
@@ -1004,6 +829,7 @@ void TCell::FillQuantityList()
 
 void TCell::ClearSourceList()
 {
+    ++g_sourceListWrites;
     // The entries stay for the next build to write over.
     std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
     if (UncertaintySourceList.size() >= spare.size())
@@ -1013,15 +839,10 @@ void TCell::ClearSourceList()
 
 void TCell::BuildSourceList()
 {
-    // Written over the entries of the last list: an entry whose texts are unchanged
-    // keeps them, and the numbers read from them, without copying or reading again.
+    ++g_sourceListWrites;
     if (UncertaintySourceList.empty())
         UncertaintySourceList.swap(SpareSourceEntries());
     TSourceListFill fill;
-    // Numbers read with other separators are read again.
-    fill.separatorChanged = SeparatorChanged(g_sourceListSeparator);
-    if (fill.separatorChanged)
-        CoefficientsRead().clear();
     fill.owner.owner = OwnerOfChildren(*this);
     FillSourceList(fill);
     UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
@@ -1035,13 +856,9 @@ void TCell::FillSourceList(TSourceListFill& fill)
     TOwnerCoefficient outer;
     if (owner) {
         outer = fill.owner;
-        std::vector<TReadCoefficient>& read = CoefficientsRead();
-        if (fill.nextOwner == read.size())
-            read.emplace_back();
         fill.owner = TOwnerCoefficient { this };
-        fill.owner.place = fill.nextOwner++;
     }
-    for (auto& child : FChildren) {
+    for (auto& child : FChildren_) {
         if (child->ChildCount() > 0)
             child->FillSourceList(fill);
         else if (child->FCellType == kQuantityCell) {
@@ -1055,54 +872,35 @@ void TCell::FillSourceList(TSourceListFill& fill)
         fill.owner = outer;
 }
 
-namespace {
-
-// The entry of Cell (an active source or a sum-formula quantity) written over the
-// entry at the next place of List, but for its coefficient and contribution: its
-// texts, and the number of its u.
-TInfo_o_bunkach_typu_neistota& ListSourceTexts(
-    TCell& cell, std::vector<TInfo_o_bunkach_typu_neistota>& list, size_t& next, bool separatorChanged)
+void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
 {
     const bool sumFormula = cell.FCellType == kQuantityCell;
-    if (next == list.size())
-        list.emplace_back();
-    TInfo_o_bunkach_typu_neistota& e = list[next++];
     e.Cell = &cell;
-    KeepText(e.CellName, cell.FCellName.Text);
+    e.CellName = cell.FCellName.Text;
     quint8 flag = 0;
     QString distribution;
     if (DistributionTextService* texts = DistributionTexts())
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
-    KeepText(e.DistributionText, distribution);
-    bool uncertaintyChanged = false;
+    e.DistributionText = distribution;
     if (sumFormula) {
-        uncertaintyChanged = KeepText(e.Uncertainty, cell.FCombinedUncertainty);
-        KeepText(e.DegreesOfFreedom, cell.FDegreesOfFreedom);
+        e.Uncertainty = cell.FCombinedUncertainty;
+        e.DegreesOfFreedom = cell.FDegreesOfFreedom;
     } else {
-        uncertaintyChanged = KeepText(e.Uncertainty, cell.FUncertaintyInput.HSN);
-        KeepText(e.DegreesOfFreedom, GetDegreesOfFreedomText(cell.FUncertaintyInput));
+        e.Uncertainty = cell.FUncertaintyInput.HSN;
+        e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput);
     }
-    if (!e.Uncertainty.isEmpty()) {
-        // An entry whose text was not set again holds the number of that text.
-        if (uncertaintyChanged || separatorChanged)
-            e.UncertaintyValue = ParsedOrZero(e.Uncertainty);
-    } else {
-        e.UncertaintyValue = ParsedOrZero(cell.FCombinedUncertainty);
-    }
-    KeepText(e.UnitText, cell.FUnit.Text);
-    return e;
+    e.UncertaintyValue
+        = e.Uncertainty.isEmpty() ? cell.FCombinedUncertainty.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
+    e.UnitText = cell.FUnit.Text;
 }
 
-// The coefficient and contribution of the entry of a source or sum-formula quantity;
-// a source takes the coefficient of the quantity it belongs to (Owner), also below an
-// inner uncertainty cell.
 void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
 {
     TCell& cell = *e.Cell;
     e.Contribution = 0;
     if (cell.FCellType == kQuantityCell) {
-        e.Sensitivity = ParsedOrZero(cell.FNumSensitivity);
+        e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
         return;
     }
     e.Sensitivity = TakeOwnersSensitivity(cell, owner);
@@ -1110,113 +908,17 @@ void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& 
         e.Contribution = e.UncertaintyValue * e.Sensitivity;
 }
 
-} // namespace
-
 void TCell::AddToSourceList(TSourceListFill& fill)
 {
-    const bool source = FCellType == kUncertaintyCell && FActive;
-    const bool sumFormula = FCellType == kQuantityCell && FValueType == 2;
+    const bool source = FCellType_ == kUncertaintyCell && FActive_;
+    const bool sumFormula = FCellType_ == kQuantityCell && FValueType_ == 2;
     if (!source && !sumFormula)
         return;
-    TakeSourceCoefficient(ListSourceTexts(*this, UncertaintySourceList, fill.next, fill.separatorChanged), fill.owner);
-}
-
-namespace {
-
-// The source list the sensitivity pass prepares as it starts: the entries with their
-// texts (written over those of the last preparation), and for each the cell whose
-// coefficient it takes, by its place among Owners. Only the coefficients are left for
-// the end of the pass.
-struct PreparedSourceList {
-    std::vector<TInfo_o_bunkach_typu_neistota> entries;
-    std::vector<size_t> entryOwners;
-    std::vector<TOwnerCoefficient> owners;
-    size_t count = 0;
-    size_t nextPlace = 0; // of the next owner
-    bool separatorChanged = false;
-};
-PreparedSourceList g_prepared;
-
-// FillQuantityList of Cell when ListQuantities; below Cell, every active leaf source
-// takes the coefficient of its quantity (the owner at place Owner) and every source
-// of the list gets its entry's texts: in one walk, in the order of FillSourceList.
-void ListQuantitiesTakingSensitivities(TCell& cell, size_t owner, bool listQuantities)
-{
-    PreparedSourceList& prepared = g_prepared;
-    for (auto& child : cell.FChildren) {
-        if (listQuantities && ListedQuantity(*child))
-            AddToQuantityList(*child);
-        if (child->ChildCount() > 0) {
-            if (IsUncertainty(*child)) {
-                ListQuantitiesTakingSensitivities(*child, owner, false);
-            } else {
-                TOwnerCoefficient own { child.get() };
-                own.place = prepared.nextPlace++;
-                std::vector<TReadCoefficient>& read = CoefficientsRead();
-                if (read.size() <= own.place)
-                    read.resize(own.place + 1);
-                prepared.owners.push_back(own);
-                ListQuantitiesTakingSensitivities(
-                    *child, prepared.owners.size() - 1, listQuantities && child->FCellType == kEquationCell);
-            }
-            continue;
-        }
-        const bool source = child->FCellType == kUncertaintyCell && child->FActive;
-        const bool sumFormula = child->FCellType == kQuantityCell && child->FValueType == 2;
-        if (source || sumFormula) {
-            if (source) {
-                // A source holding its quantity's very coefficient text took it as a
-                // number (only such a text is handed on), so it keeps it; in most
-                // passes every source does.
-                TOwnerCoefficient& o = prepared.owners[owner];
-                const QString* c = o.owner ? &o.owner->FNumSensitivity : nullptr;
-                if (!c || c->isEmpty() || !SameStorage(child->FNumSensitivity, *c))
-                    TakeOwnersSensitivity(*child, o);
-            }
-            ListSourceTexts(*child, prepared.entries, prepared.count, prepared.separatorChanged);
-            prepared.entryOwners.push_back(owner);
-        }
-    }
-}
-
-} // namespace
-
-void BuildQuantityListTakingSensitivities(TCell& root)
-{
-    StartQuantityList();
-    PreparedSourceList& prepared = g_prepared;
-    prepared.count = 0;
-    prepared.entryOwners.clear();
-    prepared.owners.clear();
-    prepared.separatorChanged = SeparatorChanged(g_sourceListSeparator);
-    if (prepared.separatorChanged)
-        CoefficientsRead().clear();
-    // The owners get the places BuildSourceList gives them.
-    TOwnerCoefficient rootOwner { OwnerOfChildren(root) };
-    prepared.nextPlace = 0;
-    if (!IsUncertainty(root)) {
-        rootOwner.place = prepared.nextPlace++;
-        if (CoefficientsRead().empty())
-            CoefficientsRead().emplace_back();
-    }
-    prepared.owners.push_back(rootOwner);
-    ListQuantitiesTakingSensitivities(root, 0, true);
-}
-
-void CompletePreparedSourceList()
-{
-    PreparedSourceList& prepared = g_prepared;
-    // The coefficients are read again: the pass has given the quantities new ones.
-    for (TOwnerCoefficient& owner : prepared.owners)
-        owner.read = false;
-    for (size_t i = 0; i < prepared.count; ++i)
-        TakeSourceCoefficient(prepared.entries[i], prepared.owners[prepared.entryOwners[i]]);
-    prepared.entries.erase(prepared.entries.begin() + qsizetype(prepared.count), prepared.entries.end());
-    // The list is the prepared one; the entries of the list cleared at the start are
-    // written over by the next preparation.
-    UncertaintySourceList.swap(prepared.entries);
-    prepared.entries.swap(SpareSourceEntries());
-    prepared.count = 0;
+    if (fill.next == UncertaintySourceList.size())
+        UncertaintySourceList.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = UncertaintySourceList[fill.next++];
+    ListSourceTexts(*this, e);
+    TakeSourceCoefficient(e, fill.owner);
 }
 
 void TCell::FillEquationVariableList()
@@ -1243,7 +945,7 @@ void TCell::FillEquationVariableList()
         v.DegreesOfFreedom = child->FDegreesOfFreedom;
         v.SumFormula = child->FSumFormula.Text;
         v.SumFormulaDetails = child->FSumFormulaDetails.Text;
-        v.Occurrences = CountSymbol(FNormalizedEquation, v.Symbol);
+        v.Occurrences = CountSymbol(FNormalizedEquation_, v.Symbol);
     }
 }
 
@@ -1271,16 +973,16 @@ bool TCell::CheckQuantityValues()
 
 bool TCell::IsComplete() const
 {
-    if (FCellType == kUncertaintyCell)
-        return !FActive || !FCombinedUncertainty.isEmpty();
-    return !FValue.Text.isEmpty() && !FCombinedUncertainty.isEmpty();
+    if (FCellType_ == kUncertaintyCell)
+        return !FActive_ || !FCombinedUncertainty_.isEmpty();
+    return !FValue_.Text.isEmpty() && !FCombinedUncertainty_.isEmpty();
 }
 
 bool TCell::HasUnfilledCells() const
 {
     if (!IsComplete())
         return true;
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (!child->IsComplete())
             return true;
     return false;
@@ -1289,7 +991,7 @@ bool TCell::HasUnfilledCells() const
 bool TCell::AllSourcesHaveUncertainty() const
 {
     bool result = true;
-    for (const auto& child : FChildren) {
+    for (const auto& child : FChildren_) {
         if (IsUncertainty(*child)) {
             if (child->FActive && !HasNonZeroUncertainty(*child))
                 return false;
@@ -1303,7 +1005,7 @@ bool TCell::AllSourcesHaveUncertainty() const
 int TCell::ActiveSourceCount() const
 {
     int n = 0;
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (IsUncertainty(*child) && child->FActive)
             ++n;
     return n;

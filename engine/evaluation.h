@@ -107,10 +107,6 @@ public:
     TEvaluationScope& operator=(const TEvaluationScope&) = delete;
 };
 
-// The count of outermost Calculate calls so far, and the cell the last one began at.
-quint32 CalculationGeneration();
-const TCell* CalculationGenerationRoot();
-
 // Evaluates a text to number text; any error gives an empty result (ParserErrorText
 // tells a division by zero).
 QString EvaluateQuietly(const QString& text);
@@ -126,14 +122,35 @@ void ForgetRememberedResults();
 // A value text ready to stand in a formula: normalised, bracketed when negative.
 QString FormulaOperand(const QString& valueText);
 
-// BuildQuantityList of Root, and at once what building the source list does to the
-// sources besides listing them: every active leaf source takes the coefficient of its
-// quantity, or "1.0". One walk over the tree for both, as the sensitivity pass starts.
-// It also prepares the source list, which CompletePreparedSourceList completes: the
-// list BuildSourceList would build, as long as nothing but the quantities'
-// coefficients changed in between.
-void BuildQuantityListTakingSensitivities(TCell& root);
-void CompletePreparedSourceList();
+// The derivative evaluations of the last calculation of an equation on numbers in
+// exact mode: with the inputs at Values, input j set to In[0][j] (x - h) and In[1][j]
+// (x + h) gave Out[0][j] and Out[1][j], where Known[j]. The sensitivity pass takes
+// them where it evaluates the same.
+struct TDerivativeEvaluations {
+    bool valid = false;
+    std::vector<long double> values;
+    std::array<std::vector<long double>, 2> in, out;
+    std::vector<char> known;
+    // The steps of each input as the calculation last worked them out, with the value,
+    // u and derivative mode they were worked out for.
+    int stepMode = -1;
+    std::vector<long double> stepX, stepU, h, step, plus, minus;
+    std::vector<char> stepHasU;
+};
+
+// The entry of Cell (an active source or a quantity with a sum formula) in the source
+// list, but for its coefficient and contribution: its texts and the number of its u.
+void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
+// Counts every build and clearing of the source list, so that a list written
+// elsewhere since is told from one that still stands.
+quint64 SourceListWrites();
+
+// The count of changes so far: every change of a cell's content or structure takes the
+// next number (TCell::MarkChanged).
+quint64 ChangeCount();
+// Changes whenever the settings a calculation depends on change, so that every
+// calculation made in other settings counts as not made.
+quint64 CalculationEpoch();
 
 // Makes the next Calculate of every cell calculate it, however little changed: for
 // a change the calculation cannot see in the cells' fields and settings (a string

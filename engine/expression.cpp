@@ -5,6 +5,8 @@
 #include "core/string_table.h"
 #include "engine/parser.h"
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace {
@@ -16,13 +18,28 @@ bool IsIdentifierChar(QChar c)
 
 // Characters that may stand before and after a symbol for it to count as a whole word;
 // "=" counts only before it.
-bool IsSymbolBoundaryBefore(QChar c)
-{
-    return QStringLiteral(" ()*+,-./;=^").contains(c);
-}
 bool IsSymbolBoundaryAfter(QChar c)
 {
-    return QStringLiteral(" ()*+,-./;^").contains(c);
+    switch (c.unicode()) {
+    case ' ':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ';':
+    case '^':
+        return true;
+    default:
+        return false;
+    }
+}
+bool IsSymbolBoundaryBefore(QChar c)
+{
+    return c == QLatin1Char('=') || IsSymbolBoundaryAfter(c);
 }
 
 // The shared loop of ReplaceAll and ReplaceAllNoCase. After a replacement at p the text
@@ -59,9 +76,14 @@ void RejectParserVariables(const TParser& parser)
 
 void RemoveBlanks(const QString& Text, QString& Result)
 {
+    Result = RemoveBlanks(Text);
+}
+
+QString RemoveBlanks(const QString& Text)
+{
     QString s = Text;
     s.remove(QLatin1Char(' '));
-    Result = s;
+    return s;
 }
 
 void FoldSignPairs(const QString& Text, QString& Result)
@@ -143,7 +165,8 @@ void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacemen
     qsizetype i = 0;
     while (i + Name.size() <= Text.size()) {
         const qsizetype end = i + Name.size();
-        if (QStringView(Text).mid(i, Name.size()) == Name && (i == 0 || IsSymbolBoundaryBefore(Text[i - 1]))
+        if (Text[i] == Name[0] && QStringView(Text).mid(i, Name.size()) == Name
+            && (i == 0 || IsSymbolBoundaryBefore(Text[i - 1]))
             && (end == Text.size() || IsSymbolBoundaryAfter(Text[end]))) {
             Text.replace(i, Name.size(), Replacement);
             i += Replacement.size();
@@ -152,6 +175,59 @@ void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacemen
             ++i;
         }
     }
+}
+
+bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString& Prefix)
+{
+    // A name of identifier characters matches only a whole run of them that stands
+    // after a boundary and before one, and a name put in leaves every other run as it
+    // was: the turns replace the runs equal to a name, each by its own. A name with
+    // other characters is left to the turns themselves.
+    for (const QString& name : Names)
+        if (name.isEmpty() || !std::all_of(name.begin(), name.end(), IsIdentifierChar) || name.startsWith(Prefix))
+            return false;
+    const qsizetype n = Text.size();
+    const QChar* in = Text.constData();
+    // Each name put in is the prefix and at most three digits (100 names at most), in
+    // place of a run of at least one character; runs are at least every other one.
+    QString out(n + (Prefix.size() + 2) * ((n + 1) / 2), Qt::Uninitialized);
+    QChar* to = out.data();
+    QChar* const start = to;
+    qsizetype i = 0;
+    while (i < n) {
+        if (!IsIdentifierChar(in[i]) || (i > 0 && !IsSymbolBoundaryBefore(in[i - 1]))) {
+            *to++ = in[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && IsIdentifierChar(in[end]))
+            ++end;
+        const QStringView run(in + i, end - i);
+        qsizetype found = -1;
+        if (end == n || IsSymbolBoundaryAfter(in[end]))
+            for (qsizetype k = 0; found < 0 && k < Names.size(); ++k) {
+                const QString& name = Names[k];
+                if (name.size() == run.size() && name[0] == run[0]
+                    && std::equal(run.begin(), run.end(), name.constData()))
+                    found = k;
+            }
+        if (found >= 0) {
+            to = std::copy(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
+            // The index in decimal digits, as QString::number writes it.
+            char16_t digits[8];
+            int length = 0;
+            for (qsizetype rest = found; length == 0 || rest > 0; rest /= 10)
+                digits[length++] = char16_t(u'0' + rest % 10);
+            while (length > 0)
+                *to++ = QChar(digits[--length]);
+        } else {
+            to = std::copy(run.begin(), run.end(), to);
+        }
+        i = end;
+    }
+    out.truncate(to - start);
+    Text = out;
+    return true;
 }
 
 void ReplaceSymbolCopy(QString& Text, QString Name, QString Replacement)

@@ -79,6 +79,11 @@ int ScanEquation(const QString& Equation, TInfo_o_bunkach_typu_velicina& Vars);
 
 // Case-sensitive whole-word replacement; SymbolReplaceCount gets the count.
 void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacement);
+// ReplaceSymbol of each of Names in turn, Names[i] by Prefix and i, in one pass over
+// the text: False, with Text unchanged, where a name is empty, holds another
+// character than a letter, digit or "_", or begins with Prefix (so that it might match
+// a name put in before); the turns are made one by one then.
+bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString& Prefix);
 void ReplaceSymbolCopy(QString& Text, QString Name, QString Replacement);
 int CountSymbol(const QString& Text, const QString& Name);
 
@@ -92,6 +97,7 @@ bool ReplaceAll(const QString& Pattern, const QString& Replacement, QString& Tex
 bool ReplaceAllNoCase(const QString& Pattern, const QString& Replacement, QString& Text);
 
 void RemoveBlanks(const QString& Text, QString& Result);
+QString RemoveBlanks(const QString& Text);
 void FoldSignPairs(const QString& Text, QString& Result);
 void CommaToPoint(const QString& Text, QString& Result);
 void SemicolonToComma(const QString& Text, QString& Result);

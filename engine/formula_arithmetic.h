@@ -9,6 +9,8 @@
 
 namespace orvek {
 
+class TCellNumber;
+
 // RoundToGeneralDigits: the number that the text of X stands for.
 long double AsText(long double X);
 
@@ -19,6 +21,8 @@ bool SumAsFormula(const std::vector<long double>& Terms, long double& Sum);
 // "SQRT((u1)^2+(u2)^2+...)" of the texts: False when a text is not a plain number
 // or the result is not finite. Texts is not empty.
 bool RootSumOfSquares(const std::vector<QString>& Texts, long double& Root);
+// The same for the numbers of such texts, which are squared in place.
+bool RootSumOfSquares(std::vector<long double>& Values, long double& Root);
 // The formula text of the same: "(u1)^2+(u2)^2+...".
 QString SumOfSquaresText(const std::vector<QString>& Texts);
 
@@ -29,6 +33,20 @@ QString SumOfSquaresText(const std::vector<QString>& Texts);
 // zero, no finite result). The value is put in the formula as FormulaOperand.
 enum class TRelativeForm { Quantity, Equation };
 QString RelativeUncertaintyText(const QString& U, const QString& Value, TRelativeForm Form);
+// Its formula evaluated, for the texts that are no plain numbers.
+QString RelativeUncertaintyFormula(const QString& U, const QString& Value, TRelativeForm Form);
+// The same on numbers: False where the numbers do not tell the result (a zero value,
+// no finite result).
+bool RelativeUncertaintyNumber(long double U, long double Value, long double& Relative);
+
+// The u of a cell from the u of its parts: the root of the sum of squares, on their
+// numbers where every part is a plain number and NumericEvaluation is on, else as
+// its formula "SQRT((u1)^2+...)".
+void TakeRootOfSumOfSquares(TCellNumber& U, const TCellNumber* const* Terms, size_t Count);
+// The relative uncertainty of U at Value into Relative: on their numbers where both
+// are plain numbers, NumericEvaluation is on and the numbers tell it, else as its
+// formula.
+void TakeRelativeUncertainty(TCellNumber& Relative, const TCellNumber& U, const TCellNumber& Value, TRelativeForm Form);
 
 // K x R for two number texts as "K*R" evaluates (the same fallback).
 QString ProductText(const QString& K, const QString& R);

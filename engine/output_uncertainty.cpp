@@ -1,6 +1,6 @@
 // The law of propagation at an equation cell (numerical sensitivity coefficients,
 // correlations, combined uncertainty), the effective degrees of freedom with the
-// coverage factor and expanded uncertainty, and the model-wide sensitivity pass.
+// coverage factor and expanded uncertainty (the model-wide pass: sensitivity_pass.cpp).
 
 #include "core/common_vars.h"
 #include "core/decimal_digits.h"
@@ -14,19 +14,16 @@
 #include "engine/evaluation.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
-#include "engine/number_twin.h"
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QVarLengthArray>
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 
 namespace orvek {
 
@@ -34,27 +31,34 @@ namespace {
 
 QString Num(long double x)
 {
-    return TwinText(x);
+    return FloatToGeneralText(x);
 }
 
+// A number text as a typed number reads: a plain number, else the general reading of
+// the trimmed text.
 bool ReadNumber(const QString& text, long double& value)
 {
-    // A plain number text (nearly every text here) is read at once; the same value.
-    if (TwinNumber(text, value))
+    if (ReadPlainNumber(QStringView(text), value))
         return true;
-    return !text.trimmed().isEmpty() && TryStrToExtendedNeutral(text.trimmed(), value);
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && TryStrToExtendedNeutral(trimmed, value);
+}
+
+bool ReadNumber(const TCellNumber& field, long double& value)
+{
+    return field.Read(value);
 }
 
 const QString kInfinite = QStringLiteral("Nekonecno");
 
 // The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
 // from the input's standard uncertainty (u / 1000, or 1e-10 without u).
-long double ExactStep(long double x, const QString& uText)
+long double ExactStep(long double x, const TCellNumber& uField)
 {
     if (x != 0)
         return std::fabs(x) / 1e7L;
     long double u = 0;
-    if (ReadNumber(uText, u) && u != 0)
+    if (uField.Read(u) && u != 0)
         return std::fabs(u) / 1000;
     return 1e-10L;
 }
@@ -69,13 +73,13 @@ QString RightHandSide(const QString& equation)
 
 void TCell::ComputeOutputUncertainty()
 {
-    if (FCellType != kEquationCell || FValue.Text.isEmpty())
+    if (FCellType_ != kEquationCell || FValue_.Text.isEmpty())
         return;
-    FCombinedUncertainty.clear();
-    FRelativeUncertainty.clear();
-    FRelativeExpandedUncertainty.clear();
+    FCombinedUncertainty_.clear();
+    FRelativeUncertainty_.clear();
+    FRelativeExpandedUncertainty_.clear();
 
-    for (const auto& child : FChildren) {
+    for (const auto& child : FChildren_) {
         const bool noU = child->FCombinedUncertainty.isEmpty();
         if (child->FCellType == kUncertaintyCell && child->FActive && noU)
             return;
@@ -85,14 +89,17 @@ void TCell::ComputeOutputUncertainty()
             return;
     }
 
-    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
-    for (TCell* child : inputs)
-        child->FSensitivity.clear();
+    for (const auto& child : FChildren_)
+        if (child->FCellType_ != kUncertaintyCell)
+            child->FSensitivity_.clear();
+    if (FDerivatives)
+        FDerivatives->valid = false;
     // The route on numbers writes nothing unless it succeeds.
     if (NumericEvaluation && ComputeOutputUncertaintyOnNumbers())
         return;
-    const QString y = FormulaOperand(FValue.Text);
-    const QString rhs = RightHandSide(FNormalizedEquation);
+    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
+    const QString y = FormulaOperand(FValue_.Text);
+    const QString rhs = RightHandSide(FNormalizedEquation_);
 
     // The derivatives come from the equation parsed once, with the same operations on
     // the same numbers as the derivative text; the text is evaluated where that fails.
@@ -101,7 +108,7 @@ void TCell::ComputeOutputUncertainty()
         symbols << child->FSymbol.Text;
         values << NormalizeNumberText(child->FValue.Text.trimmed());
     }
-    TCompiledEquation* program = CompiledEvaluation ? CompiledEquationFor(FNormalizedEquation, symbols) : nullptr;
+    TCompiledEquation* program = CompiledEvaluation ? CompiledEquationFor(FNormalizedEquation_, symbols) : nullptr;
     long double yValue = 0;
     if (program && !ReadFormulaNumber(y, yValue))
         program = nullptr;
@@ -111,7 +118,7 @@ void TCell::ComputeOutputUncertainty()
         TCell* child = inputs[j];
         long double x = 0;
         if (!ReadNumber(child->FValue.Text, x)) {
-            FErrorText = GetString(1177);
+            FErrorText_ = GetString(1177);
             return;
         }
         long double h = ExactStep(x, child->FCombinedUncertainty);
@@ -148,7 +155,7 @@ void TCell::ComputeOutputUncertainty()
             QString error;
             if (!EvaluateRemembered(D, c, &error)) {
                 // A derivative the parser cannot take leaves the output without u.
-                FErrorText = error;
+                FErrorText_ = error;
                 return;
             }
         }
@@ -156,12 +163,12 @@ void TCell::ComputeOutputUncertainty()
             // Without its coefficient the input would silently drop out of u.
             if (!ParserErrorText.isEmpty())
                 ShowEvaluationError(ParserErrorText);
-            FErrorText = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
+            FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
             return;
         }
-        child->FSensitivity = c;
+        child->FSensitivity_ = c;
         if (child->FCellType == kQuantityCell && child->FValueType == 1)
-            child->FCombinedUncertainty = QStringLiteral("0");
+            child->TakeValueOnlyUncertainty();
         if (!sum.isEmpty())
             sum += '+';
         sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
@@ -169,10 +176,10 @@ void TCell::ComputeOutputUncertainty()
 
     // Correlation terms, by the positions of the inputs in the matrix.
     long double R = 0;
-    if (!FCorrelationMatrix.Text.isEmpty()) {
+    if (!FCorrelationMatrix_.Text.isEmpty()) {
         auto matrix = std::make_unique<TCorrelationMatrix>();
         quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix.Text, size, *matrix);
+        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
         const int n = std::min<int>(int(inputs.size()), 100);
         for (int j = 0; j < n; ++j) {
             long double cj = 0, uj = 0;
@@ -199,7 +206,7 @@ void TCell::ComputeOutputUncertainty()
             ShowEvaluationError(ParserErrorText);
         return;
     }
-    for (const auto& child : FChildren)
+    for (const auto& child : FChildren_)
         if (child->FCellType == kUncertaintyCell && child->FActive)
             sum += "+(" + child->FCombinedUncertainty + ")^2";
     sum += "+(" + Num(R) + ")";
@@ -216,42 +223,107 @@ void TCell::ComputeOutputUncertainty()
     long double v = 0;
     if (!ReadNumber(variance, v))
         return;
-    FCombinedUncertainty = Num(std::sqrt(v));
-    if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = kInfinite;
+    FCombinedUncertainty_ = Num(std::sqrt(v));
+    if (IsZeroText(FValue_.Text))
+        FRelativeUncertainty_ = kInfinite;
     else
-        FRelativeUncertainty = EvaluateQuietly("Abs(100*" + FCombinedUncertainty + "/" + y + ")");
+        FRelativeUncertainty_ = EvaluateQuietly("Abs(100*" + FCombinedUncertainty_ + "/" + y + ")");
 }
+
+namespace {
+
+// The working storage of the propagation on numbers, kept from call to call; a call
+// inside another (none is expected) takes storage of its own.
+struct TPropagationScratch {
+    std::vector<TCell*> inputs;
+    std::vector<long double> x, u, args, c, derivative, terms, parts;
+    std::vector<char> hasU, hasC;
+    TCompiledEquation::KeptEvaluation kept;
+    bool inUse = false;
+};
+
+bool SameValueBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
+}
+
+} // namespace
 
 bool TCell::ComputeOutputUncertaintyOnNumbers()
 {
     TCompiledEquation* program = CompiledProgram();
     long double y = 0;
-    if (!program || !TwinNumber(FValue.Text, y))
+    if (!program || !FValue_.Text.Plain(y))
         return false;
-    const std::vector<TCell*> inputs = CorrelationMatrixChildren(*this);
+    static TPropagationScratch shared;
+    TPropagationScratch own;
+    TPropagationScratch& w = shared.inUse ? own : shared;
+    struct Release {
+        TPropagationScratch& w;
+        ~Release() { w.inUse = false; }
+    } release { w };
+    w.inUse = true;
+    std::vector<TCell*>& inputs = w.inputs;
+    inputs.clear();
+    for (const auto& child : FChildren_)
+        if (child->FCellType_ != kUncertaintyCell)
+            inputs.push_back(child.get());
     const size_t n = inputs.size();
     if (program->InputCount() != int(n))
         return false;
-    std::vector<long double> x(n), u(n), args(n);
-    std::vector<char> hasU(n);
+    std::vector<long double>&x = w.x, &u = w.u, &args = w.args;
+    std::vector<char>& hasU = w.hasU;
+    x.resize(n);
+    u.resize(n);
+    args.resize(n);
+    hasU.assign(n, 0);
     for (size_t j = 0; j < n; ++j) {
-        if (!TwinNumber(inputs[j]->FValue.Text, x[j]))
+        if (!inputs[j]->FValue_.Text.Plain(x[j]))
             return false;
-        const QString& uText = inputs[j]->FCombinedUncertainty;
-        hasU[j] = !uText.isEmpty();
-        if (hasU[j] && !TwinNumber(uText, u[j]))
+        const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
+        hasU[j] = !uField.isEmpty();
+        u[j] = 0;
+        if (hasU[j] && !uField.Plain(u[j]))
             return false;
     }
 
     // The coefficients: the quotients of the compiled equation at x +- h, h and every
     // perturbed input rounded as their texts are.
-    std::vector<long double> c(n), derivative(n);
-    std::vector<char> hasC(n);
-    std::vector<long double> terms;
-    terms.reserve(n);
+    std::vector<long double>&c = w.c, &derivative = w.derivative, &terms = w.terms;
+    std::vector<char>& hasC = w.hasC;
+    c.assign(n, 0);
+    derivative.assign(n, 0);
+    hasC.assign(n, 0);
+    terms.clear();
+    // The steps of each input, kept with the evaluations: an input whose value and u
+    // are those of the last calculation has the same steps.
+    if (!FDerivatives)
+        FDerivatives = std::make_unique<TDerivativeEvaluations>();
+    TDerivativeEvaluations& made = *FDerivatives;
+    const bool stepsKnown = made.stepMode == DerivativeMode && made.stepX.size() == n;
+    if (!stepsKnown) {
+        made.stepMode = DerivativeMode;
+        made.stepX.assign(n, 0);
+        made.stepU.assign(n, 0);
+        made.stepHasU.assign(n, 2);
+        made.h.assign(n, 0);
+        made.step.assign(n, 0);
+        made.plus.assign(n, 0);
+        made.minus.assign(n, 0);
+    }
+    // The evaluations of the central differences are kept for the sensitivity pass.
+    const bool record = DerivativeMode != 1;
+    made.valid = record;
+    if (record) {
+        made.values = x;
+        made.known.assign(n, 0);
+        for (int side = 0; side < 2; ++side) {
+            made.in[size_t(side)].resize(n);
+            made.out[size_t(side)].resize(n);
+        }
+    }
     // Each quotient changes one input: only the steps depending on it run again.
-    TCompiledEquation::KeptEvaluation kept;
+    TCompiledEquation::KeptEvaluation& kept = w.kept;
     long double atX = 0;
     program->EvaluateAndKeep(x.data(), kept, atX);
     auto valueWith = [&](size_t j, long double xj, long double& f) {
@@ -262,19 +334,38 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         return program->EvaluateNumbers(args.data(), f);
     };
     for (size_t j = 0; j < n; ++j) {
-        long double h = x[j] != 0 ? std::fabs(x[j]) / 1e7L : (hasU[j] && u[j] != 0 ? std::fabs(u[j]) / 1000 : 1e-10L);
-        if (DerivativeMode == 1 && hasU[j] && u[j] != 0)
-            h = std::fabs(u[j]);
-        if (h == 0)
+        if (made.stepHasU[j] != hasU[j] || !SameValueBits(made.stepX[j], x[j]) || !SameValueBits(made.stepU[j], u[j])) {
+            long double h
+                = x[j] != 0 ? std::fabs(x[j]) / 1e7L : (hasU[j] && u[j] != 0 ? std::fabs(u[j]) / 1000 : 1e-10L);
+            if (DerivativeMode == 1 && hasU[j] && u[j] != 0)
+                h = std::fabs(u[j]);
+            made.stepHasU[j] = hasU[j];
+            made.stepX[j] = x[j];
+            made.stepU[j] = u[j];
+            made.h[j] = h;
+            made.step[j] = h == 0 ? 0 : AsText(h);
+            made.plus[j] = h == 0 ? 0 : AsText(x[j] + h);
+            made.minus[j] = h == 0 ? 0 : AsText(x[j] - h);
+        }
+        if (made.h[j] == 0)
             continue;
-        const long double step = AsText(h);
+        const long double step = made.step[j];
         if (step == 0)
             return false;
         long double fPlus = 0, fMinus = 0;
-        if (!valueWith(j, AsText(x[j] + h), fPlus))
+        const long double plus = made.plus[j];
+        if (!valueWith(j, plus, fPlus))
             return false;
-        if (DerivativeMode != 1 && !valueWith(j, AsText(x[j] - h), fMinus))
+        const long double minus = made.minus[j];
+        if (DerivativeMode != 1 && !valueWith(j, minus, fMinus))
             return false;
+        if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
+            made.in[0][j] = minus;
+            made.in[1][j] = plus;
+            made.out[0][j] = fMinus;
+            made.out[1][j] = fPlus;
+            made.known[j] = 1;
+        }
         const long double forward = (fPlus - y) / step;
         const long double d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
         if (!std::isfinite(fPlus) || !std::isfinite(fMinus) || !std::isfinite(d))
@@ -294,10 +385,10 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
 
     // Correlation terms, by the positions of the inputs in the matrix.
     long double R = 0;
-    if (!FCorrelationMatrix.Text.isEmpty()) {
+    if (!FCorrelationMatrix_.Text.isEmpty()) {
         auto matrix = std::make_unique<TCorrelationMatrix>();
         quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix.Text, size, *matrix);
+        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
         const int m = std::min<int>(int(n), 100);
         for (int j = 0; j < m; ++j) {
             if (!hasC[size_t(j)] || !hasU[size_t(j)])
@@ -319,12 +410,13 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         long double sum = 0;
         if (!SumAsFormula(terms, sum) || !std::isfinite(R))
             return false;
-        std::vector<long double> parts { AsText(sum) };
-        for (const auto& child : FChildren) {
+        std::vector<long double>& parts = w.parts;
+        parts.assign(1, AsText(sum));
+        for (const auto& child : FChildren_) {
             if (child->FCellType != kUncertaintyCell || !child->FActive)
                 continue;
             long double uc = 0;
-            if (!TwinNumber(child->FCombinedUncertainty, uc))
+            if (!child->FCombinedUncertainty_.Plain(uc))
                 return false;
             parts.push_back(uc * uc);
         }
@@ -337,9 +429,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     for (size_t j = 0; j < n; ++j) {
         if (!hasC[j])
             continue;
-        inputs[j]->FSensitivity = Num(derivative[j]);
+        inputs[j]->FSensitivity_.SetNumber(derivative[j], c[j]);
         if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1)
-            inputs[j]->FCombinedUncertainty = QStringLiteral("0");
+            inputs[j]->TakeValueOnlyUncertainty();
     }
     if (terms.empty())
         return true;
@@ -348,626 +440,201 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         ShowEvaluationError(GetString(637));
         return true;
     }
-    FCombinedUncertainty = Num(std::sqrt(AsText(variance)));
-    if (IsZeroText(FValue.Text))
-        FRelativeUncertainty = kInfinite;
+    FCombinedUncertainty_.SetNumber(std::sqrt(AsText(variance)));
+    if (FValue_.Text.IsZero())
+        FRelativeUncertainty_ = kInfinite;
     else
-        FRelativeUncertainty = RelativeUncertaintyText(FCombinedUncertainty, FValue.Text, TRelativeForm::Equation);
+        TakeRelativeUncertainty(FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Equation);
     return true;
 }
 
+namespace {
+
+// The u and the degrees of freedom one input counts with in the effective degrees of
+// freedom, read as their texts read.
+struct TDofInput {
+    bool uSet = false, uRead = false;
+    long double u = 0;
+    bool nuSet = false, nuZero = false, nuInfinite = false, nuRead = false;
+    long double nu = 0;
+};
+
+// From two fields of a cell: a computed number is "0" only as zero.
+TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
+{
+    TDofInput in;
+    in.uSet = !u.isEmpty();
+    in.uRead = in.uSet && u.Read(in.u);
+    in.nuSet = !nu.isEmpty();
+    in.nuInfinite = nu.IsInfinite();
+    in.nuRead = in.nuSet && !in.nuInfinite && nu.Read(in.nu);
+    long double zero = 1;
+    in.nuZero = nu.Plain(zero) && zero == 0 && nu.Text() == QLatin1String("0");
+    return in;
+}
+
+// From the texts of a source record.
+TDofInput DofInput(const QString& u, const QString& nu)
+{
+    TDofInput in;
+    in.uSet = !u.isEmpty();
+    in.uRead = in.uSet && ReadNumber(u, in.u);
+    in.nuSet = !nu.isEmpty();
+    in.nuInfinite = nu == kInfinite;
+    in.nuRead = in.nuSet && !in.nuInfinite && ReadNumber(nu, in.nu);
+    in.nuZero = nu == QLatin1String("0");
+    return in;
+}
+
+// The u and degrees of freedom a child counts with; False for a child that does not
+// count.
+bool CountedInput(const TCell& c, TDofInput& in)
+{
+    if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
+        || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
+        in = DofInput(c.FCombinedUncertainty, c.FDegreesOfFreedom);
+        return true;
+    }
+    if (c.FCellType == kUncertaintyCell && c.FActive) {
+        in = DofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TCell::ComputeDegreesOfFreedom()
 {
-    FDegreesOfFreedom.clear();
+    FDegreesOfFreedom_.clear();
     long double uCell = 0;
-    if (!ReadNumber(FCombinedUncertainty, uCell))
+    if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
-        // The u, degrees of freedom and coefficient a child counts with; False for a
-        // child that does not count.
-        // The texts are the child's own fields, read in place.
-        auto counted = [](const TCell& c, const QString*& u, const QString*& nu) {
-            if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
-                || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
-                u = &c.FCombinedUncertainty;
-                nu = &c.FDegreesOfFreedom;
-                return true;
-            }
-            if (c.FCellType == kUncertaintyCell && c.FActive) {
-                u = &c.FUncertaintyInput.HSN;
-                nu = &GetDegreesOfFreedomText(c.FUncertaintyInput);
-                return true;
-            }
-            return false;
-        };
-
-        if (!FChildren.empty()) {
+        // What each child counts with, read once.
+        QVarLengthArray<TDofInput, 16> inputs(FChildren_.size());
+        QVarLengthArray<char, 16> counted(FChildren_.size());
+        for (size_t i = 0; i < FChildren_.size(); ++i)
+            counted[qsizetype(i)] = CountedInput(*FChildren_[i], inputs[qsizetype(i)]);
+        if (!FChildren_.empty()) {
             bool allInfinite = true;
-            for (auto& child : FChildren) {
-                const QString *u = nullptr, *nu = nullptr;
-                if (!counted(*child, u, nu))
+            for (qsizetype i = 0; i < inputs.size(); ++i) {
+                if (!counted[i])
                     continue;
-                if (nu->isEmpty())
+                if (!inputs[i].nuSet)
                     return;
-                if (*nu != kInfinite)
+                if (!inputs[i].nuInfinite)
                     allInfinite = false;
             }
             if (allInfinite)
-                FDegreesOfFreedom = kInfinite;
+                FDegreesOfFreedom_ = kInfinite;
         }
 
-        if (FDegreesOfFreedom != kInfinite) {
+        if (!FDegreesOfFreedom_.IsInfinite()) {
+            static const TCellNumber one(QStringLiteral("1"));
             long double sigma = 0;
-            for (auto& child : FChildren) {
-                if (child->FSensitivity.isEmpty())
-                    child->FSensitivity = QStringLiteral("1");
-                const QString *uOf = nullptr, *nuOf = nullptr;
-                if (!counted(*child, uOf, nuOf))
+            for (size_t i = 0; i < FChildren_.size(); ++i) {
+                TCell* child = FChildren_[i].get();
+                if (child->FSensitivity_.isEmpty())
+                    child->FSensitivity_ = one;
+                if (!counted[qsizetype(i)])
                     continue;
-                const QString& uText = *uOf;
-                const QString& nuText = *nuOf;
-                long double u = 0, c = 0, nu = 0;
-                const bool finiteNu = !nuText.isEmpty() && nuText != QLatin1String("0") && nuText != kInfinite;
-                if (!uText.isEmpty() && finiteNu && ReadNumber(uText, u) && ReadNumber(child->FSensitivity, c)
-                    && ReadNumber(nuText, nu)) {
-                    const long double uc = u * c;
-                    sigma += uc * uc * uc * uc / nu;
+                const TDofInput& in = inputs[qsizetype(i)];
+                long double c = 0;
+                const bool finiteNu = in.nuSet && !in.nuZero && !in.nuInfinite;
+                if (in.uSet && finiteNu && in.uRead && child->FSensitivity_.Read(c) && in.nuRead) {
+                    const long double uc = in.u * c;
+                    sigma += uc * uc * uc * uc / in.nu;
                     continue;
                 }
-                const bool acceptable = !uText.isEmpty() && !nuText.isEmpty() && nuText != QLatin1String("0")
-                    && ReadNumber(uText, u) && (nuText == kInfinite || ReadNumber(nuText, nu));
+                const bool acceptable = in.uSet && in.nuSet && !in.nuZero && in.uRead && (in.nuInfinite || in.nuRead);
                 if (!acceptable)
                     return;
             }
             if (sigma == 0) {
-                FDegreesOfFreedom = kInfinite;
+                FDegreesOfFreedom_ = kInfinite;
             } else {
                 const long double nuEff = uCell * uCell * uCell * uCell / sigma;
-                FDegreesOfFreedom = nuEff > 1e6L ? QStringLiteral("1000000") : Num(nuEff);
-                if (FDegreesOfFreedom == QLatin1String("0"))
-                    FDegreesOfFreedom.clear();
+                if (nuEff > 1e6L)
+                    FDegreesOfFreedom_ = QStringLiteral("1000000");
+                else
+                    FDegreesOfFreedom_.SetNumber(nuEff);
+                if (FDegreesOfFreedom_.IsZero() && FDegreesOfFreedom_ == QLatin1String("0"))
+                    FDegreesOfFreedom_.clear();
             }
         }
 
-        if (FCellType != kEquationCell || FDegreesOfFreedom.isEmpty())
+        if (FCellType_ != kEquationCell || FDegreesOfFreedom_.isEmpty())
             return;
-        if (FCoverage < 3) {
+        if (FCoverage_ < 3) {
             // Fewer than one degree of freedom takes the first row of the table.
-            QString dof = FDegreesOfFreedom;
             long double nu = 0;
-            if (ReadNumber(dof, nu) && nu < 1)
-                dof = QStringLiteral("1");
-            FCoverageFactor.Text = StudentTFactorText(dof, FCoverage);
+            const bool read = FDegreesOfFreedom_.Read(nu);
+            double factor = 0;
+            if (!NumericEvaluation) {
+                FCoverageFactor_.Text
+                    = StudentTFactorText(read && nu < 1 ? QStringLiteral("1") : FDegreesOfFreedom_.Text(), FCoverage_);
+            } else if (FDegreesOfFreedom_.IsInfinite()) {
+                FCoverageFactor_.Text.SetNumber(StudentTFactorOfWhole(INT_MAX, FCoverage_, factor) ? factor : 0);
+            } else if (read && nu < 1) {
+                FCoverageFactor_.Text.SetNumber(StudentTFactorOfWhole(1, FCoverage_, factor) ? factor : 0);
+            } else if (read && FDegreesOfFreedom_.Plain(nu) && nu <= 1e6L) {
+                // The whole number of a plain text of at most 1,000,000 is its number cut.
+                if (StudentTFactorOfWhole(int(std::floor(nu)), FCoverage_, factor))
+                    FCoverageFactor_.Text.SetNumber(factor);
+                else
+                    FCoverageFactor_.Text.clear();
+            } else {
+                FCoverageFactor_.Text = StudentTFactorText(FDegreesOfFreedom_.Text(), FCoverage_);
+            }
         }
         long double k = 0, u = 0;
-        FExpandedUncertainty.clear();
-        FRelativeExpandedUncertainty.clear();
-        if (ReadNumber(FCoverageFactor.Text, k) && ReadNumber(FCombinedUncertainty, u)) {
-            const QString k_ = NormalizeNumberText(FCoverageFactor.Text);
-            auto product = [&k_](const QString& r) {
-                return NumericEvaluation ? ProductText(k_, r) : EvaluateQuietly(k_ + "*" + r);
+        FExpandedUncertainty_.clear();
+        FRelativeExpandedUncertainty_.clear();
+        if (FCoverageFactor_.Text.Read(k) && FCombinedUncertainty_.Read(u)) {
+            // The factor as the product's formula holds it: its text normalised, which
+            // reads as the field's own number when that is a plain number.
+            QString k_;
+            auto factorText = [&]() -> const QString& {
+                if (k_.isEmpty())
+                    k_ = NormalizeNumberText(FCoverageFactor_.Text);
+                return k_;
             };
-            const QString rounded = FormatSignificantText(SignificantDigits, FCombinedUncertainty);
-            if (!rounded.isEmpty())
-                FExpandedUncertainty = product(rounded);
-            const QString roundedRelative = FormatSignificantText(SignificantDigits, FRelativeUncertainty);
-            if (!roundedRelative.isEmpty())
-                FRelativeExpandedUncertainty = product(roundedRelative);
+            long double kNumber = 0;
+            const bool kPlain
+                = FCoverageFactor_.Text.Plain(kNumber) || ReadPlainNumber(QStringView(factorText()), kNumber);
+            // K x the field rounded to the significant digits shown, as "K*R" of the
+            // rounded text evaluates. On numbers the rounded number is worked out
+            // without its text where the number tells it.
+            auto product = [&](const TCellNumber& field, TCellNumber& result) {
+                long double r = 0;
+                if (NumericEvaluation && kPlain && field.Plain(r)) {
+                    double x = 0;
+                    const bool rounded = field.IsZero()
+                        ? (r = 0, true)
+                        : field.ReadDouble(x) && SignificantNumber(SignificantDigits, x, r);
+                    if (rounded && std::isfinite(kNumber * r)) {
+                        ParserErrorText.clear();
+                        result.SetNumber(kNumber * r);
+                        return;
+                    }
+                }
+                const QString rounded = FormatSignificantText(SignificantDigits, field);
+                if (rounded.isEmpty())
+                    return;
+                if (NumericEvaluation && kPlain && ReadPlainNumber(QStringView(rounded), r)
+                    && std::isfinite(kNumber * r)) {
+                    ParserErrorText.clear();
+                    result.SetNumber(kNumber * r);
+                } else {
+                    result = EvaluateQuietly(factorText() + "*" + rounded);
+                }
+            };
+            product(FCombinedUncertainty_, FExpandedUncertainty_);
+            product(FRelativeUncertainty_, FRelativeExpandedUncertainty_);
         }
     } catch (const std::exception&) {
         // Errors of these steps end the operation; what was set stays.
-    }
-}
-
-// ---------------------------------------------------------------------------------
-// The model-wide sensitivity pass
-
-namespace {
-
-// Clears the results of the sensitivity pass in a subtree, so that no report shows
-// coefficients of an earlier state of the model.
-void ClearSensitivityResults(TCell& cell)
-{
-    cell.FNumSensitivity.clear();
-    cell.FNumContribution.clear();
-    cell.FLargestContribution = false;
-    for (const auto& child : cell.FChildren)
-        ClearSensitivityResults(*child);
-}
-
-// The bytes of a long double that carry its value: all of them, but for the x87
-// format's padding after its ten bytes. Numbers kept from an earlier pass count as
-// the same only when every one of these bytes is (so -0 is not 0).
-constexpr size_t kLongDoubleBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
-
-bool SameBits(long double a, long double b)
-{
-    if constexpr (kLongDoubleBytes == 10) {
-        quint64 significandA = 0, significandB = 0;
-        quint16 exponentA = 0, exponentB = 0;
-        std::memcpy(&significandA, &a, 8);
-        std::memcpy(&significandB, &b, 8);
-        std::memcpy(&exponentA, reinterpret_cast<const char*>(&a) + 8, 2);
-        std::memcpy(&exponentB, reinterpret_cast<const char*>(&b) + 8, 2);
-        return significandA == significandB && exponentA == exponentB;
-    } else {
-        return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
-    }
-}
-
-// An equation on the path from a perturbed quantity to the root, as numbers: its
-// compiled form, its inputs and the numbers of their value texts, with every step
-// evaluated once at those numbers. Kept by equation cell from one pass to the next:
-// while the program, the inputs and their numbers stay the same, the kept
-// evaluation stands, and State names that sameness (a number never given before,
-// each time any of it changes; 0 where no evaluation is kept). The program and the
-// cells are only compared after the pass that found them, never followed.
-struct PathEquation {
-    TCompiledEquation* program = nullptr;
-    quint64 generation = 0;
-    std::vector<TCell*> inputs;
-    std::vector<QString> valueTexts; // the texts Values were read from
-    std::vector<long double> values;
-    bool valuesRead = false; // every value text read as a plain number
-    TCompiledEquation::KeptEvaluation kept; // at values
-    bool usable = false;
-    quint64 state = 0;
-    quint64 checkedInPass = 0;
-};
-
-std::unordered_map<const TCell*, PathEquation>& KeptPaths()
-{
-    static std::unordered_map<const TCell*, PathEquation> kept;
-    return kept;
-}
-constexpr size_t kMaxKeptPaths = 20000;
-quint64 g_pathStates = 0;
-quint64 g_passes = 0;
-
-// Brings E, what the last pass kept for Equation, up to date for this pass: kept when
-// the program, the inputs and their numbers are still the same, else evaluated again.
-void RenewPathEquation(PathEquation& e, TCell& equation, TCompiledEquation* program, quint64 pass)
-{
-    e.checkedInPass = pass;
-    bool same = e.state != 0 && e.program == program && e.generation == CompiledEquationGeneration();
-    size_t k = 0;
-    bool sameInputs = true;
-    for (const auto& child : equation.FChildren) {
-        if (child->FCellType == kUncertaintyCell)
-            continue;
-        if (k == e.inputs.size() || e.inputs[k] != child.get()) {
-            sameInputs = false;
-            break;
-        }
-        ++k;
-    }
-    if (!sameInputs || k != e.inputs.size()) {
-        e.inputs = CorrelationMatrixChildren(equation);
-        e.valueTexts.assign(e.inputs.size(), QString());
-        e.valuesRead = false;
-        same = false;
-    }
-    e.values.resize(e.inputs.size());
-    e.program = program;
-    e.generation = CompiledEquationGeneration();
-    e.usable = program && program->InputCount() == int(e.inputs.size());
-    // A value text that is still the text read last time has the number read then.
-    const bool valuesRead = e.valuesRead;
-    e.valuesRead = false;
-    for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
-        const QString& text = e.inputs[i]->FValue.Text;
-        if (valuesRead && SameStorage(e.valueTexts[i], text))
-            continue;
-        long double v = 0;
-        e.valueTexts[i] = text;
-        e.usable = TwinNumber(text, v);
-        if (same && !SameBits(v, e.values[i]))
-            same = false;
-        e.values[i] = v;
-    }
-    e.valuesRead = e.usable;
-    if (!e.usable) {
-        e.kept.ready = false;
-        e.state = 0;
-        return;
-    }
-    if (same)
-        return;
-    long double unchanged = 0;
-    program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
-    e.state = e.kept.ready ? ++g_pathStates : 0;
-}
-
-// What one level of a path gave for the value that came up to it: the rounded value
-// the next level reads, or none (no finite value, so none above either). Stands for
-// the same input of an equation in the same State and the same incoming number.
-struct PathStepResult {
-    quint64 state = 0;
-    size_t index = 0;
-    long double in = 0;
-    long double out = 0;
-    bool evaluated = false;
-};
-
-// What the pass worked out for the quantity at one place of the quantity list, kept
-// for the next pass: the two perturbed values of its number and step as their texts
-// read, and for each the result of every level of its path. Every part is checked
-// against the numbers it came from before it is used.
-struct KeptQuantity {
-    QString valueText; // the value text X was read from, with this separator
-    QChar separator;
-    bool read = false;
-    long double x = 0, h = 0;
-    bool started = false; // Start holds the perturbed values of X and H
-    std::array<long double, 2> start {};
-    // The coefficient and contribution texts last written, with the numbers they were
-    // written for, the rounded numbers they stand for and the separator they were
-    // written with.
-    QString coefficientText, contributionText;
-    long double coefficient = 0, contribution = 0;
-    long double roundedCoefficient = 0, roundedContribution = 0;
-    QChar textSeparator;
-    std::array<std::vector<PathStepResult>, 2> levels;
-};
-
-std::vector<KeptQuantity>& KeptQuantities()
-{
-    static std::vector<KeptQuantity> kept;
-    return kept;
-}
-
-// Events are let run at most this often while the pass works without a wait window.
-constexpr qint64 kPumpIntervalMs = 50;
-
-} // namespace
-
-void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart start)
-{
-    if (!SensitivityPassEnabled)
-        return;
-    // The calculation the caller just made, when it began here and nothing calculated since.
-    const quint32 generation = CalculationGeneration();
-    const bool calculated = start == TPassStart::JustCalculated && CalculationGenerationRoot() == this
-        && FCalculatedIn == generation && CalculationAborted != 1;
-    TEvaluationScope scope;
-    CurrentTargetCell = nullptr;
-    // The source list is read after the pass, so the numeric route builds it once,
-    // at the end; until then every source holds the coefficient the list would
-    // give it now (given in the same walk as the quantity list).
-    try {
-        if (NumericEvaluation)
-            BuildQuantityListTakingSensitivities(*this);
-        else
-            BuildQuantityList();
-    } catch (const EEvaluationRangeError&) {
-        // Without coefficients for every quantity none are given: the old ones would
-        // describe another model.
-        QuantityList.Clear();
-        ClearSensitivityResults(*this);
-        ShowEvaluationError(GetString(22900));
-        return;
-    }
-    if (NumericEvaluation)
-        ClearSourceList();
-    else
-        BuildSourceList();
-    long double Y0 = 0;
-    if (FValue.Text.isEmpty() || !ReadNumber(FValue.Text, Y0)) {
-        if (NumericEvaluation)
-            BuildSourceList();
-        return;
-    }
-
-    // Whatever happens inside, every perturbed value, the target cell, the progress
-    // counters and the tree's guard are put back.
-    struct Restore {
-        std::vector<std::pair<TCell*, QString>> values;
-        bool running = TreeEvaluationRunning;
-        bool active = WaitProgressActive;
-        int total = WaitProgressTotal, position = WaitProgressPosition;
-        WaitWindowService* wait = nullptr; // the wait window, while this pass shows it
-        void PutValuesBack()
-        {
-            for (auto it = values.rbegin(); it != values.rend(); ++it)
-                it->first->FValue.Text = it->second;
-            values.clear();
-        }
-        ~Restore()
-        {
-            if (wait)
-                wait->Hide();
-            PutValuesBack();
-            CurrentTargetCell = nullptr;
-            TreeEvaluationRunning = running;
-            WaitProgressActive = active;
-            WaitProgressTotal = total;
-            WaitProgressPosition = position;
-        }
-    } restore;
-    TreeEvaluationRunning = true;
-
-    const int n = QuantityList.Count;
-    WaitProgressActive = true;
-    WaitProgressTotal = 2 * n;
-    WaitProgressPosition = 0;
-    // From 16 quantities the pass takes long enough to show the wait window.
-    if (n > 15 && WaitWindow()) {
-        restore.wait = WaitWindow();
-        restore.wait->Show(GetString(21711));
-    }
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto advance = [n, wait = restore.wait, &sincePump] {
-        ++WaitProgressPosition;
-        if (wait) {
-            wait->Progress(WaitProgressPosition, WaitProgressTotal);
-        } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
-            QCoreApplication::processEvents();
-            sincePump.restart();
-        }
-    };
-
-    // Each equation is parsed once; one the compiled route cannot take is evaluated as text.
-    std::unordered_map<TCell*, TCompiledEquation*> programs;
-    auto programOf = [&programs](TCell* equation) -> TCompiledEquation* {
-        if (!CompiledEvaluation)
-            return nullptr;
-        auto it = programs.find(equation);
-        if (it == programs.end())
-            it = programs.emplace(equation, equation->CompiledProgram()).first;
-        return it->second;
-    };
-
-    // The root value with Cell's value set to X, as text; empty when there is none.
-    auto rootValueWith = [&](TCell* cell, long double x) -> QString {
-        cell->FValue.Text = Num(x);
-        if (cell->FCellType == kEquationCell)
-            CurrentTargetCell = cell;
-        if (route == TSensitivityRoute::WholeTree) {
-            try {
-                Calculate();
-            } catch (const std::exception&) {
-                return QString();
-            }
-        } else {
-            for (TCell* p = cell->FParent; p; p = p->FParent)
-                if (p->FCellType == kEquationCell && p != CurrentTargetCell)
-                    p->RecomputeValueQuietly(programOf(p));
-        }
-        return FValue.Text;
-    };
-
-    // The same on numbers along the path, with every value rounded as its text would
-    // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
-    // numbers cannot tell (the text route decides then). V is the perturbed value as
-    // its text reads; Kept holds what each level gave it in the last pass.
-    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
-    const quint64 pass = ++g_passes;
-    if (onNumbers && KeptPaths().size() >= kMaxKeptPaths)
-        KeptPaths().clear();
-    std::vector<long double> args;
-    // The path of the quantity being perturbed: the equation and input position of
-    // each level, as far as the numbers can tell (Resolved levels; Complete when they
-    // reach the root). The quantities of one equation share every level above their
-    // own, so a level found for the last quantity is not looked up again.
-    struct PathLevel {
-        TCell* child = nullptr;
-        PathEquation* equation = nullptr;
-        size_t index = 0;
-    };
-    std::vector<PathLevel> path;
-    size_t resolved = 0;
-    bool complete = false;
-    TCell* lastEquationCell = nullptr;
-    PathEquation* lastEquation = nullptr;
-    auto resolvePath = [&](TCell* cell) {
-        const size_t lastResolved = resolved;
-        const bool lastComplete = complete;
-        TCell* child = cell;
-        size_t level = 0;
-        for (TCell* p = cell->FParent; p; child = p, p = p->FParent, ++level) {
-            if (level < lastResolved && path[level].child == child) {
-                // The levels from here on are those of the last quantity.
-                resolved = lastResolved;
-                complete = lastComplete;
-                return;
-            }
-            if (level == path.size())
-                path.emplace_back();
-            PathLevel& known = path[level];
-            known = PathLevel();
-            resolved = level;
-            complete = false;
-            if (p->FCellType != kEquationCell)
-                return;
-            // Siblings share their equation: it is looked up once for all of them.
-            if (p != lastEquationCell) {
-                lastEquationCell = p;
-                lastEquation = &KeptPaths()[p];
-            }
-            PathEquation& e = *lastEquation;
-            if (e.checkedInPass != pass)
-                RenewPathEquation(e, *p, CompiledEvaluation ? p->CompiledProgram() : nullptr, pass);
-            if (!e.usable)
-                return;
-            const auto at = std::find(e.inputs.begin(), e.inputs.end(), child);
-            if (at == e.inputs.end())
-                return;
-            known = PathLevel { child, &e, size_t(at - e.inputs.begin()) };
-            if (p == this) {
-                ++level;
-                break;
-            }
-        }
-        resolved = level;
-        complete = true;
-    };
-    auto rootNumberWith = [&](long double v, std::vector<PathStepResult>& kept, long double& y) -> int {
-        if (kept.size() < resolved)
-            kept.resize(resolved);
-        for (size_t level = 0; level < resolved; ++level) {
-            const PathLevel& known = path[level];
-            PathEquation& e = *known.equation;
-            PathStepResult& step = kept[level];
-            if (e.state == 0 || step.state != e.state || step.index != known.index || !SameBits(step.in, v)) {
-                long double r = 0;
-                bool evaluated = false;
-                if (e.kept.ready) {
-                    evaluated = e.program->EvaluateChanged(e.kept, int(known.index), v, r);
-                } else {
-                    args = e.values;
-                    args[known.index] = v;
-                    evaluated = e.program->EvaluateNumbers(args.data(), r);
-                }
-                step.state = e.state;
-                step.index = known.index;
-                step.in = v;
-                step.evaluated = evaluated && std::isfinite(r);
-                step.out = step.evaluated ? AsText(r) : 0;
-            }
-            if (!step.evaluated)
-                return 0; // no value here, so none above
-            v = step.out;
-        }
-        if (!complete)
-            return -1;
-        y = v;
-        return 1;
-    };
-
-    // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Start the same as its text reads.
-    bool valuesRewritten = false;
-    auto perturbed = [&](TCell* cell, long double x, long double startValue, std::vector<PathStepResult>& kept,
-                         long double& y) -> bool {
-        if (onNumbers) {
-            const int found = rootNumberWith(startValue, kept, y);
-            if (found >= 0)
-                return found == 1;
-        }
-        // Remember the value of the cell and of every ancestor the path route rewrites.
-        valuesRewritten = true;
-        for (TCell* p = cell; p; p = p->FParent)
-            restore.values.emplace_back(p, p->FValue.Text);
-        const QString text = rootValueWith(cell, x);
-        restore.PutValuesBack();
-        CurrentTargetCell = nullptr;
-        return ReadNumber(text, y);
-    };
-
-    std::vector<KeptQuantity>& keptQuantities = KeptQuantities();
-    if (keptQuantities.size() < size_t(n))
-        keptQuantities.resize(size_t(n));
-    for (int i = 1; i <= n; ++i) {
-        QuantityEntry& e = QuantityList[i];
-        TCell* cell = e.Cell;
-        advance();
-        CurrentTargetCell = nullptr;
-        KeptQuantity& kept = keptQuantities[size_t(i - 1)];
-        if (!kept.read || !SameStorage(kept.valueText, e.ValueText) || kept.separator != OwnDecimalSeparator) {
-            kept.valueText = e.ValueText;
-            kept.separator = OwnDecimalSeparator;
-            kept.read = ReadNumber(e.ValueText, kept.x);
-            kept.started = false;
-        }
-        if (!kept.read) {
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
-            advance();
-            continue;
-        }
-        const long double x = kept.x;
-        const long double h = ExactStep(x, e.UncertaintyText);
-        if (onNumbers) {
-            resolvePath(cell);
-            if (!kept.started || !SameBits(kept.h, h)) {
-                kept.h = h;
-                kept.start = { AsText(x - h), AsText(x + h) };
-                kept.started = true;
-            }
-        }
-        long double v1 = 0, v2 = 0;
-        bool has1 = false, has2 = false;
-        try {
-            has1 = perturbed(cell, x - h, kept.start[0], kept.levels[0], v1);
-            advance();
-            has2 = perturbed(cell, x + h, kept.start[1], kept.levels[1], v2);
-        } catch (...) {
-            // The quantity is left without results, as it is while it is perturbed.
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
-            throw;
-        }
-        CurrentTargetCell = nullptr;
-        if (!has1 || !has2) {
-            cell->FNumSensitivity.clear();
-            cell->FNumContribution.clear();
-            continue;
-        }
-        const long double c = ((v2 - Y0) / h + (Y0 - v1) / h) / 2;
-        e.Sensitivity = double(c);
-        // Most passes give most quantities the texts they gave last time: those are
-        // not written or looked up again.
-        if (kept.textSeparator != OwnDecimalSeparator) {
-            kept.textSeparator = OwnDecimalSeparator;
-            kept.coefficientText.clear();
-            kept.contributionText.clear();
-        }
-        // The same number gives the same text without rounding it again (the
-        // quotients of rounded values repeat exactly from pass to pass).
-        auto textOf = [](long double number, long double& keptNumber, long double& keptRounded,
-                          QString& keptText) -> const QString& {
-            if (!keptText.isEmpty() && SameBits(number, keptNumber))
-                return keptText;
-            const long double rounded = std::isfinite(number) ? RoundToGeneralDigits(number) : number;
-            if (keptText.isEmpty() || !SameBits(rounded, keptRounded)) {
-                keptText = TwinTextRounded(number, rounded);
-                keptRounded = rounded;
-            }
-            keptNumber = number;
-            return keptText;
-        };
-        KeepText(cell->FNumSensitivity, textOf(c, kept.coefficient, kept.roundedCoefficient, kept.coefficientText));
-        if (!FCombinedUncertainty.isEmpty())
-            KeepText(cell->FNumContribution,
-                textOf(static_cast<long double>(e.Uncertainty) * c, kept.contribution, kept.roundedContribution,
-                    kept.contributionText));
-        else
-            cell->FNumContribution.clear();
-    }
-
-    CurrentTargetCell = nullptr;
-    // The numbers left every text as the caller's calculation wrote it: calculating
-    // again would write the same texts, so only the colours and hints are refreshed,
-    // and the source list prepared at the start has only its coefficients to take.
-    const bool unchanged = calculated && onNumbers && !valuesRewritten && generation == CalculationGeneration();
-    if (unchanged)
-        RefreshCalculatedCells(generation);
-    else
-        Calculate();
-    WaitProgressActive = false;
-
-    QuantityList.Clear();
-    if (unchanged)
-        CompletePreparedSourceList();
-    else
-        BuildSourceList();
-    double total = 0;
-    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
-        total += std::fabs(s.UncertaintyValue * s.Sensitivity);
-    if (total > 0) {
-        TInfo_o_bunkach_typu_neistota* largest = nullptr;
-        double largestValue = -1;
-        for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-            s.Cell->FLargestContribution = false;
-            s.Contribution = s.UncertaintyValue * s.Sensitivity;
-            if (std::fabs(s.Contribution) > largestValue) {
-                largestValue = std::fabs(s.Contribution);
-                largest = &s;
-            }
-        }
-        if (largest)
-            largest->Cell->FLargestContribution = true;
     }
 }
 
@@ -993,7 +660,7 @@ bool TCell::ApplyImportedChartData(
     }
     // The new points replace the old ones; the range, operators and date format of
     // the old points go with them. The method, the chart options and the locks stay.
-    TVstupStandardnejNeistoty& rec = source->FUncertaintyInput;
+    TVstupStandardnejNeistoty& rec = source->FUncertaintyInput_;
     rec.PM_8 = subgroupCount;
     rec.PBM_8 = subgroupSizes;
     rec.VM_8.Text = values;

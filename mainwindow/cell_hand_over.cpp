@@ -230,8 +230,8 @@ void ApplyRowToChild(const TInfo_o_bunke_typu_velicina& row, TCell& child)
     if (!typeChanges && row.Symbol == child.FSymbol.Text && row.UnitText == child.FUnit.Text
         && row.QuantityName == child.FQuantityName.Text)
         return;
-    child.FSymbol.Text = row.Symbol;
-    child.FUnit.Text = row.UnitText;
+    child.SetSymbol(row.Symbol);
+    child.SetUnit(row.UnitText);
     child.FQuantityName.Text = row.QuantityName;
     if (typeChanges) {
         if (row.ValueType == 0) {
@@ -241,7 +241,7 @@ void ApplyRowToChild(const TInfo_o_bunke_typu_velicina& row, TCell& child)
             // Without sources no value can be transferred from one.
             child.FValueTransferred = 0;
         }
-        child.FValueType = row.ValueType;
+        child.SetValueType(row.ValueType);
     }
     child.RefreshDisplay();
     child.PropagateUnitToSources();
@@ -280,9 +280,9 @@ bool MayChange(quint8 lock)
 
 void ClearQuantityFields(TCell& cell)
 {
-    cell.FValueType = 0;
+    cell.SetValueType(0);
     cell.FValueTransferred = 0;
-    cell.FSumFormula = TStringRec();
+    cell.SetSumFormula(TStringRec());
     cell.FSumFormulaDetails = TStringRec();
 }
 
@@ -290,15 +290,15 @@ void ClearQuantityFields(TCell& cell)
 
 void TakeBackEquation(TCell& cell, const TEquationDialogData& data)
 {
-    cell.FCellName.Text = data.FCellName;
+    cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
     cell.FEquation = data.FEquation;
-    RemoveBlanks(data.FEquation, cell.FNormalizedEquation);
-    cell.FCoverage = data.FCoverage;
-    cell.FCoverageFactor.Text = data.FCoverageFactor;
-    cell.FCorrelationMatrix.Text = data.FCorrelationMatrix;
-    cell.FExpandedUncertainty = data.FExpandedUncertainty;
-    cell.FUnit.Text = data.FUnit;
+    cell.SetNormalizedEquation(RemoveBlanks(data.FEquation));
+    cell.SetCoverage(data.FCoverage);
+    cell.SetCoverageFactor(data.FCoverageFactor);
+    cell.SetCorrelationMatrix(data.FCorrelationMatrix);
+    cell.SetExpandedUncertainty(data.FExpandedUncertainty);
+    cell.SetUnit(data.FUnit);
     cell.FQuantityName.Text = data.FQuantityName;
     cell.PropagateUnitToSources();
     ApplyQuantityRows(cell, data.Quantities);
@@ -306,15 +306,15 @@ void TakeBackEquation(TCell& cell, const TEquationDialogData& data)
 
 bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
 {
-    cell.FCellName.Text = data.FCellName;
+    cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
-    cell.FUnit.Text = data.FUnit;
+    cell.SetUnit(data.FUnit);
     cell.FQuantityName.Text = data.FQuantityName;
     bool changed = false;
     auto takeValues = [&] {
-        cell.FValue.Text = data.FValue;
-        cell.FCombinedUncertainty = data.FCombinedUncertainty;
-        cell.FRelativeUncertainty = data.FRelativeUncertainty;
+        cell.SetValue(data.FValue);
+        cell.SetCombinedUncertainty(data.FCombinedUncertainty);
+        cell.SetRelativeUncertainty(data.FRelativeUncertainty);
         changed = true;
     };
     if (data.FValueType != cell.FValueType) {
@@ -323,10 +323,10 @@ bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
             cell.DeleteAllChildren();
             cell.FValueTransferred = 0;
         } else if (data.FValueType == 0) {
-            ClearUncertaintyInput(cell.FUncertaintyInput);
+            ClearUncertaintyInput(cell.EditUncertaintyInput());
             AddNewSource(cell);
         }
-        cell.FValueType = data.FValueType;
+        cell.SetValueType(data.FValueType);
     } else if (cell.FValueType == 1) {
         if (data.FValue != cell.FValue.Text)
             takeValues();
@@ -334,9 +334,9 @@ bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
         takeValues();
     }
     if (cell.FValueType == 2) {
-        cell.FSumFormula.Text = data.FSumFormula;
+        cell.SetSumFormula(data.FSumFormula);
         cell.FSumFormulaDetails.Text = data.FSumFormulaDetails;
-        cell.FDegreesOfFreedom = QStringLiteral("Nekonecno");
+        cell.SetDegreesOfFreedom(QStringLiteral("Nekonecno"));
         changed = true;
     }
     cell.PropagateUnitToSources();
@@ -348,7 +348,7 @@ bool TakeBackUncertaintyCell(TCell& cell, const TUncertaintyCellDialogData& data
     bool changed = false;
     activeChanged = false;
     if (MayChange(cell.FCellName.Lock) && cell.FCellName.Text != data.FCellName) {
-        cell.FCellName.Text = data.FCellName;
+        cell.SetCellName(data.FCellName);
         changed = true;
     }
     if (data.FCommentChanged && MayChange(cell.FCellComment.Lock) && cell.FCellComment.Text != data.FComment) {
@@ -356,7 +356,7 @@ bool TakeBackUncertaintyCell(TCell& cell, const TUncertaintyCellDialogData& data
         changed = true;
     }
     if (MayChange(cell.FActiveLock) && cell.FActive != data.Active) {
-        cell.FActive = data.Active;
+        cell.SetActive(data.Active);
         changed = activeChanged = true;
     }
     return changed;
@@ -366,10 +366,10 @@ bool TakeBackSource(TCell& cell, const TSourceDialogData& data)
 {
     const bool wasActive = cell.FActive;
     const TVstupStandardnejNeistoty before = cell.FUncertaintyInput;
-    cell.FCellName.Text = data.FCellName;
+    cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
-    cell.FActive = data.Active;
-    cell.FUncertaintyInput = data.FInput;
+    cell.SetActive(data.Active);
+    cell.SetUncertaintyInput(data.FInput);
     bool changed = wasActive != data.Active;
 
     // The mean goes to the quantity the source belongs to, also from inside a group.
@@ -384,10 +384,10 @@ bool TakeBackSource(TCell& cell, const TSourceDialogData& data)
             if (series && ResultsDiffer(before, data.FInput))
                 owner->FValueTransferred = 0;
         } else if (data.Active && data.FHandsMean && owner->FValue.Lock == 0) {
-            owner->FValue.Text = data.FMeanText;
+            owner->SetValue(data.FMeanText);
             owner->FValueTransferred = data.FMeanText.isEmpty() ? 0 : 1;
         } else if (wasActive && !data.Active && data.FHandsMean && owner->FValue.Lock == 0) {
-            owner->FValue.Text.clear();
+            owner->SetValue(QString());
             owner->FValueTransferred = 0;
         }
         if (owner->FValue.Text != oldValue || owner->FValueTransferred != oldFlag)
@@ -396,8 +396,8 @@ bool TakeBackSource(TCell& cell, const TSourceDialogData& data)
 
     const QString dof = GetDegreesOfFreedomText(data.FInput);
     if (cell.FCombinedUncertainty != data.FInput.HSN || cell.FDegreesOfFreedom != dof) {
-        cell.FCombinedUncertainty = data.FInput.HSN;
-        cell.FDegreesOfFreedom = dof;
+        cell.SetCombinedUncertainty(data.FInput.HSN);
+        cell.SetDegreesOfFreedom(dof);
         if (wasActive || data.Active)
             changed = true;
     }
@@ -409,21 +409,21 @@ void RebuildAsEquation(TCell& cell, const TEquationDialogData& data)
     TSuspendedUpdates hidden(cell.Host(), true);
     cell.SetExpanded(true);
     cell.DeleteAllChildren();
-    cell.FCellType = kEquationCell;
+    cell.SetCellType(kEquationCell);
     ClearQuantityFields(cell);
-    cell.FCellName.Text = data.FCellName;
+    cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
     cell.FQuantityName.Text = data.FQuantityName;
-    cell.FUnit.Text = data.FUnit;
-    cell.FSymbol.Text = data.FSymbol;
+    cell.SetUnit(data.FUnit);
+    cell.SetSymbol(data.FSymbol);
     cell.FEquation = data.FEquation;
-    RemoveBlanks(data.FEquation, cell.FNormalizedEquation);
-    cell.FCorrelationMatrix.Text = data.FCorrelationMatrix;
-    cell.FCoverage = data.FCoverage;
-    cell.FCoverageFactor.Text = data.FCoverageFactor;
-    cell.FValue.Text.clear();
-    cell.FCombinedUncertainty.clear();
-    cell.FRelativeUncertainty.clear();
+    cell.SetNormalizedEquation(RemoveBlanks(data.FEquation));
+    cell.SetCorrelationMatrix(data.FCorrelationMatrix);
+    cell.SetCoverage(data.FCoverage);
+    cell.SetCoverageFactor(data.FCoverageFactor);
+    cell.SetValue(QString());
+    cell.SetCombinedUncertainty(QString());
+    cell.SetRelativeUncertainty(QString());
     const TInfo_o_bunkach_typu_velicina& rows = data.Quantities;
     for (int i = 1; i <= rows.Count; ++i) {
         const TInfo_o_bunke_typu_velicina& row = rows[i];
@@ -446,26 +446,26 @@ void RebuildAsQuantity(TCell& cell, const TQuantityDialogData& data)
 {
     TSuspendedUpdates hidden(cell.Host(), true);
     cell.DeleteAllChildren();
-    cell.FCellType = kQuantityCell;
+    cell.SetCellType(kQuantityCell);
     ClearQuantityFields(cell);
-    cell.FCellName.Text = data.FCellName;
+    cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
-    cell.FValue.Text = data.FValue;
-    cell.FSymbol.Text = data.FSymbol;
-    cell.FUnit.Text = data.FUnit;
+    cell.SetValue(data.FValue);
+    cell.SetSymbol(data.FSymbol);
+    cell.SetUnit(data.FUnit);
     cell.FQuantityName.Text = data.FQuantityName;
-    cell.FCombinedUncertainty.clear();
-    cell.FRelativeUncertainty.clear();
+    cell.SetCombinedUncertainty(QString());
+    cell.SetRelativeUncertainty(QString());
     // What only an equation cell holds goes with the kind.
     cell.FEquation.clear();
-    cell.FNormalizedEquation.clear();
-    cell.FCorrelationMatrix = TStringRec();
-    cell.FExpandedUncertainty.clear();
-    cell.FRelativeExpandedUncertainty.clear();
-    cell.FDegreesOfFreedom.clear();
-    cell.FValueType = data.FValueType;
+    cell.SetNormalizedEquation(QString());
+    cell.SetCorrelationMatrix(TStringRec());
+    cell.SetExpandedUncertainty(QString());
+    cell.SetRelativeExpandedUncertainty(QString());
+    cell.SetDegreesOfFreedom(QString());
+    cell.SetValueType(data.FValueType);
     if (cell.FValueType == 2) {
-        cell.FSumFormula.Text = data.FSumFormula;
+        cell.SetSumFormula(data.FSumFormula);
         cell.FSumFormulaDetails.Text = data.FSumFormulaDetails;
     }
     if (cell.FValueType == 0)

@@ -64,7 +64,7 @@ bool TransferSeriesMean(TCell& quantity, const TVstupStandardnejNeistoty& rec)
     // An empty mean (no readings yet) never wipes the value the quantity holds.
     if (mean.isEmpty() || quantity.FValue.Lock != 0)
         return false;
-    quantity.FValue.Text = mean;
+    quantity.SetValue(mean);
     quantity.FValueTransferred = 1;
     return true;
 }
@@ -83,7 +83,7 @@ bool ClearSeriesMean(TCell& quantity, const TVstupStandardnejNeistoty& rec)
     const QString& value = quantity.FValue.Text;
     if (value != mean && value != shown)
         return false;
-    quantity.FValue.Text.clear();
+    quantity.SetValue(QString());
     quantity.FValueTransferred = 0;
     return true;
 }

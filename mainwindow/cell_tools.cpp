@@ -102,8 +102,8 @@ void TCellTools::AddUncertainty(TCell& cell)
 
     // An uncertainty cell with a source below it is a group: its u comes from them.
     if (cell.FCellType == kUncertaintyCell) {
-        cell.FCombinedUncertainty.clear();
-        cell.FRelativeUncertainty.clear();
+        cell.SetCombinedUncertainty(QString());
+        cell.SetRelativeUncertainty(QString());
     }
     if (owner && IsSeriesMethod(rec.TSN)) {
         if (source->FActive)
@@ -170,7 +170,7 @@ void TCellTools::ToggleActive(TCell& cell)
     ClearCellCommandsInWindows();
     HistoryNewValues = HistoryHeadedText(cell.FActive ? GetString(616) : GetString(617), cell);
     record_.KeepHistory();
-    cell.FActive = !cell.FActive;
+    cell.SetActive(!cell.FActive);
     if (leaf && owner && IsSeriesMethod(rec.TSN)) {
         if (cell.FActive)
             TransferSeriesMean(*owner, rec);

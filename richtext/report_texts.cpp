@@ -182,8 +182,8 @@ void CollectBudgetRows(TCell& cell)
     // Typed numbers show with the results' decimal separator.
     row.Value = ShownNumberText(cell.FValue.Text);
     row.Uncertainty = ShownNumberText(cell.FCombinedUncertainty);
-    row.DegreesOfFreedom
-        = cell.FDegreesOfFreedom == InfiniteText ? cell.FDegreesOfFreedom : IntegerPartText(cell.FDegreesOfFreedom);
+    row.DegreesOfFreedom = cell.FDegreesOfFreedom == InfiniteText ? cell.FDegreesOfFreedom.Text()
+                                                                  : IntegerPartText(cell.FDegreesOfFreedom);
     row.Sensitivity = cell.FNumSensitivity;
     row.Contribution = cell.FNumContribution;
     BudgetRows.push_back(row);

@@ -12,11 +12,12 @@ namespace {
 // each source gets in the listing (FSheetFormula) is the listing's own result and stays.
 struct CellResults {
     TCell* cell = nullptr;
-    TStringRec value;
-    TStringRec coverageFactor;
+    TNumberRec value;
+    TNumberRec coverageFactor;
     TVstupStandardnejNeistoty input;
-    QString combined, relative, expanded, relativeExpanded, dof;
-    QString numSensitivity, numContribution, sensitivity, errorText;
+    TCellNumber combined, relative, expanded, relativeExpanded, dof;
+    TCellNumber numSensitivity, numContribution, sensitivity;
+    QString errorText;
     std::array<quint32, 6> colors {};
     bool largest = false;
 
@@ -41,20 +42,20 @@ struct CellResults {
     void PutBack() const
     {
         TCell& c = *cell;
-        c.FValue = value;
-        c.FCoverageFactor = coverageFactor;
-        c.FUncertaintyInput = input;
-        c.FCombinedUncertainty = combined;
-        c.FRelativeUncertainty = relative;
-        c.FExpandedUncertainty = expanded;
-        c.FRelativeExpandedUncertainty = relativeExpanded;
-        c.FDegreesOfFreedom = dof;
-        c.FNumSensitivity = numSensitivity;
-        c.FNumContribution = numContribution;
-        c.FSensitivity = sensitivity;
-        c.FErrorText = errorText;
-        c.FColors = colors;
-        c.FLargestContribution = largest;
+        c.SetValue(value);
+        c.SetCoverageFactor(coverageFactor);
+        c.SetUncertaintyInput(input);
+        c.SetCombinedUncertainty(combined);
+        c.SetRelativeUncertainty(relative);
+        c.SetExpandedUncertainty(expanded);
+        c.SetRelativeExpandedUncertainty(relativeExpanded);
+        c.SetDegreesOfFreedom(dof);
+        c.SetNumSensitivity(numSensitivity);
+        c.SetNumContribution(numContribution);
+        c.SetSensitivity(sensitivity);
+        c.SetErrorText(errorText);
+        c.SetColors(colors);
+        c.SetLargestContribution(largest);
         c.UpdateHint();
     }
 };

@@ -226,7 +226,8 @@ void ChartTables(const Context& x, QString& text)
         return;
     TVstupStandardnejNeistoty copy = x.rec;
     const TCell* parent = x.cell.FParent;
-    const QString quantityValue = parent && parent->FCellType != kUncertaintyCell ? parent->FValue.Text : QString();
+    const QString quantityValue
+        = parent && parent->FCellType != kUncertaintyCell ? parent->FValue.Text.Text() : QString();
     const ChartReport report = charts->DescribeChart(copy, quantityValue, x.unit, SignificantDigits);
     if (report.Computed)
         text += report.Markup;

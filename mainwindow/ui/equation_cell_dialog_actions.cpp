@@ -227,7 +227,7 @@ bool TfOrvek5::AnalyseEquation()
                     if (TCell* preview = PreviewCell()) {
                         QString normalised;
                         RemoveBlanks(Edit_SymbolVeliciny->text() + QLatin1Char('=') + FEquationText, normalised);
-                        preview->FNormalizedEquation = normalised;
+                        preview->SetNormalizedEquation(normalised);
                         if (!Edit_HodnotaVeliciny->text().isEmpty())
                             preview->ComputeValueFromEquation();
                     }

@@ -350,7 +350,7 @@ void TfOrvek5::Button_RecalculateClick()
         return;
     SerializeCorrelationMatrix();
     if (TCell* preview = PreviewCell()) {
-        preview->FCorrelationMatrix.Text = FCorrelationMatrix;
+        preview->SetCorrelationMatrix(FCorrelationMatrix);
         try {
             preview->ComputeOutputUncertainty();
         } catch (const std::exception& e) {

@@ -228,7 +228,8 @@ void TfTableQuantites::LoadQuantityTable(quint8 lockMode)
             locked = true;
         RowLocked[size_t(i)] = locked;
         const QStringList texts { cell ? cell->FSymbol.Text : QString(), cell ? cell->FUnit.Text : QString(),
-            cell ? cell->FValue.Text : QString(), entry.UncertaintyText, cell ? cell->FCellName.Text : QString() };
+            cell ? cell->FValue.Text.Text() : QString(), entry.UncertaintyText,
+            cell ? cell->FCellName.Text : QString() };
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             // Only the value of an unlocked row can become current.

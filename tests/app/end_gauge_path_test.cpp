@@ -210,7 +210,7 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     // The evaluation gives the published result.
     EXPECT_EQ(Root()->FValue.Text, "50.000838");
     EXPECT_EQ(Root()->FCoverageFactor.Text, "2.92");
-    EXPECT_TRUE(Root()->FDegreesOfFreedom.startsWith("16")) << Root()->FDegreesOfFreedom.toStdString();
+    EXPECT_TRUE(Root()->FDegreesOfFreedom.Text().startsWith("16")) << Root()->FDegreesOfFreedom.toStdString();
 
     // Exit with Yes to ending and to saving, then start again.
     Main().Document().FModified = true;

@@ -296,7 +296,7 @@ QString ModelText()
     TVstupStandardnejNeistoty source;
     ClearUncertaintyInput(source);
     source.TSN = 1;
-    a->AddChild(u)->FUncertaintyInput = source;
+    a->AddChild(u)->SetUncertaintyInput(source);
     // Beside it, a combined uncertainty of four sources: an estimate, a series of
     // readings, a chart of individual values whose last point is out of control and a
     // chart of subgroups.
@@ -305,26 +305,26 @@ QString ModelText()
     u.CellName = QStringLiteral("u2");
     source.TSN = 0;
     source.KO.Text = QStringLiteral("0.1");
-    combined->AddChild(u)->FUncertaintyInput = source;
+    combined->AddChild(u)->SetUncertaintyInput(source);
     u.CellName = QStringLiteral("u3");
     ClearUncertaintyInput(source);
     source.TSN = 6;
     source.VM_3.Text = QStringLiteral("1.1@1,2@1.3");
     source.PM_3 = 3;
-    combined->AddChild(u)->FUncertaintyInput = source;
+    combined->AddChild(u)->SetUncertaintyInput(source);
     u.CellName = QStringLiteral("u4");
     ClearUncertaintyInput(source);
     source.TSN = 11;
     source.VM_7.Text = QStringLiteral("10@10.1@9.9@10@10.2@9.8@10@10.1@9.9@15");
     source.PM_7 = 10;
-    combined->AddChild(u)->FUncertaintyInput = source;
+    combined->AddChild(u)->SetUncertaintyInput(source);
     u.CellName = QStringLiteral("u5");
     ClearUncertaintyInput(source);
     source.TSN = 12;
     source.VM_8.Text = QStringLiteral("10@10.2@9.9@10.1@9.8@10@9.9@10.1@10.2@10.2@10@9.8");
     source.PBM_8 = QStringLiteral("3@3@3@3");
     source.PM_8 = 4;
-    combined->AddChild(u)->FUncertaintyInput = source;
+    combined->AddChild(u)->SetUncertaintyInput(source);
     q.CellName = q.Symbol = q.QuantityName = "b";
     q.ValueType = 1;
     q.Value = "2";

@@ -68,7 +68,7 @@ TEST_F(FirstRecord, TheFirstRecordOfANewDatabaseSavesAndIsThereAfterARestart)
     EXPECT_EQ(Shown().size(), 2) << Shown().join(" | ").toStdString();
 
     // A later change, then the program is closed: Yes to ending it and to saving.
-    Root()->Child(1)->FValue.Text = "4";
+    Root()->Child(1)->SetValue("4");
     Main().Document().FModified = true;
     DialogScript::Instance().AnswerMessage(mrYes);
     DialogScript::Instance().AnswerMessage(mrYes);
@@ -98,7 +98,7 @@ TEST_F(FirstRecord, ARecordSavesAfterTheTemplateWindowShowedATemplate)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
     // A few more stored changes take the record's change counter past the template's.
     for (const char* value : { "6", "7", "8" }) {
-        Root()->Child(1)->FValue.Text = value;
+        Root()->Child(1)->SetValue(value);
         CellTreeChanged = true;
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
     }
@@ -114,7 +114,7 @@ TEST_F(FirstRecord, ARecordSavesAfterTheTemplateWindowShowedATemplate)
     Action("ActionNewRecFromTemplateTree")->trigger();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Main(); }, 5000));
-    Root()->Child(0)->FValue.Text = "5";
+    Root()->Child(0)->SetValue("5");
     CellTreeChanged = true;
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
     EXPECT_EQ(Shown().size(), 2) << Shown().join(" | ").toStdString();
@@ -138,7 +138,7 @@ TEST_F(FirstRecord, TheTemplateWindowKeepsItsUndoWhileAReaderHoldsTheTemporaryDa
 
             // Two changes of the template: each is a state the history keeps.
             for (const char* value : { "1", "2" }) {
-                window.Document().RootCell->Child(0)->FValue.Text = value;
+                window.Document().RootCell->Child(0)->SetValue(value);
                 CellTreeChanged = true;
                 ASSERT_TRUE(QTest::qWaitFor([] { return !CellTreeChanged; }, 5000));
             }
@@ -204,7 +204,7 @@ TEST_F(FirstRecord, TheTemplateListAndItsUndoSurviveAHeldTemporaryDatabaseAndARe
             EXPECT_EQ(window.Panel_Template_RecNo->text(), "1/1");
             if (changeIt) {
                 for (const char* value : { "1", "2" }) {
-                    window.Document().RootCell->Child(0)->FValue.Text = value;
+                    window.Document().RootCell->Child(0)->SetValue(value);
                     CellTreeChanged = true;
                     ASSERT_TRUE(QTest::qWaitFor([] { return !CellTreeChanged; }, 10000));
                 }

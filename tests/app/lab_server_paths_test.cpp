@@ -145,7 +145,7 @@ protected:
         QBuffer buffer(&text);
         buffer.open(QIODevice::ReadOnly);
         TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
-        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text : QString("?");
+        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text.Text() : QString("?");
     }
     static QStringList HistoryOf(int id)
     {

@@ -138,7 +138,7 @@ TEST_F(ServerDatabasePaths, AStoreWhoseConnectionBreaksSaysSoKeepsTheRecordAndTh
         "drop_connection();"));
 
     // The user changes a value and closes the program, Yes to ending it and to saving.
-    Root()->Child(0)->FValue.Text = "7";
+    Root()->Child(0)->SetValue("7");
     Main().Document().FModified = true;
     const qsizetype shownBefore = Shown().size();
     DialogScript::Instance().AnswerMessage(mrYes);
@@ -393,7 +393,7 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
                               .toUtf8();
         QBuffer buffer(&text);
         buffer.open(QIODevice::ReadOnly);
-        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text : QString();
+        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text.Text() : QString();
     };
 
     // The server stops while the users window is open: reading the list again keeps the

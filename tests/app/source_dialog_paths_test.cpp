@@ -68,7 +68,7 @@ QString ModelText(const std::vector<TVstupStandardnejNeistoty>& sources)
         u.CellType = kUncertaintyCell;
         u.CellName = QStringLiteral("u%1").arg(i + 1);
         u.Active = 1;
-        a->AddChild(u)->FUncertaintyInput = sources[i];
+        a->AddChild(u)->SetUncertaintyInput(sources[i]);
     }
     q.CellName = q.Symbol = q.QuantityName = "b";
     q.ValueType = 1;
@@ -395,7 +395,7 @@ TEST_F(SourceDialogPaths, ASourceATemplateFixesPutsTheCaretInAFieldThatTakesTypi
         TPrenosInfoDoNovejBunky info;
         info.CellType = kUncertaintyCell;
         TCell cell(nullptr, info, 0, 0, nullptr);
-        cell.FUncertaintyInput = rec;
+        cell.SetUncertaintyInput(rec);
         cell.MarkAsTemplate();
         rec = cell.FUncertaintyInput;
     }

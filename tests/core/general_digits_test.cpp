@@ -267,5 +267,41 @@ TEST(GeneralDigits, SignificantTextFollowsTheSettings)
     EXPECT_EQ(FormatSignificantText(2, "0.012345"), "0.012");
 }
 
+// The number a rounded uncertainty text reads as, worked out without the text, is the
+// number reading FormatSignificantText's text gives: over the sample numbers as the
+// evaluation writes them, at every number of significant digits, with either
+// separator; where it cannot tell, it says so.
+TEST(GeneralDigits, SignificantNumbersReadAsTheirTextsRead)
+{
+    const std::vector<long double> numbers = SampleNumbers();
+    int told = 0;
+    for (const QChar separator : { QChar('.'), QChar(',') }) {
+        OwnDecimalSeparator = separator;
+        ForeignDecimalSeparator = QChar(separator == QChar('.') ? ',' : '.');
+        for (size_t i = 0; i < numbers.size(); i += 3) {
+            const QString text = FloatToGeneralText(numbers[i]);
+            double x = 0;
+            if (!ReadPlainNumber(QStringView(text), x))
+                continue;
+            const int digits = 1 + int(i % 15);
+            long double number = 0;
+            if (!SignificantNumber(digits, x, number))
+                continue;
+            ++told;
+            const QString rounded = FormatSignificantText(digits, text);
+            long double read = 0;
+            ASSERT_TRUE(ReadPlainNumber(QStringView(rounded), read)) << rounded.toStdString();
+            ASSERT_EQ(std::memcmp(&number, &read, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof read), 0)
+                << text.toStdString() << " " << digits << " " << rounded.toStdString();
+        }
+    }
+    OwnDecimalSeparator = QChar('.');
+    ForeignDecimalSeparator = QChar(',');
+    EXPECT_GT(told, int(numbers.size() / 3));
+    long double number = 0;
+    EXPECT_FALSE(SignificantNumber(2, 0.0, number));
+    EXPECT_FALSE(SignificantNumber(2, 1e-16, number)); // numerical noise counts as no uncertainty
+}
+
 } // namespace
 } // namespace orvek

@@ -168,7 +168,7 @@ TEST_F(ShippedModels, EachModelGivesItsPublishedResultInBothLanguages)
             auto root = LoadAndCalculate(name);
             EXPECT_EQ(root->FCoverageFactor.Text.toStdString(), row.k);
             if (*row.dof) {
-                EXPECT_EQ(root->FDegreesOfFreedom.section(QLatin1Char('.'), 0, 0).toStdString(), row.dof);
+                EXPECT_EQ(root->FDegreesOfFreedom.Text().section(QLatin1Char('.'), 0, 0).toStdString(), row.dof);
             }
 
             SignificantDigits = 2;

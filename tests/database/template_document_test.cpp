@@ -99,7 +99,7 @@ protected:
     // The user changes input a of the shown tree, and the tick serves the change.
     void Edit(const QString& value)
     {
-        document->RootCell->Child(0)->FValue.Text = value;
+        document->RootCell->Child(0)->SetValue(value);
         document->TreeChanged();
     }
     QString ShownA() const { return document->RootCell->Child(0)->FValue.Text; }
@@ -329,13 +329,13 @@ TEST_F(TemplateDocument, ATemplateThatFailedToLoadIsNeverStored)
 TEST_F(TemplateDocument, AChangeTheTickHasNotServedIsStoredWhenTheTemplateIsLeft)
 {
     document->LoadCurrentTemplate(first);
-    document->RootCell->Child(0)->FValue.Text = "8";
+    document->RootCell->Child(0)->SetValue("8");
     CellTreeChanged = true;
     document->LoadCurrentTemplate(second);
     EXPECT_EQ(ValueOfA(Stored(first)), "8");
     EXPECT_FALSE(CellTreeChanged);
 
-    document->RootCell->Child(0)->FValue.Text = "18";
+    document->RootCell->Child(0)->SetValue("18");
     CellTreeChanged = true;
     document->ClearDiagram();
     EXPECT_EQ(ValueOfA(Stored(second)), "18");

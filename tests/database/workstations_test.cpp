@@ -49,7 +49,7 @@ int InputValue(const QString& text, const QString& symbol)
         return -1;
     for (int i = 0; i < root.ChildCount(); ++i)
         if (root.Child(i)->FSymbol.Text == symbol)
-            return root.Child(i)->FValue.Text.toInt();
+            return root.Child(i)->FValue.Text.Text().toInt();
     return -1;
 }
 

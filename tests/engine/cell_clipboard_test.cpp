@@ -29,11 +29,11 @@ protected:
         CellIdCounter = 1;
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
         TCell* q = root->AddChild(CellInfo(kQuantityCell, "X"));
-        q->FValue.Text = "5";
+        q->SetValue("5");
         q->FCellComment.Text = "about X";
         TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
-        s->FUncertaintyInput.TSN = 1;
-        s->FUncertaintyInput.IS_2_1.Text = "0.5";
+        s->EditUncertaintyInput().TSN = 1;
+        s->EditUncertaintyInput().IS_2_1.Text = "0.5";
         copied = q;
     }
     std::unique_ptr<TCell> root;

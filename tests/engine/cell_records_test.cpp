@@ -93,15 +93,15 @@ TEST(CellRecords, ClearNewCellInfoStartsAQuantityOfValueTypeZeroWith95Percent)
 TEST(CellModel, ClearFieldsKeepsKindValueTypeCoverageEquationActiveAndError)
 {
     TCell cell(nullptr, CellInfo(kEquationCell, "Model"), 0, 0, nullptr);
-    cell.FValueType = 2;
-    cell.FCoverage = 3;
+    cell.SetValueType(2);
+    cell.SetCoverage(3);
     cell.FEquation = "Y = X";
-    cell.FErrorText = "failed";
-    cell.FValue = { 1, "3" };
+    cell.SetErrorText("failed");
+    cell.SetValue(TStringRec { 1, "3" });
     cell.FCellTypeLock = 1;
-    cell.FCombinedUncertainty = "0.1";
-    cell.FUncertaintyInput.TSN = 6;
-    cell.FNumSensitivity = "2";
+    cell.SetCombinedUncertainty("0.1");
+    cell.EditUncertaintyInput().TSN = 6;
+    cell.SetNumSensitivity("2");
     cell.ClearFields();
     EXPECT_EQ(cell.FCellType, kEquationCell);
     EXPECT_EQ(cell.FValueType, 2);
@@ -122,14 +122,14 @@ TEST(CellModel, MarkAsTemplateLocksWhatATemplateFixes)
 {
     StoreCellComments = false;
     TCell root(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
-    root.FUnit.Text = "m";
-    root.FCoverageFactor.Text = "2";
+    root.SetUnit("m");
+    root.SetCoverageFactor("2");
     TCell* q = root.AddChild(CellInfo(kQuantityCell, "X"));
-    q->FValueType = 2;
-    q->FSumFormula.Text = "H2O";
+    q->SetValueType(2);
+    q->SetSumFormula("H2O");
     TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
-    s->FUncertaintyInput.TSN = 4;
-    s->FUncertaintyInput.IS_2_4.Text = "0.1";
+    s->EditUncertaintyInput().TSN = 4;
+    s->EditUncertaintyInput().IS_2_4.Text = "0.1";
 
     root.MarkAsTemplate();
     EXPECT_EQ(root.FCellTypeLock, 1);

@@ -248,7 +248,7 @@ TEST_F(CellTree, CaptionIsFittedAtWordBoundaries)
     };
     for (const Case& c : cases) {
         DefaultFontSize = c.fontSize;
-        root->FCellName.Text = c.name;
+        root->SetCellName(c.name);
         root->FitCaption();
         EXPECT_EQ(root->FBox.Caption, c.caption) << c.name.toStdString();
     }
@@ -259,21 +259,24 @@ TEST_F(CellTree, ColoursFollowTheStateAndTheHighlightMode)
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
     TCell* q = root->AddChild(CellInfo(kQuantityCell, "q"));
     TCell* yesterday = q->AddChild(CellInfo(kUncertaintyCell, "y"));
-    yesterday->FUncertaintyInput.EDate = "D 9M 6Y2024";
+    yesterday->EditUncertaintyInput().EDate = "D 9M 6Y2024";
     TCell* today = q->AddChild(CellInfo(kUncertaintyCell, "t"));
-    today->FUncertaintyInput.EDate = "D10M 6Y2024";
+    today->EditUncertaintyInput().EDate = "D10M 6Y2024";
     TCell* inactive = q->AddChild(CellInfo(kUncertaintyCell, "i"));
-    inactive->FActive = false;
-    inactive->FUncertaintyInput.EDate = "D 1M 1Y2000";
+    inactive->SetActive(false);
+    inactive->EditUncertaintyInput().EDate = "D 1M 1Y2000";
 
     root->SetHighlightMode(0);
     EXPECT_EQ(root->FBox.Color, CellColorUnFilledVal);
     EXPECT_EQ(yesterday->FBox.Color, CellColorUnFilledNeistota); // no u yet
     EXPECT_EQ(inactive->FBox.Color, CellColorNeaktivnaNeistota);
     EXPECT_FALSE(inactive->FBox.InnerBevelLowered);
-    yesterday->FUncertaintyInput.HSN = "0.1";
-    root->FValue.Text = root->FCombinedUncertainty = root->FExpandedUncertainty = "1";
-    root->FDegreesOfFreedom = root->FCoverageFactor.Text = "2";
+    yesterday->EditUncertaintyInput().HSN = "0.1";
+    root->SetValue("1");
+    root->SetCombinedUncertainty("1");
+    root->SetExpandedUncertainty("1");
+    root->SetDegreesOfFreedom("2");
+    root->SetCoverageFactor("2");
     root->SetHighlightMode(0);
     EXPECT_EQ(root->FBox.Color, CellColorFilledVal);
     EXPECT_EQ(yesterday->FBox.Color, CellColorFilledNeistota);
@@ -289,7 +292,7 @@ TEST_F(CellTree, ColoursFollowTheStateAndTheHighlightMode)
     EXPECT_EQ(inactive->FBox.Color, kColorSilver);
     EXPECT_EQ(root->FBox.Color, kColorSilver);
 
-    today->FLargestContribution = true;
+    today->SetLargestContribution(true);
     root->SetHighlightMode(3);
     EXPECT_EQ(today->FBox.Color, kColorBlue);
     EXPECT_EQ(yesterday->FBox.Color, kColorSilver);
@@ -310,13 +313,13 @@ TEST_F(CellTree, ExpiryStatesAroundToday)
         { "D31M 2Y2024", 1 },
     };
     for (auto [date, state] : cases) {
-        s->FUncertaintyInput.EDate = QString::fromLatin1(date);
+        s->EditUncertaintyInput().EDate = QString::fromLatin1(date);
         EXPECT_EQ(s->GetExpiryState(), state) << date;
     }
-    s->FUncertaintyInput.EDate = "D 9M 6Y2024";
+    s->EditUncertaintyInput().EDate = "D 9M 6Y2024";
     EXPECT_TRUE(root->HasExpiredSource());
     EXPECT_EQ(CalculationAborted, 1);
-    s->FActive = false;
+    s->SetActive(false);
     EXPECT_FALSE(root->HasExpiredSource());
 }
 
@@ -356,7 +359,7 @@ TEST_F(CellTree, ExpiredSourceSwitchesToTheExpiredHighlightInsteadOfEvaluating)
     EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
     TCell* s = root->AddChild(CellInfo(kUncertaintyCell));
-    s->FUncertaintyInput.EDate = "D 1M 1Y2024";
+    s->EditUncertaintyInput().EDate = "D 1M 1Y2024";
     root->FReloaded = true;
     root->TimerTick();
     EXPECT_EQ(g_evaluations, 0);
@@ -369,8 +372,8 @@ TEST_F(CellTree, DeferredDeletionOfTheLastSourceMakesAnUncertaintyOnlyCell)
 {
     TCell* q = root->AddChild(CellInfo(kQuantityCell));
     TCell* u = q->AddChild(CellInfo(kUncertaintyCell));
-    u->FUncertaintyInput.TSN = 6;
-    u->FCombinedUncertainty = "1";
+    u->EditUncertaintyInput().TSN = 6;
+    u->SetCombinedUncertainty("1");
     TCell* source = u->AddChild(CellInfo(kUncertaintyCell));
     u->FPendingDelete = source;
     u->TimerTick();
@@ -607,8 +610,8 @@ TEST_F(CellTree, ThePollServesEveryChangeOnTheNextPoll)
     // A new cell colour recolours the boxes on the next poll.
     const quint32 saved = CellColorFilledNeistota;
     CellColorFilledNeistota = 0x123456;
-    s1->FUncertaintyInput.HSN = "0.1";
-    s1->FUncertaintyInput.PSV_1.Text = "50";
+    s1->EditUncertaintyInput().HSN = "0.1";
+    s1->EditUncertaintyInput().PSV_1.Text = "50";
     PollShownCells();
     EXPECT_EQ(s1->FBox.Color, 0x123456u);
     CellColorFilledNeistota = saved;
@@ -664,8 +667,8 @@ TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
             cell->BoxMouseMove();
             break;
         case 5:
-            cell->FCellName.Text = pick(2) ? QString("a rather long name that does not fit %1").arg(step) : "x";
-            cell->FValue.Text = QString::number(step);
+            cell->SetCellName(pick(2) ? QString("a rather long name that does not fit %1").arg(step) : "x");
+            cell->SetValue(QString::number(step));
             cell->RefreshDisplay();
             break;
         case 6:
@@ -675,7 +678,7 @@ TEST_F(CellTree, EveryChangeOfABoxIsToldToTheWindow)
             CmdToggleActive = !CmdToggleActive;
             break;
         case 8:
-            cell->FActive = !cell->FActive;
+            cell->SetActive(!cell->FActive);
             cell->ApplyHighlightColour();
             break;
         default:

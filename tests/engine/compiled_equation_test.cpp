@@ -117,6 +117,37 @@ TEST(CompiledEquation, ValuesThatAreNoFiniteNumberGoThroughTheParser)
     EXPECT_EQ(value, 3.25L);
 }
 
+// Symbols the compiled route cannot name apart from the parser's own names, in any
+// case and in other scripts, are refused, so that the text route decides; others are
+// taken.
+TEST(CompiledEquation, SymbolsThatClashWithTheParsersNamesAreRefused)
+{
+    const struct {
+        QStringList symbols;
+        bool taken;
+    } cases[] = {
+        { { "a", "b" }, true },
+        { { "x1", "_y", "\u00e9t\u00e9" }, true },
+        { { "a", "A" }, false },
+        { { "\u00e4", "\u00c4" }, false },
+        { { "a", "pI" }, false },
+        { { "sin" }, false },
+        { { "a", "Sqrt" }, false },
+        { { "logN" }, false },
+        { { "mAx" }, false },
+        { { "zzqv1" }, false },
+        { { "1a" }, false },
+        { { "" }, false },
+    };
+    for (const auto& c : cases) {
+        QString rhs;
+        for (const QString& symbol : c.symbols)
+            rhs += (rhs.isEmpty() ? "" : "+") + symbol;
+        TCompiledEquation program;
+        EXPECT_EQ(program.Compile("y=" + rhs, c.symbols), c.taken) << c.symbols.join(' ').toStdString();
+    }
+}
+
 TEST(CompiledEquation, RandomValuesAreNeverKept)
 {
     TCompiledEquation program;

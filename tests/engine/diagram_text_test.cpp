@@ -165,18 +165,18 @@ TEST_F(DiagramText, ValuesEndingLikeALockSuffixReadBackWholeAndUnlocked)
     const QString longOdd = QString(76, 'v') + odd; // a first piece of exactly 80 that ends so
     TCell root(nullptr, CellInfo(kEquationCell, odd, odd), 0, 0, nullptr);
     root.FEquation = odd;
-    root.FValue.Text = odd;
+    root.SetValue(odd);
     root.FCellComment.Text = longOdd + "tail";
     TCell* u = root.AddChild(CellInfo(kUncertaintyCell, "u"));
-    u->FUncertaintyInput.TSN = 11;
-    u->FUncertaintyInput.PM_7 = 1;
-    u->FUncertaintyInput.VM_7.Text = odd;
-    u->FUncertaintyInput.DM_7 = odd; // a list without locks is taken as written
+    u->EditUncertaintyInput().TSN = 11;
+    u->EditUncertaintyInput().PM_7 = 1;
+    u->EditUncertaintyInput().VM_7.Text = odd;
+    u->EditUncertaintyInput().DM_7 = odd; // a list without locks is taken as written
     TCell* s = root.AddChild(CellInfo(kUncertaintyCell, "s"));
-    s->FUncertaintyInput.TSN = 1;
-    s->FUncertaintyInput.IS_2_1.Text = odd;
-    s->FUncertaintyInput.RN_2_1.Text = odd;
-    s->FUncertaintyInput.RN_2_1.Lock = 3;
+    s->EditUncertaintyInput().TSN = 1;
+    s->EditUncertaintyInput().IS_2_1.Text = odd;
+    s->EditUncertaintyInput().RN_2_1.Text = odd;
+    s->EditUncertaintyInput().RN_2_1.Lock = 3;
 
     Loaded loaded = Load(root.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
@@ -231,8 +231,8 @@ TEST_F(DiagramText, CommentLinesThatLookLikeKeysStayInTheComment)
     // of the cell nor the end of its block.
     TCell cell(nullptr, CellInfo(kEquationCell, "name"), 0, 0, nullptr);
     cell.FCellComment.Text = "Note:\r\nCellName=other\r\nCov=k\n  EndCell=1\r\nplain";
-    cell.FCoverage = 2;
-    cell.FSymbol.Text = "y";
+    cell.SetCoverage(2);
+    cell.SetSymbol("y");
     cell.AddChild(CellInfo(kQuantityCell, "q"));
     CellIdCounter = 0;
     cell.FId = 1;
@@ -251,15 +251,15 @@ TEST_F(DiagramText, WithoutStoredValuesASourceCarriesOnlyItsStructure)
     CellIdCounter = 1;
     TCell s(nullptr, CellInfo(kUncertaintyCell, "u", "x"), 0, 0, nullptr);
     s.FCellComment.Text = "c";
-    s.FUncertaintyInput.TSN = 1;
-    s.FUncertaintyInput.HSN = "0.5";
-    s.FUncertaintyInput.IS_2_1.Text = "1";
+    s.EditUncertaintyInput().TSN = 1;
+    s.EditUncertaintyInput().HSN = "0.5";
+    s.EditUncertaintyInput().IS_2_1.Text = "1";
     EXPECT_EQ(s.SaveToText(),
         "\r\nBeginCell=1;\r\n  CellType=2;\r\n  CellName=u;\r\n  VarSumbol=x;\r\n  TSN=1;\r\n"
         "  USType=1;\r\n  Active=1;\r\n  ZPSV_2_1=2;\r\n  NrChildCells=0;\r\nEndCell=1;");
     StoreCellComments = true;
-    s.FUncertaintyInput.TSN = 6;
-    s.FUncertaintyInput.PM_3 = 0;
+    s.EditUncertaintyInput().TSN = 6;
+    s.EditUncertaintyInput().PM_3 = 0;
     EXPECT_FALSE(s.SaveToText().contains("PM_3"));
 }
 

@@ -13,22 +13,30 @@
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
 #include "engine/model_file.h"
-#include "engine/number_twin.h"
 #include "platform/dialogs.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <random>
 
 namespace orvek {
 namespace {
+
+// Whether two extended numbers are the same bits (the ten that carry the value).
+bool SameValueBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
+}
 
 // Answers every box with Cancel and keeps its text.
 class RecordingDialogs : public DialogHandler {
@@ -54,13 +62,24 @@ private:
     DialogHandler* previous_;
 };
 
+// A hint of the fields the program's hints show, made when a calculation goes through
+// the cell, so that a cell left out of a calculation that should have gone through
+// it shows an old hint.
+class FieldHints : public CellHintService {
+public:
+    QString HintText(const TCell& cell) override
+    {
+        return cell.FSymbol.Text + '=' + cell.FValue.Text + '~' + cell.FCombinedUncertainty + '!' + cell.FErrorText;
+    }
+};
+
 // Every field the evaluation writes, one line per cell, and the stored diagram text.
 void DumpResults(TCell& cell, QStringList& out)
 {
     out << QStringList { cell.FCellName.Text, cell.FValue.Text, cell.FCombinedUncertainty, cell.FRelativeUncertainty,
         cell.FExpandedUncertainty, cell.FRelativeExpandedUncertainty, cell.FDegreesOfFreedom, cell.FCoverageFactor.Text,
         cell.FSensitivity, cell.FNumSensitivity, cell.FNumContribution, cell.FErrorText, cell.FUncertaintyInput.HSN,
-        QString::number(cell.FLargestContribution), QString::number(cell.FBox.Color) }
+        QString::number(cell.FLargestContribution), QString::number(cell.FBox.Color), cell.FBox.Hint }
                .join(QLatin1Char('|'));
     for (const auto& child : cell.FChildren)
         DumpResults(*child, out);
@@ -137,7 +156,6 @@ public:
         return root;
     }
 
-private:
     int Pick(int n) { return int(random_() % unsigned(n)); }
     bool Chance(int percent) { return Pick(100) < percent; }
 
@@ -180,6 +198,7 @@ private:
         return QString::number(1 + Pick(60));
     }
 
+private:
     TPrenosInfoDoNovejBunky EquationInfo(const QString& symbol)
     {
         TPrenosInfoDoNovejBunky info;
@@ -199,6 +218,12 @@ private:
         info.UncertaintyInput.SO_2_3.Text = Uncertainty();
         info.UncertaintyInput.PSV_2_3.Text = DegreesOfFreedom();
         info.UncertaintyInput.HSN = info.UncertaintyInput.SO_2_3.Text;
+        if (depth == 0 && Chance(parent.FCellType == kEquationCell ? 40 : 10)) {
+            // A percentage of the value of the quantity or equation above it.
+            info.UncertaintyInput.SO_2_3.Text = QString::number(1 + Pick(9)) + '%';
+            info.UncertaintyInput.USType = 2;
+            info.UncertaintyInput.HSN.clear();
+        }
         TCell* source = parent.AddChild(info);
         if (depth == 0 && Chance(10))
             for (int i = 0; i < 2; ++i)
@@ -248,7 +273,7 @@ private:
             rhs += i == 0 ? term : QString(Chance(70) ? "+" : Chance(50) ? "-" : "*") + term;
         }
         equation.FEquation = equation.FSymbol.Text + " = " + rhs;
-        equation.FNormalizedEquation = equation.FSymbol.Text + "=" + rhs;
+        equation.SetNormalizedEquation(equation.FSymbol.Text + "=" + rhs);
         if (Chance(20)) {
             QString matrix;
             for (int r = 0; r < inputs; ++r) {
@@ -258,7 +283,7 @@ private:
                 }
                 matrix += "@";
             }
-            equation.FCorrelationMatrix.Text = matrix;
+            equation.SetCorrelationMatrix(matrix);
         }
         if (Chance(15))
             AddSource(equation);
@@ -282,6 +307,7 @@ protected:
         // The string table gives the messages their texts.
         AppDir = test::TestProgramFolder();
         LanguageID = 0;
+        SetCellHintService(&hints_);
     }
     void TearDown() override
     {
@@ -291,7 +317,10 @@ protected:
         ForeignDecimalSeparator = QChar(',');
         NumericEvaluation = true;
         LanguageID = EditionFlag;
+        SetCellHintService(nullptr);
     }
+
+    FieldHints hints_;
 };
 
 TEST_F(EvaluationRoutes, GeneratedModelsGiveTheSameTexts)
@@ -378,12 +407,12 @@ const std::vector<ModelEdit>& ModelEdits()
         { "quantity value",
             [](TCell& root, size_t n) {
                 TCell* q = NthCell(root, n, IsQuantity);
-                return q && (q->FValue.Text = "2.75", true);
+                return q && (q->SetValue("2.75"), true);
             } },
         { "quantity value cleared",
             [](TCell& root, size_t n) {
                 TCell* q = NthCell(root, n, IsQuantity);
-                return q && (q->FValue.Text.clear(), true);
+                return q && (q->SetValue(QString()), true);
             } },
         { "quantity value type",
             [](TCell& root, size_t n) {
@@ -391,8 +420,8 @@ const std::vector<ModelEdit>& ModelEdits()
                 if (!q)
                     return false;
                 // A value-only quantity has no uncertainty of its own.
-                q->FValueType = q->FValueType == 1 ? 0 : 1;
-                q->FCombinedUncertainty.clear();
+                q->SetValueType(q->FValueType == 1 ? 0 : 1);
+                q->SetCombinedUncertainty(QString());
                 return true;
             } },
         { "source uncertainty",
@@ -401,25 +430,26 @@ const std::vector<ModelEdit>& ModelEdits()
                 if (!s)
                     return false;
                 // As the source dialog stores it.
-                s->FUncertaintyInput.SO_2_3.Text = s->FUncertaintyInput.HSN = s->FCombinedUncertainty = "0.0375";
+                s->EditUncertaintyInput().SO_2_3.Text = s->EditUncertaintyInput().HSN = "0.0375";
+                s->SetCombinedUncertainty("0.0375");
                 return true;
             } },
         { "source degrees of freedom",
             [](TCell& root, size_t n) {
                 TCell* s = NthCell(root, n, IsLeafSource);
-                return s && (s->FUncertaintyInput.PSV_2_3.Text = "7", true);
+                return s && (s->EditUncertaintyInput().PSV_2_3.Text = "7", true);
             } },
         { "source switched",
             [](TCell& root, size_t n) {
                 TCell* s = NthCell(root, n, IsLeafSource);
-                return s && (s->FActive = !s->FActive, true);
+                return s && (s->SetActive(!s->FActive), true);
             } },
         { "equation",
             [](TCell& root, size_t n) {
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                e->FNormalizedEquation += "*1.5";
+                e->SetNormalizedEquation(e->FNormalizedEquation + "*1.5");
                 e->FEquation += "*1.5";
                 return true;
             } },
@@ -428,8 +458,8 @@ const std::vector<ModelEdit>& ModelEdits()
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                e->FCoverage = 3;
-                e->FCoverageFactor.Text = "2.5";
+                e->SetCoverage(3);
+                e->SetCoverageFactor("2.5");
                 return true;
             } },
         { "correlation",
@@ -444,7 +474,7 @@ const std::vector<ModelEdit>& ModelEdits()
                         matrix += (r == c ? "1" : "0.5") + QStringLiteral("#");
                     matrix += "@";
                 }
-                e->FCorrelationMatrix.Text = matrix;
+                e->SetCorrelationMatrix(matrix);
                 return true;
             } },
         { "quantity added",
@@ -464,7 +494,7 @@ const std::vector<ModelEdit>& ModelEdits()
                 source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
                 source.UncertaintyInput.PSV_2_3.Text = "12";
                 q->AddChild(source);
-                e->FNormalizedEquation += "+added^2";
+                e->SetNormalizedEquation(e->FNormalizedEquation + "+added^2");
                 e->FEquation += "+added^2";
                 return true;
             } },
@@ -576,6 +606,281 @@ TEST_F(EvaluationRoutes, EditsOfTheStoredModelsKeepTheTextsOfAFreshCalculation)
     }
 }
 
+// Every cell of a tree counted as changed, in its content and its structure, so that
+// the next calculation and sensitivity pass take all of it anew, as fresh ones do.
+void MarkEveryCellChanged(TCell& cell)
+{
+    cell.MarkStructureChanged();
+    for (const auto& child : cell.FChildren)
+        MarkEveryCellChanged(*child);
+}
+
+// A tree read from a diagram text into a new root, as undo and redo rebuild it.
+std::unique_ptr<TCell> TreeFromText(const QString& text)
+{
+    auto root = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    EXPECT_TRUE(root->LoadFromDevice(buffer, &error)) << error.toStdString();
+    return root;
+}
+
+// One random change between two calculations, with its parameters drawn once and
+// applied alike to every copy of the model. False when the model has no such cell.
+struct SequenceStep {
+    const char* name = "";
+    size_t n = 0; // which cell of its kind
+    QString text; // a value, u or degrees of freedom
+    int pick = 0;
+    std::function<bool(TCell&, const SequenceStep&)> apply;
+};
+
+std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
+{
+    std::vector<SequenceStep> steps {
+        { "value", 0, random.Chance(10) ? QString() : random.Value(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                return q && (q->SetValue(s.text), true);
+            } },
+        { "source u", 0, random.Uncertainty(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                if (!source)
+                    return false;
+                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
+                input.TSN = 3;
+                input.SO_2_3.Text = input.HSN = s.text;
+                source->SetCombinedUncertainty(s.text);
+                return true;
+            } },
+        { "source percentage", 0, QString(), 1 + random.Pick(9),
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                if (!source)
+                    return false;
+                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
+                input.TSN = 3;
+                input.USType = 2;
+                input.SO_2_3.Text = QString::number(s.pick) + '%';
+                return true;
+            } },
+        { "source degrees of freedom", 0, random.DegreesOfFreedom(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->EditUncertaintyInput().PSV_2_3.Text = s.text, true);
+            } },
+        { "source switched", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->SetActive(!source->FActive), true);
+            } },
+        { "value type", 0, random.Uncertainty(), random.Pick(3),
+            [](TCell& root, const SequenceStep& s) {
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                if (!q)
+                    return false;
+                q->SetValueType(quint8(s.pick));
+                if (s.pick == 2) {
+                    q->SetCombinedUncertainty(s.text);
+                    q->SetDegreesOfFreedom(QStringLiteral("Nekonecno"));
+                } else if (s.pick == 1) {
+                    q->SetCombinedUncertainty(QString());
+                }
+                return true;
+            } },
+        { "quantity added", 0, random.Value(), step,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e)
+                    return false;
+                TPrenosInfoDoNovejBunky info;
+                info.CellType = kQuantityCell;
+                info.CellName = info.Symbol = info.QuantityName = QStringLiteral("n%1").arg(s.pick);
+                info.Value = s.text;
+                TCell* q = e->AddChild(info);
+                TPrenosInfoDoNovejBunky source;
+                source.CellType = kUncertaintyCell;
+                source.Active = 1;
+                source.UncertaintyInput.TSN = 3;
+                source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
+                source.UncertaintyInput.PSV_2_3.Text = "12";
+                q->AddChild(source);
+                e->SetNormalizedEquation(e->FNormalizedEquation + "+" + info.Symbol + "^2");
+                return true;
+            } },
+        { "source removed", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                TCell* source = NthCell(root, s.n, IsLeafSource);
+                return source && (source->FParent->RemoveChild(source), true);
+            } },
+        { "quantity removed", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // Its symbol stays in the equation, which then cannot be evaluated.
+                TCell* q = NthCell(root, s.n, IsQuantity);
+                return q && (q->FParent->RemoveChild(q), true);
+            } },
+        { "subtree read again", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // As a paste over a cell: its subtree is replaced by the text of itself.
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e)
+                    return false;
+                const QString text = e->SaveToText();
+                e->DeleteAllChildren();
+                QByteArray bytes = text.toUtf8();
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                return e->LoadFromDevice(buffer);
+            } },
+        { "pass on a sub-equation", 0, QString(), 0,
+            [](TCell& root, const SequenceStep& s) {
+                // Its cells are listed by that cell's pass as well as by the root's.
+                TCell* e = NthCell(root, s.n, IsEquation);
+                if (!e || e == &root)
+                    return false;
+                RecordingDialogs dialogs;
+                CalculationAborted = 0;
+                e->ComputeSensitivityByDifference();
+                return true;
+            } },
+        { "derivative mode", 0, QString(), 0,
+            [](TCell&, const SequenceStep&) {
+                DerivativeMode = 1 - DerivativeMode;
+                return true;
+            } },
+        { "zero to calculations", 0, QString(), 0,
+            [](TCell&, const SequenceStep&) {
+                ZeroToCalculations = !ZeroToCalculations;
+                return true;
+            } },
+    };
+    for (SequenceStep& s : steps)
+        s.n = size_t(random.Pick(40));
+    return steps;
+}
+
+// A model edited by a random sequence of changes, calculated after each one: a
+// calculation of what changed leaves every field, the stored text, the lists and the
+// messages as a calculation of everything does. Undo rebuilds both copies from the
+// text of an earlier step.
+void ExpectEditSequenceKeepsTheTexts(unsigned seed, int steps)
+{
+    ModelGenerator random(seed * 7919u + 1);
+    auto kept = ModelGenerator(seed).Build();
+    auto fresh = ModelGenerator(seed).Build();
+    Evaluate(*kept, true);
+    Evaluate(*fresh, true);
+    std::vector<QString> history { kept->SaveToText() };
+    for (int step = 0; step < steps; ++step) {
+        std::string what = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": ";
+        if (random.Chance(12)) {
+            const QString text = history[size_t(random.Pick(int(history.size())))];
+            kept = TreeFromText(text);
+            fresh = TreeFromText(text);
+            what += "undo";
+        } else {
+            std::vector<SequenceStep> all = SequenceSteps(random, step);
+            const SequenceStep& change = all[size_t(random.Pick(int(all.size())))];
+            const bool applied = change.apply(*kept, change);
+            ASSERT_EQ(change.apply(*fresh, change), applied) << what;
+            what += change.name;
+        }
+        const RouteResult incremental = Evaluate(*kept, true);
+        MarkEveryCellChanged(*fresh);
+        const RouteResult full = Evaluate(*fresh, true);
+        ASSERT_EQ(incremental.fields.size(), full.fields.size()) << what;
+        for (qsizetype i = 0; i < full.fields.size(); ++i)
+            ASSERT_EQ(incremental.fields[i].toStdString(), full.fields[i].toStdString()) << what << " cell " << i;
+        ASSERT_EQ(incremental.diagram.toStdString(), full.diagram.toStdString()) << what;
+        ASSERT_EQ(incremental.sources, full.sources) << what;
+        ASSERT_EQ(incremental.messages, full.messages) << what;
+        ASSERT_EQ(incremental.parserError, full.parserError) << what;
+        history.push_back(kept->SaveToText());
+    }
+}
+
+TEST_F(EvaluationRoutes, RandomEditSequencesKeepTheTextsOfAFreshCalculation)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer build takes a share of the sequences through the same paths.
+    constexpr unsigned kSeeds = 40;
+#else
+    constexpr unsigned kSeeds = 200;
+#endif
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        DerivativeMode = quint8(seed % 2);
+        ZeroToCalculations = false;
+        ExpectEditSequenceKeepsTheTexts(seed, 12);
+        if (HasFailure())
+            return;
+    }
+}
+
+// An equation with a random function is calculated again by every calculation, in
+// whatever case the function is written, while the rest of the model is kept.
+TEST_F(EvaluationRoutes, EquationsWithRandomFunctionsAreCalculatedEveryTime)
+{
+    for (const char* rhs : { "a+RND(1000)", "a+rnd(1000)", "a+Random(1000)", "a*1" }) {
+        TPrenosInfoDoNovejBunky info;
+        info.CellType = kEquationCell;
+        info.CellName = info.Symbol = "y";
+        info.NormalizedEquation = QStringLiteral("y=") + rhs;
+        auto root = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
+        TPrenosInfoDoNovejBunky quantity;
+        quantity.CellType = kQuantityCell;
+        quantity.CellName = quantity.Symbol = "a";
+        quantity.Value = "2";
+        root->AddChild(quantity);
+        QSet<QString> values;
+        for (int i = 0; i < 6; ++i) {
+            CalculationAborted = 0;
+            root->Calculate();
+            values.insert(root->FValue.Text);
+        }
+        EXPECT_EQ(values.size() > 1, QString(rhs).contains(QLatin1String("nd"), Qt::CaseInsensitive)) << rhs;
+    }
+}
+
+// A pass run on a tree changed since its last calculation differentiates the values
+// the tree holds, on numbers as on formula texts, and calculates the tree at its end.
+TEST_F(EvaluationRoutes, APassOnAChangedTreeTakesTheValuesItHolds)
+{
+    auto passOn = [](TCell& root, bool numeric) {
+        RecordingDialogs dialogs;
+        NumericEvaluation = numeric;
+        CalculationAborted = 0;
+        root.ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::Uncalculated);
+        NumericEvaluation = true;
+        QStringList out;
+        DumpResults(root, out);
+        for (const TInfo_o_bunkach_typu_neistota& e : UncertaintySourceList)
+            out << e.CellName + '|' + QString::number(e.Sensitivity, 'g', 17);
+        return out;
+    };
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        DerivativeMode = 0;
+        std::array<QStringList, 2> results;
+        for (int route = 0; route < 2; ++route) {
+            auto root = ModelGenerator(seed).Build();
+            Evaluate(*root, true);
+            // Every quantity of one equation gets another value, uncalculated.
+            TCell* q = NthCell(*root, seed, IsQuantity);
+            if (!q)
+                break;
+            for (const auto& sibling : q->FParent->FChildren)
+                if (sibling->FCellType == kQuantityCell)
+                    sibling->SetValue(QStringLiteral("1.75"));
+            results[size_t(route)] = passOn(*root, route == 0);
+        }
+        ASSERT_EQ(results[0].size(), results[1].size()) << "seed " << seed;
+        for (qsizetype i = 0; i < results[0].size(); ++i)
+            ASSERT_EQ(results[0][i].toStdString(), results[1][i].toStdString()) << "seed " << seed;
+    }
+}
+
 // The sensitivity pass on numbers lists the sources' texts as it starts and, after a
 // calculation just made, takes only their coefficients at its end: after every kind
 // of edit, every field of every entry is what a pass that builds the list at its end
@@ -611,7 +916,7 @@ TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
             for (int route = 0; route < 2; ++route) {
                 auto root = ModelGenerator(seed).Build();
                 for (TCell* cell : CellsWhere(*root, [](const TCell&) { return true; }))
-                    cell->FUnit.Text = QStringLiteral("u_") + cell->FCellName.Text;
+                    cell->SetUnit(QStringLiteral("u_") + cell->FCellName.Text);
                 passList(*root, TPassStart::JustCalculated);
                 edited = edit.apply(*root, seed);
                 lists[size_t(route)]
@@ -692,15 +997,15 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
             quantity.CellName = quantity.Symbol = QStringLiteral("q%1_%2").arg(e).arg(q);
             quantity.Value = "1";
             TCell* cell = equation->AddChild(quantity);
-            cell->FNumSensitivity = "2"; // from an earlier pass
-            cell->FNumContribution = "0.2";
+            cell->SetNumSensitivity("2"); // from an earlier pass
+            cell->SetNumContribution("0.2");
             terms << quantity.Symbol;
         }
-        equation->FNormalizedEquation = sub.Symbol + "=" + terms.join('+');
+        equation->SetNormalizedEquation(sub.Symbol + "=" + terms.join('+'));
         subs << sub.Symbol;
     }
-    root->FNormalizedEquation = "y=" + subs.join('+');
-    root->Child(0)->Child(0)->FLargestContribution = true;
+    root->SetNormalizedEquation("y=" + subs.join('+'));
+    root->Child(0)->Child(0)->SetLargestContribution(true);
 
     test::DialogScript& script = test::DialogScript::Instance();
     script.Reset();
@@ -724,29 +1029,48 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     EXPECT_EQ(QuantityList.Count, 0);
 }
 
-// A text keeps its number only while it is unchanged, however it is changed.
-TEST_F(EvaluationRoutes, TextsKeepTheirNumbersOnlyWhileUnchanged)
+// A number field holds the number its text reads as, however it was given: a text
+// given it, a computed number, a copy of its text edited in place, a text that is no
+// number and no text at all.
+TEST_F(EvaluationRoutes, NumberFieldsHoldTheNumberTheirTextReadsAs)
 {
     long double v = 0;
-    QString text = TwinText(0.25L);
-    ASSERT_TRUE(TwinNumber(text, v));
+    TCellNumber field;
+    field.SetNumber(0.25L);
+    ASSERT_TRUE(field.Plain(v));
     EXPECT_EQ(v, 0.25L);
-    QString edited = text;
-    edited[0] = QChar('3'); // in place, as an editor may
-    ASSERT_TRUE(TwinNumber(edited, v));
+    QString edited = field.Text();
+    edited[0] = QChar('3'); // in place, as an editor may: the field keeps its own
+    ASSERT_TRUE(field.Plain(v));
+    EXPECT_EQ(v, 0.25L);
+    EXPECT_EQ(field.Text(), "0.25");
+    field.SetText(edited);
+    ASSERT_TRUE(field.Plain(v));
     EXPECT_EQ(v, 3.25L);
-    text.replace(QStringLiteral("0.2"), QStringLiteral("-7.2")); // the kept copy still holds the old storage
-    ASSERT_TRUE(TwinNumber(text, v));
-    EXPECT_EQ(v, -7.25L);
-    text = QStringLiteral("x");
-    EXPECT_FALSE(TwinNumber(text, v));
-    EXPECT_FALSE(TwinNumber(QString(), v));
+    field.SetNumber(1.0L / 3); // rounded as its text reads
+    ASSERT_TRUE(field.Plain(v));
+    long double read = 0;
+    ASSERT_TRUE(ReadPlainNumber(QStringView(field.Text()), read));
+    EXPECT_EQ(v, read);
+    field.SetText(QStringLiteral("x"));
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_FALSE(field.IsZero());
+    field.SetText(QStringLiteral("0,0"));
+    EXPECT_TRUE(field.IsZero());
+    field.SetNumber(std::numeric_limits<long double>::quiet_NaN());
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_EQ(field.Text(), "NAN");
+    EXPECT_TRUE(field.HoldsText(QLatin1String("NAN")));
+    field.SetText(QString());
+    EXPECT_FALSE(field.Plain(v));
+    EXPECT_TRUE(field.isEmpty());
 }
 
-// A written text's number as a double is the double that reading the text gives,
-// bit for bit: over numbers of every size, and where the extended number of the text
-// lies exactly halfway between two doubles (m x 100 with m x 25 an odd 54-bit number).
-TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
+// A computed number's text is the general text of the number, and the number and the
+// double the field reads are those that reading the text gives, bit for bit: over
+// numbers of every size, and where the extended number of the text lies exactly
+// halfway between two doubles (m x 100 with m x 25 an odd 54-bit number).
+TEST_F(EvaluationRoutes, ComputedNumbersReadAsTheirTextsRead)
 {
     std::mt19937_64 random(3917);
     std::vector<long double> numbers;
@@ -762,16 +1086,24 @@ TEST_F(EvaluationRoutes, WrittenTextsReadAsDoublesAsTheirTextsRead)
         numbers.push_back(static_cast<long double>(m) * 100 + 1); // a digit past the 15th
     }
     for (long double x : { 0x1p-1022L, 0x1p-1023L, 0x1p1023L, 1.7976931348623157e308L, 1.79769313486231575e308L,
-             2.2250738585072014e-308L, 1.5L, 0.1L })
+             2.2250738585072014e-308L, 1.5L, 0.1L, 0.0L, -0.0L, 1e-4940L, 1.18973149535723176e4932L })
         numbers.push_back(x);
     for (long double x : numbers) {
-        const QString text = TwinText(x);
-        double twin = 0, read = 0;
-        const bool twinPlain = TwinDouble(text, twin);
-        const bool readPlain = ReadPlainNumber(QStringView(text), read); // read, not remembered
-        ASSERT_EQ(twinPlain, readPlain) << text.toStdString();
+        TCellNumber field;
+        field.SetNumber(x);
+        const QString text = field.Text();
+        ASSERT_EQ(text, FloatToGeneralText(x));
+        long double number = 0, readNumber = 0;
+        ASSERT_EQ(field.Plain(number), ReadPlainNumber(QStringView(text), readNumber)) << text.toStdString();
+        if (field.Plain(number)) {
+            ASSERT_TRUE(SameValueBits(number, readNumber)) << text.toStdString();
+        }
+        double asDouble = 0, read = 0;
+        const bool fieldPlain = field.ReadDouble(asDouble);
+        const bool readPlain = ReadPlainNumber(QStringView(text), read) || TryStrToFloatNeutral(text, read);
+        ASSERT_EQ(fieldPlain, readPlain) << text.toStdString();
         if (readPlain) {
-            ASSERT_EQ(std::memcmp(&twin, &read, sizeof twin), 0) << text.toStdString();
+            ASSERT_EQ(std::memcmp(&asDouble, &read, sizeof read), 0) << text.toStdString();
         }
     }
 }

@@ -171,8 +171,8 @@ TEST_F(Evaluation, DegreesOfFreedomAndCoverage)
 
     // A typed coverage factor is kept.
     auto typed = Equation("y = a");
-    typed->FCoverage = 3;
-    typed->FCoverageFactor.Text = "2";
+    typed->SetCoverage(3);
+    typed->SetCoverageFactor("2");
     Source(*Quantity(*typed, "a", "1"), "0.123", "3");
     typed->Calculate();
     EXPECT_EQ(typed->FCoverageFactor.Text, "2");
@@ -232,7 +232,7 @@ TEST_F(Evaluation, QuantityRules)
     auto z = Equation("z = a*k");
     Source(*Quantity(*z, "a", "2"), "0.1");
     TCell* k = Quantity(*z, "k", "3", 1);
-    k->FRelativeUncertainty = "kept";
+    k->SetRelativeUncertainty("kept");
     z->Calculate();
     EXPECT_EQ(k->FRelativeUncertainty, "kept");
     EXPECT_EQ(k->FCombinedUncertainty, "0");
@@ -242,7 +242,7 @@ TEST_F(Evaluation, QuantityRules)
     auto w = Equation("w = a + b");
     Quantity(*w, "a", "1");
     Quantity(*w, "b", "");
-    w->FValue.Text = "old";
+    w->SetValue("old");
     w->Calculate();
     EXPECT_TRUE(w->FValue.Text.isEmpty());
     EXPECT_FALSE(w->CheckQuantityValues());
@@ -262,7 +262,7 @@ TEST_F(Evaluation, ValueDependentSourcesFollowTheValue)
     a->AddChild(info);
     y->Calculate();
     EXPECT_NEAR(Number(a->FCombinedUncertainty), 1 / std::sqrt(3.0), 1e-12);
-    a->FValue.Text = "100";
+    a->SetValue("100");
     y->Calculate();
     EXPECT_NEAR(Number(a->FCombinedUncertainty), 2 / std::sqrt(3.0), 1e-12);
     EXPECT_NEAR(Number(y->FCombinedUncertainty), 4 / std::sqrt(3.0), 1e-9);
@@ -276,8 +276,8 @@ TEST_F(Evaluation, ExpiredSourceStopsTheEvaluation)
         TCell* a = Quantity(*y, "a", "1");
         // A source that depends on the value is evaluated with its quantity.
         TCell* s = Source(*a, "10 %");
-        s->FUncertaintyInput.USType = 2;
-        s->FUncertaintyInput.EDate = date;
+        s->EditUncertaintyInput().USType = 2;
+        s->EditUncertaintyInput().EDate = date;
         CalculationAborted = 0;
         y->Calculate();
         EXPECT_EQ(y->FCombinedUncertainty.isEmpty(), stops) << date;
@@ -455,7 +455,7 @@ TEST_F(Evaluation, ImportedChartDataGoesToTheFirstSource)
     auto y = Equation("y = a");
     TCell* a = Quantity(*y, "a", "2");
     TCell* first = Source(*a, "0.1");
-    first->FUncertaintyInput.TSN = 12;
+    first->EditUncertaintyInput().TSN = 12;
     Source(*a, "0.2");
     NewCellInfo.CellType = kUncertaintyCell;
     SetCellToolService(&tools);

@@ -8,6 +8,7 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace orvek {
 namespace {
@@ -151,6 +152,42 @@ TEST(Expression, WholeWordReplacement)
     EXPECT_EQ(text, QStringLiteral("B-(-2,5)^2"));
     ReplaceSymbolCopy(text, QStringLiteral("B"), QStringLiteral("B"));
     EXPECT_EQ(SymbolReplaceCount, 1);
+}
+
+// One pass over a formula replaces its symbols as replacing each in turn does: over
+// random formulas of symbols that are prefixes, suffixes and parts of one another,
+// numbers, operators, brackets, blanks, "=" and other characters.
+TEST(Expression, SymbolsReplacedInOnePassAsInTurn)
+{
+    std::mt19937 random(4801);
+    const QStringList pieces { "a", "ab", "b", "ba", "x1", "x12", "_y", "Q", "q", "1", "2.5", "E3", "Z" };
+    const QStringList glue { "+", "-", "*", "/", "^", "(", ")", " ", "=", ",", ";", ".", "$", "", "" };
+    int replaced = 0;
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        for (int k = 1 + int(random() % 9); k > 0; --k)
+            text += pieces[qsizetype(random() % pieces.size())] + glue[qsizetype(random() % glue.size())];
+        QStringList names;
+        for (int k = 1 + int(random() % 4); k > 0; --k) {
+            const QString name = pieces[qsizetype(random() % 8)];
+            if (!names.contains(name))
+                names << name;
+        }
+        QString inTurn = text;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            ReplaceSymbol(inTurn, names[k], "ZZQV" + QString::number(k));
+        QString onePass = text;
+        ASSERT_TRUE(ReplaceSymbolsInTurn(onePass, names, "ZZQV")) << text.toStdString();
+        ASSERT_EQ(onePass.toStdString(), inTurn.toStdString()) << names.join(' ').toStdString();
+        replaced += onePass != text;
+    }
+    EXPECT_GT(replaced, 1000);
+    // Names the one pass cannot stand in for are left to the turns.
+    QString text = "a.b+c";
+    EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "a.b" }, "ZZQV"));
+    EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "c", "ZZQV0" }, "ZZQV"));
+    EXPECT_FALSE(ReplaceSymbolsInTurn(text, { QString() }, "ZZQV"));
+    EXPECT_EQ(text, "a.b+c");
 }
 
 TEST(Expression, ReplaceAllAndSignFolding)

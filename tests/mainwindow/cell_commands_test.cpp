@@ -26,7 +26,7 @@ TCell* MakeGroup(TCell& quantity, bool second, bool secondActive = false)
     TCell* group = AddCell(quantity, kUncertaintyCell, "Group");
     AddCell(*group, kUncertaintyCell, "G1");
     if (second)
-        AddCell(*group, kUncertaintyCell, "G2")->FActive = secondActive;
+        AddCell(*group, kUncertaintyCell, "G2")->SetActive(secondActive);
     return group;
 }
 
@@ -60,7 +60,7 @@ TCell* ArmGuard(const std::string& name, TCell* a, TCell* ua1, TCell* ua2, TCell
         return b;
     }
     if (name == "AddToMolarMass") {
-        b->FValueType = 2;
+        b->SetValueType(2);
         CmdAddUncertainty = true;
         return b;
     }
@@ -86,9 +86,9 @@ TCell* ArmGuard(const std::string& name, TCell* a, TCell* ua1, TCell* ua2, TCell
     }
     if (name == "DeleteSeriesSourceAnsweredNo") {
         // The series source handed its mean to a; No keeps it.
-        ua2->FActive = true;
-        ua2->FUncertaintyInput = SeriesRecord(6);
-        a->FValue.Text = "10.2";
+        ua2->SetActive(true);
+        ua2->SetUncertaintyInput(SeriesRecord(6));
+        a->SetValue("10.2");
         a->FValueTransferred = 1;
         CmdDeleteCell = true;
         return ua2;
@@ -100,8 +100,8 @@ TCell* ArmGuard(const std::string& name, TCell* a, TCell* ua1, TCell* ua2, TCell
         return sub;
     }
     // SecondSeriesSourceSwitchedOn: ua1 already feeds a from a series.
-    ua1->FUncertaintyInput = SeriesRecord(6);
-    ua2->FUncertaintyInput = SeriesRecord(13);
+    ua1->SetUncertaintyInput(SeriesRecord(6));
+    ua2->SetUncertaintyInput(SeriesRecord(13));
     CmdToggleActive = true;
     return ua2;
 }
@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CellGuards, ::testing::ValuesIn(kGuards),
 
 TEST_F(CellToolTest, ConfirmedDeletionIsDeferredToTheParentsTimerAndTakesTheTransferredMean)
 {
-    ua2->FActive = true;
-    ua2->FUncertaintyInput = SeriesRecord(6);
-    a->FValue.Text = "10.2";
+    ua2->SetActive(true);
+    ua2->SetUncertaintyInput(SeriesRecord(6));
+    a->SetValue("10.2");
     a->FValueTransferred = 1;
     const QString after = Headed(615, *ua2);
     CmdDeleteCell = true;
@@ -185,7 +185,7 @@ TEST_F(CellToolTest, DeletingTheOnlySourceOfAGroupAsksFirstAndAnEarlierPendingCh
 
 TEST_F(CellToolTest, SwitchingASeriesSourceOnAndOffMovesItsMeanAndAsksForARecalculation)
 {
-    ua2->FUncertaintyInput = SeriesRecord(7, "4.5");
+    ua2->SetUncertaintyInput(SeriesRecord(7, "4.5"));
     const QString switchedOn = Headed(617, *ua2);
 
     CmdToggleActive = true;
@@ -213,18 +213,18 @@ TEST_F(CellToolTest, SwitchingASeriesSourceOnAndOffMovesItsMeanAndAsksForARecalc
 
 TEST_F(CellToolTest, SwitchingOffClearsAMeanTheDialogHandedOnAsDisplayed)
 {
-    ua2->FActive = true;
-    ua2->FUncertaintyInput = SeriesRecord(6, "10.2345");
+    ua2->SetActive(true);
+    ua2->SetUncertaintyInput(SeriesRecord(6, "10.2345"));
     // The source dialog displays the mean to the digits of its uncertainty 0.1.
-    a->FValue.Text = "10.23";
+    a->SetValue("10.23");
     a->FValueTransferred = 1;
     CmdToggleActive = true;
     tools.ClickAction(ua2);
     EXPECT_EQ(a->FValue.Text, "");
 
     // A value typed by the user (no transferred flag) stays, even when it equals the mean.
-    ua2->FActive = true;
-    a->FValue.Text = "10.2345";
+    ua2->SetActive(true);
+    a->SetValue("10.2345");
     CmdToggleActive = true;
     tools.ClickAction(ua2);
     EXPECT_FALSE(ua2->FActive);
@@ -287,7 +287,7 @@ TEST_P(SecondSeriesSource, IsRefusedWhileTheDialogStaysOpenUnlessItIsAWeightedMe
 {
     const SeriesCase c = GetParam();
     TCell* groupA = AddCell(*a, kUncertaintyCell, "Readings");
-    AddCell(*groupA, kUncertaintyCell, "Series")->FUncertaintyInput = SeriesRecord(6);
+    AddCell(*groupA, kUncertaintyCell, "Series")->SetUncertaintyInput(SeriesRecord(6));
     TCell* groupB = AddCell(*a, kUncertaintyCell, "Others");
     AddCell(*groupB, kUncertaintyCell, "Other");
 
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, SecondSeriesSource,
 
 TEST_F(CellToolTest, QuantityBecomesANewEquationWithNewQuantitiesAndOneHistoryRow)
 {
-    a->FCellName.Lock = 1;
+    a->SetCellName(TStringRec { 1, a->FCellName.Text });
     const QString before = Before(*a);
     dialogs.equation.Answer([](TEquationDialogData& d) {
         EXPECT_EQ(d.FSymbolLock, 1);
@@ -422,7 +422,7 @@ TEST_F(CellToolTest, CancelledConversionsKeepTheTemplateMarks)
 {
     TCell* sub = AddCell(*root, kEquationCell, "Sub", "z");
     for (TCell* cell : { root.get(), a, sub })
-        cell->FCellName.Lock = 1;
+        cell->SetCellName(TStringRec { 1, cell->FCellName.Text });
     dialogs.equation.Answer([](TEquationDialogData&) { return mrCancel; });
     dialogs.equation.Answer([](TEquationDialogData&) { return mrCancel; });
     dialogs.quantity.Answer([](TQuantityDialogData&) { return mrCancel; });

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Timers,
 
 TEST_F(CellToolTest, UncheckingActiveRecalculatesAndWritesOneHistoryRow)
 {
-    ua2->FActive = true;
+    ua2->SetActive(true);
     const QString before = Before(*ua1);
     dialogs.source.Answer([&](TSourceDialogData& d) {
         EXPECT_EQ(d.FOwnerCell, a);
@@ -154,10 +154,10 @@ TEST_F(CellToolTest, TheOnlyActiveSourceOpensWithActiveFixed)
 
 TEST_F(CellToolTest, CommentOnlyOkKeepsTheTransferredValueAndOnlyMarksTheDiagramModified)
 {
-    ua1->FUncertaintyInput = SeriesRecord(6);
-    ua1->FCombinedUncertainty = "0.1";
-    ua1->FDegreesOfFreedom = "1";
-    a->FValue.Text = "10.2";
+    ua1->SetUncertaintyInput(SeriesRecord(6));
+    ua1->SetCombinedUncertainty("0.1");
+    ua1->SetDegreesOfFreedom("1");
+    a->SetValue("10.2");
     a->FValueTransferred = 1;
     dialogs.source.Answer([](TSourceDialogData& d) {
         d.FComment = "checked";
@@ -178,7 +178,7 @@ TEST_F(CellToolTest, MeanOfASourceInAGroupGoesToTheQuantity)
 {
     TCell* group = AddCell(*a, kUncertaintyCell, "Readings");
     TCell* series = AddCell(*group, kUncertaintyCell, "Series");
-    series->FUncertaintyInput = SeriesRecord(6);
+    series->SetUncertaintyInput(SeriesRecord(6));
     dialogs.source.Answer([](TSourceDialogData& d) {
         d.FInput.AP_3 = "10.25";
         d.FInput.HSN = "0.08";
@@ -197,8 +197,8 @@ TEST_F(CellToolTest, MeanOfASourceInAGroupGoesToTheQuantity)
 
 TEST_F(CellToolTest, SeriesMethodChosenAfterTheDialogClosedIsRefusedAndNothingTakenBack)
 {
-    ua1->FUncertaintyInput = SeriesRecord(6);
-    ua2->FActive = true;
+    ua1->SetUncertaintyInput(SeriesRecord(6));
+    ua2->SetActive(true);
     const QString model = root->SaveToText();
     dialogs.source.Answer([](TSourceDialogData& d) {
         d.FInput = SeriesRecord(7); // a dialog that did not ask while open
@@ -227,7 +227,7 @@ TEST_P(QuantityValueType, ChangeAddsOrDeletesTheSources)
 {
     const ValueTypeCase& c = GetParam();
     TCell* q = c.from == 0 ? a : b;
-    q->FValueType = quint8(c.from);
+    q->SetValueType(quint8(c.from));
     q->FValueTransferred = c.from == 0 ? 1 : 0;
     dialogs.quantity.Answer([&](TQuantityDialogData& d) {
         EXPECT_TRUE(d.FEditingAllowed);
@@ -336,7 +336,7 @@ TEST_F(CellToolTest, ViewShowsReadOnlyAndTakesNothingBackAndNothingOpensWhileArm
 
     ClearCellCommands();
     EditMode = 2;
-    a->FValue.Lock = 1;
+    a->SetValue(TStringRec { 1, a->FValue.Text });
     int modeWhileShown = -1;
     dialogs.quantity.Answer([&](TQuantityDialogData& d) {
         modeWhileShown = EditMode;

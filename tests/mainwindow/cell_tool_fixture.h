@@ -78,17 +78,17 @@ protected:
         // y = a*b; a from two sources (ua1 active rectangular, ua2 inactive), b a value.
         root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
         root->FEquation = "y = a*b";
-        root->FNormalizedEquation = "y=a*b";
+        root->SetNormalizedEquation("y=a*b");
         a = AddCell(*root, kQuantityCell, "Length", "a");
-        a->FValue.Text = "2";
+        a->SetValue("2");
         ua1 = AddCell(*a, kUncertaintyCell, "Scale");
-        ua1->FUncertaintyInput = RectangularRecord("0.3", "0.173205080756888");
-        ua1->FCombinedUncertainty = ua1->FUncertaintyInput.HSN;
+        ua1->SetUncertaintyInput(RectangularRecord("0.3", "0.173205080756888"));
+        ua1->SetCombinedUncertainty(ua1->FUncertaintyInput.HSN);
         ua2 = AddCell(*a, kUncertaintyCell, "Drift");
-        ua2->FActive = false;
+        ua2->SetActive(false);
         b = AddCell(*root, kQuantityCell, "Width", "b");
-        b->FValueType = 1;
-        b->FValue.Text = "3";
+        b->SetValueType(1);
+        b->SetValue("3");
     }
     void TearDown() override
     {

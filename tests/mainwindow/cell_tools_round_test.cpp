@@ -36,12 +36,12 @@ protected:
         info.NormalizedEquation = "y=3*a";
         root = std::make_unique<TCell>(nullptr, info, 20, 20, nullptr);
         a = AddCell(*root, kQuantityCell, "Length", "a");
-        a->FValue.Text = "2";
+        a->SetValue("2");
         source = AddCell(*a, kUncertaintyCell, "Scale");
-        source->FUncertaintyInput.TSN = 1;
-        source->FUncertaintyInput.IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->FUncertaintyInput, "2");
-        source->FCombinedUncertainty = source->FUncertaintyInput.HSN;
+        source->EditUncertaintyInput().TSN = 1;
+        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
+        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 
         QSqlDatabase db = Other();
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(CellToolRound, EditedSourceRecalculatesTheModelSavesTheRecordAndWritesOneHistoryRow)
 {
-    ASSERT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
+    ASSERT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
     dialogs.source.Answer([](TSourceDialogData& d) {
         EXPECT_TRUE(d.AcceptMethod(d.FInput.TSN));
         d.FInput.IS_2_1.Text = "0.6";
@@ -95,12 +95,12 @@ TEST_F(CellToolRound, EditedSourceRecalculatesTheModelSavesTheRecordAndWritesOne
     tools.ClickAction(source);
 
     EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
-    EXPECT_NEAR(source->FCombinedUncertainty.toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(source->FCombinedUncertainty.Text().toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
     // The request climbs one level a tick; the root evaluates the model.
     a->TimerTick();
     root->TimerTick();
     EXPECT_TRUE(CellTreeChanged);
-    EXPECT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
 
     ASSERT_TRUE(SaveRecord());
     const QString saved = Row("TreeDB", CurrentRecordID)["Strom"].toString();

@@ -245,20 +245,20 @@ TEST(EquationDialogRules, MatrixFromTheGridReachesTheEvaluation)
     };
     auto y = std::make_unique<TCell>(nullptr, info(kEquationCell, "Sum", "y"), 20, 20, nullptr);
     y->FEquation = "y = a+b";
-    y->FNormalizedEquation = "y=a+b";
+    y->SetNormalizedEquation("y=a+b");
     auto rectangular = [](TCell& source, const QString& u) {
-        source.FUncertaintyInput.TSN = 1;
-        source.FUncertaintyInput.IS_2_1.Text = u;
-        source.FUncertaintyInput.HSN = u;
-        source.FCombinedUncertainty = u;
+        source.EditUncertaintyInput().TSN = 1;
+        source.EditUncertaintyInput().IS_2_1.Text = u;
+        source.EditUncertaintyInput().HSN = u;
+        source.SetCombinedUncertainty(u);
     };
     rectangular(*y->AddChild(info(kUncertaintyCell, "Extra")), "0.1");
     TCell* a = y->AddChild(info(kQuantityCell, "A", "a"));
-    a->FValue.Text = "1";
+    a->SetValue("1");
     TCell* sa = a->AddChild(info(kUncertaintyCell, "ua"));
     rectangular(*sa, "0.3");
     TCell* b = y->AddChild(info(kQuantityCell, "B", "b"));
-    b->FValue.Text = "2";
+    b->SetValue("2");
     TCell* sb = b->AddChild(info(kUncertaintyCell, "ub"));
     rectangular(*sb, "0.4");
 
@@ -273,7 +273,7 @@ TEST(EquationDialogRules, MatrixFromTheGridReachesTheEvaluation)
     auto combined = [&](const QString& r) {
         TMatrixTexts m = InitialCorrelationMatrix(int(rows.size()));
         SetCorrelationCoefficient(m, 0, 1, r);
-        y->FCorrelationMatrix.Text = SerializeCorrelationMatrix(m);
+        y->SetCorrelationMatrix(SerializeCorrelationMatrix(m));
         EvaluateTree(*y);
         double u = 0;
         EXPECT_TRUE(TryStrToFloatNeutral(y->FCombinedUncertainty, u)) << y->FCombinedUncertainty.toStdString();

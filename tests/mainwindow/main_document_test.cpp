@@ -12,7 +12,7 @@ using MainDocument = test::MainRecords;
 // The user changes input a and the tick stores the change.
 void Change(TMainDocument& document, const QString& a)
 {
-    document.RootCell->Child(0)->FValue.Text = a;
+    document.RootCell->Child(0)->SetValue(a);
     EXPECT_TRUE(document.StoreTreeChange());
 }
 
@@ -87,7 +87,7 @@ TEST_F(MainDocument, AStoreNeverOverwritesAnotherUsersLockANewerSaveOrAFailedLoa
         Show(c.record);
         c.meanwhile();
         const QVariantMap changed = Row("TreeDB", c.record);
-        document.RootCell->Child(0)->FValue.Text = "7";
+        document.RootCell->Child(0)->SetValue("7");
         EXPECT_FALSE(document.StoreTreeChange());
         EXPECT_EQ(document.LastSave, c.outcome);
         EXPECT_EQ(document.LastSaveReason, c.reason);
@@ -122,14 +122,14 @@ TEST_F(MainDocument, StoresOnlyTheDiagramAndTheLockAndKeepTheirCounterInStep)
     Exec("UPDATE TreeDB SET OpenedByUserID = ? WHERE ID = ?", { eva, ids[0] });
     QVariantMap expected = Row("TreeDB", ids[0]);
     for (const QString a : { "5", "8" }) {
-        document.RootCell->Child(0)->FValue.Text = a;
+        document.RootCell->Child(0)->SetValue(a);
         ASSERT_TRUE(document.SaveRecordDiagram()) << document.LastSaveReason.toStdString();
     }
     // The record view stores the record's head and remembers the new counter: the
     // diagram is still stored afterwards.
     Exec("UPDATE TreeDB SET NazovMerania = 'nove' WHERE ID = ?", { ids[0] });
     DataModule1->RememberLoadedChangeCounter();
-    document.RootCell->Child(0)->FValue.Text = "6";
+    document.RootCell->Child(0)->SetValue("6");
     ASSERT_TRUE(document.SaveRecordDiagram()) << document.LastSaveReason.toStdString();
     expected["NazovMerania"] = "nove";
     const QVariantMap stored = Row("TreeDB", ids[0]);
@@ -172,7 +172,7 @@ TEST_F(MainDocument, CloseAsksAndKeepsTheWindowOpenWhenTheSaveFails)
         Exec("UPDATE TreeDB SET Strom = ?, OpenedByUserID = ? WHERE ID = ?", { test::ModelText("1"), eva, ids[0] });
         Show(ids[0]);
         if (c.modified) {
-            document.RootCell->Child(0)->FValue.Text = "5";
+            document.RootCell->Child(0)->SetValue("5");
             document.FModified = true;
         }
         if (c.storedElsewhere)

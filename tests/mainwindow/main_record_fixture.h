@@ -124,10 +124,10 @@ protected:
     // The user changes input a of the shown tree; the tree reports the change.
     void Edit(const QString& value)
     {
-        document.RootCell->Child(0)->FValue.Text = value;
+        document.RootCell->Child(0)->SetValue(value);
         CellTreeChanged = true;
     }
-    QString ShownA() const { return document.RootCell ? document.RootCell->Child(0)->FValue.Text : "-"; }
+    QString ShownA() const { return document.RootCell ? document.RootCell->Child(0)->FValue.Text.Text() : "-"; }
 
     TMainDocument document;
     int eva = 0, jan = 0;

@@ -36,12 +36,12 @@ protected:
 TEST_F(Description, ChapterNumberingAndLineEnds)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->FNormalizedEquation = "y=z+w";
+    y->SetNormalizedEquation("y=z+w");
     auto* z = AddCell(*y, kEquationCell, "z");
-    z->FNormalizedEquation = "z=2*a";
+    z->SetNormalizedEquation("z=2*a");
     AddCell(*z, kQuantityCell, "a");
     auto* w = AddCell(*y, kEquationCell, "w");
-    w->FNormalizedEquation = "w=b";
+    w->SetNormalizedEquation("w=b");
     const QString text = DescribeCell(*y);
     const QString chapter = ". " + GetString(901) + ":  ";
     EXPECT_TRUE(text.startsWith("\r" + HeadingMarkupSmall + "1" + chapter + "y = z+w[cf1]"));
@@ -55,13 +55,13 @@ TEST_F(Description, ChapterNumberingAndLineEnds)
 TEST_F(Description, EquationResultRows)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->FValue.Text = "12.3456";
-    y->FExpandedUncertainty = "0.05";
-    y->FUnit.Text = "g";
-    y->FRelativeUncertainty = "Nekonecno";
-    y->FDegreesOfFreedom = "Nekonecno";
-    y->FCoverageFactor.Text = "2";
-    y->FCoverage = 3;
+    y->SetValue("12.3456");
+    y->SetExpandedUncertainty("0.05");
+    y->SetUnit("g");
+    y->SetRelativeUncertainty("Nekonecno");
+    y->SetDegreesOfFreedom("Nekonecno");
+    y->SetCoverageFactor("2");
+    y->SetCoverage(3);
     // No combined uncertainty: each number with its own digits.
     auto tables = RenderedTables(DescribeCell(*y));
     ASSERT_EQ(tables.size(), 1u);
@@ -70,10 +70,10 @@ TEST_F(Description, EquationResultRows)
         values << row[1];
     EXPECT_EQ(values, QStringList({ "12 g", "", "∞ %", "±0.050 g", "∞", "2.000 (" + GetString(322) + ")" }));
 
-    y->FCombinedUncertainty = "0.025";
-    y->FDegreesOfFreedom = "12.7";
-    y->FRelativeUncertainty = "0.2";
-    y->FCoverage = 9;
+    y->SetCombinedUncertainty("0.025");
+    y->SetDegreesOfFreedom("12.7");
+    y->SetRelativeUncertainty("0.2");
+    y->SetCoverage(9);
     tables = RenderedTables(DescribeCell(*y));
     values.clear();
     for (const QStringList& row : tables[0])
@@ -87,9 +87,9 @@ TEST_F(Description, CorrelationMatrixOnlyWhenCorrelated)
     AddCell(*y, kQuantityCell, "a");
     AddCell(*y, kQuantityCell, "b");
     DescribeSubtree = false;
-    y->FCorrelationMatrix.Text = "1#0,0#@#1#@";
+    y->SetCorrelationMatrix("1#0,0#@#1#@");
     EXPECT_EQ(RenderedTables(DescribeCell(*y)).size(), 1u);
-    y->FCorrelationMatrix.Text = "1#0.5#@0.5#1#@";
+    y->SetCorrelationMatrix("1#0.5#@0.5#1#@");
     const auto tables = RenderedTables(DescribeCell(*y));
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[1][0], QStringList({ "", "a", "b" }));
@@ -101,18 +101,18 @@ TEST_F(Description, QuantityValueTypes)
 {
     DescribeSubtree = false;
     auto q = NewRoot(kQuantityCell, "M");
-    q->FUnit.Text = "g/mol";
+    q->SetUnit("g/mol");
     // A value alone is printed as typed, without rounding.
-    q->FValueType = 1;
-    q->FValue.Text = "18.01500";
+    q->SetValueType(1);
+    q->SetValue("18.01500");
     EXPECT_TRUE(DescribeCell(*q).contains("[cf3]" + GetString(239) + ":[cf1] 18.01500 g/mol\r\r"));
 
     // A sum formula with the molar-mass details of its elements.
-    q->FValueType = 2;
-    q->FValue.Text = "18.0153";
-    q->FCombinedUncertainty = "0.00033";
-    q->FRelativeUncertainty = "0.0018";
-    q->FSumFormula.Text = "H2O";
+    q->SetValueType(2);
+    q->SetValue("18.0153");
+    q->SetCombinedUncertainty("0.00033");
+    q->SetRelativeUncertainty("0.0018");
+    q->SetSumFormula("H2O");
     q->FSumFormulaDetails.Text = "H#2#1.00794#2.01588#0.00007#0.00014#0.0069@O#1#15.9994#15.9994#0.0003#0.0003#0.0019@";
     const auto tables = RenderedTables(DescribeCell(*q));
     ASSERT_EQ(tables.size(), 2u);
@@ -130,7 +130,7 @@ TEST_F(Description, SourceNumberingAndRootSource)
 {
     auto q = NewRoot(kQuantityCell, "q");
     AddCell(*q, kUncertaintyCell, "s1", "first");
-    AddCell(*q, kUncertaintyCell, "s2", "off")->FActive = false;
+    AddCell(*q, kUncertaintyCell, "s2", "off")->SetActive(false);
     AddCell(*q, kUncertaintyCell, "s3", "second");
     const QString text = DescribeCell(*q);
     const QString source = GetString(904) + " q: ";
@@ -144,7 +144,7 @@ TEST_F(Description, SourceNumberingAndRootSource)
     EXPECT_TRUE(DescribeCell(*q->Child(0)).startsWith(Heading(3, 904)));
 
     auto root = NewRoot(kUncertaintyCell, "u");
-    root->FCellName.Text = "alone";
+    root->SetCellName("alone");
     EXPECT_TRUE(DescribeCell(*root).startsWith(Heading(1, 904) + " alone [cf1] "));
 }
 
@@ -152,10 +152,10 @@ TEST_F(Description, ReadingsTablesSplitEightEightOne)
 {
     auto q = NewRoot(kQuantityCell, "q");
     auto* s = AddCell(*q, kUncertaintyCell, "s", "series");
-    s->FUncertaintyInput.TSN = 6;
-    s->FUncertaintyInput.PM_3 = 17;
+    s->EditUncertaintyInput().TSN = 6;
+    s->EditUncertaintyInput().PM_3 = 17;
     for (int i = 1; i <= 17; ++i)
-        s->FUncertaintyInput.VM_3.Text += QString("10.%1@").arg(i);
+        s->EditUncertaintyInput().VM_3.Text += QString("10.%1@").arg(i);
     DescribeSubtree = false;
     auto tables = RenderedTables(DescribeCell(*s));
     ASSERT_EQ(tables.size(), 4u); // rows of the method, then the readings
@@ -166,11 +166,11 @@ TEST_F(Description, ReadingsTablesSplitEightEightOne)
     EXPECT_EQ(tables[2][1][8], "10.16");
 
     // A count larger than the list stops at the list's end.
-    s->FUncertaintyInput.PM_3 = 40;
+    s->EditUncertaintyInput().PM_3 = 40;
     EXPECT_EQ(RenderedTables(DescribeCell(*s)).size(), 4u);
     // No readings: a tab, text 774 and a line end after the table.
-    s->FUncertaintyInput.TSN = 7;
-    s->FUncertaintyInput.PM_4 = 0;
+    s->EditUncertaintyInput().TSN = 7;
+    s->EditUncertaintyInput().PM_4 = 0;
     EXPECT_TRUE(DescribeCell(*s).contains(":TABLE_END\t" + GetString(774) + "\r"));
 }
 
@@ -201,7 +201,7 @@ TEST_F(Description, MethodRows)
     // Typed inputs: a formula shows the quantity in place of VAR, a percentage of a
     // normal source its ± directly before the text; dof option 1 of method 3 is 50.
     TCell* s = m0->Child(0);
-    TVstupStandardnejNeistoty& rec = s->FUncertaintyInput;
+    TVstupStandardnejNeistoty& rec = s->EditUncertaintyInput();
     rec = TVstupStandardnejNeistoty();
     rec.TSN = 0;
     rec.USType = 3;

@@ -35,7 +35,7 @@ inline TCell* AddCell(TCell& parent, quint8 type, const QString& symbol, const Q
     info.CellName = name;
     info.Active = 1;
     TCell* cell = parent.AddChild(info);
-    cell->FActive = true;
+    cell->SetActive(true);
     return cell;
 }
 
@@ -45,7 +45,7 @@ inline std::unique_ptr<TCell> NewRoot(quint8 type, const QString& symbol)
     info.CellType = type;
     info.Symbol = symbol;
     auto root = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
-    root->FActive = true;
+    root->SetActive(true);
     return root;
 }
 
@@ -98,7 +98,8 @@ inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources)
                 terms << sub->FSymbol.Text;
             }
         }
-        parent.FEquation = parent.FNormalizedEquation = parent.FSymbol.Text + "=" + terms.join('+');
+        parent.FEquation = parent.FSymbol.Text + "=" + terms.join('+');
+        parent.SetNormalizedEquation(parent.FEquation);
     };
     auto root = std::make_unique<TCell>(nullptr, equation("y"), 0, 0, nullptr);
     fill(*root, inputs);

@@ -120,7 +120,7 @@ TEST_F(ReportOutput, FormulaPage)
     EXPECT_TRUE(doc.toPlainText().startsWith(lines[0] + "\n \n"));
 
     // A model with a quantity lacking its value lists only the legend.
-    gauge->Child(0)->FValue.Text.clear();
+    gauge->Child(0)->SetValue(QString());
     const QStringList missing = FormulaPageLines(*gauge, "l = first equation");
     ASSERT_EQ(missing.size(), 1);
     EXPECT_FALSE(missing[0].isEmpty());

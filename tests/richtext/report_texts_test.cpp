@@ -104,15 +104,15 @@ TEST_F(ReportTexts, ResultTableCoverageRows)
     };
     for (const auto& c : cases) {
         auto y = NewRoot(kEquationCell, "y");
-        y->FValue.Text = "10.123";
-        y->FCombinedUncertainty = "0.0123";
-        y->FExpandedUncertainty = "0.0246";
-        y->FRelativeUncertainty = "0.12";
-        y->FRelativeExpandedUncertainty = "0.24";
-        y->FCoverage = c.coverage;
-        y->FCoverageFactor.Text = c.k;
-        y->FDegreesOfFreedom = c.dof;
-        y->FUnit.Text = "mm";
+        y->SetValue("10.123");
+        y->SetCombinedUncertainty("0.0123");
+        y->SetExpandedUncertainty("0.0246");
+        y->SetRelativeUncertainty("0.12");
+        y->SetRelativeExpandedUncertainty("0.24");
+        y->SetCoverage(c.coverage);
+        y->SetCoverageFactor(c.k);
+        y->SetDegreesOfFreedom(c.dof);
+        y->SetUnit("mm");
         const auto tables = RenderedTables(ResultTable(*y));
         ASSERT_EQ(tables.size(), 1u);
         const RenderedTable& t = tables[0];
@@ -163,18 +163,18 @@ TEST_F(ReportTexts, WithoutSensitivityPassColumnsStayEmptyAndSourcesListed)
 TEST_F(ReportTexts, InputTableAndEquations)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->FNormalizedEquation = "y=a*b";
-    y->FValue.Text = "0.";
+    y->SetNormalizedEquation("y=a*b");
+    y->SetValue("0.");
     auto* a = AddCell(*y, kQuantityCell, "a");
-    a->FValue.Text = "1.23456";
-    a->FCombinedUncertainty = "0.0123";
-    a->FUnit.Text = "m";
+    a->SetValue("1.23456");
+    a->SetCombinedUncertainty("0.0123");
+    a->SetUnit("m");
     a->FQuantityName.Text = "length";
     auto* z = AddCell(*y, kEquationCell, "z");
-    z->FNormalizedEquation = "c+1";
+    z->SetNormalizedEquation("c+1");
     auto* b = AddCell(*z, kQuantityCell, "c");
-    b->FValueType = 1;
-    b->FValue.Text = "2.50000";
+    b->SetValueType(1);
+    b->SetValue("2.50000");
     AddCell(*y, kUncertaintyCell, "u", "not a budget row");
 
     EXPECT_EQ(EquationsText(*y), "y = a*b\r\nz = c+1");
@@ -207,8 +207,8 @@ TEST_F(ReportTexts, DistributionTextByKindAndMethod)
         { 5, 0, 739, 5 }, { 7, 0, 931, 0 }, { 10, 0, 947, 6 }, { 13, 0, 1015, 7 }, { 14, 0, 0, 0 } };
     auto* s = AddCell(*q, kUncertaintyCell, "s");
     for (const Case& c : cases) {
-        s->FUncertaintyInput.TSN = quint8(c.method);
-        s->FUncertaintyInput.TR_1 = quint8(c.tr);
+        s->EditUncertaintyInput().TSN = quint8(c.method);
+        s->EditUncertaintyInput().TR_1 = quint8(c.tr);
         quint8 flag = 99;
         QString text;
         DistributionText(*s, flag, text);
@@ -218,14 +218,14 @@ TEST_F(ReportTexts, DistributionTextByKindAndMethod)
         EXPECT_EQ(DistributionText(*q), text);
     }
     auto* t = AddCell(*q, kUncertaintyCell, "t");
-    s->FUncertaintyInput.TSN = 4;
-    t->FUncertaintyInput.TSN = 7;
+    s->EditUncertaintyInput().TSN = 4;
+    t->EditUncertaintyInput().TSN = 7;
     EXPECT_EQ(DistributionText(*q), GetString(931));
-    t->FUncertaintyInput.TSN = 1;
+    t->EditUncertaintyInput().TSN = 1;
     EXPECT_EQ(DistributionText(*q), GetString(932));
-    t->FActive = false;
+    t->SetActive(false);
     EXPECT_EQ(DistributionText(*q), GetString(931));
-    q->FValueType = 2;
+    q->SetValueType(2);
     EXPECT_EQ(DistributionText(*q), GetString(931));
 
     // The service the evaluation calls gives the same text and flag.
@@ -243,8 +243,8 @@ TEST_F(ReportTexts, LargeModelIsReportable)
     auto y = NewRoot(kEquationCell, "y");
     for (int i = 0; i < 1000; ++i) {
         auto* x = AddCell(*y, kQuantityCell, QString("x%1").arg(i));
-        x->FValue.Text = "1";
-        x->FCombinedUncertainty = "0.1";
+        x->SetValue("1");
+        x->SetCombinedUncertainty("0.1");
     }
     BudgetRows.clear();
     CollectBudgetRows(*y);
@@ -267,13 +267,13 @@ TEST_F(ReportTexts, EveryNumberOfAReportShowsTheResultsSeparator)
             if (q->FSymbol.Text == "theta")
                 theta = q.get();
         ASSERT_NE(theta, nullptr);
-        theta->FValueType = 1;
-        theta->FValue.Text = QStringLiteral("-0") + ForeignDecimalSeparator + QStringLiteral("1");
+        theta->SetValueType(1);
+        theta->SetValue(QStringLiteral("-0") + ForeignDecimalSeparator + QStringLiteral("1"));
         l->Calculate();
         // The coverage factor given, so that the result names its level.
-        l->FCoverage = 3;
-        l->FCoverageFactor.Text = QStringLiteral("3");
-        l->FDegreesOfFreedom = InfiniteDegreesOfFreedomText;
+        l->SetCoverage(3);
+        l->SetCoverageFactor(QStringLiteral("3"));
+        l->SetDegreesOfFreedom(InfiniteDegreesOfFreedomText);
         ReportSections = 31;
         const QString shown = RenderedText(FullReportText(*l)) + RenderedText(ShortReportText(*l))
             + FormulaPageLines(*l, QString()).join(QLatin1Char('\n'));

@@ -75,7 +75,7 @@ TEST_F(SpreadsheetListing, CorrelationTerm)
 {
     auto y = LoadReportModel("listing_correlated.txt");
     y->Calculate();
-    y->FCorrelationMatrix.Text = "1#0.123456789012#0@0.123456789012#1#0@0#0#1@";
+    y->SetCorrelationMatrix("1#0.123456789012#0@0.123456789012#1#0@0#0#1@");
     const Output o = List(*y);
     const QString kor = "Kor\t=3.2*2.5*SQRT(0.5^2/3+1/3)*SQRT(0.3^2/1.960^2)*0.123456789012";
     EXPECT_TRUE(o.symbolic.endsWith("(u0_6^2)+2*Kor)\r" + kor));
@@ -93,11 +93,11 @@ TEST_F(SpreadsheetListing, EdgeCases)
     TCell* reading = Source(*y, "Reading");
 
     // A negative dof in brackets; formulas with VAR of one quantity share its name.
-    resolution->FUncertaintyInput.PSV_2_2.Text = "-3";
-    scale->FUncertaintyInput.USType = 3;
-    scale->FUncertaintyInput.IS_2_1.Text = "=0.1*var";
-    drift->FUncertaintyInput.USType = 3;
-    drift->FUncertaintyInput.IS_2_1.Text = "VAR/100";
+    resolution->EditUncertaintyInput().PSV_2_2.Text = "-3";
+    scale->EditUncertaintyInput().USType = 3;
+    scale->EditUncertaintyInput().IS_2_1.Text = "=0.1*var";
+    drift->EditUncertaintyInput().USType = 3;
+    drift->EditUncertaintyInput().IS_2_1.Text = "VAR/100";
     Output o = List(*y);
     EXPECT_TRUE(o.eff.contains("+(0.06^2/6)^2/(-3)+")) << o.eff.toStdString();
     EXPECT_TRUE(o.expanded.contains("3.2^2*((0.1*VAR1)^2)/3+3.2^2*((VAR1/100)^2)/3+"));
@@ -105,7 +105,7 @@ TEST_F(SpreadsheetListing, EdgeCases)
     EXPECT_FALSE(o.legend.contains("VAR2"));
 
     // A method without a term of its own counts with its u squared.
-    reading->FUncertaintyInput.TSN = 0;
+    reading->EditUncertaintyInput().TSN = 0;
     o = List(*y);
     EXPECT_TRUE(o.expanded.contains("+0.02^2+"));
     EXPECT_FALSE(o.expanded.contains("*+"));
@@ -114,11 +114,11 @@ TEST_F(SpreadsheetListing, EdgeCases)
     for (auto& q : y->FChildren) {
         TCell* cells[] = { q.get() };
         for (TCell* c : cells) {
-            auto& r = c->FUncertaintyInput;
+            auto& r = c->EditUncertaintyInput();
             r.PSV_2_1.Text = r.PSV_2_2.Text = r.PSV_2_3.Text = r.PSV_2_4.Text = r.PSV_2_5.Text = "Nekonecno";
             r.PSV_1.Text = "Nekonecno";
             for (auto& s : c->FChildren) {
-                auto& t = s->FUncertaintyInput;
+                auto& t = s->EditUncertaintyInput();
                 t.PSV_2_1.Text = t.PSV_2_2.Text = t.PSV_2_3.Text = t.PSV_2_4.Text = "Nekonecno";
                 t.PSV_1.Text = "Nekonecno";
             }
@@ -128,12 +128,12 @@ TEST_F(SpreadsheetListing, EdgeCases)
     EXPECT_EQ(o.eff, "eff\t=0");
 
     // A source without u, and a quantity without value: only the message.
-    reading->FUncertaintyInput.HSN.clear();
+    reading->EditUncertaintyInput().HSN.clear();
     o = List(*y);
     EXPECT_TRUE(o.legend.startsWith(GetString(1159)));
     EXPECT_TRUE(o.legend.endsWith("Reading (Offset c)"));
     EXPECT_TRUE(o.symbolic.isEmpty() && o.expanded.isEmpty() && o.eff.isEmpty());
-    y->Child(0)->FValue.Text.clear();
+    y->Child(0)->SetValue(QString());
     SignificantDigits = 4;
     o = List(*y);
     EXPECT_TRUE(o.legend.startsWith(GetString(1159) + " \r" + GetString(1160)));
@@ -146,9 +146,9 @@ TEST_F(SpreadsheetListing, TypedNumberThatIsNoNumberCountsWithItsU)
 {
     auto y = LoadReportModel("listing_typed.txt");
     y->Calculate();
-    Source(*y, "Scale")->FUncertaintyInput.IS_2_1.Text = "=VAR*0.001";
-    Source(*y, "Certificate")->FUncertaintyInput.IS_2_4.Text = "0.3 mm";
-    Source(*y, "Reading")->FUncertaintyInput.HSN = "0.02";
+    Source(*y, "Scale")->EditUncertaintyInput().IS_2_1.Text = "=VAR*0.001";
+    Source(*y, "Certificate")->EditUncertaintyInput().IS_2_4.Text = "0.3 mm";
+    Source(*y, "Reading")->EditUncertaintyInput().HSN = "0.02";
     const Output o = List(*y);
     EXPECT_EQ(o.expanded, "uc\t=SQRT(3.2^2*0.28867513^2+3.2^2*1/3+2.5^2*0.15306122^2+0.06^2/6+0.02^2+0.04^2/2)");
     EXPECT_TRUE(o.eff.contains("(3.2^4*(0.28867513^2)^2/10+2.5^4*(0.15306122^2)^2/20+")) << o.eff.toStdString();

@@ -85,7 +85,7 @@ inline std::unique_ptr<TCell> ChartModel(quint8 method = 12)
 
 inline TVstupStandardnejNeistoty& FirstSource(TCell& root)
 {
-    return root.Child(0)->Child(0)->FUncertaintyInput;
+    return root.Child(0)->Child(0)->EditUncertaintyInput();
 }
 
 } // namespace orvek::test

@@ -98,7 +98,7 @@ bool RaiseInput(TMainDocument& document, const QString& symbol)
         return false;
     }
     const QString before = cell->FValue.Text;
-    cell->FValue.Text = QString::number(before.toLongLong() + 1);
+    cell->SetValue(QString::number(before.toLongLong() + 1));
     HistoryOriginalValues = symbol + QStringLiteral(" = ") + before;
     HistoryNewValues = symbol + QStringLiteral(" = ") + cell->FValue.Text;
     return true;

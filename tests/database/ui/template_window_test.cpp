@@ -155,7 +155,7 @@ protected:
     // The user changes input a of the shown tree, as a cell dialog does.
     void EditA(const QString& value)
     {
-        Root()->Child(0)->FValue.Text = value;
+        Root()->Child(0)->SetValue(value);
         CellTreeChanged = true;
     }
 
@@ -415,7 +415,7 @@ TEST_F(TemplateWindow, OwnZoomComesBackOnActivationAndAPendingChangeIsStoredAtCl
 
     // A change the tick has not served yet is stored before the tables close.
     window->Timer1->stop();
-    Root()->Child(0)->FValue.Text = "12";
+    Root()->Child(0)->SetValue("12");
     CellTreeChanged = true;
     window->MenuExit->trigger();
     EXPECT_EQ(StoredA(shown), "12");

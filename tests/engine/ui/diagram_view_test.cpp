@@ -71,14 +71,14 @@ protected:
         view.resize(520, 300);
         root = new TCell(&view, test::CellInfo(kEquationCell, QString::fromUtf8("Hmotnosť vzorky po sušení")),
             DiagramOriginY, DiagramOriginX, nullptr);
-        root->FValue.Text = "10";
+        root->SetValue("10");
         q = root->AddChild(test::CellInfo(kQuantityCell, "Initial mass m0"));
         s1 = q->AddChild(test::CellInfo(kUncertaintyCell, "Calibration of the balance"));
-        s1->FUncertaintyInput.HSN = "0.1";
+        s1->EditUncertaintyInput().HSN = "0.1";
         s2 = q->AddChild(
             test::CellInfo(kUncertaintyCell, "Repeatability of a very long series of readings taken daily"));
         inactive = q->AddChild(test::CellInfo(kUncertaintyCell, "Drift (not used)"));
-        inactive->FActive = false;
+        inactive->SetActive(false);
         k = root->AddChild(test::CellInfo(kQuantityCell, "Factor k"));
         root->RelayoutTree();
         root->SetHighlightMode(0);
@@ -342,9 +342,9 @@ TEST_F(DiagramView, OnlyWhatChangedIsDrawnAgain)
     q->SetExpanded(false);
     EXPECT_EQ(ShownCanvas(), FreshCanvas());
     q->SetExpanded(true);
-    k->FCellName.Text = "Factor k, renamed";
+    k->SetCellName("Factor k, renamed");
     k->RefreshDisplay();
-    s2->FActive = false;
+    s2->SetActive(false);
     s2->ApplyHighlightColour();
     k->AddChild(test::CellInfo(kUncertaintyCell, "late"));
     QApplication::processEvents();

@@ -40,9 +40,9 @@ protected:
 
         root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
         root->FEquation = "y = a*b";
-        root->FNormalizedEquation = "y=a*b";
+        root->SetNormalizedEquation("y=a*b");
         a = root->AddChild(test::CellInfo(kQuantityCell, "Length", "a"));
-        a->FValue.Text = "2";
+        a->SetValue("2");
         group = a->AddChild(test::CellInfo(kUncertaintyCell, "Group"));
         s1 = group->AddChild(test::CellInfo(kUncertaintyCell, "Scale"));
         Rectangular(*s1, "0.3");
@@ -50,8 +50,8 @@ protected:
         Rectangular(*s2, "0.4");
         Rectangular(*a->AddChild(test::CellInfo(kUncertaintyCell, "Reading")), "0.1");
         b = root->AddChild(test::CellInfo(kQuantityCell, "Width", "b"));
-        b->FValueType = 1;
-        b->FValue.Text = "3";
+        b->SetValueType(1);
+        b->SetValue("3");
         EvaluateTree(*root);
     }
     void TearDown() override
@@ -65,10 +65,10 @@ protected:
     // A source with stated limits of a rectangular distribution and its u.
     static void Rectangular(TCell& source, const QString& u)
     {
-        source.FUncertaintyInput.TSN = 1;
-        source.FUncertaintyInput.IS_2_1.Text = u;
-        source.FUncertaintyInput.HSN = u;
-        source.FCombinedUncertainty = u;
+        source.EditUncertaintyInput().TSN = 1;
+        source.EditUncertaintyInput().IS_2_1.Text = u;
+        source.EditUncertaintyInput().HSN = u;
+        source.SetCombinedUncertainty(u);
     }
 
     CellToolProvider provider;

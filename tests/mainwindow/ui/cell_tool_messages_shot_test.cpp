@@ -54,10 +54,10 @@ TEST(CellToolMessages, PicturesForLooking)
         auto root = std::make_unique<TCell>(nullptr, info, 20, 20, nullptr);
         TCell* a = Add(*root, kQuantityCell, "Length", "a");
         TCell* series = Add(*a, kUncertaintyCell, "Readings");
-        series->FUncertaintyInput.TSN = 6;
+        series->EditUncertaintyInput().TSN = 6;
         TCell* other = Add(*a, kUncertaintyCell, "Variances");
-        other->FUncertaintyInput.TSN = 13;
-        other->FActive = false;
+        other->EditUncertaintyInput().TSN = 13;
+        other->SetActive(false);
         TCell* group = Add(*a, kUncertaintyCell, "Group");
         TCell* only = Add(*group, kUncertaintyCell, "Only");
         TCell* sub = Add(*root, kEquationCell, "Sub", "z");

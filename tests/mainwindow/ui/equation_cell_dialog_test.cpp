@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         CellDialogTest::SetUp();
-        root->FCorrelationMatrix.Text = "1.0#0.0@0.0#1.0@";
+        root->SetCorrelationMatrix("1.0#0.0@0.0#1.0@");
         EvaluateTree(*root);
     }
 };
@@ -137,10 +137,10 @@ TEST_F(EquationDialogTest, OkRefusesAChangedSymbolSetAndAForeignCharacter)
 TEST_F(CellDialogTest, EquationWithoutMatrixIsAnalysedAndItsRowsFindTheirChildren)
 {
     // The children are in the order b, a here, the new rows alphabetical.
-    root->FNormalizedEquation = "y=b*a";
+    root->SetNormalizedEquation("y=b*a");
     root->FEquation = "y = b*a";
     const int aId = a->FId;
-    b->FUnit.Text = "s";
+    b->SetUnit("s");
     WhenShown<EquationDialog>([](EquationDialog& d) {
         EXPECT_EQ(d.CountQuantityRows(), 0);
         d.Edit_NazovBunky->clear();
@@ -340,12 +340,12 @@ TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
 TEST_F(EquationDialogTest, SubModelRowKeepsItsValueType)
 {
     root->FEquation = "y = a*b*s";
-    root->FNormalizedEquation = "y=a*b*s";
-    root->FCorrelationMatrix.Text = "1.0#0.0#0.0@0.0#1.0#0.0@0.0#0.0#1.0@";
+    root->SetNormalizedEquation("y=a*b*s");
+    root->SetCorrelationMatrix("1.0#0.0#0.0@0.0#1.0#0.0@0.0#0.0#1.0@");
     TCell* s = root->AddChild(test::CellInfo(kEquationCell, "Sub", "s"));
     s->FEquation = "s = c";
-    s->FNormalizedEquation = "s=c";
-    s->AddChild(test::CellInfo(kQuantityCell, "C", "c"))->FValue.Text = "5";
+    s->SetNormalizedEquation("s=c");
+    s->AddChild(test::CellInfo(kQuantityCell, "C", "c"))->SetValue("5");
     EvaluateTree(*root);
 
     WhenShown<EquationDialog>([](EquationDialog& d) {

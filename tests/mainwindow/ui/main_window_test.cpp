@@ -90,11 +90,11 @@ protected:
         panel.DBGrid_Tree->setCurrentIndex(panel.DBGrid_Tree->model()->index(row, 0));
     }
     TCell* Root() { return window->Document().RootCell; }
-    QString ShownA() { return Root() && Root()->ChildCount() ? Root()->Child(0)->FValue.Text : QString(); }
+    QString ShownA() { return Root() && Root()->ChildCount() ? Root()->Child(0)->FValue.Text.Text() : QString(); }
     // A change of the user's: input a gets Value, the tick stores it.
     void Change(const QString& value)
     {
-        Root()->Child(0)->FValue.Text = value;
+        Root()->Child(0)->SetValue(value);
         CellTreeChanged = true;
         Tick(10);
     }

@@ -67,7 +67,7 @@ TEST_F(CellDialogTest, QuantityValueOnlyIsCheckedAndStoredAsTyped)
 
 TEST_F(CellDialogTest, QuantityCommentOnlyKeepsTheUnroundedValue)
 {
-    a->FValue.Text = "2.123456789";
+    a->SetValue("2.123456789");
     const QString u = a->FCombinedUncertainty;
     ASSERT_FALSE(u.isEmpty());
     WhenShown<QuantityDialog>([](QuantityDialog& d) {
@@ -122,9 +122,9 @@ TEST_F(CellDialogTest, QuantityBecomesAMolarMassFromItsSumFormula)
 TEST_F(CellDialogTest, QuantityValueTypeSwitchesBackAndForth)
 {
     a->FQuantityName.Text = "length";
-    a->FUnit.Text = "m";
+    a->SetUnit("m");
     b->FQuantityName.Text = "width";
-    b->FUnit.Text = "m";
+    b->SetUnit("m");
     // Each switch away from the loaded type is a change, so closing asks.
     DialogScript::Instance().AnswerMessage(mrYes);
     DialogScript::Instance().AnswerMessage(mrYes);
@@ -195,7 +195,7 @@ TEST_F(CellDialogTest, QuantityEditLevelsAndThePickButton)
         SCOPED_TRACE(c.level * 1000 + c.valueLock * 100 + c.transferred * 10 + c.language);
         EditMode = quint8(c.level);
         LanguageID = c.language;
-        a->FValue.Lock = c.valueLock;
+        a->SetValue(TStringRec { quint8(c.valueLock), a->FValue.Text });
         a->FValueTransferred = c.transferred;
         std::unique_ptr<QuantityListDouble> list;
         if (c.listInstalled)

@@ -57,14 +57,14 @@ TEST(SettingsWindowsShots, Pictures)
     };
     TCell result(nullptr, info(kEquationCell, "Mass of the weight", "m"), 20, 20, nullptr);
     result.FQuantityName.Text = "mass of the ;ga-sample";
-    result.FUnit.Text = "kg";
-    result.FValue.Text = "1.000234";
-    result.FCombinedUncertainty = "0.0000123";
-    result.FExpandedUncertainty = "0.0000246";
-    result.FRelativeUncertainty = "0.00123";
-    result.FRelativeExpandedUncertainty = "0.00246";
-    result.FDegreesOfFreedom = "Nekonecno";
-    result.FCoverageFactor.Text = "2";
+    result.SetUnit("kg");
+    result.SetValue("1.000234");
+    result.SetCombinedUncertainty("0.0000123");
+    result.SetExpandedUncertainty("0.0000246");
+    result.SetRelativeUncertainty("0.00123");
+    result.SetRelativeExpandedUncertainty("0.00246");
+    result.SetDegreesOfFreedom("Nekonecno");
+    result.SetCoverageFactor("2");
     TfSummaryDesc summary;
     summary.ShowCellSummary(&result);
     QTest::qWait(100);
@@ -78,9 +78,9 @@ TEST(SettingsWindowsShots, Pictures)
     for (auto& r : rows) {
         cells.push_back(std::make_unique<TCell>(
             nullptr, info(r[0][0] == 'y' ? kEquationCell : kQuantityCell, r[4], r[0]), 20, 20, nullptr));
-        cells.back()->FUnit.Text = r[1];
-        cells.back()->FValue.Text = r[2];
-        cells.back()->FValue.Lock = r[0][0] == 'T' ? 1 : 0;
+        cells.back()->SetUnit(r[1]);
+        cells.back()->SetValue(r[2]);
+        cells.back()->SetValue(TStringRec { quint8(r[0][0] == 'T' ? 1 : 0), cells.back()->FValue.Text });
         QuantityEntry& e = QuantityList[++QuantityList.Count];
         e.Cell = cells.back().get();
         e.ValueText = r[2];

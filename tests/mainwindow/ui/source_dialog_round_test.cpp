@@ -76,15 +76,15 @@ protected:
         info.Symbol = "a";
         info.Active = 1;
         a = root->AddChild(info);
-        a->FValue.Text = "2";
+        a->SetValue("2");
         info.CellType = kUncertaintyCell;
         info.CellName = "Scale";
         info.Symbol.clear();
         source = a->AddChild(info);
-        source->FUncertaintyInput.TSN = 1;
-        source->FUncertaintyInput.IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->FUncertaintyInput, "2");
-        source->FCombinedUncertainty = source->FUncertaintyInput.HSN;
+        source->EditUncertaintyInput().TSN = 1;
+        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
+        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 
         QSqlDatabase db = Other();
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(SourceDialogRound, OkTakesTheEditedSourceRecalculatesTheModelAndWritesOneHistoryRow)
 {
-    ASSERT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
+    ASSERT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.3 / std::sqrt(3.0), 1e-12);
     bool shown = false;
     WhenSourceDialogShows([&](TfOrvek6& d) {
         shown = true;
@@ -143,12 +143,12 @@ TEST_F(SourceDialogRound, OkTakesTheEditedSourceRecalculatesTheModelAndWritesOne
     ASSERT_TRUE(shown);
 
     EXPECT_EQ(source->FUncertaintyInput.IS_2_1.Text, "0.6");
-    EXPECT_NEAR(source->FCombinedUncertainty.toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(source->FCombinedUncertainty.Text().toDouble(), 0.6 / std::sqrt(3.0), 1e-12);
     EXPECT_EQ(Row("TreeDB", CurrentRecordID)["OpenedByUserID"].toInt(), 1);
     // The request climbs one level a tick; the root evaluates the model.
     a->TimerTick();
     root->TimerTick();
-    EXPECT_NEAR(root->FCombinedUncertainty.toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(root->FCombinedUncertainty.Text().toDouble(), 3 * 0.6 / std::sqrt(3.0), 1e-12);
 
     // The change's history row goes with the store of the record, as the main window's
     // tick stores it.

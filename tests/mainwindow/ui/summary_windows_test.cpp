@@ -55,9 +55,9 @@ protected:
     {
         cells.push_back(std::make_unique<TCell>(nullptr, test::CellInfo(kind, name, symbol), 20, 20, nullptr));
         TCell* cell = cells.back().get();
-        cell->FValue.Text = value;
-        cell->FValue.Lock = lock;
-        cell->FUnit.Text = "m";
+        cell->SetValue(value);
+        cell->SetValue(TStringRec { lock, cell->FValue.Text });
+        cell->SetUnit("m");
         return cell;
     }
     void AddToList(TCell* cell, const QString& u = "0.01")
@@ -105,12 +105,12 @@ TEST_F(SummaryWindows, ResultSummaryShowsTheFieldsTheCellHas)
 
     TCell* full = NewCell(kEquationCell, "Result cell", "y", "10.01234");
     full->FQuantityName.Text = "length";
-    full->FCombinedUncertainty = "0.0228";
-    full->FExpandedUncertainty = "0.0456";
-    full->FRelativeUncertainty = "Nekonecno";
-    full->FRelativeExpandedUncertainty = "0.4554";
-    full->FDegreesOfFreedom = "57,8";
-    full->FCoverageFactor.Text = "2.00123";
+    full->SetCombinedUncertainty("0.0228");
+    full->SetExpandedUncertainty("0.0456");
+    full->SetRelativeUncertainty("Nekonecno");
+    full->SetRelativeExpandedUncertainty("0.4554");
+    full->SetDegreesOfFreedom("57,8");
+    full->SetCoverageFactor("2.00123");
     window.ShowCellSummary(full);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Result cell");
@@ -127,8 +127,8 @@ TEST_F(SummaryWindows, ResultSummaryShowsTheFieldsTheCellHas)
 
     // Only a standard uncertainty: nothing else is shown, and nothing of the last cell.
     TCell* onlyU = NewCell(kQuantityCell, "Scale", "s", "");
-    onlyU->FCombinedUncertainty = "0.01234";
-    onlyU->FDegreesOfFreedom = "Nekonecno";
+    onlyU->SetCombinedUncertainty("0.01234");
+    onlyU->SetDegreesOfFreedom("Nekonecno");
     window.ShowCellSummary(onlyU);
     EXPECT_EQ(window.Edit_KombinovanaStdNeistota->text(), "0.012");
     for (QLineEdit* empty : { window.Edit_Hodnota, window.Edit_RozsirenaStdNeistota, window.Edit_RelStdNeistota,

@@ -59,7 +59,7 @@ TEST_F(CellDialogTest, GroupDialogCancelChangesNothing)
 
 TEST_F(CellDialogTest, GroupDialogEditLevels)
 {
-    group->FDegreesOfFreedom = "Nekonecno";
+    group->SetDegreesOfFreedom("Nekonecno");
     group->FCellComment.Lock = 1;
     struct Case {
         int level;

@@ -44,7 +44,7 @@ protected:
         TF1Book::SetFormatter(&FormatPointText);
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
         quantity = root->AddChild(CellInfo(kQuantityCell, "x", "50"));
-        quantity->FValue.Text = QStringLiteral("50");
+        quantity->SetValue(QStringLiteral("50"));
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ protected:
     {
         TCell* parent = owner ? owner : quantity;
         TCell* source = parent->AddChild(CellInfo(kUncertaintyCell, "u1"));
-        source->FUncertaintyInput = rec;
+        source->SetUncertaintyInput(rec);
         return Open(rec, false, parent, source);
     }
 

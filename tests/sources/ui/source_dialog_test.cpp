@@ -247,10 +247,10 @@ TEST_F(SourceDialog, ReadingMethodsHandTheirMeanToTheQuantity)
 TEST_F(SourceDialog, ASecondSeriesSourceOfAQuantityIsRefusedWhileTheDialogStaysOpen)
 {
     TCell* series = quantity->AddChild(CellInfo(kUncertaintyCell, "readings"));
-    series->FUncertaintyInput = SourceOfMethod(6);
+    series->SetUncertaintyInput(SourceOfMethod(6));
     // A new source of method 13, or one in a group under the same quantity.
     TCell* group = quantity->AddChild(CellInfo(kUncertaintyCell, "group"));
-    group->AddChild(CellInfo(kUncertaintyCell, "limits"))->FUncertaintyInput = SourceOfMethod(1);
+    group->AddChild(CellInfo(kUncertaintyCell, "limits"))->SetUncertaintyInput(SourceOfMethod(1));
     for (TCell* owner : { quantity, group }) {
         TfOrvek6& d = Open(SourceOfMethod(13), true, owner, nullptr);
         SetGridCell(*d.Page9.StringGrid_VlastneMeranie_9, 1, 1, "4");
@@ -401,7 +401,7 @@ TEST_F(SourceDialog, LoadShowsTheStoredRecord)
     EXPECT_EQ(e.Page1.Edit_PocetStupnovVolnosti_1->text(), "100000");
 
     // A percentage whose quantity has no value opens without u.
-    quantity->FValue.Text.clear();
+    quantity->SetValue(QString());
     rec = SourceOfMethod(1);
     rec.IS_2_1.Text = "1 %";
     rec.USType = kInputPercent;

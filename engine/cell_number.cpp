@@ -1,0 +1,144 @@
+#include "engine/cell_number.h"
+
+#include "core/decimal_digits.h"
+#include "core/number_text.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace orvek {
+
+namespace {
+
+// The double a number text reads as (ReadPlainNumber: its 15 digits D rounded to
+// the nearest double), from Rounded, the extended number nearest to D: rounding
+// Rounded to a double gives the same unless Rounded lies exactly halfway between two
+// doubles (D may lie on either side of that midpoint) or outside the range of normal
+// doubles. False then, and the text is read.
+bool DoubleOfRounded(long double Rounded, double& Value)
+{
+    if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
+        unsigned long long significand = 0;
+        unsigned short exponent = 0;
+        std::memcpy(&significand, &Rounded, sizeof significand);
+        std::memcpy(&exponent, reinterpret_cast<const char*>(&Rounded) + sizeof significand, sizeof exponent);
+        const int binary = (exponent & 0x7FFF) - 16383;
+        // The eleven bits a double does not keep: 1 and ten zeros is the midpoint.
+        if (binary < -1022 || binary > 1022 || (significand & 0x7FF) == 0x400)
+            return false;
+        Value = static_cast<double>(Rounded);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+} // namespace
+
+void TCellNumber::SetText(const QString& text)
+{
+    text_ = text;
+    textMade_ = true;
+    rounded_ = true;
+    computed_ = false;
+    if (text.isEmpty())
+        kind_ = Kind::Empty;
+    else
+        kind_ = ReadPlainNumber(QStringView(text), number_) ? Kind::Number : Kind::Other;
+}
+
+void TCellNumber::SetNumber(long double x)
+{
+    if (!std::isfinite(x)) {
+        SetText(FloatToGeneralText(x));
+        return;
+    }
+    given_ = x;
+    separator_ = OwnDecimalSeparator;
+    kind_ = Kind::Number;
+    computed_ = true;
+    textMade_ = false;
+    rounded_ = false;
+}
+
+void TCellNumber::Round() const
+{
+    rounded_ = true;
+    number_ = RoundToGeneralDigits(given_);
+    if (std::isfinite(number_))
+        return;
+    // Past the range once rounded: the text of its digits reads as no number.
+    Text();
+    kind_ = Kind::Other;
+    computed_ = false;
+}
+
+void TCellNumber::SetNumber(long double x, long double rounded)
+{
+    if (!std::isfinite(rounded)) {
+        // Not finite, or finite but beyond the range once rounded to its digits: the
+        // text is made now and read as any text is.
+        SetText(FloatToGeneralText(x));
+        return;
+    }
+    given_ = x;
+    number_ = rounded;
+    separator_ = OwnDecimalSeparator;
+    kind_ = Kind::Number;
+    computed_ = true;
+    textMade_ = false;
+    rounded_ = true;
+}
+
+void TCellNumber::clear()
+{
+    text_.clear();
+    textMade_ = true;
+    rounded_ = true;
+    computed_ = false;
+    kind_ = Kind::Empty;
+}
+
+void TCellNumber::MakeText() const
+{
+    text_ = FloatToGeneralText(given_, separator_);
+    textMade_ = true;
+}
+
+bool TCellNumber::Read(long double& value) const
+{
+    if (Plain(value)) // rounds a computed number
+        return true;
+    if (kind_ != Kind::Other)
+        return false;
+    const QString trimmed = text_.trimmed();
+    return !trimmed.isEmpty() && TryStrToExtendedNeutral(trimmed, value);
+}
+
+bool TCellNumber::ReadDouble(double& value) const
+{
+    if (!rounded_)
+        Round();
+    if (kind_ == Kind::Empty)
+        return false;
+    if (kind_ == Kind::Number && computed_ && DoubleOfRounded(number_, value))
+        return true;
+    return ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value);
+}
+
+bool TCellNumber::IsZero() const
+{
+    if (!rounded_)
+        Round();
+    if (computed_)
+        return number_ == 0;
+    return kind_ != Kind::Empty && IsZeroText(text_);
+}
+
+bool TCellNumber::IsInfinite() const
+{
+    return HoldsText(QLatin1String("Nekonecno"));
+}
+
+} // namespace orvek

@@ -1,0 +1,745 @@
+#include "engine/sensitivity_pass.h"
+
+#include "core/common_vars.h"
+#include "core/services.h"
+#include "core/string_table.h"
+#include "engine/cell.h"
+#include "engine/compiled_equation.h"
+#include "engine/evaluation.h"
+#include "engine/formula_arithmetic.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace orvek {
+
+namespace {
+
+// Events are let run at most this often while the pass works without a wait window.
+constexpr qint64 kPumpIntervalMs = 50;
+
+// The bytes of a long double that carry its value: all of them, but for the x87
+// format's padding after its ten bytes. Numbers kept from an earlier run count as
+// the same only when every one of these bytes is (so -0 is not 0).
+constexpr size_t kLongDoubleBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+
+bool SameBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
+}
+
+// The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
+// from the quantity's standard uncertainty (u / 1000, or 1e-10 without u).
+long double ExactStep(long double x, const TCellNumber& uField)
+{
+    if (x != 0)
+        return std::fabs(x) / 1e7L;
+    long double u = 0;
+    if (uField.Read(u) && u != 0)
+        return std::fabs(u) / 1000;
+    return 1e-10L;
+}
+
+// Clears the results of the sensitivity pass in a subtree, so that no report shows
+// coefficients of an earlier state of the model.
+void ClearSensitivityResults(TCell& cell)
+{
+    cell.TakeNumSensitivity(TCellNumber());
+    cell.TakeNumContribution(TCellNumber());
+    cell.TakeLargestContribution(false);
+    for (const auto& child : cell.FChildren)
+        ClearSensitivityResults(*child);
+}
+
+// The cell whose coefficient the sources below Cell take: Cell itself, or for an
+// inner uncertainty cell the quantity or equation above it.
+const TCell* OwnerOfChildren(const TCell& cell)
+{
+    const TCell* owner = &cell;
+    while (owner && owner->FCellType == kUncertaintyCell)
+        owner = owner->FParent;
+    return owner;
+}
+
+// Counts the listings of the passes' plans, so that a cell's place from one never
+// stands for another.
+quint64 g_listings = 0;
+
+// Counts the states of kept equation evaluations: each kept evaluation gets a number
+// never given before, so that a result worked out at one state is never taken for
+// another.
+quint64 g_equationStates = 0;
+
+} // namespace
+
+// Whatever happens inside a pass, every perturbed value, the target cell, the progress
+// counters, the wait window and the tree's guard are put back.
+struct TPassRestore {
+    std::vector<std::pair<TCell*, TCellNumber>> values;
+    bool running = TreeEvaluationRunning;
+    bool active = WaitProgressActive;
+    int total = WaitProgressTotal, position = WaitProgressPosition;
+    WaitWindowService* wait = nullptr; // the wait window, while this pass shows it
+    TPassRestore() { TreeEvaluationRunning = true; }
+    TPassRestore(const TPassRestore&) = delete;
+    TPassRestore& operator=(const TPassRestore&) = delete;
+    void PutValuesBack();
+    ~TPassRestore()
+    {
+        if (wait)
+            wait->Hide();
+        PutValuesBack();
+        CurrentTargetCell = nullptr;
+        TreeEvaluationRunning = running;
+        WaitProgressActive = active;
+        WaitProgressTotal = total;
+        WaitProgressPosition = position;
+    }
+};
+
+// What a pass keeps from run to run.
+struct TSensitivityPass::Plan {
+    // An equation on the path from a quantity to the root, as numbers: its compiled
+    // form, its inputs and their values, with every step evaluated once at those
+    // values (State names that evaluation; 0 where none is kept).
+    struct Equation {
+        TCell* cell = nullptr;
+        TCompiledEquation* program = nullptr;
+        std::vector<TCell*> inputs;
+        std::vector<long double> values;
+        TCompiledEquation::KeptEvaluation kept;
+        bool usable = false; // a program of these inputs, every value a plain number
+        quint64 state = 0;
+        bool stale = true; // the values are read again before the next use
+        // The derivative evaluations the equation's calculation made at these values.
+        const TDerivativeEvaluations* calculated = nullptr;
+    };
+    // One level of a quantity's path: the equation and the quantity's input there.
+    struct Level {
+        int equation = 0;
+        int index = 0;
+    };
+    // What one level gave for the value that came up to it: the rounded value the
+    // next level reads, or none (no finite value, so none above either).
+    struct Step {
+        quint64 state = 0;
+        long double in = 0;
+        long double out = 0;
+        bool evaluated = false;
+    };
+    struct Quantity {
+        TCell* cell = nullptr;
+        std::vector<Level> path; // from the quantity's own equation upwards
+        bool reachesRoot = false; // every level is an equation up to the pass's cell
+        bool stale = true;
+        bool read = false; // the value reads as a number
+        long double x = 0, h = 0;
+        std::array<long double, 2> perturbed {}; // x - h and x + h as their texts read
+        double u = 0; // as the quantity list reads it
+        std::array<std::vector<Step>, 2> steps;
+        TCellNumber coefficient;
+    };
+    struct Owner {
+        const TCell* cell = nullptr;
+        int quantity = -1; // its place in the quantities, -1 when it is none
+    };
+    struct Source {
+        TCell* cell = nullptr;
+        int owner = -1; // -1 for a quantity with a sum formula
+        bool stale = true;
+    };
+
+    std::vector<Equation> equations;
+    std::vector<Quantity> quantities;
+    std::vector<Owner> owners;
+    std::vector<Source> sources;
+    // The items of each cell, by cell, for the cells that changed.
+    struct Items {
+        int equation = -1, quantity = -1, source = -1;
+    };
+    // The cells keep their place among the items, with the listing that gave it.
+    std::vector<Items> items;
+    quint64 listing = 0;
+    Items& ItemsFor(TCell& cell)
+    {
+        if (cell.FPassListing != listing || cell.FPassItem < 0 || size_t(cell.FPassItem) >= items.size()) {
+            cell.FPassListing = listing;
+            cell.FPassItem = qint32(items.size());
+            items.emplace_back();
+        }
+        return items[size_t(cell.FPassItem)];
+    }
+    const Items* ItemsOf(const TCell& cell) const
+    {
+        return cell.FPassListing == listing && cell.FPassItem >= 0 && size_t(cell.FPassItem) < items.size()
+            ? &items[size_t(cell.FPassItem)]
+            : nullptr;
+    }
+
+    // What the plan was made from and last read.
+    bool built = false;
+    quint64 structure = 0;
+    quint64 compiledGeneration = 0;
+    bool compiled = true;
+    quint64 epoch = 0;
+    quint64 changesRead = 0;
+    const DistributionTextService* distributions = nullptr;
+    // The source list the last run installed, while nothing else wrote the list since.
+    const TInfo_o_bunkach_typu_neistota* listData = nullptr;
+    size_t listSize = 0;
+    quint64 listWrites = 0;
+    bool listOwn = false;
+    std::vector<long double> args;
+};
+
+TSensitivityPass::TSensitivityPass(TCell& root)
+    : root_(root)
+    , plan_(std::make_unique<Plan>())
+{
+}
+
+TSensitivityPass::~TSensitivityPass() = default;
+
+bool TSensitivityPass::TakeStructure()
+{
+    Plan& plan = *plan_;
+    if (plan.built && plan.structure == root_.StructureChangedAt()
+        && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation)
+        return true;
+    plan = Plan();
+    plan.listing = ++g_listings;
+    // The quantities in the order of the quantity list, each with the path of
+    // equations above it up to the root: the walk goes down the equations, each a
+    // level of the paths below it.
+    struct Quantities {
+        Plan& plan;
+        std::vector<Plan::Level> levels; // from the root down to the equation walked
+        void Walk(TCell& equation, int node)
+        {
+            int input = 0;
+            for (const auto& child : equation.FChildren) {
+                TCell& c = *child;
+                if (c.FCellType == kUncertaintyCell)
+                    continue;
+                levels.push_back({ node, input++ });
+                if (c.FCellType == kQuantityCell || c.ActiveSourceCount() > 0) {
+                    if (plan.quantities.size() >= size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
+                        throw EEvaluationRangeError("more than 2000 quantities");
+                    Plan::Quantity q;
+                    q.cell = &c;
+                    q.path.assign(levels.rbegin(), levels.rend());
+                    q.reachesRoot = true;
+                    plan.ItemsFor(c).quantity = int(plan.quantities.size());
+                    plan.quantities.push_back(std::move(q));
+                }
+                if (c.FCellType == kEquationCell)
+                    Walk(c, Add(c));
+                levels.pop_back();
+            }
+        }
+        int Add(TCell& equation)
+        {
+            Plan::Equation e;
+            e.cell = &equation;
+            e.program = equation.CompiledProgram();
+            e.inputs = CorrelationMatrixChildren(equation);
+            plan.ItemsFor(equation).equation = int(plan.equations.size());
+            plan.equations.push_back(std::move(e));
+            return int(plan.equations.size()) - 1;
+        }
+    };
+    try {
+        // Quantities below a cell that is no equation have no equation above them
+        // to take them to it.
+        if (root_.FCellType == kEquationCell) {
+            Quantities walk { plan, {} };
+            walk.Walk(root_, walk.Add(root_));
+        }
+    } catch (const EEvaluationRangeError&) {
+        // Without coefficients for every quantity none are given: the old ones would
+        // describe another model.
+        plan = Plan();
+        QuantityList.Clear();
+        ClearSensitivityResults(root_);
+        ShowEvaluationError(GetString(22900));
+        return false;
+    }
+    // The sources in the order of the source list, each with the cell whose
+    // coefficient it takes.
+    struct Sources {
+        Plan& plan;
+        void Fill(TCell& cell, int owner)
+        {
+            if (cell.FCellType != kUncertaintyCell) {
+                owner = int(plan.owners.size());
+                const Plan::Items* items = plan.ItemsOf(cell);
+                plan.owners.push_back({ &cell, items ? items->quantity : -1 });
+            }
+            for (const auto& child : cell.FChildren) {
+                TCell& c = *child;
+                if (c.ChildCount() > 0) {
+                    Fill(c, owner);
+                } else if ((c.FCellType == kQuantityCell && c.FValueType == 2)
+                    || (c.FCellType == kUncertaintyCell && c.FActive)) {
+                    plan.ItemsFor(c).source = int(plan.sources.size());
+                    plan.sources.push_back({ &c, c.FCellType == kQuantityCell ? -1 : owner });
+                }
+            }
+        }
+    };
+    const TCell* rootOwner = OwnerOfChildren(root_);
+    int owner = -1;
+    if (rootOwner && rootOwner != &root_) {
+        owner = int(plan.owners.size());
+        plan.owners.push_back({ rootOwner, -1 });
+    }
+    Sources { plan }.Fill(root_, owner);
+    plan.built = true;
+    plan.structure = root_.StructureChangedAt();
+    plan.compiledGeneration = CompiledEquationGeneration();
+    plan.compiled = CompiledEvaluation;
+    plan.epoch = CalculationEpoch();
+    plan.changesRead = 0;
+    plan.distributions = DistributionTexts();
+    return true;
+}
+
+void TSensitivityPass::TakeChanges()
+{
+    Plan& plan = *plan_;
+    const quint64 since = plan.changesRead;
+    plan.changesRead = ChangeCount();
+    auto allStale = [&plan] {
+        for (Plan::Equation& e : plan.equations)
+            e.stale = true;
+        for (Plan::Quantity& q : plan.quantities)
+            q.stale = true;
+        for (Plan::Source& s : plan.sources)
+            s.stale = true;
+    };
+    // Numbers read in other settings (a calculation that ran anew everywhere) or texts
+    // listed by another service are all taken again.
+    if (plan.epoch != CalculationEpoch() || plan.distributions != DistributionTexts() || since == 0) {
+        plan.epoch = CalculationEpoch();
+        plan.distributions = DistributionTexts();
+        allStale();
+        return;
+    }
+    // Every change counts in the changed cell and its ancestors: the changed cells are
+    // found from the root along the subtrees that counted one. A calculation changes
+    // only cells below a change, and the sources that read the value of a changed cell.
+    // A cell listed since by the pass of another cell may be an item of this one too:
+    // everything is taken again then.
+    struct Walk {
+        Plan& plan;
+        quint64 since;
+        bool listedElsewhere = false;
+        void Mark(const TCell& cell, bool sourceOnly)
+        {
+            const Plan::Items* items = plan.ItemsOf(cell);
+            if (!items) {
+                listedElsewhere = listedElsewhere || (cell.FPassListing != 0 && cell.FPassListing != plan.listing);
+                return;
+            }
+            if (items->equation >= 0 && !sourceOnly)
+                plan.equations[size_t(items->equation)].stale = true;
+            if (items->quantity >= 0 && !sourceOnly)
+                plan.quantities[size_t(items->quantity)].stale = true;
+            if (items->source >= 0)
+                plan.sources[size_t(items->source)].stale = true;
+        }
+        void Visit(const TCell& cell)
+        {
+            Mark(cell, false);
+            for (const auto& child : cell.FChildren) {
+                if (child->ChangedAt() > since)
+                    Visit(*child);
+                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0)
+                    // A source whose u is worked out from this cell's value was
+                    // calculated with it, without a change of its own.
+                    Mark(*child, true);
+            }
+        }
+    };
+    if (root_.ChangedAt() <= since)
+        return;
+    Walk walk { plan, since };
+    walk.Visit(root_);
+    if (walk.listedElsewhere)
+        allStale();
+}
+
+void TPassRestore::PutValuesBack()
+{
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        TSensitivityPass::PutValue(*it->first, it->second);
+    values.clear();
+}
+
+void TSensitivityPass::PutValue(TCell& cell, const TCellNumber& value)
+{
+    cell.FValue_.Text = value;
+}
+
+namespace {
+void Renew(TSensitivityPass::Plan::Equation& e);
+} // namespace
+
+bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TPassRestore& restore)
+{
+    Plan& plan = *plan_;
+    TCell& root = root_;
+
+    const int n = int(plan.quantities.size());
+    WaitProgressActive = true;
+    WaitProgressTotal = 2 * n;
+    WaitProgressPosition = 0;
+    // From 16 quantities the pass takes long enough to show the wait window.
+    if (n > 15 && WaitWindow()) {
+        restore.wait = WaitWindow();
+        restore.wait->Show(GetString(21711));
+    }
+    QElapsedTimer sincePump;
+    sincePump.start();
+    auto advance = [n, wait = restore.wait, &sincePump] {
+        ++WaitProgressPosition;
+        if (wait) {
+            wait->Progress(WaitProgressPosition, WaitProgressTotal);
+        } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
+            QCoreApplication::processEvents();
+            sincePump.restart();
+        }
+    };
+
+    // The root value with Cell's value set to X, on formula texts; empty when there is
+    // none. The whole tree is calculated, or only the values on the cell's path.
+    auto rootValueWith = [&](TCell* cell, long double x) -> QString {
+        cell->FValue_.Text = FloatToGeneralText(x);
+        if (cell->FCellType == kEquationCell)
+            CurrentTargetCell = cell;
+        if (route == TSensitivityRoute::WholeTree) {
+            cell->MarkChanged();
+            try {
+                root.Calculate();
+            } catch (const std::exception&) {
+                return QString();
+            }
+        } else {
+            for (TCell* p = cell->FParent; p; p = p->FParent)
+                if (p->FCellType == kEquationCell && p != CurrentTargetCell)
+                    p->RecomputeValueQuietly(p->CompiledProgram());
+        }
+        return root.FValue.Text;
+    };
+
+    // The same on numbers along the path, with every value rounded as its text would
+    // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
+    // numbers cannot tell (the texts decide then). V is the perturbed value as its text
+    // reads; Steps holds what each level gave it in the last run.
+    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
+    auto rootNumberWith
+        = [&](const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y) -> int {
+        if (steps.size() < q.path.size())
+            steps.resize(q.path.size());
+        for (size_t level = 0; level < q.path.size(); ++level) {
+            Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
+            if (e.stale)
+                Renew(e);
+            if (!e.usable)
+                return -1;
+            const int index = q.path[level].index;
+            Plan::Step& step = steps[level];
+            if (e.state == 0 || step.state != e.state || !SameBits(step.in, v)) {
+                long double r = 0;
+                bool evaluated = false;
+                const TDerivativeEvaluations* made = e.calculated;
+                if (made && made->known[size_t(index)] && SameBits(made->in[0][size_t(index)], v)) {
+                    r = made->out[0][size_t(index)];
+                    evaluated = true;
+                } else if (made && made->known[size_t(index)] && SameBits(made->in[1][size_t(index)], v)) {
+                    r = made->out[1][size_t(index)];
+                    evaluated = true;
+                } else if (e.kept.ready) {
+                    evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
+                } else {
+                    plan.args = e.values;
+                    plan.args[size_t(index)] = v;
+                    evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+                }
+                step.state = e.state;
+                step.in = v;
+                step.evaluated = evaluated && std::isfinite(r);
+                step.out = step.evaluated ? AsText(r) : 0;
+            }
+            if (!step.evaluated)
+                return 0; // no value here, so none above
+            v = step.out;
+        }
+        if (!q.reachesRoot)
+            return -1;
+        y = v;
+        return 1;
+    };
+
+    // The perturbed root value as a number; False when there is none. X is the
+    // perturbed value, Start the same as its text reads.
+    bool valuesRewritten = false;
+    auto perturbed = [&](Plan::Quantity& q, int side, long double x, long double& y) -> bool {
+        if (onNumbers) {
+            const int found = rootNumberWith(q, q.perturbed[size_t(side)], q.steps[size_t(side)], y);
+            if (found >= 0)
+                return found == 1;
+        }
+        // Remember the value of the cell and of every ancestor the path route rewrites.
+        valuesRewritten = true;
+        for (TCell* p = q.cell; p; p = p->FParent)
+            restore.values.emplace_back(p, p->FValue_.Text);
+        const QString text = rootValueWith(q.cell, x);
+        restore.PutValuesBack();
+        // The whole tree was calculated with the perturbed value: the cell's path is
+        // calculated again with its own.
+        if (route == TSensitivityRoute::WholeTree)
+            q.cell->MarkChanged();
+        CurrentTargetCell = nullptr;
+        long double value = 0;
+        if (!ReadPlainNumber(QStringView(text), value)) {
+            const QString trimmed = text.trimmed();
+            if (trimmed.isEmpty() || !TryStrToExtendedNeutral(trimmed, value))
+                return false;
+        }
+        y = value;
+        return true;
+    };
+
+    const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
+    for (Plan::Quantity& q : plan.quantities) {
+        TCell* cell = q.cell;
+        advance();
+        CurrentTargetCell = nullptr;
+        if (q.stale) {
+            q.stale = false;
+            long double x = 0;
+            const bool read = cell->FValue.Text.Read(x);
+            const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
+            if (read != q.read || !SameBits(x, q.x) || !SameBits(h, q.h)) {
+                q.read = read;
+                q.x = x;
+                q.h = h;
+                q.perturbed = { AsText(x - h), AsText(x + h) };
+            }
+            q.u = cell->FCombinedUncertainty.DoubleOrZero();
+        }
+        if (!q.read) {
+            q.coefficient.clear();
+            cell->TakeNumSensitivity(q.coefficient);
+            cell->TakeNumContribution(TCellNumber());
+            advance();
+            continue;
+        }
+        long double v1 = 0, v2 = 0;
+        bool has1 = false, has2 = false;
+        try {
+            has1 = perturbed(q, 0, q.x - q.h, v1);
+            advance();
+            has2 = perturbed(q, 1, q.x + q.h, v2);
+        } catch (...) {
+            // The quantity is left without results, as it is while it is perturbed.
+            q.coefficient.clear();
+            cell->TakeNumSensitivity(q.coefficient);
+            cell->TakeNumContribution(TCellNumber());
+            q.stale = true;
+            throw;
+        }
+        CurrentTargetCell = nullptr;
+        if (!has1 || !has2) {
+            q.coefficient.clear();
+            cell->TakeNumSensitivity(q.coefficient);
+            cell->TakeNumContribution(TCellNumber());
+            continue;
+        }
+        const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
+        q.coefficient.SetNumber(c);
+        cell->TakeNumSensitivity(q.coefficient);
+        TCellNumber contribution;
+        if (rootHasU)
+            contribution.SetNumber(static_cast<long double>(q.u) * c);
+        cell->TakeNumContribution(contribution);
+    }
+    // A quantity whose value was written and put back reads it anew next time.
+    if (valuesRewritten)
+        for (Plan::Quantity& q : plan.quantities)
+            q.stale = true;
+    CurrentTargetCell = nullptr;
+    return !valuesRewritten;
+}
+
+namespace {
+
+// Brings an equation of the plan up to date: its program and values as they are now,
+// evaluated again only when they differ from those kept.
+void Renew(TSensitivityPass::Plan::Equation& e)
+{
+    e.stale = false;
+    e.calculated = nullptr;
+    bool same = e.state != 0 && e.usable;
+    e.usable = e.program && e.program->InputCount() == int(e.inputs.size());
+    e.values.resize(e.inputs.size());
+    for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
+        long double v = 0;
+        e.usable = e.inputs[i]->FValue.Text.Plain(v);
+        if (same && !SameBits(v, e.values[i]))
+            same = false;
+        e.values[i] = v;
+    }
+    if (!e.usable) {
+        e.kept.ready = false;
+        e.state = 0;
+        return;
+    }
+    // The calculation evaluated the same equation at the same values.
+    const TDerivativeEvaluations* made = e.cell->DerivativeEvaluations();
+    if (made && made->valid && made->values.size() == e.values.size()
+        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), SameBits))
+        e.calculated = made;
+    if (same)
+        return;
+    long double unchanged = 0;
+    e.program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
+    e.state = e.kept.ready ? ++g_equationStates : 0;
+}
+
+} // namespace
+
+void TSensitivityPass::ListSources()
+{
+    Plan& plan = *plan_;
+    std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
+    // The list the last run left is written over where it still stands; otherwise it
+    // is listed whole.
+    const bool own = plan.listOwn && list.data() == plan.listData && list.size() == plan.listSize
+        && plan.listWrites == SourceListWrites();
+    if (!own) {
+        TCell::ClearSourceList();
+        list.resize(plan.sources.size());
+    }
+    // Each owner's coefficient read once.
+    struct Coefficient {
+        bool read = false, valid = false;
+        double value = 1.0;
+        const TCellNumber* text = nullptr;
+    };
+    std::vector<Coefficient> coefficients(plan.owners.size());
+    static const TCellNumber one(QStringLiteral("1.0"));
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
+        Plan::Source& s = plan.sources[i];
+        TInfo_o_bunkach_typu_neistota& e = list[i];
+        TCell& cell = *s.cell;
+        if (!own || s.stale) {
+            ListSourceTexts(cell, e);
+            s.stale = false;
+        }
+        e.Contribution = 0;
+        if (s.owner < 0) {
+            e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
+            continue;
+        }
+        Coefficient& c = coefficients[size_t(s.owner)];
+        if (!c.read) {
+            c.read = true;
+            const Plan::Owner& owner = plan.owners[size_t(s.owner)];
+            c.text = owner.quantity >= 0 ? &plan.quantities[size_t(owner.quantity)].coefficient
+                                         : &owner.cell->FNumSensitivity;
+            double value = 1.0;
+            c.valid = c.text->ReadDouble(value);
+            c.value = c.valid ? value : 1.0;
+        }
+        cell.TakeNumSensitivity(c.valid ? *c.text : one);
+        e.Sensitivity = c.value;
+        if (!e.Uncertainty.isEmpty())
+            e.Contribution = e.UncertaintyValue * e.Sensitivity;
+    }
+    plan.listOwn = true;
+    plan.listData = list.data();
+    plan.listSize = list.size();
+    plan.listWrites = SourceListWrites();
+}
+
+void TSensitivityPass::MarkLargestContribution()
+{
+    double total = 0;
+    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
+        total += std::fabs(s.UncertaintyValue * s.Sensitivity);
+    if (total <= 0)
+        return;
+    TInfo_o_bunkach_typu_neistota* largest = nullptr;
+    double largestValue = -1;
+    for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
+        s.Cell->TakeLargestContribution(false);
+        s.Contribution = s.UncertaintyValue * s.Sensitivity;
+        if (std::fabs(s.Contribution) > largestValue) {
+            largestValue = std::fabs(s.Contribution);
+            largest = &s;
+        }
+    }
+    if (largest)
+        largest->Cell->TakeLargestContribution(true);
+}
+
+void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)
+{
+    TCell& root = root_;
+    // The calculation the caller just made, when nothing changed since.
+    const bool calculated = start == TPassStart::JustCalculated && root.CalculationStands() && CalculationAborted != 1;
+    TEvaluationScope scope;
+    CurrentTargetCell = nullptr;
+    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
+    if (!TakeStructure())
+        return;
+    // On formula texts the source list is the tree's as it is, at the start and again
+    // at the end.
+    if (!onNumbers)
+        root.BuildSourceList();
+    TakeChanges();
+    long double Y0 = 0;
+    if (root.FValue.Text.isEmpty() || !root.FValue.Text.Read(Y0)) {
+        // No coefficient without a value: the lists stay as the tree gives them.
+        root.BuildQuantityList();
+        root.BuildSourceList();
+        plan_->listOwn = false;
+        return;
+    }
+    TPassRestore restore;
+    const bool valuesKept = Differentiate(route, Y0, restore);
+    if (!(calculated && onNumbers && valuesKept))
+        root.Calculate();
+    WaitProgressActive = false;
+    QuantityList.Clear();
+    if (calculated && onNumbers && valuesKept) {
+        ListSources();
+    } else {
+        root.BuildSourceList();
+        plan_->listOwn = false;
+        for (Plan::Source& s : plan_->sources)
+            s.stale = true;
+    }
+    MarkLargestContribution();
+}
+
+void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart start)
+{
+    if (!SensitivityPassEnabled)
+        return;
+    if (!FPass)
+        FPass = std::make_unique<TSensitivityPass>(*this);
+    FPass->Run(route, start);
+}
+
+} // namespace orvek

@@ -1,0 +1,58 @@
+#pragma once
+// The model-wide sensitivity pass (TCell::ComputeSensitivityByDifference): the
+// coefficient of every quantity of the model in the final result by central
+// differences, the contributions, the source list and the largest contribution.
+//
+// A pass belongs to the cell it is run on and keeps what it worked out for the next
+// run: the quantities, equations and sources of the tree (rebuilt only when the
+// structure changed), each equation evaluated at its inputs, and what every level of
+// each quantity's path gave for its perturbed values. Before a run it reads again
+// only what changed since the last one: the cells whose subtree counted a change,
+// or everything after a change of the settings. Both routes of the evaluation give
+// the same texts; on formula texts the pass perturbs the cells' value texts and
+// evaluates them again.
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace orvek {
+
+class TCell;
+class TCellNumber;
+struct TPassRestore;
+enum class TSensitivityRoute;
+enum class TPassStart;
+
+class TSensitivityPass {
+public:
+    explicit TSensitivityPass(TCell& root);
+    ~TSensitivityPass();
+    TSensitivityPass(const TSensitivityPass&) = delete;
+    TSensitivityPass& operator=(const TSensitivityPass&) = delete;
+
+    void Run(TSensitivityRoute route, TPassStart start);
+
+    // What a pass keeps from run to run (sensitivity_pass.cpp).
+    struct Plan;
+    // Writes a value back into a cell, as it was before the pass perturbed it.
+    static void PutValue(TCell& cell, const TCellNumber& value);
+
+private:
+    // Builds the plan of the tree anew when its structure changed; False, with the
+    // coefficients of the tree cleared, beyond the quantity list's limit.
+    bool TakeStructure();
+    // Marks stale what changed since the last run.
+    void TakeChanges();
+    // The coefficient and contribution of every quantity; False when some value was
+    // written into the cells on the way (a quantity the numbers cannot take).
+    bool Differentiate(TSensitivityRoute route, long double rootValue, TPassRestore& restore);
+    // The source list of the plan with the coefficients just given.
+    void ListSources();
+    void MarkLargestContribution();
+
+    TCell& root_;
+    std::unique_ptr<Plan> plan_;
+};
+
+} // namespace orvek
