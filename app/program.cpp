@@ -239,8 +239,8 @@ void TOrvekProgram::MakeWindows()
     // Rich text: the special characters, the preview printer, the editor, the report
     // sections.
     InstallGlobal(ActionListSpecialEdit, Keep(std::make_unique<TActionListSpecialEdit>(main)));
-    InstallGlobal(MainPreviewPrinter, main->PreviewPrinter1);
-    main->PreviewPrinter1->SetStoredDefaults();
+    InstallGlobal(MainPreviewPrinter, main->Pane->PreviewPrinter1);
+    main->Pane->PreviewPrinter1->SetStoredDefaults();
     InstallGlobal(fSetSpecialCharactersVariable, Keep(std::make_unique<TfSetSpecialCharactersVariable>(main)));
     InstallGlobal(fSetSpecialCharacters, Keep(std::make_unique<TfSetSpecialCharacters>(main)));
     InstallGlobal(fRichEdit98Editor, Keep(std::make_unique<TfRichEdit98Editor>(main)));

@@ -182,7 +182,7 @@ int main(int argc, char** argv)
 
         PaintCounter paints;
         app.installEventFilter(&paints);
-        TDiagramView* diagram = window.ScrollBox2;
+        TDiagramView* diagram = window.Pane->Diagram;
         TRecordView& view = window.RecordPanel->View();
         TVxDBGrid* grid = window.RecordPanel->DBGrid_Tree;
         if (!look)
@@ -244,9 +244,9 @@ int main(int argc, char** argv)
                 QElapsedTimer clock;
                 clock.start();
                 if (round % 2 == 0)
-                    window.ZoomIn();
+                    window.Pane->ZoomIn();
                 else
-                    window.ZoomOut();
+                    window.Pane->ZoomOut();
                 relayout.values.push_back(clock.nsecsElapsed() / 1e6);
                 clock.start();
                 Drain();

@@ -27,4 +27,12 @@ int NextCounterValue(int& counter)
     return ++counter;
 }
 
+QString FirstLineOf(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
+            return text.left(i);
+    return text;
+}
+
 } // namespace orvek

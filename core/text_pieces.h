@@ -22,4 +22,8 @@ quint8 StripLockSuffix(QString& text);
 // Counter + 1, stored back and returned.
 int NextCounterValue(int& counter);
 
+// Text up to its first carriage return or line feed: what a one-line field keeps of a
+// text typed or pasted into it.
+QString FirstLineOf(const QString& text);
+
 } // namespace orvek

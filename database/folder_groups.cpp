@@ -1,6 +1,7 @@
 #include "database/folder_groups.h"
 
 #include "core/string_table.h"
+#include "core/text_pieces.h"
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "database/field_limits.h"
@@ -25,7 +26,7 @@ void SetReason(QString* reason, const QString& text)
 // one MeasureNameList.Description declares in Db.
 QString CheckedGroupName(QSqlDatabase& db, const QString& name, QString* reason)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = FirstLineOf(name).trimmed();
     const int declared = FieldSize(db, QStringLiteral("MeasureNameList"), QStringLiteral("Description"));
     const int size = declared > 0 ? declared : kGroupNameSize;
     if (trimmed.isEmpty())
@@ -38,6 +39,8 @@ QString CheckedGroupName(QSqlDatabase& db, const QString& name, QString* reason)
         return trimmed;
     return QString();
 }
+
+constexpr int kFolderNameEmptyText = 21600;
 
 // A database refusal as the user reads it.
 QString FailureText(const QString& error)
@@ -90,6 +93,14 @@ QString GroupNameProblem(QSqlDatabase& db, const QString& name)
     QString reason;
     CheckedGroupName(db, name, &reason);
     return reason;
+}
+
+QString FolderNameProblem(
+    QSqlDatabase& db, const QString& folderTable, const QString& name, bool nameRequired, const QString& label)
+{
+    if (nameRequired && name.isEmpty())
+        return GetString(kFolderNameEmptyText);
+    return FieldTextProblem(db, folderTable, QStringLiteral("Description"), name, label);
 }
 
 bool CreateFolderGroup(QSqlDatabase& db, const QString& name, int& newId, QString* reason)

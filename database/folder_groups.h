@@ -25,7 +25,14 @@ inline constexpr int kGroupNameSize = 100;
 // MeasureNameList.Description declares (21701) or holding NUL (24701); empty when it can.
 QString GroupNameProblem(QSqlDatabase& db, const QString& name);
 
-// Adds a group named Name (trimmed): its MeasureNameList row (NewID is the ID the
+// Why Name (what was typed for a folder: its first line, trimmed) cannot name a folder
+// of FolderTable, Label naming the field: an empty name where NameRequired (text 21600),
+// a name too long for the table's Description or holding NUL as FieldTextProblem says.
+// Empty when it can.
+QString FolderNameProblem(
+    QSqlDatabase& db, const QString& folderTable, const QString& name, bool nameRequired, const QString& label);
+
+// Adds a group named Name (its first line, trimmed): its MeasureNameList row (NewID is the ID the
 // insert gave), its two folder tables with "0" (text 832) and "1" (text 878), the
 // column IDDB<NewID> in TreeDB and TemplateDB as VARCHAR(5) NOT NULL DEFAULT '0' (no
 // row is updated, so no row's change counter moves), the row change counters of both
@@ -39,7 +46,7 @@ bool CreateFolderGroup(QSqlDatabase& db, const QString& name, int& newId, QStrin
 // or templates (deleted ones count).
 bool DeleteFolderGroup(QSqlDatabase& db, int groupId, QString* reason = nullptr);
 
-// Gives group GroupID the name Name (trimmed); refused like a new name.
+// Gives group GroupID the name Name (its first line, trimmed); refused like a new name.
 bool RenameFolderGroup(QSqlDatabase& db, int groupId, const QString& name, QString* reason = nullptr);
 
 // Gives every group that lacks it its template folder table (with "0" and "1" and its

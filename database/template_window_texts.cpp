@@ -164,11 +164,6 @@ const QVector<int>& TemplateNavigatorHintTexts()
     return hints;
 }
 
-QString TemplatePageNumberText()
-{
-    return GetString(609) + QStringLiteral(" %d");
-}
-
 QString ProductWebPage(int languageId)
 {
     return languageId == 1 ? QStringLiteral("https://www.example.org/orvek/sk/")

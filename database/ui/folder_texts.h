@@ -3,7 +3,6 @@
 namespace orvek {
 
 // Texts of our own that the windows editing folders share.
-inline constexpr int kTextFolderNameEmpty = 21600;
 inline constexpr int kTextFolderRightsNeeded = 21604;
 inline constexpr int kTextFolderNotSaved = 21605;
 inline constexpr int kTextFolderNotDeleted = 21606;

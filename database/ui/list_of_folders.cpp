@@ -1,5 +1,4 @@
 #include "database/ui/list_of_folders.h"
-#include "database/ui/name_input.h"
 
 #include "core/common_vars.h"
 #include "core/string_table.h"
@@ -8,8 +7,8 @@
 #include "database/folder_table_cursor.h"
 #include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_actions.h"
 #include "database/ui/folder_texts.h"
-#include "database/ui/one_line_edit.h"
 #include "database/ui/shown_names.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
@@ -171,24 +170,8 @@ void TfListOfFolders::InsertFolder(bool asChild)
 {
     if (!MayChangeFolders())
         return;
-    QString name = GetString(828);
-    if (!InputFolderName(GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), IDTable->TableName, name))
-        return;
-    // A new top-level folder may stay without a name; a sub-folder may not.
-    if (asChild && name.isEmpty()) {
-        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    FoldersChanged = true;
-    DBTemplateView->DefaultNewName = name;
-    DBTemplateView->InsertNode(asChild);
-    if (IDTable->State() != TDataSetState::dsInsert)
-        return; // the tree said why
-    QString error;
-    if (!IDTable->Post(&error)) {
-        IDTable->Cancel();
-        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-    }
+    if (InsertFolderByPrompt(*DBTemplateView, asChild, TFolderTreeKind::FolderPicker))
+        FoldersChanged = true;
 }
 
 void TfListOfFolders::ActionInsertNewFolderExecute()
@@ -215,25 +198,11 @@ QTreeWidgetItem* TfListOfFolders::ChangeableSelectedFolder(const QString& fixedF
 
 void TfListOfFolders::ActionRenameFolderExecute()
 {
-    QTreeWidgetItem* node = ChangeableSelectedFolder(GetString(875));
-    if (!node)
+    QTreeWidgetItem* node = DBTemplateView->Selected();
+    if (!node || !MayChangeFolders())
         return;
-    const QString id = DBTemplateView->GetNodeID(node);
-    QString name = node->text(0);
-    if (!InputFolderName(GetString(818), GetString(842), IDTable->TableName, name))
-        return;
-    if (name.isEmpty()) {
-        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    FoldersChanged = true;
-    // Each post is committed at once: other workstations see the new name.
-    QString error;
-    if (!IDTable->FindKey(id) || !IDTable->Edit(&error) || !IDTable->SetFieldValue(QStringLiteral("Description"), name)
-        || !IDTable->Post(&error)) {
-        IDTable->Cancel();
-        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-    }
+    if (RenameFolderByPrompt(*DBTemplateView, node, TFolderTreeKind::FolderPicker))
+        FoldersChanged = true;
 }
 
 void TfListOfFolders::ActionDeleteFolderExecute()

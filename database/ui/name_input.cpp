@@ -27,10 +27,12 @@ bool InputName(const QString& caption, const QString& prompt, QString& name,
     }
 }
 
-bool InputFolderName(const QString& caption, const QString& prompt, const QString& folderTable, QString& name)
+bool InputFolderName(
+    const QString& caption, const QString& prompt, const QString& folderTable, bool nameRequired, QString& name)
 {
     return InputName(caption, prompt, name, [&](const QString& candidate) {
-        return FieldTextProblem(folderTable, QStringLiteral("Description"), candidate, FieldLabelName(prompt));
+        QSqlDatabase db = RecordsDatabase();
+        return FolderNameProblem(db, folderTable, candidate, nameRequired, FieldLabelName(prompt));
     });
 }
 

@@ -13,8 +13,10 @@ namespace orvek {
 // passed; False on Cancel.
 bool InputName(const QString& caption, const QString& prompt, QString& name,
     const std::function<QString(const QString& name)>& problem);
-// A folder's name for the folder table FolderTable (the Description it holds).
-bool InputFolderName(const QString& caption, const QString& prompt, const QString& folderTable, QString& name);
+// A folder's name for the folder table FolderTable (the Description it holds), by the
+// one rule of folder names (FolderNameProblem); NameRequired refuses an empty one.
+bool InputFolderName(
+    const QString& caption, const QString& prompt, const QString& folderTable, bool nameRequired, QString& name);
 // A group's name (MeasureNameList), refused as CreateFolderGroup refuses it.
 bool InputGroupName(const QString& caption, const QString& prompt, QString& name);
 

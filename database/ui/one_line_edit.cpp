@@ -5,14 +5,6 @@
 
 namespace orvek {
 
-QString FirstLineOf(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
-            return text.left(i);
-    return text;
-}
-
 void KeepOneLine(QLineEdit* edit)
 {
     auto last = std::make_shared<QString>(edit->text());

@@ -1,4 +1,3 @@
-#include "database/ui/name_input.h"
 #include "database/ui/record_view_panel.h"
 
 #include "core/common_vars.h"
@@ -9,8 +8,8 @@
 #include "database/folder_table_cursor.h"
 #include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_actions.h"
 #include "database/ui/folder_texts.h"
-#include "database/ui/one_line_edit.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
 
@@ -45,25 +44,8 @@ void RecordViewPanel::InsertFolder(bool asChild)
     if (!MayChangeFolders())
         return;
     MainTimerPause pause;
-    QString name = GetString(asChild ? 881 : 828);
-    if (!InputFolderName(
-            GetString(asChild ? 817 : 816), GetString(asChild ? 830 : 829), IDTable_Tree().TableName, name))
-        return;
-    if (name.isEmpty()) {
-        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    DBTreeView->DefaultNewName = name;
-    DBTreeView->InsertNode(asChild);
-    if (IDTable_Tree().State() != TDataSetState::dsInsert)
-        return; // the tree said why
-    QString error;
-    if (!IDTable_Tree().Post(&error)) {
-        IDTable_Tree().Cancel();
-        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    RefreshRecordView();
+    if (InsertFolderByPrompt(*DBTreeView, asChild))
+        RefreshRecordView();
 }
 
 void RecordViewPanel::ActionInsertNewFolderExecute()
@@ -78,24 +60,11 @@ void RecordViewPanel::ActionInsertNewSub_folderExecute()
 
 void RecordViewPanel::ActionRenameFolderExecute()
 {
-    QTreeWidgetItem* node = ChangeableSelectedFolder(875);
-    if (!node)
+    QTreeWidgetItem* node = DBTreeView->currentItem();
+    if (!node || !MayChangeFolders())
         return;
     MainTimerPause pause;
-    const QString id = DBTreeView->GetNodeID(node);
-    QString name = node->text(0);
-    if (!InputFolderName(GetString(818), GetString(842), IDTable_Tree().TableName, name))
-        return;
-    if (name.isEmpty()) {
-        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    QString error;
-    if (!IDTable_Tree().FindKey(id) || !IDTable_Tree().Edit(&error)
-        || !IDTable_Tree().SetFieldValue(QStringLiteral("Description"), name) || !IDTable_Tree().Post(&error)) {
-        IDTable_Tree().Cancel();
-        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-    }
+    RenameFolderByPrompt(*DBTreeView, node);
 }
 
 void RecordViewPanel::ActionDeleteFolderExecute()
@@ -134,16 +103,10 @@ void RecordViewPanel::ActionNewGroupOfFoldersExecute()
     if (!MayChangeFolders())
         return;
     MainTimerPause pause;
-    QString name = GetString(834);
-    if (!InputGroupName(GetString(822), GetString(833), name))
-        return;
     QSqlDatabase db = RecordsDatabase();
     int id = 0;
-    QString reason;
-    if (!CreateFolderGroup(db, FirstLineOf(name), id, &reason)) {
-        MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
+    if (!NewGroupByPrompt(db, id))
         return;
-    }
     // The new group becomes the current one.
     View().RecordViewOpen = true;
     FillFolderGroupCombo(id);
@@ -156,16 +119,9 @@ void RecordViewPanel::ActionRenameGroupOfFoldersExecute()
         return;
     MainTimerPause pause;
     const int groupId = ComboBox_MainID->currentData().toInt();
-    QString name = ComboBox_MainID->currentText();
-    if (!InputGroupName(GetString(824), GetString(842), name))
-        return;
     QSqlDatabase db = RecordsDatabase();
-    QString reason;
-    if (!RenameFolderGroup(db, groupId, FirstLineOf(name), &reason)) {
-        MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    FillFolderGroupCombo(groupId);
+    if (RenameGroupByPrompt(db, groupId, ComboBox_MainID->currentText()))
+        FillFolderGroupCombo(groupId);
 }
 
 void RecordViewPanel::ActionDeleteGroupOfFoldersExecute()

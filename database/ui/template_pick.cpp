@@ -10,6 +10,7 @@
 #include "database/template_query.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -64,21 +65,18 @@ void TfOrvekDB::PrepareTemplatePick(int templateId, const QString& text)
 
 void TfOrvekDB::ShowShortReportButtons()
 {
-    RememberOutputAction(kReportCopy, ActionCopyShortReport);
-    RememberOutputAction(kReportSave, ActionShortReportSaveToFile);
-    RememberOutputAction(kReportPreview, ActionShortReportPrintPreview);
-    RememberOutputAction(kReportPrint, ActionShortReportPrint);
+    Pane->BindOutputButtons(
+        ActionCopyShortReport, ActionShortReportSaveToFile, ActionShortReportPrintPreview, ActionShortReportPrint);
 }
 
 void TfOrvekDB::FinishPickPreparation()
 {
-    QPalette palette = ScrollBox_Template->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(BackgroundColor));
-    ScrollBox_Template->setPalette(palette);
-    PageControl1->setCurrentWidget(TabSheet_Struktura);
+    Pane->ApplyBackgroundColor();
+    Pane->PageControl1->setCurrentWidget(Pane->TabSheet_Struktura);
     DBGrid_Template->setFocus();
-    Zoom.Remember();
-    SyncZoomControls();
+    // The window starts from the zoom the main window shows.
+    Pane->Zoom.Remember();
+    Pane->SyncZoomControls();
     if (CurrentUserRights < 1 || CurrentUserRights > 3)
         EditMode = 0;
 

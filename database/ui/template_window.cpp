@@ -13,6 +13,7 @@
 #include "database/template_query.h"
 #include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/undo_table.h"
@@ -25,6 +26,7 @@
 #include "richtext/ui/preview_printer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,11 +89,14 @@ TfOrvekDB::TfOrvekDB(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
         | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
+    Pane = new TDiagramPane(*this, TemplateWindowPaneOptions(), this);
     BuildActions();
     ConnectHelpActions();
     BuildPanels();
     BuildMenus();
     BuildToolBars();
+    // Tab goes from the folders through the list to the pages.
+    Pane->FollowInTabOrder(findChild<QWidget*>(QStringLiteral("SpeedButton_ChooseTemplate")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,8 +117,6 @@ TfOrvekDB::TfOrvekDB(QWidget* parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TfOrvekDB::Timer1Timer);
 
-    PreviewPrinter1 = new TPreviewPrinter(this);
-    PreviewPrinter1->setObjectName(QStringLiteral("PreviewPrinter1"));
     ConnectTemplateCommands();
     ConnectMoving();
     ConnectServiceTools();
@@ -149,16 +152,6 @@ void TfOrvekDB::BuildActions()
     ActionZobrazitVlastnostiBuniek = MakeAction("ActionZobrazitVlastnostiBuniek");
     ActionHelpContents = MakeAction("ActionHelpContents");
     ActionHelpGlossary = MakeAction("ActionHelpGlossary");
-    ActionZvyraznitLenNenaplnene
-        = MakeAction("ActionZvyraznitLenNenaplnene", &TfOrvekDB::ActionZvyraznitLenNenaplneneExecute);
-    ActionZvyraznitLenExpirovane
-        = MakeAction("ActionZvyraznitLenExpirovane", &TfOrvekDB::ActionZvyraznitLenExpirovaneExecute);
-    ActionShowMaxUncertainty = MakeAction("ActionShowMaxUncertainty", &TfOrvekDB::ActionShowMaxUncertaintyExecute);
-    for (QAction* action : { ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty })
-        action->setCheckable(true);
-    ActionStromRozbalit = MakeAction("ActionStromRozbalit", &TfOrvekDB::ActionStromRozbalitExecute);
-    ActionStromZvacsit = MakeAction("ActionStromZvacsit", &TfOrvekDB::ActionStromZvacsitExecute);
-    ActionStromZmensit = MakeAction("ActionStromZmensit", &TfOrvekDB::ActionStromZmensitExecute);
 
     ActionEditovatObsahBunky = MakeAction("ActionEditovatObsahBunky", &TfOrvekDB::ActionEditovatObsahBunkyExecute);
     ActionPozrietBunku = MakeAction("ActionPozrietBunku");
@@ -175,9 +168,6 @@ void TfOrvekDB::BuildActions()
             ActionRovnicaNaVelicinu, ActionRovnicaNaInuRovnicuNovu, ActionVelicinaNaRovnicuNovu })
         action->setCheckable(true);
     ActionSuhrnVelicin = MakeAction("ActionSuhrnVelicin");
-    ActionShowHideSummaryWindow
-        = MakeAction("ActionShowHideSummaryWindow", &TfOrvekDB::ActionShowHideSummaryWindowExecute);
-    ActionShowHideSummaryWindow->setCheckable(true);
 
     ActionShowAllTemplates = MakeAction("ActionShowAllTemplates", &TfOrvekDB::ActionShowAllTemplatesExecute);
     ActionSearchTemplates = MakeAction("ActionSearchTemplates", &TfOrvekDB::ActionSearchTemplatesExecute);
@@ -227,19 +217,6 @@ void TfOrvekDB::BuildActions()
     ActionDeleteRecord = MakeAction("ActionDeleteRecord");
     ActionEditRecord = MakeAction("ActionEditRecord");
     ActionShowHistory = MakeAction("ActionShowHistory");
-
-    ActionZoom_50 = MakeAction("ActionZoom_50");
-    ActionZoom_85 = MakeAction("ActionZoom_85");
-    ActionZoom_100 = MakeAction("ActionZoom_100");
-    ActionZoom_150 = MakeAction("ActionZoom_150");
-    ActionZoom_200 = MakeAction("ActionZoom_200");
-    QAction* const presets[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
-    for (int preset = 1; preset <= 5; ++preset) {
-        QAction* action = presets[preset - 1];
-        action->setCheckable(true);
-        action->setText(ZoomPresetTexts[size_t(preset)].trimmed());
-        connect(action, &QAction::triggered, this, [this, preset] { ActionZoomPresetExecute(preset); });
-    }
 
     ActionKestravaTechnicalSupport = MakeAction("ActionKestravaTechnicalSupport");
     ActionBrantel_HomePage = MakeAction("ActionBrantel_HomePage");
@@ -348,100 +325,17 @@ void TfOrvekDB::BuildPanels()
     listLayout->addWidget(DBGrid_Template, 1);
     listLayout->addWidget(choose);
 
-    // The shown template.
-    Panel_Stromy = new QWidget(this);
-    Panel_Stromy->setObjectName(QStringLiteral("Panel_Stromy"));
-    PageControl1 = new QTabWidget(Panel_Stromy);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet_Struktura = new QWidget;
-    TabSheet_Struktura->setObjectName(QStringLiteral("TabSheet_Struktura"));
-    ScrollBox_Template = new TDiagramView(TabSheet_Struktura);
-    ScrollBox_Template->setObjectName(QStringLiteral("ScrollBox_Template"));
-    ScrollBox_Template->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Moves over the empty diagram clear the hovered cell (the window's event filter).
-    ScrollBox_Template->Canvas()->setMouseTracking(true);
-    ScrollBox_Template->viewport()->setMouseTracking(true);
-    auto* diagramLayout = new QVBoxLayout(TabSheet_Struktura);
-    diagramLayout->setContentsMargins(0, 0, 0, 0);
-    diagramLayout->addWidget(ScrollBox_Template);
-    const auto reportPage = [this](const char* pageName, const char* editName, QTextEdit*& edit) {
-        auto* page = new QWidget;
-        page->setObjectName(QString::fromLatin1(pageName));
-        // Rich-edit controls: the report outputs render into and print from them.
-        edit = new TRichEdit98(page);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setReadOnly(true);
-        edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        edit->viewport()->setMouseTracking(true);
-        connect(edit, &QWidget::customContextMenuRequested, this,
-            [this, edit](const QPoint& pos) { PopupMenu3->popup(edit->viewport()->mapToGlobal(pos)); });
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(edit);
-        return page;
-    };
-    TabSheet_Poznamky = reportPage("TabSheet_Poznamky", "RichEdit_ShortReport_Template", RichEdit_ShortReport_Template);
-    TabSheet_VzorecPreNeistotu = reportPage("TabSheet_VzorecPreNeistotu", "RichEdit981", RichEdit981);
-    TabSheet_Service = new QWidget;
-    TabSheet_Service->setObjectName(QStringLiteral("TabSheet_Service"));
-    DBGrid_Service = new QTableView(TabSheet_Service);
-    DBGrid_Service->setObjectName(QStringLiteral("DBGrid_Service"));
-    DBGrid_Service->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* serviceQuery = new QToolButton(TabSheet_Service);
-    serviceQuery->setObjectName(QStringLiteral("SpeedButton5"));
-    serviceQuery->setText(QStringLiteral("Query"));
-    serviceQuery->setCheckable(true);
-    auto* serviceRefresh = new QToolButton(TabSheet_Service);
-    serviceRefresh->setObjectName(QStringLiteral("SpeedButton6"));
-    serviceRefresh->setText(QStringLiteral("Refresh"));
-    auto* serviceButtons = new QHBoxLayout;
-    serviceButtons->addWidget(serviceQuery);
-    serviceButtons->addWidget(serviceRefresh);
-    serviceButtons->addStretch();
-    auto* serviceLayout = new QVBoxLayout(TabSheet_Service);
-    serviceLayout->addLayout(serviceButtons);
-    serviceLayout->addWidget(DBGrid_Service, 1);
-    PageControl1->addTab(TabSheet_Struktura, QString());
-    PageControl1->addTab(TabSheet_Poznamky, QString());
-    PageControl1->addTab(TabSheet_VzorecPreNeistotu, QString());
-    PageControl1->addTab(TabSheet_Service, QStringLiteral("Service"));
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfOrvekDB::PageControl1Change);
-
-    Panel_Equation = new QWidget(Panel_Stromy);
-    Panel_Equation->setObjectName(QStringLiteral("Panel_Equation"));
-    Panel_Equation->setMinimumHeight(70);
-    Label_Rovnice = new QLabel(Panel_Equation);
-    Label_Rovnice->setObjectName(QStringLiteral("Label_Rovnice"));
-    CheckBox_ZalomitText = new QCheckBox(Panel_Equation);
-    CheckBox_ZalomitText->setObjectName(QStringLiteral("CheckBox_ZalomitText"));
-    connect(CheckBox_ZalomitText, &QCheckBox::toggled, this, &TfOrvekDB::ApplyEquationWrap);
-    RichEdit_Rovnice_Template = new QTextEdit(Panel_Equation);
-    RichEdit_Rovnice_Template->setObjectName(QStringLiteral("RichEdit_Rovnice_Template"));
-    RichEdit_Rovnice_Template->setReadOnly(true);
-    RichEdit_Rovnice_Template->setAcceptRichText(false);
-    auto* equationTitle = new QHBoxLayout;
-    equationTitle->addWidget(Label_Rovnice);
-    equationTitle->addStretch();
-    equationTitle->addWidget(CheckBox_ZalomitText);
-    auto* equationLayout = new QVBoxLayout(Panel_Equation);
-    equationLayout->setContentsMargins(2, 2, 2, 2);
-    equationLayout->addLayout(equationTitle);
-    equationLayout->addWidget(RichEdit_Rovnice_Template, 1);
-    auto* rightSplitter = new QSplitter(Qt::Vertical, Panel_Stromy);
-    rightSplitter->setObjectName(QStringLiteral("Splitter_Equation"));
-    rightSplitter->addWidget(PageControl1);
-    rightSplitter->addWidget(Panel_Equation);
-    rightSplitter->setStretchFactor(0, 1);
-    rightSplitter->setSizes({ 520, 110 });
-    auto* rightLayout = new QVBoxLayout(Panel_Stromy);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(rightSplitter);
+    // The shown template's service page: who holds which template.
+    Pane->SpeedButton5->setText(QStringLiteral("Query"));
+    Pane->SpeedButton6->setText(QStringLiteral("Refresh"));
+    Pane->PageControl1->setTabText(Pane->PageControl1->indexOf(Pane->TabSheet_Service), QStringLiteral("Service"));
+    connect(Pane->PageControl1, &QTabWidget::currentChanged, this, &TfOrvekDB::PageControl1Change);
 
     Splitter_Panels = new QSplitter(Qt::Horizontal, this);
     Splitter_Panels->setObjectName(QStringLiteral("Splitter_Panels"));
     Splitter_Panels->addWidget(Panel_TemplateTree);
     Splitter_Panels->addWidget(Panel_TemplateDB);
-    Splitter_Panels->addWidget(Panel_Stromy);
+    Splitter_Panels->addWidget(Pane);
     Splitter_Panels->setStretchFactor(2, 1);
     Splitter_Panels->setSizes({ 250, 380, 550 });
 
@@ -538,24 +432,25 @@ void TfOrvekDB::BuildMenus()
     menuAdministrator = menu(MainMenu, "menuAdministrator");
     menuAdministrator->addAction(ActionShowHistory);
 
+    TDiagramPane& pane = *Pane;
     MenuZoom = menu(MainMenu, "MenuZoom");
-    MenuZoom->addActions({ ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 });
+    MenuZoom->addActions(pane.ZoomPresetActions->actions());
     MenuZobrazenie = menu(MainMenu, "MenuZobrazenie");
     MenuZobrazenie->addActions({ ActionShowAllTemplates, ActionSearchTemplates });
     MenuZobrazenie->addSeparator();
     MenuZobrazenie->addActions({ ActionShowUnassigned, ActionShowDeleted });
     MenuZobrazenie->addSeparator();
-    MenuZobrazenie->addAction(ActionShowHideSummaryWindow);
+    MenuZobrazenie->addAction(pane.ActionShowHideSummaryWindow);
     MenuZobrazenie->addSeparator();
-    MenuZobrazenie->addActions({ ActionStromZvacsit, ActionStromZmensit });
+    MenuZobrazenie->addActions({ pane.ActionStromZvacsit, pane.ActionStromZmensit });
     MenuZobrazenie->addMenu(MenuZoom);
     MenuZobrazenie->addSeparator();
     MenuZobrazenie->addActions(
-        { ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty });
+        { pane.ActionZvyraznitLenNenaplnene, pane.ActionZvyraznitLenExpirovane, pane.ActionShowMaxUncertainty });
     MenuZobrazenie->addSeparator();
     MenuZobrazenie->addActions({ ActionCollapseFolderStructure, ActionExpandFolderStructure });
     MenuZobrazenie->addSeparator();
-    MenuZobrazenie->addAction(ActionStromRozbalit);
+    MenuZobrazenie->addAction(pane.ActionStromRozbalit);
 
     menuValidacia = menu(MainMenu, "menuValidacia");
     menuValidation_in_Orvek2000 = menu(menuValidacia, "menuValidation_in_Orvek2000");
@@ -591,18 +486,16 @@ void TfOrvekDB::BuildMenus()
     N10 = PopupMenu1->addSeparator();
     N10->setObjectName(QStringLiteral("N10"));
     MenuZoom2 = menu(PopupMenu1, "MenuZoom2");
-    MenuZoom2->addActions({ ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 });
-    PopupMenu1->addActions({ ActionStromZvacsit, ActionStromZmensit });
+    MenuZoom2->addActions(pane.ZoomPresetActions->actions());
+    PopupMenu1->addActions({ pane.ActionStromZvacsit, pane.ActionStromZmensit });
     PopupMenu1->addMenu(MenuZoom2);
     N12 = PopupMenu1->addSeparator();
     N12->setObjectName(QStringLiteral("N12"));
-    PopupMenu1->addActions({ ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty,
-        ActionStromRozbalit, ActionZobrazitVlastnostiBuniek });
+    PopupMenu1->addActions({ pane.ActionZvyraznitLenNenaplnene, pane.ActionZvyraznitLenExpirovane,
+        pane.ActionShowMaxUncertainty, pane.ActionStromRozbalit, ActionZobrazitVlastnostiBuniek });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TfOrvekDB::PopupMenu1Popup);
-    connect(ScrollBox_Template, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (CurrentUserRights >= 1 && CurrentUserRights <= 3)
-            PopupMenu1->popup(ScrollBox_Template->viewport()->mapToGlobal(pos));
-    });
+    // The pop-up is offered to rights 1 to 3 only (UpdateActions).
+    pane.SetDiagramMenu(PopupMenu1);
 
     // The grid's and the folder tree's pop-up menus.
     PopupMenu2 = menu(this, "PopupMenu2");
@@ -632,36 +525,15 @@ void TfOrvekDB::BuildMenus()
     DBTemplateView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBTemplateView, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { PopupMenu_DBTemplate->popup(DBTemplateView->viewport()->mapToGlobal(pos)); });
-
-    // The report pages' pop-up menu: the copy of the page.
-    PopupMenu3 = menu(this, "PopupMenu3");
-    auto* copy = PopupMenu3->addAction(QString());
-    copy->setObjectName(QStringLiteral("menuCopyToClipboard"));
-    connect(copy, &QAction::triggered, this, &TfOrvekDB::menuCopyToClipboardClick);
 }
 
 void TfOrvekDB::BuildToolBars()
 {
-    const auto dropDown = [this](const char* name, QMenu* menu) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        button->setAutoRaise(true);
-        button->setMinimumWidth(44);
-        return button;
-    };
-    ToolButton_Copy = dropDown("ToolButton_Copy", menuCopy);
-    ToolButton_SaveToFile = dropDown("ToolButton_SaveToFile", menuSaveToFile);
-    ToolButton_PrintPreview = dropDown("ToolButton_PrintPreview", menuPrintPreview);
-    ToolButton_Print = dropDown("ToolButton_Print", menuPrint);
-    // Each button repeats the output last run in its mode (the output actions make
-    // themselves its action), at first the short report's.
-    const std::pair<QToolButton*, QAction*> firstActions[] = { { ToolButton_Copy, ActionCopyShortReport },
-        { ToolButton_SaveToFile, ActionShortReportSaveToFile },
-        { ToolButton_PrintPreview, ActionShortReportPrintPreview }, { ToolButton_Print, ActionShortReportPrint } };
-    for (const auto& [button, action] : firstActions)
-        button->setDefaultAction(action);
+    TDiagramPane& pane = *Pane;
+    // Each output button repeats the output last run in its mode, at first the short
+    // report's.
+    pane.SetOutputMenus(menuCopy, menuSaveToFile, menuPrintPreview, menuPrint);
+    ShowShortReportButtons();
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -670,28 +542,27 @@ void TfOrvekDB::BuildToolBars()
     ToolBar1->addSeparator();
     ToolBar1->addActions({ ActionUndo, ActionRedo });
     ToolBar1->addSeparator();
-    for (QToolButton* button : { ToolButton_Copy, ToolButton_SaveToFile, ToolButton_PrintPreview, ToolButton_Print })
+    for (QToolButton* button :
+        { pane.ToolButton_Copy, pane.ToolButton_SaveToFile, pane.ToolButton_PrintPreview, pane.ToolButton_Print })
         ToolBar1->addWidget(button);
     ToolBar1->addSeparator();
     ToolBar1->addActions({ ActionVyberPreReport, ActionZobrazitVlastnostiBuniek, ActionHelpContents });
 
-    ComboBox_Zoom = new QComboBox(this);
-    ComboBox_Zoom->setObjectName(QStringLiteral("ComboBox_Zoom"));
-    connect(ComboBox_Zoom, &QComboBox::activated, this, &TfOrvekDB::ComboBox_ZoomClick);
     ToolBar2 = new QToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setIconSize(QSize(20, 20));
-    ToolBar2->addActions({ ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty });
+    ToolBar2->addActions(
+        { pane.ActionZvyraznitLenNenaplnene, pane.ActionZvyraznitLenExpirovane, pane.ActionShowMaxUncertainty });
     ToolBar2->addSeparator();
-    ToolBar2->addAction(ActionStromRozbalit);
+    ToolBar2->addAction(pane.ActionStromRozbalit);
     ToolBar2->addSeparator();
-    ToolBar2->addActions({ ActionStromZvacsit, ActionStromZmensit });
+    ToolBar2->addActions({ pane.ActionStromZvacsit, pane.ActionStromZmensit });
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionEditovatObsahBunky, ActionNeistotaNova, ActionNeistotaVymazat, ActionNeistotaAnoNie });
     ToolBar2->addSeparator();
     ToolBar2->addAction(ActionSuhrnVelicin);
-    ToolBar2->addWidget(ComboBox_Zoom);
-    ToolBar2->addAction(ActionShowHideSummaryWindow);
+    ToolBar2->addWidget(pane.ComboBox_Zoom);
+    ToolBar2->addAction(pane.ActionShowHideSummaryWindow);
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionShowAllTemplates, ActionSearchTemplates });
 }
@@ -699,41 +570,30 @@ void TfOrvekDB::BuildToolBars()
 void TfOrvekDB::FormCreate()
 {
     // The service page and menu are the service login's only.
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet_Service), false);
+    Pane->PageControl1->setTabVisible(Pane->PageControl1->indexOf(Pane->TabSheet_Service), false);
     menuService->menuAction()->setVisible(false);
     Timer1->stop();
 
     // The undo history has a file of its own, as the main window's has: the record and
     // template lists keep read cursors open on the temporary folder's shared file.
     document_ = std::make_unique<TTemplateDocument>(
-        ScrollBox_Template, [] { return WindowUndoDatabase(QStringLiteral("TemplateUndo")); });
+        Pane->Diagram, [] { return WindowUndoDatabase(QStringLiteral("TemplateUndo")); });
     list_ = std::make_unique<TTemplateList>(DataModule1 ? &DataModule1->SessionOrvek() : nullptr);
     StartTickLoop();
 
-    PreviewPrinter1->TextOptions.PageNumAlign = taRightJustify;
-    PreviewPrinter1->TextOptions.FooterMargin = PreviewFooterMargin;
     DBTemplateView->DefaultNewName = GetString(828);
-
-    ComboBox_Zoom->clear();
-    for (const QString& text : ZoomPresetTexts)
-        ComboBox_Zoom->addItem(text);
-    ComboBox_Zoom->setCurrentIndex(ZoomPresetIndex);
 
     PrepareFolderGroups();
     BuildGridColumns();
 
-    Zoom.Remember();
     CurrentTemplateID = 0;
-    RichEdit_Rovnice_Template->clear();
     N10->setVisible(false);
     N12->setVisible(false);
-    QPalette palette = ScrollBox_Template->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(BackgroundColor));
-    ScrollBox_Template->setPalette(palette);
-    PageControl1->setCurrentWidget(TabSheet_Struktura);
+    // The zoom presets, the diagram's colour, no equations, the diagram page in front.
+    Pane->ResetView();
 
     RefreshTexts();
-    ApplyEquationWrap();
+    Pane->ApplyEquationWrap();
     RestorePanelSizes();
     UpdateUndoActions();
     WindowReady = false;
@@ -750,11 +610,9 @@ void TfOrvekDB::RestorePanelSizes()
         = RestoredPanelWidth(WindowSizeOrvekDB[1], Panel_TemplateDB->minimumWidth(), kListWidth, kDiagramWidth);
     const int total = kTreeWidth + kListWidth + kDiagramWidth;
     Splitter_Panels->setSizes({ tree, list, std::max(total - tree - list, 200) });
-    if (auto* right = Panel_Stromy->findChild<QSplitter*>(QStringLiteral("Splitter_Equation"))) {
-        const int equation
-            = RestoredPanelHeight(WindowSizeOrvekDB[2], Panel_Equation->minimumHeight(), kEquationHeight, kPagesHeight);
-        right->setSizes({ std::max(kPagesHeight + kEquationHeight - equation, 200), equation });
-    }
+    const int equation = RestoredPanelHeight(
+        WindowSizeOrvekDB[2], Pane->Panel_Equation->minimumHeight(), kEquationHeight, kPagesHeight);
+    Pane->Splitter_Equation->setSizes({ std::max(kPagesHeight + kEquationHeight - equation, 200), equation });
 }
 
 void TfOrvekDB::StoreLayout()
@@ -777,8 +635,7 @@ void TfOrvekDB::StoreLayout()
     const QList<int> sizes = Splitter_Panels->sizes();
     WindowSizeOrvekDB[0] = sizes.value(0);
     WindowSizeOrvekDB[1] = sizes.value(1);
-    if (auto* right = Panel_Stromy->findChild<QSplitter*>(QStringLiteral("Splitter_Equation")))
-        WindowSizeOrvekDB[2] = right->sizes().value(1);
+    WindowSizeOrvekDB[2] = Pane->Splitter_Equation->sizes().value(1);
 }
 
 bool TfOrvekDB::event(QEvent* event)
@@ -817,22 +674,6 @@ bool TfOrvekDB::eventFilter(QObject* watched, QEvent* event)
                 FormKeyUp(key->key(), key->modifiers());
         }
         return false;
-    }
-    if (watched == ScrollBox_Template->Canvas() || watched == ScrollBox_Template->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        // A press on a cell box goes to its cell.
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
-            && !(watched == ScrollBox_Template->Canvas() && ScrollBox_Template->CellAt(mouse->position().toPoint())))
-            ScrollBox_TemplateClick();
-        else if (type == QEvent::MouseMove)
-            ScrollBox_TemplateMouseMove();
-        return false;
-    }
-    // A mouse over a report page makes it the active control.
-    if (type == QEvent::MouseMove && isActiveWindow()) {
-        for (QTextEdit* page : { RichEdit_ShortReport_Template, RichEdit981 })
-            if (watched == page->viewport() && !page->hasFocus())
-                page->setFocus();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -880,7 +721,7 @@ void TfOrvekDB::FormClose(int modalResult)
 {
     Timer1->stop();
     Closing = true;
-    RichEdit981->clear();
+    Pane->RichEdit981->clear();
     StoreLayout();
     SaveSettings();
     // A pending change is stored before the tables close; the lock is released.
@@ -902,6 +743,7 @@ void TfOrvekDB::FormDestroy()
 {
     // Folder-tree and group changes are ignored from here on.
     Closing = true;
+    Pane->DetachHost();
     if (Timer1)
         Timer1->stop();
     StopTickLoop();
@@ -918,7 +760,7 @@ void TfOrvekDB::FormDestroy()
 void TfOrvekDB::UpdateActions()
 {
     const bool service = CurrentUserName == kServiceUser;
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet_Service), service);
+    Pane->PageControl1->setTabVisible(Pane->PageControl1->indexOf(Pane->TabSheet_Service), service);
     menuService->menuAction()->setVisible(service);
 
     CurrentDiagramKind = true;
@@ -934,8 +776,7 @@ void TfOrvekDB::UpdateActions()
             TemplateCount = query.value(0).toInt();
     }
     // Each window keeps its own zoom although the zoom globals are shared.
-    if (Zoom.RestoreOwnZoom())
-        SyncZoomControls();
+    Pane->RestoreOwnZoom();
 
     const bool r12 = CurrentUserRights == 1 || CurrentUserRights == 2;
     const bool r123 = CurrentUserRights >= 1 && CurrentUserRights <= 3;
@@ -968,7 +809,8 @@ void TfOrvekDB::UpdateActions()
              ActionShortReportSaveToFile, menuSaveToFile->menuAction(), menuPrintPreview->menuAction(),
              menuPrint->menuAction(), menuCopy->menuAction() })
         action->setEnabled(rows && r123);
-    for (QToolButton* button : { ToolButton_Copy, ToolButton_SaveToFile, ToolButton_PrintPreview, ToolButton_Print })
+    for (QToolButton* button :
+        { Pane->ToolButton_Copy, Pane->ToolButton_SaveToFile, Pane->ToolButton_PrintPreview, Pane->ToolButton_Print })
         button->setEnabled(rows && r123);
     for (QAction* action : { ActionEditovatObsahBunky, ActionNeistotaNova, ActionNeistotaVymazat, ActionNeistotaAnoNie,
              ActionEditRecord, ActionRovnicaNaVelicinu, ActionRovnicaNaInuRovnicuNovu, ActionVelicinaNaRovnicuNovu,
@@ -978,16 +820,15 @@ void TfOrvekDB::UpdateActions()
     ActionSuhrnVelicin->setEnabled(editable && QuantitySummary() != nullptr);
     ActionDeleteRecord->setEnabled(rows && r123 && !document_->TemplateInUse);
     ActionShowHistory->setEnabled(rows && r12);
-    for (QAction* action : { ActionShowMaxUncertainty, ActionStromZvacsit, ActionStromZmensit,
-             ActionZvyraznitLenExpirovane, ActionZvyraznitLenNenaplnene, ActionStromRozbalit, MenuZoom->menuAction(),
-             MenuZoom2->menuAction(), ActionCloseWindowandAddTemplateToDB })
+    for (QAction* action : { Pane->ActionShowMaxUncertainty, Pane->ActionStromZvacsit, Pane->ActionStromZmensit,
+             Pane->ActionZvyraznitLenExpirovane, Pane->ActionZvyraznitLenNenaplnene, Pane->ActionStromRozbalit,
+             MenuZoom->menuAction(), MenuZoom2->menuAction(), ActionCloseWindowandAddTemplateToDB })
         action->setEnabled(rows);
     // Without the summary window the summary cannot be shown.
-    ActionShowHideSummaryWindow->setEnabled(rows && ResultSummary() != nullptr);
-    ComboBox_Zoom->setEnabled(rows);
+    Pane->ActionShowHideSummaryWindow->setEnabled(rows && ResultSummary() != nullptr);
+    Pane->ComboBox_Zoom->setEnabled(rows);
 
-    ScrollBox_Template->setContextMenuPolicy(r123 ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    UpdateCaptionZoom();
+    Pane->Diagram->setContextMenuPolicy(r123 ? Qt::CustomContextMenu : Qt::NoContextMenu);
     tick_->RestartLoadDelay();
     Timer1->start();
 }
@@ -1001,9 +842,7 @@ void TfOrvekDB::ClearDiagram()
 {
     document_->ClearDiagram();
     Panel_Template_RecNo->setText(QStringLiteral("0/0"));
-    ScrollBox_Template->setVisible(false);
-    RichEdit_ShortReport_Template->clear();
-    RichEdit_Rovnice_Template->clear();
+    Pane->ShowNoDiagram();
     SetStatusText(0, 0, QString());
     UpdateUndoActions();
     UpdateActions();
@@ -1015,16 +854,17 @@ void TfOrvekDB::LoadCurrentTemplate()
     ShowRecordCounter();
     const TTemplateLoadStatus status = document_->LoadCurrentTemplate(CurrentRowID());
     SetStatusText(status.Bold ? 1 : 0, 0, status.Text);
-    // The report pages are built from the new template when they are shown.
-    ShortReportStale = FormulaPageStale = true;
-    if (PageControl1->currentWidget() != TabSheet_Struktura)
-        PageControl1Change();
     if (RelayoutPending) {
         RelayoutPending = false;
-        RelayoutToZoom();
-        UpdateCaptionZoom();
+        Pane->RelayoutToZoom();
+        Pane->UpdateCaptionZoom();
     }
-    RefreshEquationsPage();
+    // The equations follow the new template, then the report pages: the one shown now,
+    // the others when they are shown.
+    Pane->RefreshEquationsPage();
+    if (Pane->PageControl1->currentWidget() == Pane->TabSheet_Poznamky)
+        ActionUrobitKopiuZaznamu->setEnabled(false);
+    Pane->MarkReportPagesStale();
     UpdateUndoActions();
 }
 
@@ -1049,15 +889,13 @@ void TfOrvekDB::SetStatusText(int style, quint32 color, const QString& text)
 
 void TfOrvekDB::PageControl1Change()
 {
-    QWidget* page = PageControl1->currentWidget();
-    if (page == TabSheet_Struktura) {
+    // The pane has built a stale report page chosen; the copy of a template is offered
+    // from the diagram page only.
+    QWidget* page = Pane->PageControl1->currentWidget();
+    if (page == Pane->TabSheet_Struktura)
         UpdateActions();
-    } else if (page == TabSheet_Poznamky) {
+    else if (page == Pane->TabSheet_Poznamky)
         ActionUrobitKopiuZaznamu->setEnabled(false);
-        RefreshReportPage();
-    } else if (page == TabSheet_VzorecPreNeistotu) {
-        RefreshReportPage();
-    }
 }
 
 } // namespace orvek

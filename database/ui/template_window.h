@@ -6,16 +6,20 @@
 // loading, storing, listing and the tick live in those logic classes and the window
 // forwards to them.
 //
+// The diagram with its zoom, highlight, report pages and equations is the diagram pane
+// (TDiagramPane) that the main window shows too, with this window's names, rounded zoom
+// steps and the equations in a panel below the pages.
+//
 // The code is split by concern: template_window.cpp builds the window and runs its life
 // cycle and UpdateActions; template_window_language.cpp its texts;
-// template_window_timer.cpp the tick, the display requests and the zoom;
-// template_window_undo.cpp the undo history; template_window_actions.cpp the diagram
-// and help commands; template_window_list.cpp the list, the search, the folders and the
-// groups of folders; template_pick.cpp the preparation of a pick.
+// template_window_timer.cpp the tick and what the tick and the pane read from the
+// window; template_window_undo.cpp the undo history; template_window_actions.cpp the
+// cell and help commands; template_window_list.cpp the list, the search, the folders and
+// the groups of folders; template_pick.cpp the preparation of a pick.
 
 #include "database/template_layout.h"
 #include "database/template_tick.h"
-#include "database/template_zoom.h"
+#include "database/ui/diagram_pane.h"
 
 #include <QDate>
 #include <QDialog>
@@ -25,20 +29,15 @@
 #include <memory>
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
+class QSqlDatabase;
 class QStatusBar;
-class QTabWidget;
-class QTextEdit;
 class QTimer;
 class QToolBar;
-class QToolButton;
-class QTableView;
-class QSqlDatabase;
 
 namespace orvek {
 
@@ -47,8 +46,6 @@ class QueryRowsModel;
 class TCell;
 class TDBNavigator;
 class TDBTreeView;
-class TDiagramView;
-class TPreviewPrinter;
 class TTemplateDocument;
 class TTemplateList;
 class TTemplateListModel;
@@ -59,12 +56,8 @@ inline constexpr int kTemplateWindowOk = 1;
 inline constexpr int kTemplateWindowCancel = 2;
 
 struct TTemplateTarget;
-class TReportOutput;
 
-// What a report output of the window gives out.
-enum class TReportKind { Full, Short, Diagram };
-
-class TfOrvekDB : public QDialog {
+class TfOrvekDB : public QDialog, public TDiagramPaneHost {
     Q_OBJECT
 public:
     explicit TfOrvekDB(QWidget* parent = nullptr);
@@ -76,31 +69,22 @@ public:
           *MenuZobrazenie = nullptr, *menuValidacia = nullptr, *MenuPomocnik = nullptr, *menuService = nullptr;
     QMenu *menuSaveToFile = nullptr, *menuPrintPreview = nullptr, *menuPrint = nullptr, *menuCopy = nullptr,
           *MenuZoom = nullptr, *MenuZoom2 = nullptr, *menuValidation_in_Orvek2000 = nullptr;
-    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenu_DBTemplate = nullptr, *PopupMenu3 = nullptr;
+    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr, *PopupMenu_DBTemplate = nullptr;
     QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr;
-    QToolButton *ToolButton_Copy = nullptr, *ToolButton_SaveToFile = nullptr, *ToolButton_PrintPreview = nullptr,
-                *ToolButton_Print = nullptr;
-    QComboBox* ComboBox_Zoom = nullptr;
     QSplitter* Splitter_Panels = nullptr;
-    QWidget *Panel_TemplateTree = nullptr, *Panel_TemplateDB = nullptr, *Panel_Stromy = nullptr,
-            *Panel_Equation = nullptr, *Panel_Group_of_Folders = nullptr;
+    QWidget *Panel_TemplateTree = nullptr, *Panel_TemplateDB = nullptr, *Panel_Group_of_Folders = nullptr;
     QComboBox* ComboBox_MainID = nullptr;
     TDBTreeView* DBTemplateView = nullptr;
     TVxDBGrid* DBGrid_Template = nullptr;
     QLabel* Panel_Template_RecNo = nullptr;
     TDBNavigator* DBNavigator_Template = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet_Struktura = nullptr, *TabSheet_Poznamky = nullptr, *TabSheet_VzorecPreNeistotu = nullptr,
-            *TabSheet_Service = nullptr;
-    TDiagramView* ScrollBox_Template = nullptr;
-    QTextEdit *RichEdit_ShortReport_Template = nullptr, *RichEdit981 = nullptr, *RichEdit_Rovnice_Template = nullptr;
-    QLabel* Label_Rovnice = nullptr;
-    QCheckBox* CheckBox_ZalomitText = nullptr;
-    QTableView* DBGrid_Service = nullptr;
+    // Right of the list (Panel_Stromy): the shown template's diagram (ScrollBox_Template)
+    // with its zoom and highlight, its short report, its formula page and the service
+    // page, above its equations (Panel_Equation).
+    TDiagramPane* Pane = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[4] = {};
     QTimer* Timer1 = nullptr;
-    TPreviewPrinter* PreviewPrinter1 = nullptr;
     // The folder table of the shown group (TemplateID<g>) and its tree.
     FolderTableCursor* IDTable_Template = nullptr;
 
@@ -109,13 +93,10 @@ public:
             *ActionUrobitKopiuZaznamu = nullptr, *ActionUndo = nullptr, *ActionRedo = nullptr,
             *ActionVyberPreReport = nullptr, *ActionZobrazitVlastnostiBuniek = nullptr, *ActionHelpContents = nullptr,
             *ActionHelpGlossary = nullptr;
-    QAction *ActionZvyraznitLenNenaplnene = nullptr, *ActionZvyraznitLenExpirovane = nullptr,
-            *ActionShowMaxUncertainty = nullptr, *ActionStromRozbalit = nullptr, *ActionStromZvacsit = nullptr,
-            *ActionStromZmensit = nullptr;
     QAction *ActionEditovatObsahBunky = nullptr, *ActionPozrietBunku = nullptr, *ActionNeistotaNova = nullptr,
             *ActionNeistotaVymazat = nullptr, *ActionNeistotaAnoNie = nullptr, *ActionRovnicaNaVelicinu = nullptr,
             *ActionRovnicaNaInuRovnicuNovu = nullptr, *ActionVelicinaNaRovnicuNovu = nullptr,
-            *ActionSuhrnVelicin = nullptr, *ActionShowHideSummaryWindow = nullptr;
+            *ActionSuhrnVelicin = nullptr;
     QAction *ActionShowAllTemplates = nullptr, *ActionSearchTemplates = nullptr, *ActionShowUnassigned = nullptr,
             *ActionShowDeleted = nullptr;
     QAction *ActionExportTreeToFileAs = nullptr, *ActionShortReportSaveToFile = nullptr,
@@ -133,8 +114,6 @@ public:
     QAction *ActionNewGroupOfFolders = nullptr, *ActionDeleteGroupOfFolders = nullptr,
             *ActionRenameGroupOfFolders = nullptr;
     QAction *ActionDeleteRecord = nullptr, *ActionEditRecord = nullptr, *ActionShowHistory = nullptr;
-    QAction *ActionZoom_50 = nullptr, *ActionZoom_85 = nullptr, *ActionZoom_100 = nullptr, *ActionZoom_150 = nullptr,
-            *ActionZoom_200 = nullptr;
     QAction *ActionKestravaTechnicalSupport = nullptr, *ActionBrantel_HomePage = nullptr, *ActionAboutProgram = nullptr;
     QAction *Action_S2 = nullptr, *Action_S3 = nullptr, *Action_S4 = nullptr, *Action_S5_1 = nullptr,
             *Action_S5_2 = nullptr, *Action_S6 = nullptr, *Action_S7 = nullptr, *Action_PSV = nullptr;
@@ -150,10 +129,8 @@ public:
     int TemplateViewMode = 0;
     bool Closing = false;
     bool MultiSelectMode = false;
-    bool SummaryShown = false;
     bool RelayoutPending = true;
     bool WindowReady = false;
-    bool ShortReportStale = true, FormulaPageStale = true;
     bool SearchActive = false;
     // The search in force: the text as typed, where it stands and the searched column.
     QString SearchCondition;
@@ -166,7 +143,6 @@ public:
     int PickTemplateID = 0;
     QString CaptionBase;
     TTemplateGridDescriptors TemplateGridDescriptors;
-    TTemplateZoom Zoom;
 
     TTemplateDocument& Document() { return *document_; }
     TTemplateList& List() { return *list_; }
@@ -190,29 +166,31 @@ public:
     void ApplyTextsOrvekDB();
     void RefreshTexts();
 
-    // ---- Timer loop, display requests and zoom (template_window_timer.cpp).
+    // ---- Timer loop (template_window_timer.cpp).
     void Timer1Timer();
-    void ZoomIn();
-    void ZoomOut();
-    void SyncZoomControls();
-    void UpdateCaptionZoom();
-    void ExpandWholeTree();
-    void RunHighlight();
-    void ApplyZoomPreset();
 
     // ---- Undo history (template_window_undo.cpp).
     void EmptyRedoUndo();
     void TempSaveChanges();
     void Undo();
     void Redo();
+    // One step back (Redo false) or forward through the history.
+    void Step(bool redo);
     void ActionUndoExecute() { Undo(); }
     void ActionRedoExecute() { Redo(); }
     void UpdateUndoActions();
 
-    // ---- Diagram and help commands (template_window_actions.cpp).
-    void ClearCellCommands();
-    void RefreshEquationsPage();
-    void ApplyEquationWrap();
+    // ---- What the diagram pane reads from the window (template_window_timer.cpp).
+    TCell* ShownRoot() override;
+    QString CaptionBeforeZoom() override { return CaptionBase; }
+    bool PauseTimer() override;
+    void ResumeTimer(bool running) override;
+    bool TimerRunning() override;
+    void DiagramBackgroundClicked() override { ScrollBox_TemplateClick(); }
+    int SelectedItemCount() override;
+
+    // ---- Cell and help commands (template_window_actions.cpp).
+    void ClearCellCommands() override;
     void ArmCellCommand(QAction* action, bool* command, bool toggleOnly);
     void ArmConversion(QAction* action, bool* command);
     void ActionEditovatObsahBunkyExecute();
@@ -230,29 +208,14 @@ public:
     void PridatNovuNeistotuMainMenuClick();
     void Vymazaoznaen1Click();
     void ZablokovaOdblokovaoznaen1Click();
-    // Display requests, served by the next ticks; the cell commands are disarmed first.
-    void ActionStromRozbalitExecute();
-    void ActionStromZvacsitExecute();
-    void ActionStromZmensitExecute();
     void PopupMenu1Popup();
     void RunPopupCommand(bool* command);
-    void ActionZvyraznitLenNenaplneneExecute();
-    void ActionZvyraznitLenExpirovaneExecute();
-    void ActionShowMaxUncertaintyExecute();
-    void ActionZoomPresetExecute(int preset);
-    void ComboBox_ZoomClick();
-    void ActionShowHideSummaryWindowExecute();
     void MenuExitClick();
     void ServiceQueryRefresh();
     // Runs the armed command at once on ClickedCell (cleared), then disarms every command.
     void RunCellCommand();
+    // A click on the diagram outside the cells: no target cell, no armed command.
     void ScrollBox_TemplateClick();
-    void ScrollBox_TemplateMouseMove();
-    void UncheckZoomActions();
-    void CheckZoomAction(int preset);
-    void PopupMenu3Popup();
-    void menuCopyToClipboardClick();
-    void dosamostatnhookna1Click();
     // The product's web page for the current language; the mail to the support address.
     void ActionBrantel_HomePageExecute();
     void ActionKestravaTechnicalSupportExecute();
@@ -356,18 +319,8 @@ public:
     // recalculated when the dialog asks) in the new settings.
     void ShowCellProperties();
     void ActionSuhrnVelicinExecute();
-    void ActionVyberPreReportExecute();
-    // The output of Kind by Mode (copy, print, preview, save) after the selection check.
-    void RunReportOutput(TReportKind kind, int mode, const QString& caption);
-    // The drop-down tool button of output Mode; it repeats the output last run in its mode.
-    QToolButton* OutputButton(int mode) const;
-    // Makes Action the one the tool button of Mode repeats.
-    void RememberOutputAction(int mode, QAction* action);
     // Binds the four output buttons to the short report's outputs.
     void ShowShortReportButtons();
-    // Builds the shown report page when the template changed since it was built.
-    void RefreshReportPage();
-    TReportOutput* ReportOutput() const { return reportOutput_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -384,7 +337,6 @@ private:
     void StopTickLoop();
     void LoadTemplate(int id);
     void StoreTreeChange();
-    void RunDisplayRequest(TDisplayRequest request);
 
     static QSqlDatabase RecordsDatabase(QString* error = nullptr);
     // The grid shows the list's rows again (after the list was opened, sorted or closed).
@@ -401,9 +353,8 @@ private:
     void BuildGridColumns();
     void RestorePanelSizes();
     void StoreLayout();
-    void RefreshSummary();
-    void RelayoutToZoom();
     bool MayChangeFolders();
+    void InsertFolder(bool asChild);
     QAction* MakeAction(const char* name, void (TfOrvekDB::*handler)() = nullptr);
     void ConnectTemplateCommands();
     // Connects the drag-moving of templates: the keys, the grid's mouse and the tree's drop.
@@ -428,7 +379,6 @@ private:
     std::unique_ptr<TTemplateTick> tick_;
     TTemplateListModel* model_ = nullptr;
     QueryRowsModel* serviceModel_ = nullptr;
-    TReportOutput* reportOutput_ = nullptr;
     bool closingByResult_ = false;
     // Above 0 while the window moves the folder table itself: no requery by the tree.
     int folderChangeGuard_ = 0;

@@ -1,6 +1,6 @@
-// The template window's diagram commands: the cell commands armed by the tool bar, the
-// menu and the diagram's pop-up menu, the highlighting, the zoom presets, the summary
-// window, the equations page and the help commands.
+// The template window's cell commands, armed by the tool bar, the menu and the
+// diagram's pop-up menu, and its help commands. Zoom, highlight, the report pages and
+// the summary window are the diagram pane's.
 
 #include "core/common_vars.h"
 #include "core/help.h"
@@ -12,6 +12,7 @@
 #include "database/query_rows_model.h"
 #include "database/template_document.h"
 #include "database/template_window_texts.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/template_window.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
@@ -232,178 +233,9 @@ void TfOrvekDB::ScrollBox_TemplateClick()
     ClearCellCommands();
 }
 
-void TfOrvekDB::ScrollBox_TemplateMouseMove()
-{
-    if (Timer1->isActive())
-        HoveredCell = nullptr;
-    if (isActiveWindow() && !ScrollBox_Template->hasFocus())
-        ScrollBox_Template->setFocus();
-}
-
-void TfOrvekDB::ActionZvyraznitLenNenaplneneExecute()
-{
-    // The action toggled itself; its state before is the opposite.
-    const bool wasChecked = !ActionZvyraznitLenNenaplnene->isChecked();
-    ActionZvyraznitLenExpirovane->setChecked(false);
-    ActionShowMaxUncertainty->setChecked(false);
-    TCell* root = document_->RootCell;
-    if (wasChecked) {
-        ActionZvyraznitLenNenaplnene->setChecked(false);
-        HighlightMode = 0;
-    } else if (root && root->HasUnfilledCells()) {
-        ActionZvyraznitLenNenaplnene->setChecked(true);
-        HighlightMode = 1;
-    } else {
-        ActionZvyraznitLenNenaplnene->setChecked(false);
-        MessageDlg(GetString(708), TMsgDlgType::mtInformation, mbYes);
-        HighlightMode = 0;
-    }
-    HighlightRequest = true;
-}
-
-void TfOrvekDB::ActionZvyraznitLenExpirovaneExecute()
-{
-    const bool wasChecked = !ActionZvyraznitLenExpirovane->isChecked();
-    ActionZvyraznitLenNenaplnene->setChecked(false);
-    ActionShowMaxUncertainty->setChecked(false);
-    TCell* root = document_->RootCell;
-    if (wasChecked) {
-        ActionZvyraznitLenExpirovane->setChecked(false);
-        HighlightMode = 0;
-    } else if (root && root->HasExpiredSource()) {
-        ActionZvyraznitLenExpirovane->setChecked(true);
-        HighlightMode = 2;
-    } else {
-        ActionZvyraznitLenExpirovane->setChecked(false);
-        MessageDlg(GetString(652), TMsgDlgType::mtInformation, mbYes);
-        HighlightMode = 0;
-    }
-    HighlightRequest = true;
-}
-
-void TfOrvekDB::ActionShowMaxUncertaintyExecute()
-{
-    const bool wasChecked = !ActionShowMaxUncertainty->isChecked();
-    ActionZvyraznitLenNenaplnene->setChecked(false);
-    ActionZvyraznitLenExpirovane->setChecked(false);
-    TCell* root = document_->RootCell;
-    if (wasChecked || !root) {
-        ActionShowMaxUncertainty->setChecked(false);
-        HighlightMode = 0;
-    } else if (root->HasUnfilledCells()) {
-        ActionShowMaxUncertainty->setChecked(false);
-        if (MessageDlg(GetString(883), TMsgDlgType::mtWarning, mbYesNo) == mrYes) {
-            ActionZvyraznitLenNenaplnene->setChecked(true);
-            HighlightMode = 1;
-        }
-    } else {
-        // The sensitivities are computed when the tick recolours the boxes.
-        ActionShowMaxUncertainty->setChecked(true);
-        HighlightMode = 3;
-    }
-    HighlightRequest = true;
-}
-
-void TfOrvekDB::ActionStromRozbalitExecute()
-{
-    ClearCellCommands();
-    ExpandTreeRequest = true;
-}
-
-void TfOrvekDB::ActionStromZvacsitExecute()
-{
-    ClearCellCommands();
-    ZoomInRequest = true;
-}
-
-void TfOrvekDB::ActionStromZmensitExecute()
-{
-    ClearCellCommands();
-    ZoomOutRequest = true;
-}
-
-void TfOrvekDB::ActionZoomPresetExecute(int preset)
-{
-    UncheckZoomActions();
-    ZoomPresetIndex = preset;
-    ZoomPresetRequest = true;
-    SyncZoomControls();
-}
-
-void TfOrvekDB::ComboBox_ZoomClick()
-{
-    ZoomPresetRequest = true;
-    ZoomPresetIndex = ComboBox_Zoom->currentIndex();
-    CheckZoomAction(ZoomPresetIndex);
-}
-
-void TfOrvekDB::UncheckZoomActions()
-{
-    for (QAction* action : { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 })
-        action->setChecked(false);
-}
-
-void TfOrvekDB::CheckZoomAction(int preset)
-{
-    UncheckZoomActions();
-    QAction* const presets[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
-    if (preset >= 1 && preset <= 5)
-        presets[preset - 1]->setChecked(true);
-}
-
-void TfOrvekDB::ActionShowHideSummaryWindowExecute()
-{
-    ResultSummaryService* summary = ResultSummary();
-    SummaryShown = !SummaryShown && summary;
-    ActionShowHideSummaryWindow->setChecked(SummaryShown);
-    if (!summary)
-        return;
-    if (!SummaryShown) {
-        summary->Hide();
-        return;
-    }
-    summary->ShowStayOnTop();
-    if (document_->RootCell)
-        summary->ShowCellSummary(document_->RootCell);
-}
-
 void TfOrvekDB::MenuExitClick()
 {
     done(kTemplateWindowCancel);
-}
-
-void TfOrvekDB::RefreshEquationsPage()
-{
-    RichEdit_Rovnice_Template->clear();
-    if (document_->RootCell)
-        RichEdit_Rovnice_Template->setPlainText(EquationsText(*document_->RootCell));
-}
-
-void TfOrvekDB::ApplyEquationWrap()
-{
-    const bool wrap = CheckBox_ZalomitText->isChecked();
-    RichEdit_Rovnice_Template->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    RichEdit_Rovnice_Template->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    RichEdit_Rovnice_Template->setVerticalScrollBarPolicy(wrap ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
-void TfOrvekDB::PopupMenu3Popup()
-{
-    if (auto* separate = findChild<QAction*>(QStringLiteral("dosamostatnhookna1")))
-        separate->setText(GetString(943, { PageControl1->tabText(PageControl1->currentIndex()) }));
-}
-
-void TfOrvekDB::menuCopyToClipboardClick()
-{
-    const bool shortPage = PageControl1->currentWidget() == TabSheet_Poznamky;
-    reportOutput_->CopyPage(*static_cast<TRichEdit98*>(shortPage ? RichEdit_ShortReport_Template : RichEdit981));
-}
-
-void TfOrvekDB::dosamostatnhookna1Click()
-{
-    const bool shortPage = PageControl1->currentWidget() == TabSheet_Poznamky;
-    auto* page = static_cast<TRichEdit98*>(shortPage ? RichEdit_ShortReport_Template : RichEdit981);
-    reportOutput_->ShowInSeparateWindow(*page, PageControl1->tabText(PageControl1->currentIndex()));
 }
 
 void TfOrvekDB::ServiceQueryRefresh()
@@ -418,7 +250,7 @@ void TfOrvekDB::ServiceQueryRefresh()
         {}, &error);
     serviceModel_->SetShownFields({ QStringLiteral("ID"), QStringLiteral("OpenedByUserID"),
         QStringLiteral("TemplateName"), QStringLiteral("CreateDate") });
-    DBGrid_Service->setModel(serviceModel_);
+    Pane->DBGrid_Service->setModel(serviceModel_);
 }
 
 } // namespace orvek

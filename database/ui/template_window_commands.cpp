@@ -21,6 +21,7 @@
 #include "database/template_query.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/history_window.h"
 #include "database/ui/list_of_folders.h"
@@ -144,7 +145,8 @@ void TfOrvekDB::ConnectTemplateCommands()
     on(ActionMoveSelectedRecordTo, &TfOrvekDB::ActionMoveSelectedRecordToExecute);
     on(ActionZobrazitVlastnostiBuniek, &TfOrvekDB::ActionZobrazitVlastnostiBuniekExecute);
     on(ActionSuhrnVelicin, &TfOrvekDB::ActionSuhrnVelicinExecute);
-    on(ActionVyberPreReport, &TfOrvekDB::ActionVyberPreReportExecute);
+    connect(ActionVyberPreReport, &QAction::triggered, this,
+        [this] { Pane->RunReportSelection(WithoutAccessKey(ActionVyberPreReport->text())); });
     // A double click in the list edits the template's head, when that is allowed.
     connect(DBGrid_Template, &QAbstractItemView::doubleClicked, this, [this] {
         if (ActionEditRecord->isEnabled())
@@ -156,39 +158,12 @@ void TfOrvekDB::ConnectTemplateCommands()
             connect(action, &QAction::triggered, this,
                 [this, name = QString::fromLatin1(example.Action)] { LoadValidationExample(name); });
 
-    struct Output {
-        QAction* action;
-        TReportKind kind;
-        int mode;
-    };
-    const Output outputs[] = { { ActionCopyFullReport, TReportKind::Full, kReportCopy },
-        { ActionReportPrint, TReportKind::Full, kReportPrint },
-        { ActionReportPrintPreview, TReportKind::Full, kReportPreview },
-        { ActionFullReportSaveToFile, TReportKind::Full, kReportSave },
-        { ActionCopyShortReport, TReportKind::Short, kReportCopy },
-        { ActionShortReportPrint, TReportKind::Short, kReportPrint },
-        { ActionShortReportPrintPreview, TReportKind::Short, kReportPreview },
-        { ActionShortReportSaveToFile, TReportKind::Short, kReportSave },
-        { ActionCopyTemplate, TReportKind::Diagram, kReportCopy },
-        { ActionTemplatePrint, TReportKind::Diagram, kReportPrint },
-        { ActionTemplatePrintPreview, TReportKind::Diagram, kReportPreview },
-        { ActionTemplateSaveAs, TReportKind::Diagram, kReportSave } };
-    for (const Output& output : outputs)
-        connect(output.action, &QAction::triggered, this,
-            [this, kind = output.kind, mode = output.mode, action = output.action] {
-                RememberOutputAction(mode, action);
-                RunReportOutput(kind, mode, WithoutAccessKey(action->text()));
-            });
-
-    // The report pages' pop-up menu also opens the page in a separate window, captioned
-    // after the page.
-    QAction* separate = PopupMenu3->addAction(QString());
-    separate->setObjectName(QStringLiteral("dosamostatnhookna1"));
-    connect(PopupMenu3, &QMenu::aboutToShow, this, &TfOrvekDB::PopupMenu3Popup);
-    connect(separate, &QAction::triggered, this, &TfOrvekDB::dosamostatnhookna1Click);
+    Pane->ConnectOutputActions(
+        { ActionCopyFullReport, ActionReportPrint, ActionReportPrintPreview, ActionFullReportSaveToFile },
+        { ActionCopyShortReport, ActionShortReportPrint, ActionShortReportPrintPreview, ActionShortReportSaveToFile },
+        { ActionCopyTemplate, ActionTemplatePrint, ActionTemplatePrintPreview, ActionTemplateSaveAs });
 
     TReportOutput::Hooks hooks;
-    hooks.Root = [this] { return document_ ? document_->RootCell : nullptr; };
     hooks.ShortHead = [this] {
         return TemplateShortReportHead(CurrentRowField(3).toString(), CurrentRowField(2).toString(),
             DateToShortText(DateOfField(CurrentRowField(4))));
@@ -198,13 +173,10 @@ void TfOrvekDB::ConnectTemplateCommands()
             CurrentRowField(3).toString());
     };
     hooks.PreviewHeader = [this] { return CurrentRowField(3).toString(); };
-    hooks.FirstEquationLine
-        = [this] { return RichEdit_Rovnice_Template->toPlainText().section(QLatin1Char('\n'), 0, 0); };
     QFont footer(QStringLiteral("Arial"), 8);
     footer.setItalic(true);
     hooks.CopiedFullReportFooterFont = footer;
-    reportOutput_ = new TReportOutput(this, static_cast<TRichEdit98*>(RichEdit_ShortReport_Template),
-        static_cast<TRichEdit98*>(RichEdit981), PreviewPrinter1, hooks);
+    Pane->CreateReportOutput(hooks);
 }
 
 // ---- Hand-over
@@ -273,6 +245,11 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     if (!equations || CurrentUserRights < 1 || CurrentUserRights > 3)
         return;
     TimerPause pause(this);
+    // A new template is the user's to fill whole, whatever the template shown (one in
+    // use is read-only): the dialog opens editable, and a cancel leaves the edit level
+    // as it was.
+    const int keptEditMode = EditMode;
+    EditMode = 2;
     SaveAndResetUndo();
     TNewEquationDialogData data;
     data.Refusal = [](const TNewEquationDialogData& typed) {
@@ -281,13 +258,15 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     };
     const QString caption
         = GetString(236) + QStringLiteral(" (") + WithoutAccessKey(ActionNewRecFromNewTree->text()) + QLatin1Char(')');
-    if (!equations->RunNewEquationDialog(caption, data))
+    if (!equations->RunNewEquationDialog(caption, data)) {
+        EditMode = keptEditMode;
         return;
+    }
+    EditMode = 2;
     TPrenosInfoDoNovejBunky equationCell;
     TInfo_o_bunkach_typu_velicina quantities;
     if (!NewTemplateRecords(data, equationCell, quantities))
         return;
-    EditMode = 2;
     std::unique_ptr<TCell> tree = PrazdnyStrom(equationCell, quantities);
     QSqlDatabase db = RecordsDatabase();
     int newId = 0;
@@ -571,7 +550,7 @@ void TfOrvekDB::LoadValidationExample(const QString& action)
     if (ListRowCount() > 0)
         RefreshGrid(found.TemplateID);
     CurrentTemplateID = 0;
-    PageControl1->setCurrentWidget(TabSheet_Struktura);
+    Pane->PageControl1->setCurrentWidget(Pane->TabSheet_Struktura);
     UpdateActions();
 }
 
@@ -594,19 +573,7 @@ void TfOrvekDB::ShowCellProperties()
     QApplication::restoreOverrideCursor();
     if (!accepted)
         return;
-    TCell* root = document_->RootCell;
-    if (root) {
-        root->RelayoutTree();
-        if (settings->RecalculationNeeded())
-            root->Calculate();
-    }
-    QPalette palette = ScrollBox_Template->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(BackgroundColor));
-    ScrollBox_Template->setPalette(palette);
-    ScrollBox_Template->update();
-    ShortReportStale = FormulaPageStale = true;
-    if (PageControl1->currentWidget() == TabSheet_Poznamky)
-        RefreshReportPage();
+    Pane->SettingsChanged(settings->RecalculationNeeded());
     if (MoreGroupsOfFolders != moreGroups) {
         ApplyFolderGroupsSetting();
         if (MainWindowService* main = MainWindow())
@@ -624,85 +591,7 @@ void TfOrvekDB::ActionSuhrnVelicinExecute()
         return;
     // A changed value marks the tree changed: the tick stores it.
     if (RunQuantitySummary(*root))
-        ShortReportStale = FormulaPageStale = true;
-}
-
-// ---- Report outputs
-
-void TfOrvekDB::RunReportOutput(TReportKind kind, int mode, const QString& caption)
-{
-    if (!document_->RootCell)
-        return;
-    CollectSelectedTemplateIds();
-    if (!OutputSelectionAllows(mode, static_cast<int>(SelectedIds.size())))
-        return;
-    TimerPause pause(this);
-    const int editMode = EditMode;
-    switch (kind) {
-    case TReportKind::Full:
-        reportOutput_->OutputFullReport(mode, caption);
-        break;
-    case TReportKind::Short:
-        reportOutput_->OutputShortReport(caption, mode);
-        break;
-    case TReportKind::Diagram:
-        reportOutput_->OutputDiagram(caption, mode);
-        break;
-    }
-    // An output never changes whether the template may be edited.
-    EditMode = editMode;
-}
-
-QToolButton* TfOrvekDB::OutputButton(int mode) const
-{
-    switch (mode) {
-    case kReportCopy:
-        return ToolButton_Copy;
-    case kReportPrint:
-        return ToolButton_Print;
-    case kReportPreview:
-        return ToolButton_PrintPreview;
-    case kReportSave:
-        return ToolButton_SaveToFile;
-    default:
-        return nullptr;
-    }
-}
-
-void TfOrvekDB::RememberOutputAction(int mode, QAction* action)
-{
-    QToolButton* button = OutputButton(mode);
-    if (!button || button->defaultAction() == action)
-        return;
-    // The button's hint names its menu, not the action.
-    const QString hint = button->toolTip();
-    button->setDefaultAction(action);
-    button->setToolTip(hint);
-}
-
-void TfOrvekDB::ActionVyberPreReportExecute()
-{
-    if (!document_->RootCell)
-        return;
-    CollectSelectedTemplateIds();
-    TimerPause pause(this);
-    const int editMode = EditMode;
-    reportOutput_->ReportSelection(WithoutAccessKey(ActionVyberPreReport->text()));
-    EditMode = editMode;
-}
-
-void TfOrvekDB::RefreshReportPage()
-{
-    if (!reportOutput_ || !document_->RootCell)
-        return;
-    QWidget* page = PageControl1->currentWidget();
-    if (page == TabSheet_Poznamky && ShortReportStale) {
-        reportOutput_->BuildShortReport(TabSheet_Poznamky->windowTitle());
-        ShortReportStale = false;
-    } else if (page == TabSheet_VzorecPreNeistotu && FormulaPageStale) {
-        reportOutput_->BuildFormulaPage();
-        FormulaPageStale = false;
-    }
+        Pane->ShortReportStale = Pane->FormulaPageStale = true;
 }
 
 } // namespace orvek

@@ -14,9 +14,9 @@
 #include "database/template_query.h"
 #include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/folder_actions.h"
 #include "database/ui/folder_texts.h"
 #include "database/ui/input_search_string.h"
-#include "database/ui/name_input.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -512,78 +512,36 @@ bool TfOrvekDB::MayChangeFolders()
 
 void TfOrvekDB::ActionInsertNewFolderExecute()
 {
-    if (!MayChangeFolders())
-        return;
-    Timer1->stop();
-    QString name = GetString(828);
-    if (InputFolderName(GetString(816), GetString(829), IDTable_Template->TableName, name) && !name.isEmpty()) {
-        DBTemplateView->DefaultNewName = name.trimmed();
-        ++folderChangeGuard_;
-        DBTemplateView->InsertNode(false);
-        QString error;
-        if (IDTable_Template->State() == TDataSetState::dsInsert && !IDTable_Template->Post(&error)) {
-            IDTable_Template->Cancel();
-            MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-        }
-        --folderChangeGuard_;
-        RequeryTemplates();
-    }
-    if (isVisible())
-        Timer1->start();
+    InsertFolder(false);
 }
 
 void TfOrvekDB::ActionInsertNewSub_folderExecute()
 {
+    InsertFolder(true);
+}
+
+void TfOrvekDB::InsertFolder(bool asChild)
+{
     if (!MayChangeFolders())
         return;
     Timer1->stop();
-    QString name = GetString(881);
-    if (InputFolderName(GetString(817), GetString(830), IDTable_Template->TableName, name)) {
-        if (name.trimmed().isEmpty()) {
-            MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        } else {
-            DBTemplateView->DefaultNewName = name.trimmed();
-            ++folderChangeGuard_;
-            DBTemplateView->InsertNode(true);
-            QString error;
-            if (IDTable_Template->State() == TDataSetState::dsInsert && !IDTable_Template->Post(&error)) {
-                IDTable_Template->Cancel();
-                MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-            }
-            --folderChangeGuard_;
-            RequeryTemplates();
-        }
-    }
+    // The tree's own moves to the new folder requery nothing: the list is requeried once.
+    ++folderChangeGuard_;
+    const bool made = InsertFolderByPrompt(*DBTemplateView, asChild);
+    --folderChangeGuard_;
+    if (made)
+        RequeryTemplates();
     if (isVisible())
         Timer1->start();
 }
 
 void TfOrvekDB::ActionRenameFolderExecute()
 {
-    if (!MayChangeFolders())
-        return;
     QTreeWidgetItem* node = DBTemplateView->Selected();
-    if (!node)
+    if (!node || !MayChangeFolders())
         return;
-    const QString id = DBTemplateView->GetNodeID(node);
-    if (IsFixedFolder(id)) {
-        MessageDlg(GetString(875), TMsgDlgType::mtWarning, mbCancel);
-        return;
-    }
-    QString name = node->text(0);
-    if (!InputFolderName(GetString(818), GetString(842), IDTable_Template->TableName, name))
-        return;
-    if (name.isEmpty()) {
-        MessageDlg(GetString(kTextFolderNameEmpty), TMsgDlgType::mtWarning, mbOK);
-        return;
-    }
-    QString error;
     ++folderChangeGuard_;
-    if (!IDTable_Template->FindKey(id) || !IDTable_Template->Edit(&error)
-        || !IDTable_Template->SetFieldValue(QStringLiteral("Description"), name) || !IDTable_Template->Post(&error)) {
-        IDTable_Template->Cancel();
-        MessageDlg(GetString(kTextFolderNotSaved, { error }), TMsgDlgType::mtError, mbOK);
-    }
+    RenameFolderByPrompt(*DBTemplateView, node);
     --folderChangeGuard_;
 }
 
@@ -691,16 +649,11 @@ void TfOrvekDB::NewGroupOfFolders()
 {
     Timer1->stop();
     WindowReady = false;
-    QString name = GetString(834);
-    if (InputGroupName(GetString(822), GetString(833), name)) {
-        QSqlDatabase db = RecordsDatabase();
-        int newId = 0;
-        QString reason;
-        if (!CreateFolderGroup(db, name, newId, &reason))
-            MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
-        // The window stays in its group: combo, tree and list alike.
+    QSqlDatabase db = RecordsDatabase();
+    int newId = 0;
+    // The window stays in its group: combo, tree and list alike.
+    if (NewGroupByPrompt(db, newId))
         FillFolderGroupCombo(CurrentGroupID);
-    }
     WindowReady = true;
     if (isVisible())
         Timer1->start();
@@ -733,15 +686,9 @@ void TfOrvekDB::ActionDeleteGroupOfFoldersExecute()
 void TfOrvekDB::ActionRenameGroupOfFoldersExecute()
 {
     const int groupId = ComboBox_MainID->currentData().toInt();
-    QString name = ComboBox_MainID->currentText();
-    if (!InputGroupName(GetString(824), GetString(842), name))
-        return;
     QSqlDatabase db = RecordsDatabase();
-    QString reason;
-    if (!RenameFolderGroup(db, groupId, name, &reason)) {
-        MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
+    if (!RenameGroupByPrompt(db, groupId, ComboBox_MainID->currentText()))
         return;
-    }
     FillFolderGroupCombo(groupId);
     if (groupId == CurrentGroupID)
         CurrentGroupName = ShownGroupName(CurrentGroupID);

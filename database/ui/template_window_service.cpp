@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "database/template_service_tools.h"
 #include "database/template_storage.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/template_window.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
@@ -51,10 +52,8 @@ void ShowFailures(const TServiceToolResult& result)
 
 void TfOrvekDB::ConnectServiceTools()
 {
-    if (auto* query = TabSheet_Service->findChild<QToolButton*>(QStringLiteral("SpeedButton5")))
-        connect(query, &QToolButton::toggled, this, &TfOrvekDB::SpeedButton5Click);
-    if (auto* refresh = TabSheet_Service->findChild<QToolButton*>(QStringLiteral("SpeedButton6")))
-        connect(refresh, &QToolButton::clicked, this, &TfOrvekDB::SpeedButton6Click);
+    connect(Pane->SpeedButton5, &QToolButton::toggled, this, &TfOrvekDB::SpeedButton5Click);
+    connect(Pane->SpeedButton6, &QToolButton::clicked, this, &TfOrvekDB::SpeedButton6Click);
 
     // Fixed English, as the service login's other texts.
     LoadSTMfileandsavetodecrypted1
@@ -71,13 +70,12 @@ void TfOrvekDB::SpeedButton5Click(bool down)
     if (down)
         ServiceQueryRefresh();
     else
-        DBGrid_Service->setModel(nullptr);
+        Pane->DBGrid_Service->setModel(nullptr);
 }
 
 void TfOrvekDB::SpeedButton6Click()
 {
-    auto* query = TabSheet_Service->findChild<QToolButton*>(QStringLiteral("SpeedButton5"));
-    if (query && query->isChecked())
+    if (Pane->SpeedButton5->isChecked())
         ServiceQueryRefresh();
 }
 

@@ -1,5 +1,6 @@
-// The template window's timer loop: what the tick reads from the window and does on it,
-// the display requests it serves one per tick, and the window's own zoom.
+// The template window's timer loop: what the tick reads from the window and does on it
+// (the display requests are the diagram pane's), and what the pane reads from the
+// window.
 
 #include "core/common_vars.h"
 #include "core/services.h"
@@ -7,6 +8,7 @@
 #include "core/ui/hidden_while_rebuilt.h"
 #include "database/template_document.h"
 #include "database/template_list.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
@@ -40,13 +42,9 @@ public:
         return selection ? int(selection->selectedRows().size()) : 0;
     }
     bool MultiSelectMode() override { return w.MultiSelectMode; }
-    bool SummaryClosedByUser() override { return w.SummaryShown && ResultSummary() && !ResultSummary()->IsVisible(); }
+    bool SummaryClosedByUser() override { return w.Pane->SummaryClosedByUser(); }
 
-    void UncheckSummary() override
-    {
-        w.SummaryShown = false;
-        w.ActionShowHideSummaryWindow->setChecked(false);
-    }
+    void UncheckSummary() override { w.Pane->UncheckSummary(); }
     void ClearDiagram() override { w.ClearDiagram(); }
     void EnableCopyAction() override
     {
@@ -55,14 +53,15 @@ public:
     void LoadTemplate(int id) override { w.LoadTemplate(id); }
     void ShowDiagram(bool helpCursor) override
     {
-        w.ScrollBox_Template->setVisible(true);
+        TDiagramView* diagram = w.Pane->Diagram;
+        diagram->setVisible(true);
         if (helpCursor)
-            w.ScrollBox_Template->setCursor(Qt::WhatsThisCursor);
-        else if (w.ScrollBox_Template->cursor().shape() == Qt::WhatsThisCursor)
-            w.ScrollBox_Template->unsetCursor();
+            diagram->setCursor(Qt::WhatsThisCursor);
+        else if (diagram->cursor().shape() == Qt::WhatsThisCursor)
+            diagram->unsetCursor();
     }
     void StoreTreeChange() override { w.StoreTreeChange(); }
-    void RunDisplayRequest(TDisplayRequest request) override { w.RunDisplayRequest(request); }
+    void RunDisplayRequest(TDisplayRequest request) override { w.Pane->RunDisplayRequest(request); }
 
 private:
     TfOrvekDB& w;
@@ -97,130 +96,51 @@ void TfOrvekDB::Timer1Timer()
 
 void TfOrvekDB::LoadTemplate(int)
 {
-    ScrollBox_Template->setVisible(true);
+    Pane->Diagram->setVisible(true);
     LoadCurrentTemplate();
     UpdateActions();
-    RefreshSummary();
+    Pane->RefreshSummary();
 }
 
 void TfOrvekDB::StoreTreeChange()
 {
     const bool wasReadOnly = document_->TemplateReadOnly;
-    RefreshEquationsPage();
     // The new state is pushed to the undo history and stored at once.
     document_->TreeChanged();
-    ShortReportStale = FormulaPageStale = true;
-    RefreshSummary();
+    Pane->TreeRebuilt();
     UpdateUndoActions();
     // A refused store leaves the template read-only: its editing commands go.
     if (document_->TemplateReadOnly != wasReadOnly)
         UpdateActions();
 }
 
-void TfOrvekDB::RefreshSummary()
+TCell* TfOrvekDB::ShownRoot()
 {
-    if (SummaryShown && ResultSummary() && ResultSummary()->IsVisible() && document_->RootCell)
-        ResultSummary()->ShowCellSummary(document_->RootCell);
+    return document_ ? document_->RootCell : nullptr;
 }
 
-void TfOrvekDB::RunDisplayRequest(TDisplayRequest request)
+bool TfOrvekDB::PauseTimer()
 {
-    switch (request) {
-    case TDisplayRequest::Highlight:
-        RunHighlight();
-        break;
-    case TDisplayRequest::ExpandTree:
-        ExpandWholeTree();
-        break;
-    case TDisplayRequest::ZoomOut:
-        ZoomOut();
-        break;
-    case TDisplayRequest::ZoomIn:
-        ZoomIn();
-        break;
-    case TDisplayRequest::ZoomPreset:
-        ApplyZoomPreset();
-        break;
-    case TDisplayRequest::None:
-        break;
-    }
+    const bool running = Timer1->isActive();
+    Timer1->stop();
+    return running;
 }
 
-void TfOrvekDB::RunHighlight()
+void TfOrvekDB::ResumeTimer(bool running)
 {
-    TCell* root = document_->RootCell;
-    if (!root)
-        return;
-    HiddenWhileRebuilt hidden(ScrollBox_Template);
-    // The largest-contribution colours need the sensitivities; the pass shows the wait
-    // window itself when the model is large.
-    if (HighlightMode == 3)
-        root->ComputeSensitivityByDifference();
-    root->SetHighlightMode(HighlightMode);
+    if (running && isVisible())
+        Timer1->start();
 }
 
-void TfOrvekDB::ExpandWholeTree()
+bool TfOrvekDB::TimerRunning()
 {
-    TCell* root = document_->RootCell;
-    if (!root)
-        return;
-    HiddenWhileRebuilt hidden(ScrollBox_Template);
-    root->ExpandAll();
+    return Timer1->isActive();
 }
 
-void TfOrvekDB::RelayoutToZoom()
+int TfOrvekDB::SelectedItemCount()
 {
-    ScaleLayoutToZoom();
-    if (document_->RootCell)
-        document_->RootCell->RelayoutTree();
-}
-
-void TfOrvekDB::ZoomIn()
-{
-    ActionStromZmensit->setEnabled(true);
-    if (Zoom.ZoomIn()) {
-        SyncZoomControls();
-        RelayoutToZoom();
-        UpdateCaptionZoom();
-    }
-    ActionStromZvacsit->setEnabled(Zoom.CanZoomIn());
-}
-
-void TfOrvekDB::ZoomOut()
-{
-    ActionStromZvacsit->setEnabled(true);
-    if (Zoom.ZoomOut()) {
-        SyncZoomControls();
-        RelayoutToZoom();
-        UpdateCaptionZoom();
-    }
-    ActionStromZmensit->setEnabled(Zoom.CanZoomOut());
-}
-
-void TfOrvekDB::ApplyZoomPreset()
-{
-    Zoom.ApplyPreset();
-    RelayoutToZoom();
-    UpdateCaptionZoom();
-}
-
-void TfOrvekDB::SyncZoomControls()
-{
-    CheckZoomAction(ZoomPresetIndex);
-    if (ZoomPresetIndex == 0) {
-        const qint64 percent = qint64(std::nearbyint(ZoomCoefficient * 100));
-        QString text = QString::number(percent);
-        if (text.size() == 2)
-            text.prepend(QStringLiteral("  "));
-        ComboBox_Zoom->setItemText(0, text + QLatin1Char('%'));
-        ZoomPresetFactors[0] = float(ZoomCoefficient);
-    }
-    ComboBox_Zoom->setCurrentIndex(ZoomPresetIndex);
-}
-
-void TfOrvekDB::UpdateCaptionZoom()
-{
-    setWindowTitle(ZoomCaption(CaptionBase));
+    CollectSelectedTemplateIds();
+    return int(SelectedIds.size());
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 // tree; the window refreshes what shows the tree and the enabling of Undo and Redo.
 
 #include "database/template_document.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/template_window.h"
 #include "engine/ui/diagram_view.h"
 
@@ -24,35 +25,24 @@ void TfOrvekDB::TempSaveChanges()
 
 void TfOrvekDB::Undo()
 {
-    if (!document_->CanUndo())
-        return;
-    Timer1->stop();
-    const bool wasReadOnly = document_->TemplateReadOnly;
-    // The state reached counts as modified and is stored at the next store point.
-    if (document_->Undo()) {
-        RefreshEquationsPage();
-        ScrollBox_Template->setVisible(true);
-        ShortReportStale = FormulaPageStale = true;
-        RefreshSummary();
-    }
-    UpdateUndoActions();
-    if (document_->TemplateReadOnly != wasReadOnly)
-        UpdateActions();
-    if (isVisible())
-        Timer1->start();
+    Step(false);
 }
 
 void TfOrvekDB::Redo()
 {
-    if (!document_->CanRedo())
+    Step(true);
+}
+
+void TfOrvekDB::Step(bool redo)
+{
+    if (redo ? !document_->CanRedo() : !document_->CanUndo())
         return;
     Timer1->stop();
     const bool wasReadOnly = document_->TemplateReadOnly;
-    if (document_->Redo()) {
-        RefreshEquationsPage();
-        ScrollBox_Template->setVisible(true);
-        ShortReportStale = FormulaPageStale = true;
-        RefreshSummary();
+    // The state reached counts as modified and is stored at the next store point.
+    if (redo ? document_->Redo() : document_->Undo()) {
+        Pane->Diagram->setVisible(true);
+        Pane->TreeRebuilt();
     }
     UpdateUndoActions();
     if (document_->TemplateReadOnly != wasReadOnly)

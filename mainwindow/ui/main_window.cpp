@@ -12,6 +12,7 @@
 #include "database/record_query.h"
 #include "database/status_bar_texts.h"
 #include "database/table_set.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/undo_table.h"
@@ -84,14 +85,6 @@ QMenu* MakeMenu(QWidget* parent, const char* name)
     return menu;
 }
 
-QToolButton* ToolButton(QWidget* parent, const char* name)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedWidth(44);
-    return button;
-}
-
 } // namespace
 
 TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock)
@@ -102,14 +95,15 @@ TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    PreviewPrinter1 = new TPreviewPrinter(this);
-    PreviewPrinter1->setObjectName(QStringLiteral("PreviewPrinter1"));
-    CreateMenus();
     CreatePages();
+    CreateMenus();
     CreateRecordPanel();
+    // Tab goes from the tool bar's output buttons and zoom choice to the pages, then to
+    // the folders and the list.
+    Pane->FollowInTabOrder(Pane->ComboBox_Zoom);
     SetToolPictures();
     document_
-        = std::make_unique<TMainDocument>(ScrollBox2, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
+        = std::make_unique<TMainDocument>(Pane->Diagram, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
     StartTimerLoop(std::move(clock));
     FormCreate();
     ConnectToolActions();
@@ -142,29 +136,12 @@ void TfOrvek1::CreateMenus()
     connect(ActionUndo, &QAction::triggered, this, &TfOrvek1::UndoStep);
     connect(ActionRedo, &QAction::triggered, this, &TfOrvek1::RedoStep);
     connect(ActionFileExit, &QAction::triggered, this, &QWidget::close);
-    ActionStromZvacsit = MakeAction(this, "ActionStromZvacsit");
-    ActionStromZmensit = MakeAction(this, "ActionStromZmensit");
-    ActionStromRozbalit = MakeAction(this, "ActionStromRozbalit");
-    ZoomPresetActions = new QActionGroup(this);
-    ZoomPresetActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    QAction** presets[] = { &ActionZoom_50, &ActionZoom_85, &ActionZoom_100, &ActionZoom_150, &ActionZoom_200 };
-    const char* presetNames[]
-        = { "ActionZoom_50", "ActionZoom_85", "ActionZoom_100", "ActionZoom_150", "ActionZoom_200" };
-    for (int i = 0; i < 5; ++i) {
-        *presets[i] = MakeAction(this, presetNames[i], true);
-        (*presets[i])->setText(ZoomPresetTexts[size_t(i + 1)].trimmed());
-        ZoomPresetActions->addAction(*presets[i]);
-    }
-    ActionZvyraznitLenNenaplnene = MakeAction(this, "ActionZvyraznitLenNenaplnene", true);
-    ActionZvyraznitLenExpirovane = MakeAction(this, "ActionZvyraznitLenExpirovane", true);
-    ActionShowMaxUncertainty = MakeAction(this, "ActionShowMaxUncertainty", true);
     ActionEditovatObsahBunky = MakeAction(this, "ActionEditovatObsahBunky", true);
     Editovaobsahbunky2 = MakeAction(this, "Editovaobsahbunky2");
     ActionZobrazitVlastnostiBuniek = MakeAction(this, "ActionZobrazitVlastnostiBuniek");
     ActionVypocetDerivacie_PresnyVypocet = MakeAction(this, "ActionVypocetDerivacie_PresnyVypocet", true);
     ActionVypocetDerivacie_Diferencia = MakeAction(this, "ActionVypocetDerivacie_Diferencia", true);
     ActionSuhrnVelicin = MakeAction(this, "ActionSuhrnVelicin");
-    ActionShowHideSummaryWindow = MakeAction(this, "ActionShowHideSummaryWindow", true);
     ActionProgramoveStringy = MakeAction(this, "ActionProgramoveStringy");
     ActionVyberPreReport = MakeAction(this, "ActionVyberPreReport");
     ActionReportPrintPreview = MakeAction(this, "ActionReportPrintPreview");
@@ -179,8 +156,6 @@ void TfOrvek1::CreateMenus()
     ActionDiagramPrintPreview = MakeAction(this, "ActionDiagramPrintPreview");
     ActionDiagramPrint = MakeAction(this, "ActionDiagramPrint");
     ActionDiagramSaveToFile = MakeAction(this, "ActionDiagramSaveToFile");
-    menuCopyToClipboard = MakeAction(this, "menuCopyToClipboard");
-    dosamostatnhookna1 = MakeAction(this, "dosamostatnhookna1");
     aLogInNewUser = MakeAction(this, "aLogInNewUser");
     aOdhlasenieUzivatela = MakeAction(this, "aOdhlasenieUzivatela");
     aDBBackup = MakeAction(this, "aDBBackup");
@@ -255,17 +230,18 @@ void TfOrvek1::CreateMenus()
     MenuFile->addSeparator();
     MenuFile->addAction(ActionFileExit);
 
+    TDiagramPane& pane = *Pane;
     MenuZoom = MakeMenu(this, "MenuZoom");
-    MenuZoom->addActions({ ActionStromZvacsit, ActionStromZmensit });
+    MenuZoom->addActions({ pane.ActionStromZvacsit, pane.ActionStromZmensit });
     MenuZoom->addSeparator();
-    MenuZoom->addActions(ZoomPresetActions->actions());
+    MenuZoom->addActions(pane.ZoomPresetActions->actions());
     MenuZobrazenie->addMenu(MenuZoom);
-    MenuZobrazenie->addAction(ActionStromRozbalit);
+    MenuZobrazenie->addAction(pane.ActionStromRozbalit);
     MenuZobrazenie->addSeparator();
     MenuZobrazenie->addActions(
-        { ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty });
+        { pane.ActionZvyraznitLenNenaplnene, pane.ActionZvyraznitLenExpirovane, pane.ActionShowMaxUncertainty });
     MenuZobrazenie->addSeparator();
-    MenuZobrazenie->addActions({ ActionSuhrnVelicin, ActionShowHideSummaryWindow });
+    MenuZobrazenie->addActions({ ActionSuhrnVelicin, pane.ActionShowHideSummaryWindow });
 
     MenuNastroje->addActions({ ActionUndo, ActionRedo });
     MenuNastroje->addSeparator();
@@ -297,19 +273,18 @@ void TfOrvek1::CreateMenus()
     MenuPomocnik->addSeparator();
     MenuPomocnik->addAction(ActionAboutProgram);
 
-    // The diagram's context menu and the report pages' pop-up.
+    // The diagram's context menu.
     PopupMenu1 = MakeMenu(this, "PopupMenu1");
     PopupMenu1->addAction(Editovaobsahbunky2);
     PopupEditSeparator = PopupMenu1->addSeparator();
     PopupEditSeparator->setObjectName(QStringLiteral("PopupEditSeparator"));
     MenuZoom2 = MakeMenu(this, "MenuZoom2");
-    MenuZoom2->addActions({ ActionStromZvacsit, ActionStromZmensit });
+    MenuZoom2->addActions({ pane.ActionStromZvacsit, pane.ActionStromZmensit });
     MenuZoom2->addSeparator();
-    MenuZoom2->addActions(ZoomPresetActions->actions());
+    MenuZoom2->addActions(pane.ZoomPresetActions->actions());
     PopupMenu1->addMenu(MenuZoom2);
-    PopupMenu1->addActions({ ActionStromRozbalit, ActionZobrazitVlastnostiBuniek });
-    PopupMenu_Report = MakeMenu(this, "PopupMenu_Report");
-    PopupMenu_Report->addActions({ menuCopyToClipboard, dosamostatnhookna1 });
+    PopupMenu1->addActions({ pane.ActionStromRozbalit, ActionZobrazitVlastnostiBuniek });
+    pane.SetDiagramMenu(PopupMenu1);
 
     // Tool bars: the record and diagram tools, the report outputs.
     ToolBar1 = addToolBar(QString());
@@ -324,27 +299,17 @@ void TfOrvek1::CreateMenus()
     ToolBar2 = addToolBar(QString());
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setMovable(false);
-    ToolButton_Copy = ToolButton(ToolBar2, "ToolButton_Copy");
-    ToolButton_SaveToFile = ToolButton(ToolBar2, "ToolButton_SaveToFile");
-    ToolButton_PrintPreview = ToolButton(ToolBar2, "ToolButton_PrintPreview");
-    ToolButton_Print = ToolButton(ToolBar2, "ToolButton_Print");
-    ToolButton_Copy->setMenu(menuCopy);
-    ToolButton_SaveToFile->setMenu(menuSaveToFile);
-    ToolButton_PrintPreview->setMenu(menuPrintPreview);
-    ToolButton_Print->setMenu(menuPrint);
-    for (QToolButton* button : { ToolButton_Copy, ToolButton_SaveToFile, ToolButton_PrintPreview, ToolButton_Print }) {
-        button->setPopupMode(QToolButton::MenuButtonPopup);
+    pane.SetOutputMenus(menuCopy, menuSaveToFile, menuPrintPreview, menuPrint);
+    for (QToolButton* button :
+        { pane.ToolButton_Copy, pane.ToolButton_SaveToFile, pane.ToolButton_PrintPreview, pane.ToolButton_Print })
         ToolBar2->addWidget(button);
-    }
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionUndo, ActionRedo, ActionEditovatObsahBunky });
     ToolBar2->addSeparator();
-    ToolBar2->addActions({ ActionZvyraznitLenNenaplnene, ActionZvyraznitLenExpirovane, ActionShowMaxUncertainty,
-        ActionStromRozbalit, ActionStromZmensit, ActionStromZvacsit });
-    ComboBox_Zoom = new QComboBox(ToolBar2);
-    ComboBox_Zoom->setObjectName(QStringLiteral("ComboBox_Zoom"));
-    ToolBar2->addWidget(ComboBox_Zoom);
-    summaries->addActions({ ActionSuhrnVelicin, ActionShowHideSummaryWindow });
+    ToolBar2->addActions({ pane.ActionZvyraznitLenNenaplnene, pane.ActionZvyraznitLenExpirovane,
+        pane.ActionShowMaxUncertainty, pane.ActionStromRozbalit, pane.ActionStromZmensit, pane.ActionStromZvacsit });
+    ToolBar2->addWidget(pane.ComboBox_Zoom);
+    summaries->addActions({ ActionSuhrnVelicin, pane.ActionShowHideSummaryWindow });
     ToolBar_SpecialEdit = new QToolBar(this);
     ToolBar_SpecialEdit->setObjectName(QStringLiteral("ToolBar_SpecialEdit"));
     addToolBarBreak();
@@ -356,8 +321,6 @@ void TfOrvek1::SetToolPictures()
 {
     // The tools show their pictures; the text stays in the tool tip.
     SetToolIcons(this);
-    for (QToolButton* button : { ToolButton_Copy, ToolButton_SaveToFile, ToolButton_PrintPreview, ToolButton_Print })
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (QToolBar* bar : { ToolBar1, ToolBar2, findChild<QToolBar*>(QStringLiteral("ToolBar_Summaries")) }) {
         bar->setIconSize(QSize(22, 22));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -366,86 +329,9 @@ void TfOrvek1::SetToolPictures()
 
 void TfOrvek1::CreatePages()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    PageControl1 = new QTabWidget(Panel1);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
-    TabSheet_Struktura = new QWidget;
-    TabSheet_Struktura->setObjectName(QStringLiteral("TabSheet_Struktura"));
-    ScrollBox2 = new TDiagramView(TabSheet_Struktura);
-    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    ScrollBox2->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* diagramLayout = new QVBoxLayout(TabSheet_Struktura);
-    diagramLayout->setContentsMargins(0, 0, 0, 0);
-    diagramLayout->addWidget(ScrollBox2);
-
-    const auto reportEdit = [this](QWidget* page, const char* name) {
-        QTextEdit* edit = new TRichEdit98(page);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setReadOnly(true);
-        edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(edit, &QWidget::customContextMenuRequested, this,
-            [this, edit](const QPoint& pos) { PopupMenu_Report->popup(edit->viewport()->mapToGlobal(pos)); });
-        return edit;
-    };
-    TabSheet_Poznamky = new QWidget;
-    TabSheet_Poznamky->setObjectName(QStringLiteral("TabSheet_Poznamky"));
-    RichEdit_ShortReport = reportEdit(TabSheet_Poznamky, "RichEdit_ShortReport");
-    auto* shortLayout = new QVBoxLayout(TabSheet_Poznamky);
-    shortLayout->setContentsMargins(0, 0, 0, 0);
-    shortLayout->addWidget(RichEdit_ShortReport);
-
-    TabSheet_Rovnice = new QWidget;
-    TabSheet_Rovnice->setObjectName(QStringLiteral("TabSheet_Rovnice"));
-    CheckBox_ZalomitText = new QCheckBox(TabSheet_Rovnice);
-    CheckBox_ZalomitText->setObjectName(QStringLiteral("CheckBox_ZalomitText"));
-    connect(CheckBox_ZalomitText, &QCheckBox::toggled, this, &TfOrvek1::ApplyEquationWordWrap);
-    RichEdit_Rovnice = new QTextEdit(TabSheet_Rovnice);
-    RichEdit_Rovnice->setObjectName(QStringLiteral("RichEdit_Rovnice"));
-    RichEdit_Rovnice->setReadOnly(true);
-    RichEdit_Rovnice->setAcceptRichText(false);
-    auto* equationLayout = new QVBoxLayout(TabSheet_Rovnice);
-    equationLayout->setContentsMargins(2, 2, 2, 2);
-    equationLayout->addWidget(CheckBox_ZalomitText);
-    equationLayout->addWidget(RichEdit_Rovnice, 1);
-
-    TabSheet_VzorecPreNeistotu = new QWidget;
-    TabSheet_VzorecPreNeistotu->setObjectName(QStringLiteral("TabSheet_VzorecPreNeistotu"));
-    RichEdit981 = reportEdit(TabSheet_VzorecPreNeistotu, "RichEdit981");
-    auto* formulaLayout = new QVBoxLayout(TabSheet_VzorecPreNeistotu);
-    formulaLayout->setContentsMargins(0, 0, 0, 0);
-    formulaLayout->addWidget(RichEdit981);
-
-    // The service login's page: the record locks.
-    TabSheet_Service = new QWidget;
-    TabSheet_Service->setObjectName(QStringLiteral("TabSheet_Service"));
-    DBGrid_Service = new QTableView(TabSheet_Service);
-    DBGrid_Service->setObjectName(QStringLiteral("DBGrid_Service"));
-    DBGrid_Service->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Pane = new TDiagramPane(*this, MainWindowPaneOptions(), this);
     Query1 = new QSqlQueryModel(this);
     Query1->setObjectName(QStringLiteral("Query1"));
-    SpeedButton5 = new QToolButton(TabSheet_Service);
-    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
-    SpeedButton5->setCheckable(true);
-    SpeedButton6 = new QToolButton(TabSheet_Service);
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    auto* serviceButtons = new QHBoxLayout;
-    serviceButtons->addWidget(SpeedButton5);
-    serviceButtons->addWidget(SpeedButton6);
-    serviceButtons->addStretch();
-    auto* serviceLayout = new QVBoxLayout(TabSheet_Service);
-    serviceLayout->addLayout(serviceButtons);
-    serviceLayout->addWidget(DBGrid_Service, 1);
-
-    PageControl1->addTab(TabSheet_Struktura, QString());
-    PageControl1->addTab(TabSheet_Poznamky, QString());
-    PageControl1->addTab(TabSheet_Rovnice, QString());
-    PageControl1->addTab(TabSheet_VzorecPreNeistotu, QString());
-    PageControl1->addTab(TabSheet_Service, QString());
-    auto* pagesLayout = new QVBoxLayout(Panel1);
-    pagesLayout->setContentsMargins(0, 0, 0, 0);
-    pagesLayout->addWidget(PageControl1);
 
     // The status bar: four bold panels.
     const int widths[4] = { 250, 250, 200, 50 };
@@ -484,7 +370,7 @@ void TfOrvek1::CreateRecordPanel()
     Splitter_Panels->setObjectName(QStringLiteral("Splitter_Panels"));
     Splitter_Panels->addWidget(Panel_MeasurementTree);
     Splitter_Panels->addWidget(Panel_MeasurementDB);
-    Splitter_Panels->addWidget(Panel1);
+    Splitter_Panels->addWidget(Pane);
     Splitter_Panels->setStretchFactor(0, 0);
     Splitter_Panels->setStretchFactor(1, 0);
     Splitter_Panels->setStretchFactor(2, 1);
@@ -554,14 +440,11 @@ void TfOrvek1::FormCreate()
     FFirstActivation = true;
     Tick().FFirstActivation = true;
     document_->RootCell = nullptr;
-    FShortReportStale = true;
-    FFormulaPageStale = true;
-    FSummaryShownFlag = false;
+    Pane->ShortReportStale = Pane->FormulaPageStale = true;
+    Pane->SummaryShown = false;
     RecordPanel->FMultiSelect = false;
     Tick().FEmptyGridTicks = 0;
 
-    PreviewPrinter1->TextOptions.PageNumAlign = taRightJustify;
-    PreviewPrinter1->TextOptions.FooterMargin = PreviewFooterMargin;
     // The database is brought to the current structure before anything reads it; the
     // undo table is the session's (OpenUserSession).
     if (DataModule1) {
@@ -576,13 +459,8 @@ void TfOrvek1::FormCreate()
     ApplyTextsOrvek1();
     SetGridColumnTitles();
 
-    ComboBox_Zoom->clear();
-    for (const QString& text : ZoomPresetTexts)
-        ComboBox_Zoom->addItem(text);
-    ComboBox_Zoom->setCurrentIndex(ZoomPresetIndex);
-
-    RichEdit_Rovnice->clear();
-    Zoom.Remember();
+    // The zoom presets, the diagram's colour, no equations, the diagram page in front.
+    Pane->ResetView();
     FDiagramFileName.clear();
     FPopupCell = nullptr;
     CurrentRecordID = 0;
@@ -590,12 +468,8 @@ void TfOrvek1::FormCreate()
     FShowDeleted = false;
     FRecordsOfUserID = 0;
 
-    QPalette palette = ScrollBox2->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(BackgroundColor));
-    ScrollBox2->setPalette(palette);
-    PageControl1->setCurrentWidget(TabSheet_Struktura);
     aPrave_prihlaseni_uzivatelia->setVisible(false);
-    ApplyEquationWordWrap();
+    Pane->ApplyEquationWrap();
 
     RestorePanelWidths();
     ApplyFolderGroupsSetting();
@@ -647,13 +521,6 @@ void TfOrvek1::StoreLayout()
     StoreRecordColumns(GridColumns, Orvek1TableInfo);
     WindowSizeOrvek1[0] = Panel_MeasurementTree->width();
     WindowSizeOrvek1[1] = Panel_MeasurementDB->width();
-}
-
-void TfOrvek1::ApplyEquationWordWrap()
-{
-    const bool wrap = CheckBox_ZalomitText->isChecked();
-    RichEdit_Rovnice->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    RichEdit_Rovnice->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void TfOrvek1::UpdateActions(int mode)
@@ -825,7 +692,7 @@ bool TfOrvek1::FormClose()
         RecordPanel->View().Close();
         if (DataChangedSinceBackup && DataModule1)
             DataModule1->MakeWorkingBackup();
-        RichEdit981->clear();
+        Pane->RichEdit981->clear();
     } else {
         if (Tick().FLastRecNo > 0 && Tick().FLastRecNo <= RecordPanel->View().RowCount())
             RecordPanel->RefreshGrid(RecordPanel->View().RowID(Tick().FLastRecNo - 1));

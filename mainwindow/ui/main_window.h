@@ -7,8 +7,8 @@
 // decisions are TMainTick.
 
 #include "core/services.h"
+#include "database/ui/diagram_pane.h"
 #include "mainwindow/main_texts.h"
-#include "mainwindow/main_zoom.h"
 #include "richtext/report_output.h"
 
 #include <QMainWindow>
@@ -17,19 +17,12 @@
 #include <memory>
 
 class QAction;
-class QActionGroup;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QSqlQueryModel;
-class QTabWidget;
-class QTableView;
-class QTextEdit;
 class QTimer;
 class QToolBar;
-class QToolButton;
 
 namespace orvek {
 
@@ -39,11 +32,8 @@ class TDiagramView;
 class TMainDocument;
 class TMainTick;
 class TMainTickHost;
-class TPreviewPrinter;
-class TReportOutput;
-enum class TDisplayRequest;
 
-class TfOrvek1 : public QMainWindow, public MainWindowService {
+class TfOrvek1 : public QMainWindow, public MainWindowService, public TDiagramPaneHost {
     Q_OBJECT
 public:
     // Clock gives the timer's millisecond tick count (a steady clock when empty).
@@ -55,54 +45,37 @@ public:
           *MenuPomocnik = nullptr, *menuAdministrator = nullptr, *menuMeasurement = nullptr, *menuValidacia = nullptr,
           *menuValidation_in_Orvek2000 = nullptr, *menuService = nullptr, *menuLanguage = nullptr;
     QMenu *menuSaveToFile = nullptr, *menuPrintPreview = nullptr, *menuPrint = nullptr, *menuCopy = nullptr;
-    // The diagram's context menu (with its zoom sub-menu) and the report pages' pop-up.
-    QMenu *PopupMenu1 = nullptr, *MenuZoom2 = nullptr, *PopupMenu_Report = nullptr;
+    // The diagram's context menu, with its zoom sub-menu.
+    QMenu *PopupMenu1 = nullptr, *MenuZoom2 = nullptr;
     QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr, *ToolBar_SpecialEdit = nullptr;
-    QToolButton *ToolButton_Copy = nullptr, *ToolButton_SaveToFile = nullptr, *ToolButton_PrintPreview = nullptr,
-                *ToolButton_Print = nullptr;
-    QComboBox* ComboBox_Zoom = nullptr;
 
     // ---- Panels and pages.
     QSplitter* Splitter_Panels = nullptr;
-    QWidget *Panel_MeasurementTree = nullptr, *Panel_MeasurementDB = nullptr, *Panel1 = nullptr;
+    QWidget *Panel_MeasurementTree = nullptr, *Panel_MeasurementDB = nullptr;
     RecordViewPanel* RecordPanel = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet_Struktura = nullptr, *TabSheet_Poznamky = nullptr, *TabSheet_Rovnice = nullptr,
-            *TabSheet_VzorecPreNeistotu = nullptr, *TabSheet_Service = nullptr;
-    TDiagramView* ScrollBox2 = nullptr;
-    QTextEdit *RichEdit_ShortReport = nullptr, *RichEdit_Rovnice = nullptr, *RichEdit981 = nullptr;
-    QCheckBox* CheckBox_ZalomitText = nullptr;
-    // The service page: the record locks over Query1.
-    QTableView* DBGrid_Service = nullptr;
+    // Right of the list (Panel1): the diagram of the shown record with its zoom and
+    // highlight, the short report, the equations, the formula page and the service
+    // page, whose grid shows the record locks over Query1.
+    TDiagramPane* Pane = nullptr;
     QSqlQueryModel* Query1 = nullptr;
-    QToolButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr;
+    // The 100 ms timer, and the one that runs the first activation when no window
+    // manager activated the window.
+    QTimer *Timer1 = nullptr, *FirstActivationTimer = nullptr;
     QLabel* StatusPanels[4] = {};
-    QTimer* Timer1 = nullptr;
-    // Runs the first activation when no window manager activated the window.
-    QTimer* FirstActivationTimer = nullptr;
-    TPreviewPrinter* PreviewPrinter1 = nullptr;
 
     // ---- Actions of the window (the record panel's own actions are RecordPanel's).
     QAction *ActionFileExit = nullptr, *MenuExit = nullptr, *ActionUndo = nullptr, *ActionRedo = nullptr;
-    QAction *ActionStromZvacsit = nullptr, *ActionStromZmensit = nullptr, *ActionStromRozbalit = nullptr,
-            *ActionZoom_50 = nullptr, *ActionZoom_85 = nullptr, *ActionZoom_100 = nullptr, *ActionZoom_150 = nullptr,
-            *ActionZoom_200 = nullptr;
-    QActionGroup* ZoomPresetActions = nullptr;
-    QAction *ActionZvyraznitLenNenaplnene = nullptr, *ActionZvyraznitLenExpirovane = nullptr,
-            *ActionShowMaxUncertainty = nullptr;
     // The diagram pop-up's edit item and the separator below it show only over a cell.
     QAction *ActionEditovatObsahBunky = nullptr, *Editovaobsahbunky2 = nullptr, *PopupEditSeparator = nullptr,
             *ActionZobrazitVlastnostiBuniek = nullptr, *ActionVypocetDerivacie_PresnyVypocet = nullptr,
             *ActionVypocetDerivacie_Diferencia = nullptr;
-    QAction *ActionSuhrnVelicin = nullptr, *ActionShowHideSummaryWindow = nullptr, *ActionProgramoveStringy = nullptr;
+    QAction *ActionSuhrnVelicin = nullptr, *ActionProgramoveStringy = nullptr;
     // Reports and the diagram picture: the thirteen outputs and the section dialog.
     QAction *ActionVyberPreReport = nullptr, *ActionReportPrintPreview = nullptr, *ActionReportPrint = nullptr,
             *ActionFullReportSaveToFile = nullptr, *ActionCopyFullReport = nullptr,
             *ActionShortReportPrintPreview = nullptr, *ActionShortReportPrint = nullptr,
             *ActionShortReportSaveToFile = nullptr, *ActionCopyShortReport = nullptr, *ActionCopyDiagram = nullptr,
             *ActionDiagramPrintPreview = nullptr, *ActionDiagramPrint = nullptr, *ActionDiagramSaveToFile = nullptr;
-    // The report pages' pop-up: copy, and the report in a window of its own.
-    QAction *menuCopyToClipboard = nullptr, *dosamostatnhookna1 = nullptr;
     // Users and the database (administrator menu).
     QAction *aLogInNewUser = nullptr, *aOdhlasenieUzivatela = nullptr, *aDBBackup = nullptr, *aDBRestore = nullptr,
             *aZoznamUzivatelov = nullptr, *aPrave_prihlaseni_uzivatelia = nullptr, *aEvidenciaPrihlasovania = nullptr,
@@ -120,16 +93,13 @@ public:
 
     // ---- State.
     bool FFirstActivation = true;
-    bool FShortReportStale = true, FFormulaPageStale = true, FEquationsPageStale = true;
     TCell* FPopupCell = nullptr;
     bool FClosing = false;
     bool FSessionOpen = false;
-    bool FSummaryShownFlag = false;
     QString FTitleText;
     QString FDiagramFileName;
     bool FShowDeleted = false;
     int FRecordsOfUserID = 0;
-    TMainZoom Zoom;
     // Titles and filters of the window's file dialogs in the current language.
     TMainDialogTexts DialogTexts;
     TRecordGridColumns GridColumns;
@@ -143,11 +113,9 @@ public:
     // The record access the cell tool should write its history rows through, so that
     // the timer does not write a second row for the same change.
 
-    // Filled by the tool and report handlers: the cell-box settings dialog the timer
-    // opens on CellPropertiesRequest, the export of the tree to a model file, and the rebuild of the shown report page
-    // after the tree changed (the hidden pages are only marked stale).
+    // Filled by the tool handlers: the cell-box settings dialog the timer opens on
+    // CellPropertiesRequest, and the export of the tree to a model file.
     std::function<void()> ShowCellPropertiesHandler;
-    std::function<void()> RebuildShownReportPage;
     std::function<void()> ExportTreeToFileHandler;
 
     // ---- Life cycle (main_window.cpp).
@@ -156,7 +124,6 @@ public:
     // True when the window may close.
     bool FormClose();
     void FormDestroy();
-    void ApplyEquationWordWrap();
     void ShowGridColumns();
     // The widths of the folder-tree and record-list panels from WindowSizeOrvek1.
     void RestorePanelWidths();
@@ -170,16 +137,10 @@ public:
     void BuildSortFlags();
     void BindShortReportButtons();
     void UpdateCaptionZoom();
-    void SyncZoomControls();
 
     // ---- Timer (main_window_timer.cpp).
     void Timer1Timer();
-    void RunDisplayRequest(TDisplayRequest request);
-    void RelayoutToZoom();
-    void RefreshSummary();
-    void ZoomIn();
-    void ZoomOut();
-    void ClearCellCommands();
+    void ClearCellCommands() override;
 
     // ---- Undo (main_window_undo.cpp).
     void UndoStep();
@@ -202,11 +163,9 @@ public:
 
     // ---- Tool, report and language handlers (main_window_actions.cpp,
     // main_window_reports.cpp, main_window_language.cpp).
-    TReportOutput* ReportOutput = nullptr;
     void ClearCellCommandsInWindows();
     void PopupMenu1Popup();
     void RunCellCommand();
-    void PressHighlightAction(quint8 pressed);
     void ActionEditovatObsahBunkyExecute();
     void ShowCellProperties();
     void ExportDiagramToFile();
@@ -215,12 +174,7 @@ public:
     void ServiceQueryOpen(bool open);
     void MergeOldDatabase(bool records);
     QList<TReportHeadLine> RecordReportHead(bool full);
-    void RunReportOutput(int kind, int mode, QAction* action);
-    void RebuildReportPage();
-    // The page control's change: a stale report or formula page chosen is rebuilt.
-    void PageControl1Change();
     void SummaryOfQuantities();
-    void ToggleSummaryWindow();
     void SwitchToEnglish();
     void SwitchToSlovak();
     void SyncLanguageItems();
@@ -233,7 +187,6 @@ public:
     void ResetUndo() override;
     void PushUndoSnapshot() override;
     void RefreshEquationsPage() override;
-    void FillEquationsPage();
     void RefreshReportPages() override;
     void RestoreViewState() override;
     void ExportTreeToFile() override;
@@ -248,7 +201,7 @@ public:
     void SetLoadedFromTemplate(bool loaded) override;
     int FLastRecNo() override;
     void SetLastRecNo(int row) override;
-    bool FSummaryShown() override { return FSummaryShownFlag; }
+    bool FSummaryShown() override;
     void ActionSuhrnVelicinExecute() override;
     void ActionShowHideSummaryWindowExecute() override;
     void ApplyFolderGroupsSetting() override;
@@ -256,6 +209,15 @@ public:
     void DropUndoTable() override;
     void ShowServicePage(bool shown) override;
     void SetStatusBarTexts(const QStringList& texts) override;
+
+    // ---- TDiagramPaneHost (main_window_timer.cpp).
+    TCell* ShownRoot() override;
+    QString CaptionBeforeZoom() override { return FTitleText; }
+    bool PauseTimer() override { return StopMainTimer(); }
+    void ResumeTimer(bool running) override { RestoreMainTimer(running); }
+    bool TimerRunning() override;
+    void DiagramBackgroundClicked() override;
+    int SelectedItemCount() override;
 
 protected:
     bool event(QEvent* event) override;

@@ -11,13 +11,13 @@
 #include "database/record_view.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
 #include "engine/ui/diagram_view.h"
-#include "mainwindow/highlight_modes.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/main_language.h"
 #include "mainwindow/ui/main_window.h"
@@ -45,68 +45,6 @@
 namespace orvek {
 
 namespace {
-
-// The records database of the session; closed without the data module.
-// The mouse gives the focus to the control it moves over, so that the wheel scrolls
-// that control; a press on the diagram's empty area disarms the cell commands.
-class MainMouseFilter : public QObject {
-public:
-    MainMouseFilter(TfOrvek1& window)
-        : QObject(&window)
-        , w(window)
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::Enter: {
-            QWidget* target = FocusTarget(widget);
-            if (target && !target->hasFocus() && target->isEnabled() && target->isVisible())
-                target->setFocus(Qt::MouseFocusReason);
-            // Over the diagram but off every cell box: no cell is under the mouse.
-            if (target == w.ScrollBox2 && w.Timer1->isActive())
-                HoveredCell = nullptr;
-            break;
-        }
-        case QEvent::MouseButtonPress:
-            if (OnEmptyArea(widget, static_cast<QMouseEvent*>(event))) {
-                w.FPopupCell = nullptr;
-                w.ClearCellCommands();
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    // A press on the diagram off every cell box (a press on a box goes to its cell).
-    bool OnEmptyArea(QWidget* widget, const QMouseEvent* event) const
-    {
-        if (widget == w.ScrollBox2->Canvas())
-            return !w.ScrollBox2->CellAt(event->position().toPoint());
-        return widget == w.ScrollBox2->viewport();
-    }
-    // The one of the five controls that Widget is or lies in.
-    QWidget* FocusTarget(QWidget* widget) const
-    {
-        QWidget* controls[]
-            = { w.ScrollBox2, w.RecordPanel ? static_cast<QWidget*>(w.RecordPanel->DBTreeView) : nullptr, w.RichEdit981,
-                  w.RichEdit_Rovnice, w.RichEdit_ShortReport };
-        for (QWidget* control : controls)
-            if (control && (control == widget || control->isAncestorOf(widget)))
-                return control;
-        return nullptr;
-    }
-
-    TfOrvek1& w;
-};
 
 // The measurement's name of the grid's current record; empty without one.
 QString CurrentMeasurementName(RecordViewPanel* panel)
@@ -157,32 +95,6 @@ void TfOrvek1::RunCellCommand()
     ClearCellCommands();
 }
 
-void TfOrvek1::PressHighlightAction(quint8 pressed)
-{
-    MainTimerPause pause;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TCell* root = document_->RootCell;
-    THighlightFacts facts;
-    facts.HasModel = root != nullptr;
-    facts.HasUnfilledCells = root && root->HasUnfilledCells();
-    facts.HasExpiredSource = root && root->HasExpiredSource();
-    const THighlightOutcome outcome = PressHighlight(pressed, HighlightMode, facts, [] {
-        QApplication::restoreOverrideCursor();
-        const bool yes = MessageDlg(GetString(883), TMsgDlgType::mtWarning, mbYesNo) == mrYes;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return yes;
-    });
-    HighlightMode = outcome.Mode;
-    ActionZvyraznitLenNenaplnene->setChecked(HighlightChecked(kHighlightUnfilled, HighlightMode));
-    ActionZvyraznitLenExpirovane->setChecked(HighlightChecked(kHighlightExpired, HighlightMode));
-    ActionShowMaxUncertainty->setChecked(HighlightChecked(kHighlightLargest, HighlightMode));
-    QApplication::restoreOverrideCursor();
-    if (outcome.Message)
-        MessageDlg(GetString(outcome.Message), TMsgDlgType::mtInformation, mbYes);
-    // The redraw computes the sensitivities of the largest-contribution mode.
-    HighlightRequest = true;
-}
-
 void TfOrvek1::ActionEditovatObsahBunkyExecute()
 {
     // The action toggled itself; its state before is the opposite.
@@ -209,18 +121,7 @@ void TfOrvek1::ShowCellProperties()
     MainTimerPause pause;
     const bool moreGroups = MoreGroupsOfFolders;
     if (settings->ShowSettingsDialog()) {
-        TCell* root = document_->RootCell;
-        if (root)
-            root->RelayoutTree();
-        ScrollBox2->update();
-        if (root && settings->RecalculationNeeded()) {
-            // Settings reach the hints and texts beyond what the calculation compares.
-            ForgetCalculations();
-            root->Calculate();
-        }
-        FShortReportStale = true;
-        if (root && PageControl1->currentWidget() == TabSheet_Poznamky && RebuildShownReportPage)
-            RebuildShownReportPage();
+        Pane->SettingsChanged(settings->RecalculationNeeded());
         if (MoreGroupsOfFolders != moreGroups)
             ApplyFolderGroupsSetting();
     }
@@ -281,7 +182,7 @@ void TfOrvek1::ServiceQueryOpen(bool open)
     ExecBound(
         query, QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"));
     Query1->setQuery(std::move(query));
-    DBGrid_Service->setModel(Query1);
+    Pane->DBGrid_Service->setModel(Query1);
 }
 
 void TfOrvek1::MergeOldDatabase(bool records)
@@ -308,50 +209,9 @@ void TfOrvek1::MergeOldDatabase(bool records)
 
 void TfOrvek1::ConnectToolActions()
 {
-    // Zoom: the presets, the combo and the two steps (served by the timer).
-    QAction* presets[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
-    for (int i = 0; i < 5; ++i)
-        connect(presets[i], &QAction::triggered, this, [this, i] {
-            ZoomPresetIndex = quint8(i + 1);
-            ZoomPresetRequest = true;
-            SyncZoomControls();
-        });
-    connect(ComboBox_Zoom, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (index < 0 || index > 5)
-            return;
-        ZoomPresetRequest = true;
-        ZoomPresetIndex = quint8(index);
-        // Only the check marks follow: entry 0 keeps the last free value, which the
-        // timer then applies.
-        QAction* checks[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
-        for (int i = 0; i < 5; ++i)
-            checks[i]->setChecked(i + 1 == index);
-    });
-    connect(ActionStromZvacsit, &QAction::triggered, this, [this] {
-        ClearCellCommands();
-        ZoomInRequest = true;
-    });
-    connect(ActionStromZmensit, &QAction::triggered, this, [this] {
-        ClearCellCommands();
-        ZoomOutRequest = true;
-    });
-    connect(ActionStromRozbalit, &QAction::triggered, this, [this] {
-        ClearCellCommands();
-        ExpandTreeRequest = true;
-    });
-
-    // Highlighting.
-    connect(
-        ActionZvyraznitLenNenaplnene, &QAction::triggered, this, [this] { PressHighlightAction(kHighlightUnfilled); });
-    connect(
-        ActionZvyraznitLenExpirovane, &QAction::triggered, this, [this] { PressHighlightAction(kHighlightExpired); });
-    connect(ActionShowMaxUncertainty, &QAction::triggered, this, [this] { PressHighlightAction(kHighlightLargest); });
-
     // The cell tool and the diagram's pop-up.
     connect(ActionEditovatObsahBunky, &QAction::triggered, this, &TfOrvek1::ActionEditovatObsahBunkyExecute);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TfOrvek1::PopupMenu1Popup);
-    connect(ScrollBox2, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { PopupMenu1->popup(ScrollBox2->viewport()->mapToGlobal(pos)); });
     connect(Editovaobsahbunky2, &QAction::triggered, this, [this] {
         if (!FPopupCell)
             return;
@@ -384,26 +244,16 @@ void TfOrvek1::ConnectToolActions()
         [] { OpenWebAddress(QUrl(QStringLiteral("mailto:") + SupportEMail)); });
 
     // The service login's page and menu.
-    SpeedButton5->setCheckable(true);
-    connect(SpeedButton5, &QToolButton::toggled, this, &TfOrvek1::ServiceQueryOpen);
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] {
+    connect(Pane->SpeedButton5, &QToolButton::toggled, this, &TfOrvek1::ServiceQueryOpen);
+    connect(Pane->SpeedButton6, &QToolButton::clicked, this, [this] {
         ServiceQueryOpen(false);
         ServiceQueryOpen(true);
     });
     connect(ActionMergeOldTreeDB, &QAction::triggered, this, [this] { MergeOldDatabase(true); });
     connect(ActionMergeOldTemplateDB, &QAction::triggered, this, [this] { MergeOldDatabase(false); });
 
-    // The mouse over the five controls.
-    auto* filter = new MainMouseFilter(*this);
-    for (QWidget* control : std::initializer_list<QWidget*> { ScrollBox2, ScrollBox2->viewport(), ScrollBox2->Canvas(),
-             RecordPanel->DBTreeView, RichEdit981, RichEdit_Rovnice, RichEdit_ShortReport }) {
-        if (!control)
-            continue;
-        control->setMouseTracking(true);
-        control->installEventFilter(filter);
-    }
-    for (QTextEdit* edit : { RichEdit981, RichEdit_Rovnice, RichEdit_ShortReport })
-        edit->viewport()->installEventFilter(filter);
+    // The mouse gives the focus to the folder tree too, besides the pane's controls.
+    Pane->AddHoverFocus(RecordPanel->DBTreeView);
 }
 
 } // namespace orvek

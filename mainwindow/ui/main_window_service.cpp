@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "database/data_module.h"
 #include "database/record_load.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
@@ -49,9 +50,7 @@ bool TfOrvek1::SaveRecordDiagram()
 void TfOrvek1::ShowNoDiagram()
 {
     RecordPanel->Panel_RecNo->setText(QStringLiteral("0/0"));
-    ScrollBox2->setVisible(false);
-    RichEdit_ShortReport->clear();
-    RichEdit_Rovnice->clear();
+    Pane->ShowNoDiagram();
     RestoreViewState();
 }
 
@@ -66,18 +65,13 @@ void TfOrvek1::RestoreViewState()
     SensitivityPassEnabled = true;
     EditMode = 1;
     // Each database window keeps its own zoom although the zoom globals are shared.
-    if (Zoom.RestoreOwnZoom())
-        SyncZoomControls();
-    UpdateCaptionZoom();
+    Pane->RestoreOwnZoom();
     UpdateActions(1);
 }
 
 void TfOrvek1::RefreshReportPages()
 {
-    FShortReportStale = true;
-    FFormulaPageStale = true;
-    if (RebuildShownReportPage)
-        RebuildShownReportPage();
+    Pane->MarkReportPagesStale();
 }
 
 void TfOrvek1::ExportTreeToFile()
@@ -95,11 +89,14 @@ TCell* TfOrvek1::FRootCell()
 void TfOrvek1::SetRootCell(TCell* root)
 {
     document_->RootCell = root;
+    // A tree loaded while nothing was shown (the first record of a new database) shows.
+    if (root)
+        Pane->Diagram->setVisible(true);
 }
 
 TDiagramHost* TfOrvek1::DiagramHost()
 {
-    return ScrollBox2;
+    return Pane->Diagram;
 }
 
 bool TfOrvek1::FModified()
@@ -129,7 +126,12 @@ void TfOrvek1::ActionSuhrnVelicinExecute()
 
 void TfOrvek1::ActionShowHideSummaryWindowExecute()
 {
-    ActionShowHideSummaryWindow->trigger();
+    Pane->ActionShowHideSummaryWindow->trigger();
+}
+
+bool TfOrvek1::FSummaryShown()
+{
+    return Pane->SummaryShown;
 }
 
 void TfOrvek1::ApplyFolderGroupsSetting()
@@ -139,7 +141,7 @@ void TfOrvek1::ApplyFolderGroupsSetting()
 
 void TfOrvek1::ShowServicePage(bool shown)
 {
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet_Service), shown);
+    Pane->PageControl1->setTabVisible(Pane->PageControl1->indexOf(Pane->TabSheet_Service), shown);
     menuService->menuAction()->setVisible(shown);
 }
 

@@ -5,12 +5,14 @@
 
 #include "core/common_vars.h"
 #include "core/string_table.h"
+#include "database/diagram_zoom.h"
 #include "database/record_query.h"
 #include "database/record_view.h"
-#include "database/template_zoom.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
+#include "database/ui/window_texts.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/one_line_dialogs.h"
@@ -33,7 +35,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int kPageNumberText = 609;
 constexpr int kFormattingWindowCaptionText = 399;
 // Texts of this window's range.
 constexpr int kServiceText = 22110;
@@ -43,63 +44,27 @@ constexpr int kLanguageMenuText = 22113;
 constexpr int kMergeOldRecordsText = 23701;
 constexpr int kMergeOldTemplatesText = 23702;
 
-void SetTextOn(QObject* object, const TWindowText& entry, QTabWidget* pages)
-{
-    const QString caption = WindowTextCaption(entry);
-    const QString hint = WindowTextHint(entry);
-    if (auto* menu = qobject_cast<QMenu*>(object)) {
-        if (entry.Caption)
-            menu->setTitle(caption);
-        if (entry.Hint)
-            menu->menuAction()->setToolTip(hint);
-    } else if (auto* action = qobject_cast<QAction*>(object)) {
-        if (entry.Caption)
-            action->setText(caption);
-        if (entry.Hint)
-            action->setToolTip(hint);
-    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
-        const int page = pages->indexOf(widget);
-        if (page >= 0 && entry.Caption)
-            pages->setTabText(page, caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && entry.Caption)
-            button->setText(caption);
-        if (entry.Hint)
-            widget->setToolTip(hint);
-    }
-}
-
 } // namespace
 
 void TfOrvek1::ApplyTextsOrvek1()
 {
     FTitleText = GetString(kMainWindowCaptionText);
-    UpdatePreviewFooterVersion();
-    PreviewPrinter1->TextOptions.Footer = PreviewFooterText();
-    PreviewPrinter1->TextOptions.PageNumText = GetString(kPageNumberText) + QStringLiteral(" %d");
+    Pane->ApplyPrinterTexts();
 
-    for (const TWindowText& entry : MainWindowTexts())
-        if (QObject* object = findChild<QObject*>(QString::fromLatin1(entry.ObjectName)))
-            SetTextOn(object, entry, PageControl1);
-    for (const QString& name : MainWindowPictureButtons())
-        if (auto* button = findChild<QToolButton*>(name))
-            button->setText(QString());
+    ApplyWindowTexts(*this, MainWindowTexts(), Pane->PageControl1, MainWindowPictureButtons());
     // The drop-down buttons show their menu's text as hint.
-    const std::pair<QToolButton*, QMenu*> dropDowns[]
-        = { { ToolButton_Copy, menuCopy }, { ToolButton_SaveToFile, menuSaveToFile },
-              { ToolButton_PrintPreview, menuPrintPreview }, { ToolButton_Print, menuPrint } };
-    for (const auto& [button, menu] : dropDowns)
-        button->setToolTip(menu->title());
+    Pane->ShowOutputHints();
     // The service login's page and menu, and the language items' menu.
     menuService->setTitle(GetString(kServiceText));
-    PageControl1->setTabText(PageControl1->indexOf(TabSheet_Service), GetString(kServiceText));
-    SpeedButton5->setText(GetString(kServiceQueryText));
-    SpeedButton6->setText(GetString(kServiceRefreshText));
+    Pane->PageControl1->setTabText(Pane->PageControl1->indexOf(Pane->TabSheet_Service), GetString(kServiceText));
+    Pane->SpeedButton5->setText(GetString(kServiceQueryText));
+    Pane->SpeedButton6->setText(GetString(kServiceRefreshText));
     menuLanguage->setTitle(GetString(kLanguageMenuText));
     ActionMergeOldTreeDB->setText(GetString(kMergeOldRecordsText));
     ActionMergeOldTemplateDB->setText(GetString(kMergeOldTemplatesText));
     DialogTexts = MainDialogTexts();
-    if (ReportOutput)
-        ReportOutput->SaveFilter = DialogTexts.ReportFilter;
+    if (TReportOutput* output = Pane->ReportOutput())
+        output->SaveFilter = DialogTexts.ReportFilter;
     RecordPanel->ApplyTexts();
     UpdateCaptionZoom();
 }
@@ -142,18 +107,13 @@ void TfOrvek1::BuildSortFlags()
 
 void TfOrvek1::BindShortReportButtons()
 {
-    const std::pair<QToolButton*, QAction*> bindings[] = { { ToolButton_Copy, ActionCopyShortReport },
-        { ToolButton_SaveToFile, ActionShortReportSaveToFile },
-        { ToolButton_PrintPreview, ActionShortReportPrintPreview }, { ToolButton_Print, ActionShortReportPrint } };
-    for (const auto& [button, action] : bindings) {
-        button->setDefaultAction(action);
-        button->setFixedWidth(44);
-    }
+    Pane->BindOutputButtons(
+        ActionCopyShortReport, ActionShortReportSaveToFile, ActionShortReportPrintPreview, ActionShortReportPrint);
 }
 
 void TfOrvek1::UpdateCaptionZoom()
 {
-    setWindowTitle(ZoomCaption(FTitleText));
+    Pane->UpdateCaptionZoom();
 }
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 // The main window's 100 ms timer: what the tick (TMainTick) reads from the window and
-// does on it, the display requests it serves one per tick, and the window's own zoom.
+// does on it (the display requests are the diagram pane's), and what the pane reads
+// from the window.
 
 #include "core/common_vars.h"
 #include "core/services.h"
@@ -7,6 +8,7 @@
 #include "core/ui/hidden_while_rebuilt.h"
 #include "database/record_view.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
@@ -58,10 +60,7 @@ public:
         return selection ? int(selection->selectedRows().size()) : 0;
     }
     bool MultiSelectMode() override { return w.RecordPanel->FMultiSelect; }
-    bool SummaryClosedByUser() override
-    {
-        return w.FSummaryShownFlag && ResultSummary() && !ResultSummary()->IsVisible();
-    }
+    bool SummaryClosedByUser() override { return w.Pane->SummaryClosedByUser(); }
 
     void SetTimerRunning(bool running) override
     {
@@ -70,11 +69,7 @@ public:
         else
             w.Timer1->stop();
     }
-    void UncheckSummary() override
-    {
-        w.FSummaryShownFlag = false;
-        w.ActionShowHideSummaryWindow->setChecked(false);
-    }
+    void UncheckSummary() override { w.Pane->UncheckSummary(); }
     void TidyRecordView(bool oneRowSelected) override
     {
         w.RecordPanel->DBTreeView->setRootIsDecorated(true);
@@ -89,11 +84,11 @@ public:
     TShownRecordLoad LoadRecordDiagram(int id) override
     {
         TShownRecordLoad load;
-        w.ScrollBox2->setVisible(true);
+        w.Pane->Diagram->setVisible(true);
         load.Loaded = w.LoadShownRecord(id, &load.Error, &load.TreeText);
         return load;
     }
-    void RefreshSummary() override { w.RefreshSummary(); }
+    void RefreshSummary() override { w.Pane->RefreshSummary(); }
     void EnableSourceTemplateAction(bool enabled) override
     {
         w.RecordPanel->ActionShowSourceTemplateFromDB->setEnabled(enabled);
@@ -101,19 +96,19 @@ public:
     void MoveGridToRow(int rowNo) override { w.RecordPanel->RefreshGrid(w.RecordPanel->View().RowID(rowNo - 1)); }
     void SetPickCursor(bool help) override
     {
+        TDiagramView* diagram = w.Pane->Diagram;
         if (help)
-            w.ScrollBox2->setCursor(Qt::WhatsThisCursor);
-        else if (w.ScrollBox2->cursor().shape() == Qt::WhatsThisCursor)
-            w.ScrollBox2->unsetCursor();
+            diagram->setCursor(Qt::WhatsThisCursor);
+        else if (diagram->cursor().shape() == Qt::WhatsThisCursor)
+            diagram->unsetCursor();
     }
     void TreeChangedPages() override
     {
         DataChangedSinceBackup = true;
-        w.FShortReportStale = true;
-        w.FFormulaPageStale = true;
-        w.RefreshEquationsPage();
+        w.Pane->ShortReportStale = w.Pane->FormulaPageStale = true;
+        w.Pane->RefreshEquationsPage();
     }
-    void RunDisplayRequest(TDisplayRequest request) override { w.RunDisplayRequest(request); }
+    void RunDisplayRequest(TDisplayRequest request) override { w.Pane->RunDisplayRequest(request); }
     void ShowCellProperties() override
     {
         if (w.ShowCellPropertiesHandler)
@@ -123,6 +118,28 @@ public:
 private:
     TfOrvek1& w;
 };
+
+TCell* TfOrvek1::ShownRoot()
+{
+    return document_ ? document_->RootCell : nullptr;
+}
+
+bool TfOrvek1::TimerRunning()
+{
+    return Timer1->isActive();
+}
+
+void TfOrvek1::DiagramBackgroundClicked()
+{
+    FPopupCell = nullptr;
+    ClearCellCommands();
+}
+
+int TfOrvek1::SelectedItemCount()
+{
+    RecordPanel->CollectSelectedRecordIds();
+    return int(RecordPanel->SelectedRecordIDs.size());
+}
 
 void TfOrvek1::StartTimerLoop(std::function<quint32()> clock)
 {
@@ -135,6 +152,7 @@ TfOrvek1::~TfOrvek1()
 {
     Timer1->stop();
     FormDestroy();
+    Pane->DetachHost();
     // The record list's grid and counter stand in a panel of the window but belong to the
     // record panel, which still uses them while it is destroyed: they go with it.
     RecordPanel->DBGrid_Tree->setParent(RecordPanel);
@@ -177,92 +195,6 @@ int TfOrvek1::FLastRecNo()
 void TfOrvek1::SetLastRecNo(int row)
 {
     tick_->FLastRecNo = row;
-}
-
-void TfOrvek1::RefreshSummary()
-{
-    if (FSummaryShownFlag && ResultSummary() && ResultSummary()->IsVisible() && document_->RootCell)
-        ResultSummary()->ShowCellSummary(document_->RootCell);
-}
-
-void TfOrvek1::RunDisplayRequest(TDisplayRequest request)
-{
-    TCell* root = document_->RootCell;
-    switch (request) {
-    case TDisplayRequest::Highlight:
-        if (root) {
-            HiddenWhileRebuilt hidden(ScrollBox2);
-            // The largest-contribution colours need the sensitivities; the pass shows
-            // the wait window itself when the model is large.
-            if (HighlightMode == 3)
-                root->ComputeSensitivityByDifference();
-            root->SetHighlightMode(HighlightMode);
-        }
-        break;
-    case TDisplayRequest::ExpandTree:
-        if (root) {
-            HiddenWhileRebuilt hidden(ScrollBox2);
-            root->ExpandAll();
-        }
-        break;
-    case TDisplayRequest::ZoomOut:
-        ZoomOut();
-        break;
-    case TDisplayRequest::ZoomIn:
-        ZoomIn();
-        break;
-    case TDisplayRequest::ZoomPreset:
-        Zoom.ApplyPreset();
-        RelayoutToZoom();
-        UpdateCaptionZoom();
-        break;
-    case TDisplayRequest::None:
-        break;
-    }
-}
-
-void TfOrvek1::RelayoutToZoom()
-{
-    ScaleLayoutToZoom();
-    if (document_->RootCell)
-        document_->RootCell->RelayoutTree();
-}
-
-void TfOrvek1::ZoomIn()
-{
-    ActionStromZmensit->setEnabled(true);
-    if (Zoom.ZoomIn()) {
-        SyncZoomControls();
-        RelayoutToZoom();
-        UpdateCaptionZoom();
-    }
-    ActionStromZvacsit->setEnabled(Zoom.ZoomInEnabled);
-}
-
-void TfOrvek1::ZoomOut()
-{
-    ActionStromZvacsit->setEnabled(true);
-    if (Zoom.ZoomOut()) {
-        SyncZoomControls();
-        RelayoutToZoom();
-        UpdateCaptionZoom();
-    }
-    ActionStromZmensit->setEnabled(Zoom.ZoomOutEnabled);
-}
-
-void TfOrvek1::SyncZoomControls()
-{
-    QAction* presets[] = { ActionZoom_50, ActionZoom_85, ActionZoom_100, ActionZoom_150, ActionZoom_200 };
-    for (QAction* action : presets)
-        action->setChecked(false);
-    if (ZoomPresetIndex == 0) {
-        SyncFreeZoomPreset();
-        ComboBox_Zoom->setItemText(0, ZoomPresetTexts[0]);
-    } else if (ZoomPresetIndex >= 1 && ZoomPresetIndex <= 5) {
-        presets[ZoomPresetIndex - 1]->setChecked(true);
-    }
-    const QSignalBlocker blocker(ComboBox_Zoom);
-    ComboBox_Zoom->setCurrentIndex(ZoomPresetIndex);
 }
 
 } // namespace orvek

@@ -1,13 +1,11 @@
 // The main window's undo history: every stored state of the shown record in the
-// session's undo table (TMainDocument with the main window's policy), the undo and
-// redo steps that rebuild the tree from a state, and the equations page that follows
-// the tree.
+// session's undo table (TMainDocument with the main window's policy), and the undo and
+// redo steps that rebuild the tree from a state.
 
-#include "engine/cell.h"
+#include "database/ui/diagram_pane.h"
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/main_window.h"
-#include "richtext/report_texts.h"
 
 #include <QAction>
 #include <QTextEdit>
@@ -54,14 +52,11 @@ void TfOrvek1::Step(bool redo)
 {
     // The tick must not store or push while the tree is rebuilt.
     const bool running = StopMainTimer();
-    ScrollBox2->setVisible(false);
+    Pane->Diagram->setVisible(false);
     const bool moved = redo ? document_->RedoStep() : document_->UndoStep();
-    ScrollBox2->setVisible(true);
-    if (moved) {
-        RefreshEquationsPage();
-        FShortReportStale = true;
-        FFormulaPageStale = true;
-    }
+    Pane->Diagram->setVisible(true);
+    if (moved)
+        Pane->TreeRebuilt();
     UpdateUndoActions();
     RestoreMainTimer(running);
 }
@@ -74,19 +69,7 @@ void TfOrvek1::UpdateUndoActions()
 
 void TfOrvek1::RefreshEquationsPage()
 {
-    // Laying out the equations of a large model costs as much as reading it: the page
-    // is filled when it is shown, and marked stale while another page is.
-    FEquationsPageStale = true;
-    if (PageControl1->currentWidget() == TabSheet_Rovnice)
-        FillEquationsPage();
-}
-
-void TfOrvek1::FillEquationsPage()
-{
-    FEquationsPageStale = false;
-    RichEdit_Rovnice->clear();
-    if (document_->RootCell)
-        RichEdit_Rovnice->setPlainText(EquationsText(*document_->RootCell));
+    Pane->RefreshEquationsPage();
 }
 
 } // namespace orvek

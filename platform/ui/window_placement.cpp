@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QActionEvent>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -138,6 +140,26 @@ bool FitsIn(const QSize& size, const QSize& room)
 
 } // namespace
 
+int TitleBarWidth(const QString& title)
+{
+    // Window managers draw titles in a bold face of about the application's size; the
+    // icon and the three buttons beside the title, with the margins around them, take
+    // more than a short title does.
+    constexpr int kFrameButtons = 140;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kFrameButtons;
+}
+
+void FitTitle(QWidget* dialog)
+{
+    if (!dialog || dialog->windowTitle().isEmpty())
+        return;
+    const int width = std::min(TitleBarWidth(dialog->windowTitle()), std::max(0, WindowRoom(dialog).width()));
+    if (dialog->width() < width)
+        dialog->resize(width, dialog->height());
+}
+
 QRect WindowRoom(const QWidget* window)
 {
     return AvailableArea(window).marginsRemoved(FrameMargins(window));
@@ -262,6 +284,8 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
             SetMenuAccessKeys(menu);
         } else if (widget->isWindow()
             && (windowType == Qt::Window || windowType == Qt::Dialog || windowType == Qt::Tool)) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                FitTitle(dialog);
             FitToScreen(widget);
             if (auto* dialog = qobject_cast<QDialog*>(widget))
                 ChooseDefaultButton(dialog);

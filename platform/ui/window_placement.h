@@ -25,6 +25,15 @@ QRect WindowRoom(const QWidget* window);
 // to the room if it is larger and moved onto it if any part of it is off the screen.
 void FitToScreen(QWidget* window);
 
+// The width a window needs for the window manager to show Title whole in its title
+// bar: the title in a bold face of the application's font, and the frame's buttons
+// beside it.
+int TitleBarWidth(const QString& title);
+
+// Widens Dialog to TitleBarWidth of its title, within WindowRoom, so that a short
+// dialog (a one-line prompt) does not cut its title off.
+void FitTitle(QWidget* dialog);
+
 // Places Tool (a small floating window serving Owner's window) beside Owner's window,
 // on the screen and covering none of it: below it, else above, right or left of it;
 // where none has room, at the bottom right corner of the screen's available area.
@@ -37,7 +46,8 @@ void PlaceBeside(QWidget* tool, const QWidget* owner);
 void ChooseDefaultButton(QDialog* dialog);
 
 // What every window gets as it is shown: a top-level window (a tool window too) fits
-// the screen (FitToScreen), a dialog has its default button (ChooseDefaultButton), the
+// the screen (FitToScreen), a dialog shows its title whole (FitTitle) and has its
+// default button (ChooseDefaultButton), the
 // labels of its fields their buddies and access keys (SetLabelAccessKeys). Every menu
 // bar, menu and context menu gives the items whose texts the program sets access keys
 // (SetMenuAccessKeys), once the texts of one change are all set, and at the latest

@@ -4,6 +4,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
@@ -118,7 +119,7 @@ TEST_F(DialogButtons, OkAndCancelStandInOneBoxInOneOrderInEveryDialog)
     Main().activateWindow();
     Main().RecordPanel->DBGrid_Tree->setCurrentIndex(Main().RecordPanel->DBGrid_Tree->model()->index(0, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Main().FRootCell(); }, 5000));
-    TDiagramView& view = *Main().ScrollBox2;
+    TDiagramView& view = *Main().Pane->Diagram;
     TCell* quantity = Main().FRootCell()->Child(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
     int quantityPairs = 0;

@@ -17,6 +17,7 @@
 #include "database/data_module.h"
 #include "database/record_writes.h"
 #include "database/ui/administrator_window.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/history_window.h"
 #include "database/ui/info_user_dialog.h"
@@ -456,7 +457,7 @@ public:
     {
         Main().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
         test::DoubleClickBox(view, cell);
     }

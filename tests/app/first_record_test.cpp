@@ -4,6 +4,7 @@
 
 #include "database/data_module.h"
 #include "database/template_document.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/template_window.h"
 #include "engine/cell.h"
@@ -45,6 +46,15 @@ protected:
     }
     // The summary of quantities answered with the values of a and b.
     static void TypeValues(const QString& a, const QString& b) { TypeQuantityValues({ { "a", a }, { "b", b } }); }
+    // The first record, "first" from "y = a + b" with a = 2 and b = 3, made through the
+    // template window; the question about the sources still without values is answered No.
+    void MakeFirstRecord()
+    {
+        MakeTemplateAndHandOver("first");
+        TypeValues("2", "3");
+        DialogScript::Instance().AnswerMessage(mrNo);
+        Action("ActionNewRecFromTemplateTree")->trigger();
+    }
     TCell* Root() { return Main().Document().RootCell; }
 };
 
@@ -86,13 +96,58 @@ TEST_F(FirstRecord, TheFirstRecordOfANewDatabaseSavesAndIsThereAfterARestart)
     EXPECT_EQ(Root()->Child(1)->FValue.Text, "4");
 }
 
+// The first record of a new database: nothing was shown before it, and its diagram
+// shows its cells as soon as it is made.
+TEST_F(FirstRecord, TheFirstRecordShowsItsDiagramAsSoonAsItIsMade)
+{
+    StartAsAdministrator();
+    ASSERT_FALSE(Main().Pane->Diagram->isVisible());
+    MakeFirstRecord();
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_TRUE(Main().Pane->Diagram->isVisible());
+    for (TCell* cell : { Root(), Root()->Child(0), Root()->Child(1) })
+        EXPECT_TRUE(cell->FBox.Visible && !cell->FBox.Rect.isEmpty()) << cell->FCellName.Text.toStdString();
+}
+
+// A template that records were made from is read-only, but a new template from an
+// equation is the user's to fill whatever template is selected.
+TEST_F(FirstRecord, ANewTemplateFromAnEquationIsEditableWhileAUsedTemplateIsSelected)
+{
+    StartAsAdministrator();
+    MakeFirstRecord();
+    ASSERT_NE(Root(), nullptr);
+
+    bool editable = false;
+    WhenShown<TfOrvekDB>([&editable](TfOrvekDB& window) {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Document().TemplateInUse; }, 5000));
+        WhenShown<TfOrvek5>([&editable](TfOrvek5& d) {
+            editable = d.Edit_SymbolVeliciny->isEnabled() && !d.RichEdit_PravaStranaRovnice->isReadOnly();
+            if (!editable) {
+                d.Button_Cancel->click();
+                return;
+            }
+            d.Edit_SymbolVeliciny->setText("z");
+            d.RichEdit_PravaStranaRovnice->setFocus();
+            QTest::keyClicks(d.RichEdit_PravaStranaRovnice, "c * d");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 5000));
+            d.Button_OK->click();
+        });
+        window.ActionNewRecFromNewTree->trigger();
+        window.activateWindow();
+        // EXPECT, not ASSERT: the window is closed either way, so a failure ends the test.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window.ListRowCount() == 2 && !window.Document().TemplateInUse; }, 5000));
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_TRUE(editable);
+}
+
 TEST_F(FirstRecord, ARecordSavesAfterTheTemplateWindowShowedATemplate)
 {
     StartAsAdministrator();
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));
@@ -185,10 +240,7 @@ private:
 TEST_F(FirstRecord, TheTemplateListAndItsUndoSurviveAHeldTemporaryDatabaseAndARestart)
 {
     StartAsAdministrator();
-    MakeTemplateAndHandOver("first");
-    TypeValues("2", "3");
-    DialogScript::Instance().AnswerMessage(mrNo);
-    Action("ActionNewRecFromTemplateTree")->trigger();
+    MakeFirstRecord();
     ASSERT_NE(Root(), nullptr);
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().Document().FModified && !CellTreeChanged; }, 5000));

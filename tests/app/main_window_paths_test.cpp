@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -89,9 +90,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Root(); }, 5000)) << id;
     }
     // A tab chosen as a click on it chooses it.
-    void ChoosePage(QWidget* page) { Main().PageControl1->setCurrentWidget(page); }
-    QString ShortReport() { return Main().RichEdit_ShortReport->toPlainText(); }
-    TDiagramView& Diagram() { return *Main().ScrollBox2; }
+    void ChoosePage(QWidget* page) { Main().Pane->PageControl1->setCurrentWidget(page); }
+    QString ShortReport() { return Main().Pane->ShortReport->toPlainText(); }
+    TDiagramView& Diagram() { return *Main().Pane->Diagram; }
     // The mouse moved onto Pos of Widget and its right button clicked there, through
     // the window as the window system delivers them.
     void RightClick(QWidget* widget, const QPoint& pos)
@@ -113,21 +114,21 @@ TEST_F(MainWindowPaths, TheReportPagesShowTheRecordLoadedWhileTheDiagramWasShown
 {
     StartAsAdministrator();
     ShowRecord(first);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     EXPECT_TRUE(ShortReport().contains("Meranie prve")) << ShortReport().toStdString();
-    ChoosePage(Main().TabSheet_VzorecPreNeistotu);
-    const QString firstFormula = Main().RichEdit981->toPlainText();
+    ChoosePage(Main().Pane->TabSheet_VzorecPreNeistotu);
+    const QString firstFormula = Main().Pane->RichEdit981->toPlainText();
     EXPECT_FALSE(firstFormula.isEmpty());
 
     // Another record loaded on the diagram page: the other pages follow when chosen.
-    ChoosePage(Main().TabSheet_Struktura);
+    ChoosePage(Main().Pane->TabSheet_Struktura);
     ShowRecord(second);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     EXPECT_TRUE(ShortReport().contains("Meranie druhe")) << ShortReport().toStdString();
     EXPECT_FALSE(ShortReport().contains("Meranie prve"));
-    ChoosePage(Main().TabSheet_VzorecPreNeistotu);
-    EXPECT_FALSE(Main().RichEdit981->toPlainText().isEmpty());
-    EXPECT_NE(Main().RichEdit981->toPlainText(), firstFormula);
+    ChoosePage(Main().Pane->TabSheet_VzorecPreNeistotu);
+    EXPECT_FALSE(Main().Pane->RichEdit981->toPlainText().isEmpty());
+    EXPECT_NE(Main().Pane->RichEdit981->toPlainText(), firstFormula);
 }
 
 TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
@@ -159,7 +160,7 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
 
     // Off every box: only the diagram's own entries. The point lies in the part of the
     // canvas the window shows, whatever the size of the screen.
-    QWidget* canvas = Main().ScrollBox2->Canvas();
+    QWidget* canvas = Main().Pane->Diagram->Canvas();
     const QPoint empty = canvas->visibleRegion().boundingRect().bottomRight() - QPoint(5, 5);
     ASSERT_EQ(Diagram().CellAt(empty), nullptr);
     RightClick(canvas, empty);
@@ -257,7 +258,7 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
 {
     StartAsAdministrator();
     ShowRecord(first);
-    ChoosePage(Main().TabSheet_Poznamky);
+    ChoosePage(Main().Pane->TabSheet_Poznamky);
     const QString before = ShortReport();
     ASSERT_FALSE(before.isEmpty());
 
@@ -277,8 +278,8 @@ TEST_F(MainWindowPaths, TheSummaryOfQuantitiesRebuildsAnOpenShortReportAtOnce)
     EXPECT_TRUE(before.contains("\na\n1\n"));
     EXPECT_TRUE(after.contains("\na\n5\n")) << after.toStdString();
     EXPECT_TRUE(after.contains("\ny\n7.0\n")) << after.toStdString();
-    if (Main().ActionShowHideSummaryWindow->isChecked())
-        Main().ActionShowHideSummaryWindow->trigger();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
 }
 
 TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistoryRowThatNamesIt)
@@ -294,8 +295,8 @@ TEST_F(MainWindowPaths, AValueChangedInTheSummaryOfQuantitiesIsStoredWithAHistor
         summary.OkButtonClick();
     });
     Main().ActionSuhrnVelicin->trigger();
-    if (Main().ActionShowHideSummaryWindow->isChecked())
-        Main().ActionShowHideSummaryWindow->trigger();
+    if (Main().Pane->ActionShowHideSummaryWindow->isChecked())
+        Main().Pane->ActionShowHideSummaryWindow->trigger();
     // The timer stores the change while the window is in front.
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ColumnElsewhere("SELECT ID FROM History").isEmpty(); }, 5000));

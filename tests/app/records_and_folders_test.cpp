@@ -5,6 +5,7 @@
 #include "database/data_module.h"
 #include "database/template_document.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/list_of_folders.h"
 #include "database/ui/record_view_panel.h"
@@ -14,6 +15,7 @@
 #include "engine/cell_records.h"
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_language.h"
+#include "platform/ui/window_placement.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/virtual_display.h"
 
@@ -111,13 +113,13 @@ protected:
     void PressShiftCtrl(const QPoint& cursor)
     {
         QCursor::setPos(cursor);
-        QTest::keyPress(Main().ScrollBox2, Qt::Key_Shift, Qt::ShiftModifier);
-        QTest::keyPress(Main().ScrollBox2, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     }
     void ReleaseShiftCtrl()
     {
-        QTest::keyRelease(Main().ScrollBox2, Qt::Key_Control, Qt::ShiftModifier);
-        QTest::keyRelease(Main().ScrollBox2, Qt::Key_Shift, Qt::NoModifier);
+        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Shift, Qt::NoModifier);
     }
 };
 
@@ -411,6 +413,39 @@ TEST_F(ProgramRecords, TheProgramsOwnFoldersAndFirstGroupShowInTheProgramsLangua
     ExecElsewhere("UPDATE MeasureNameList SET Description = 'Kalibrácie' WHERE ID = 1");
     Panel().FillFolderGroupCombo(1);
     EXPECT_EQ(Panel().ComboBox_MainID->itemText(0), "Kalibrácie");
+    SwitchProgramLanguage(0);
+    Main().RefreshTexts();
+}
+
+// The move dialog is shown as narrow as its tree needs; the window manager shows its
+// title whole all the same, in each language.
+TEST_F(ProgramRecords, TheMoveDialogShowsItsTitleWholeInEveryLanguage)
+{
+    const qint64 record = ExecElsewhere(
+        "INSERT INTO TreeDB (GroupID, IDDB1, NazovMerania, PracovnikID, Strom) VALUES (1, '0', 'M', 1, ?)",
+        { ModelText("M") });
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Panel().DBGrid_Tree->setCurrentIndex(Panel().DBGrid_Tree->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == record; }, 5000));
+    for (const int language : { 0, 1, 2 }) {
+        SwitchProgramLanguage(language);
+        Main().RefreshTexts();
+        QString title;
+        int width = 0, needed = 0;
+        WhenShown<TfListOfFolders>([&](TfListOfFolders& picker) {
+            if (QTest::qWaitForWindowExposed(&picker)) {
+                title = picker.windowTitle();
+                width = picker.width();
+                needed = std::min(TitleBarWidth(title), WindowRoom(&picker).width());
+            }
+            picker.reject();
+        });
+        PanelAction("ActionMoveSelectedRecordTo")->trigger();
+        EXPECT_FALSE(title.isEmpty()) << language;
+        EXPECT_GE(width, needed) << language << ": " << title.toStdString();
+    }
     SwitchProgramLanguage(0);
     Main().RefreshTexts();
 }

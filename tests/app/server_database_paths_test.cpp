@@ -438,7 +438,7 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
 
     // A cell opened meanwhile cannot be reserved, and the message says which server and
     // why; the cell opens read-only.
-    TDiagramView& view = *Main().ScrollBox2;
+    TDiagramView& view = *Main().Pane->Diagram;
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
     bool viewed = false;
     WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
@@ -499,7 +499,7 @@ TEST_F(ServerDatabasePaths, ARecordLockEndsWhenItsOwnerLeavesTheRecordAfterACanc
     };
     // A double click on a's box; the dialog, editable or not, is left with Cancel.
     const auto openA = [&](bool* editable) {
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, Root()->Child(0)); }, 5000));
         WhenShown<TfOrvek9>([editable](TfOrvek9& dialog) {
             *editable = !dialog.Edit_HodnotaVeliciny->isReadOnly() && dialog.Edit_HodnotaVeliciny->isEnabled();

@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
@@ -122,7 +123,7 @@ protected:
     // The dialog of source I opened by a double click on its box, driven by Drive.
     void EditSource(int i, const std::function<void(TfOrvek6&)>& drive)
     {
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         TCell* cell = SourceCell(i);
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, cell); }, 5000));
         bool shown = false;

@@ -13,6 +13,7 @@
 #include "core/ui/string_browser.h"
 #include "database/data_module.h"
 #include "database/record_writes.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -158,7 +159,7 @@ protected:
     // Opens the quantity dialog of cell a; Action runs on it.
     void OnQuantityDialog(const std::function<void(TfOrvek9&)>& action)
     {
-        TDiagramView& view = *Main().ScrollBox2;
+        TDiagramView& view = *Main().Pane->Diagram;
         TCell* quantity = Main().FRootCell()->Child(0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
         Main().ActionEditovatObsahBunky->trigger();
@@ -348,7 +349,7 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
 {
     StartInLanguage();
     ShowRecord();
-    Main().ActionShowHideSummaryWindow->trigger();
+    Main().Pane->ActionShowHideSummaryWindow->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fSummaryDesc && fSummaryDesc->isVisible(); }, 5000));
     fSummaryDesc->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fSummaryDesc));

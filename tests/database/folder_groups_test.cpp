@@ -116,6 +116,32 @@ TEST_F(FolderGroups, ACreatedGroupHasItsFolderTablesColumnsAndCounters)
     }
 }
 
+// What a folder's name may be, whichever window asks it: a new folder needs one, a
+// rename may leave it empty; never longer than the folder table's Description, and no
+// NUL in it.
+TEST_F(FolderGroups, FolderNamesFollowOneRuleForNewAndRenamedFolders)
+{
+    const QString label = "Name";
+    const QString longest(100, QChar(u'ž'));
+    const struct {
+        const char* what;
+        QString name;
+        bool newFolder;
+        QString problem; // empty: taken
+    } cases[] = {
+        { "a name", "Váhy", true, {} },
+        { "empty new folder", "", true, GetString(21600) },
+        { "empty rename", "", false, {} },
+        { "longest", longest, true, {} },
+        { "one too long", longest + u'x', true, GetString(24700, { label, 100, 101 }) },
+        { "too long rename", longest + u'x', false, GetString(24700, { label, 100, 101 }) },
+        { "NUL", QString("Lab") + QChar(0) + "2", false, GetString(24701, { label }) },
+    };
+    for (const char* table : { "MeasureID1", "TemplateID1" })
+        for (const auto& c : cases)
+            EXPECT_EQ(FolderNameProblem(db, table, c.name, c.newFolder, label), c.problem) << table << ": " << c.what;
+}
+
 TEST_F(FolderGroups, NamesMustBeGivenAndFit)
 {
     const int id = NewGroup();

@@ -1,6 +1,5 @@
 #include "database/template_layout.h"
 #include "database/template_window_texts.h"
-#include "database/template_zoom.h"
 
 #include "core/common_vars.h"
 #include "core/settings.h"
@@ -78,54 +77,6 @@ TEST(TemplateLayout, SavedPanelSizesAreTakenOnlyWithinTheirRoom)
     }
 }
 
-class TemplateZoom : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ZoomCoefficient = 1.0;
-        ZoomPresetIndex = 3;
-        ZoomStep = 0.1;
-        ZoomPresetFactors = { 1.0f, 0.5f, 0.85f, 1.0f, 1.5f, 2.0f };
-    }
-    void TearDown() override { SetUp(); }
-};
-
-TEST_F(TemplateZoom, StepsStopAtTheBoundsAndTheWindowKeepsItsOwnZoom)
-{
-    TTemplateZoom zoom;
-    ZoomCoefficient = 2.75;
-    int steps = 0;
-    while (zoom.ZoomIn())
-        ++steps;
-    EXPECT_EQ(steps, 3); // 2.85, 2.95, 3.0
-    EXPECT_DOUBLE_EQ(ZoomCoefficient, 3.0);
-    EXPECT_FALSE(zoom.CanZoomIn());
-    EXPECT_TRUE(zoom.CanZoomOut());
-    EXPECT_EQ(ZoomPresetIndex, 0);
-    EXPECT_DOUBLE_EQ(zoom.SavedZoom, 3.0);
-
-    ZoomCoefficient = 1.0;
-    steps = 0;
-    while (zoom.ZoomOut())
-        ++steps;
-    EXPECT_EQ(steps, 7);
-    EXPECT_DOUBLE_EQ(ZoomCoefficient, 0.3);
-    EXPECT_FALSE(zoom.CanZoomOut());
-    EXPECT_EQ(ZoomCaption("Templates"), "Templates (30%)");
-
-    // The main window changes the shared zoom; the template window takes its own back.
-    ZoomPresetIndex = 2;
-    zoom.ApplyPreset();
-    EXPECT_NEAR(ZoomCoefficient, 0.85, 1e-6);
-    EXPECT_EQ(ZoomCaption("T"), "T (85%)");
-    ZoomCoefficient = 1.5;
-    ZoomPresetIndex = 4;
-    EXPECT_TRUE(zoom.RestoreOwnZoom());
-    EXPECT_NEAR(ZoomCoefficient, 0.85, 1e-6);
-    EXPECT_EQ(ZoomPresetIndex, 2);
-    EXPECT_FALSE(zoom.RestoreOwnZoom());
-}
-
 class TemplateTexts : public ::testing::Test {
 protected:
     void SetUp() override { CommonInit(); }
@@ -178,7 +129,6 @@ TEST_F(TemplateTexts, ComposedCaptionsAndTheFooter)
             EXPECT_EQ(WindowTextHint(entry), GetString(805));
         }
     }
-    EXPECT_EQ(TemplatePageNumberText(), GetString(609) + " %d");
     UpdatePreviewFooterVersion();
     EXPECT_EQ(PreviewFooterVersion, "Orvek2010 (Version: 5.32)");
     EXPECT_EQ(PreviewFooterText(), PreviewFooterVersion + ".new_row." + PreviewFooterNotice);

@@ -1,7 +1,6 @@
 #include "database/record_query.h"
 #include "mainwindow/main_actions.h"
 #include "mainwindow/main_texts.h"
-#include "mainwindow/main_zoom.h"
 
 #include "core/common_vars.h"
 #include "core/settings.h"
@@ -13,79 +12,6 @@
 using namespace orvek;
 
 namespace {
-
-class MainZoom : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ZoomCoefficient = 1.0;
-        ZoomPresetIndex = 3;
-        zoom.Remember();
-    }
-    void TearDown() override
-    {
-        ZoomCoefficient = 1.0;
-        ZoomPresetIndex = 3;
-        ZoomPresetFactors[0] = 1.0f;
-        ZoomPresetTexts[0] = "100%";
-    }
-    TMainZoom zoom;
-};
-
-TEST_F(MainZoom, StepsCompareTheExactValueSoAnEighthStepDownShows20Percent)
-{
-    QStringList captions;
-    while (zoom.ZoomOutEnabled) {
-        ASSERT_TRUE(zoom.ZoomOut());
-        captions << ZoomCaption("M");
-    }
-    EXPECT_EQ(captions.size(), 8);
-    EXPECT_EQ(captions.last(), "M (20%)");
-    EXPECT_EQ(captions[6], "M (30%)");
-    EXPECT_EQ(ZoomPresetTexts[0], "  20%");
-    EXPECT_EQ(ZoomPresetIndex, 0);
-    EXPECT_EQ(zoom.FOwnZoom(), ZoomCoefficient);
-    EXPECT_FALSE(zoom.ZoomOut());
-    EXPECT_TRUE(zoom.ZoomInEnabled);
-
-    ZoomCoefficient = 1.0;
-    int steps = 0;
-    while (zoom.ZoomInEnabled && steps < 100) {
-        ASSERT_TRUE(zoom.ZoomIn());
-        ++steps;
-    }
-    EXPECT_EQ(steps, 20);
-    EXPECT_EQ(ZoomCaption("M"), "M (300%)");
-    EXPECT_EQ(ZoomPresetTexts[0], "300%");
-    EXPECT_TRUE(zoom.ZoomOutEnabled);
-}
-
-TEST_F(MainZoom, PresetsAndTheOwnZoomOfTheWindow)
-{
-    ZoomCoefficient = 1.0;
-    zoom.ZoomOut();
-    zoom.ZoomOut();
-    const double free = ZoomCoefficient;
-    // A preset, then the combo's entry 0 again: the last free value comes back.
-    ZoomPresetIndex = 4;
-    zoom.ApplyPreset();
-    EXPECT_EQ(ZoomCoefficient, 1.5);
-    EXPECT_EQ(zoom.FOwnZoomPreset(), 4);
-    ZoomPresetIndex = 0;
-    zoom.ApplyPreset();
-    EXPECT_NEAR(ZoomCoefficient, free, 1e-6); // kept as a single-precision factor
-    EXPECT_EQ(ZoomCaption("M"), "M (80%)");
-
-    // The template window changed the shared zoom; the main window takes its own back.
-    zoom.Remember();
-    ZoomCoefficient = 2.0;
-    ZoomPresetIndex = 5;
-    EXPECT_TRUE(zoom.RestoreOwnZoom());
-    EXPECT_EQ(ZoomPresetIndex, 0);
-    EXPECT_NEAR(ZoomCoefficient, free, 1e-6); // kept as a single-precision factor
-    EXPECT_EQ(ZoomPresetTexts[0], "  80%");
-    EXPECT_FALSE(zoom.RestoreOwnZoom());
-}
 
 // The enabled or visible state of Name; -1 when not governed.
 int StateOf(const QVector<TActionState>& states, const char* name, bool visible = false)

@@ -105,26 +105,32 @@ TEST_F(FolderPicker, TheFixedFoldersKeepTheirNamesAndStay)
     EXPECT_FALSE(picker->FoldersChanged);
 }
 
-TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndASubFolderNeedsAName)
+TEST_F(FolderPicker, NewFoldersAndRenamingTakeOneLineAndASubFolderOrANewNameNeedsOne)
 {
     Open("5");
-    // A new top-level folder may be nameless; the name is cut at its first line break.
-    DialogScript::Instance().AnswerInput("");
+    auto& script = DialogScript::Instance();
+    // A new top-level folder may go without a name; a sub-folder is offered the same
+    // proposal as a folder, and its name is cut at its first line break.
+    script.AnswerInput("");
     picker->ActionInsertNewFolder->trigger();
-    DialogScript::Instance().AnswerInput("Archive\r\nsecond line");
+    script.InputsOffered.clear();
+    script.AnswerInput("Archive\r\nsecond line");
     picker->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(script.InputsOffered, QStringList { GetString(828) });
     EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM MeasureID1 WHERE ID > '5' ORDER BY ID"),
         QStringList({ "6:0:", "7:6:Archive" }));
     EXPECT_EQ(Selected(), "7");
-    // A nameless sub-folder is refused, and so is an empty new name.
-    DialogScript::Instance().AnswerInput("   ");
-    DialogScript::Instance().AnswerMessage(mrOk);
-    picker->ActionInsertNewSub_folder->trigger();
-    DialogScript::Instance().AnswerInput("");
-    DialogScript::Instance().AnswerMessage(mrOk);
-    picker->ActionRenameFolder->trigger();
-    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList({ GetString(21600), GetString(21600) }));
-    DialogScript::Instance().AnswerInput("Old records\nx");
+    // A nameless sub-folder and an empty new name are said and asked again (here
+    // cancelled).
+    for (QAction* action : { picker->ActionInsertNewSub_folder, picker->ActionRenameFolder }) {
+        script.AnswerInput("   ");
+        script.AnswerMessage(mrRetry);
+        script.AnswerInput(QString(), false);
+        action->trigger();
+    }
+    EXPECT_EQ(script.Shown(), QStringList({ GetString(21600), GetString(21600) }));
+    EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '7'"), QStringList { "Archive" });
+    script.AnswerInput("Old records\nx");
     picker->ActionRenameFolder->trigger();
     EXPECT_EQ(Query("SELECT Description FROM MeasureID1 WHERE ID = '7'"), QStringList { "Old records" });
     EXPECT_EQ(picker->DBTemplateView->NodeByID("7")->text(0), "Old records");

@@ -13,6 +13,7 @@
 #include "database/template_handover.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/list_of_folders.h"
 #include "database/ui/template_window.h"
@@ -50,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -506,27 +508,33 @@ TEST_F(TemplateCommands, DraggingIsArmedOnlyWithShiftCtrlForRightsOneAndTwo)
 TEST_F(TemplateCommands, OutputButtonsRepeatTheLastOutputOfTheirMode)
 {
     Open();
-    EXPECT_EQ(window->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
+    // The pane's buttons and zoom choice stand in the window's tool bars.
+    const QList<QWidget*> tools { window->Pane->ToolButton_Copy, window->Pane->ToolButton_SaveToFile,
+        window->Pane->ToolButton_PrintPreview, window->Pane->ToolButton_Print, window->Pane->ComboBox_Zoom };
+    for (QWidget* tool : tools)
+        EXPECT_TRUE(tool->isVisible() && qobject_cast<QToolBar*>(tool->parentWidget()))
+            << tool->objectName().toStdString();
+    EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
     window->ActionCopyFullReport->trigger();
-    EXPECT_EQ(window->ToolButton_Copy->defaultAction(), window->ActionCopyFullReport);
-    EXPECT_EQ(window->ToolButton_Print->defaultAction(), window->ActionShortReportPrint);
-    EXPECT_FALSE(window->ToolButton_Copy->icon().isNull());
+    EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyFullReport);
+    EXPECT_EQ(window->Pane->ToolButton_Print->defaultAction(), window->ActionShortReportPrint);
+    EXPECT_FALSE(window->Pane->ToolButton_Copy->icon().isNull());
     QSignalSpy repeated(window->ActionCopyFullReport, &QAction::triggered);
-    window->ToolButton_Copy->click();
+    window->Pane->ToolButton_Copy->click();
     EXPECT_EQ(repeated.count(), 1);
 
     Script().AnswerSaveFile(QString()); // the export is cancelled
     window->ActionExportTreeToFileAs->trigger();
-    EXPECT_EQ(window->ToolButton_SaveToFile->defaultAction(), window->ActionShortReportSaveToFile);
+    EXPECT_EQ(window->Pane->ToolButton_SaveToFile->defaultAction(), window->ActionShortReportSaveToFile);
     const QString path = files.filePath("diagram.rtf");
     Script().AnswerSaveFile(path);
     window->ActionTemplateSaveAs->trigger();
-    EXPECT_EQ(window->ToolButton_SaveToFile->defaultAction(), window->ActionTemplateSaveAs);
+    EXPECT_EQ(window->Pane->ToolButton_SaveToFile->defaultAction(), window->ActionTemplateSaveAs);
     EXPECT_TRUE(QFile::exists(path));
 
     window->PrepareTemplatePick(first, "Templates");
-    EXPECT_EQ(window->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
-    EXPECT_EQ(window->ToolButton_SaveToFile->defaultAction(), window->ActionShortReportSaveToFile);
+    EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
+    EXPECT_EQ(window->Pane->ToolButton_SaveToFile->defaultAction(), window->ActionShortReportSaveToFile);
 }
 
 // The service login's tools: a model file written as plain text and back as a model
@@ -613,14 +621,14 @@ TEST_F(TemplateCommands, SeparateReportWindowIsReadOnlyOnlyForTheShortReport)
         QTextEdit* edit;
         bool readOnly;
         const char* shot;
-    } pages[] = { { window->TabSheet_Poznamky, window->RichEdit_ShortReport_Template, true, "short" },
-        { window->TabSheet_VzorecPreNeistotu, window->RichEdit981, false, "formula" } };
+    } pages[] = { { window->Pane->TabSheet_Poznamky, window->Pane->ShortReport, true, "short" },
+        { window->Pane->TabSheet_VzorecPreNeistotu, window->Pane->RichEdit981, false, "formula" } };
     for (const auto& p : pages) {
         SCOPED_TRACE(p.shot);
-        window->PageControl1->setCurrentWidget(p.page);
+        window->Pane->PageControl1->setCurrentWidget(p.page);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !p.edit->toPlainText().isEmpty(); }, 5000));
-        const QString caption = window->PageControl1->tabText(window->PageControl1->currentIndex());
-        window->PopupMenu3Popup();
+        const QString caption = window->Pane->PageControl1->tabText(window->Pane->PageControl1->currentIndex());
+        Q_EMIT window->Pane->ReportMenu->aboutToShow();
         auto* separate = window->findChild<QAction*>("dosamostatnhookna1");
         ASSERT_TRUE(separate);
         EXPECT_EQ(separate->text(), GetString(943, { caption }));
@@ -715,7 +723,7 @@ TEST_F(TemplateCommands, CellCommandsArmByTheirTableAndPopUpItemsFollowTheCellKi
 
     // A press on a box of the diagram is the box's: the armed command stays armed. A
     // press off every box disarms it.
-    TDiagramView& view = *window->ScrollBox_Template;
+    TDiagramView& view = *window->Pane->Diagram;
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, quantity); }, 5000));
     const QPoint empty(view.Canvas()->width() - 3, view.Canvas()->height() - 3);
     ASSERT_EQ(view.CellAt(empty), nullptr);
@@ -763,11 +771,11 @@ TEST_F(TemplateCommands, CellCommandsArmByTheirTableAndPopUpItemsFollowTheCellKi
     EXPECT_EQ(window->ClickedCell, nullptr);
     HoveredCell = nullptr;
 
-    window->ActionZoom_85->trigger();
+    window->Pane->ActionZoom_85->trigger();
     EXPECT_EQ(ZoomPresetIndex, 2);
-    EXPECT_TRUE(window->ActionZoom_85->isChecked());
-    EXPECT_FALSE(window->ActionZoom_100->isChecked());
-    EXPECT_EQ(window->ComboBox_Zoom->currentIndex(), 2);
+    EXPECT_TRUE(window->Pane->ActionZoom_85->isChecked());
+    EXPECT_FALSE(window->Pane->ActionZoom_100->isChecked());
+    EXPECT_EQ(window->Pane->ComboBox_Zoom->currentIndex(), 2);
     ASSERT_TRUE(QTest::qWaitFor([] { return std::abs(ZoomCoefficient - 0.85) < 1e-6; }, 5000));
 }
 

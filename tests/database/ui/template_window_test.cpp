@@ -10,6 +10,7 @@
 #include "database/template_document.h"
 #include "database/template_list.h"
 #include "database/ui/db_tree_view.h"
+#include "database/ui/diagram_pane.h"
 #include "database/ui/input_search_string.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -171,7 +172,7 @@ TEST_F(TemplateWindow, AnEditIsStoredAtTheTickAndUndoneStatesAreStoredToo)
     const int shown = CurrentTemplateID;
     ASSERT_GT(shown, 0);
     EXPECT_EQ(window->Panel_Template_RecNo->text(), "1/2");
-    EXPECT_TRUE(window->RichEdit_Rovnice_Template->toPlainText().contains("y = a+b"));
+    EXPECT_TRUE(window->Pane->Equations->toPlainText().contains("y = a+b"));
     EXPECT_FALSE(window->ActionUndo->isEnabled());
 
     EditA("7");
@@ -328,6 +329,44 @@ TEST_F(TemplateWindow, DeletingAFolderMovesItsSubtreesTemplatesToTheBin)
     EXPECT_EQ(test::DialogScript::Instance().Shown().last(), GetString(835));
 }
 
+// The folder name rule of every folder tree, here: one line, and a new folder needs a
+// name, which a rename may take away.
+TEST_F(TemplateWindow, NewFoldersTakeOneLineAndNeedANameARenameMayClearIt)
+{
+    Open();
+    window->IDTable_Template->FindKey("5");
+    auto& script = test::DialogScript::Instance();
+    script.AnswerInput("  ");
+    script.AnswerMessage(mrRetry);
+    script.AnswerInput(QString(), false);
+    window->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(script.Shown(), QStringList { GetString(21600) });
+    script.InputsOffered.clear();
+    script.AnswerInput("Tlak\nsecond line");
+    window->ActionInsertNewSub_folder->trigger();
+    EXPECT_EQ(Query("SELECT ID || ':' || OwnerID || ':' || Description FROM TemplateID1 WHERE ID > '5'"),
+        QStringList { "6:5:Tlak" });
+    EXPECT_EQ(script.InputsOffered, QStringList { GetString(881) });
+    script.AnswerInput("");
+    window->ActionRenameFolder->trigger();
+    EXPECT_EQ(Query("SELECT Description FROM TemplateID1 WHERE ID = '6'"), QStringList { "" });
+    EXPECT_EQ(script.Shown().size(), 1);
+}
+
+// Tab goes in reading order: the folders, the list, then the pages and the equations
+// below them, and then the tool bars.
+TEST_F(TemplateWindow, TabGoesFromTheListToThePagesAndTheEquations)
+{
+    const QStringList watched { "DBTemplateView", "DBGrid_Template", "PageControl1", "ScrollBox_Template",
+        "RichEdit_ShortReport_Template", "RichEdit981", "RichEdit_Rovnice_Template", "ToolButton_Copy" };
+    QStringList order;
+    QWidget* w = window->DBTemplateView;
+    for (int i = 0; i < 200 && order.size() < watched.size(); ++i, w = w->nextInFocusChain())
+        if (watched.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    EXPECT_EQ(order, watched);
+}
+
 TEST_F(TemplateWindow, GroupsAreCreatedBesideTheCurrentOneAndProtected)
 {
     Open();
@@ -383,7 +422,7 @@ TEST_F(TemplateWindow, ActionsFollowTheUsersRights)
         EXPECT_EQ(window->menuAdministrator->menuAction()->isVisible(), c.administrator);
         EXPECT_EQ(window->ActionNewRecFromNewTree->isEnabled(), c.newTemplate);
         EXPECT_EQ(window->ActionEditovatObsahBunky->isEnabled(), c.editCell);
-        EXPECT_TRUE(window->ActionStromZvacsit->isEnabled());
+        EXPECT_TRUE(window->Pane->ActionStromZvacsit->isEnabled());
     }
     CurrentUserRights = 2;
     SetEquationDialogService(nullptr);
@@ -391,17 +430,19 @@ TEST_F(TemplateWindow, ActionsFollowTheUsersRights)
     EXPECT_FALSE(window->ActionNewRecFromNewTree->isEnabled());
     EXPECT_TRUE(window->ActionNewRecFromFileTree->isEnabled());
     // The service page is the service login's only.
-    EXPECT_FALSE(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet_Service)));
+    EXPECT_FALSE(
+        window->Pane->PageControl1->isTabVisible(window->Pane->PageControl1->indexOf(window->Pane->TabSheet_Service)));
     CurrentUserName = "Tulkarn";
     window->UpdateActions();
-    EXPECT_TRUE(window->PageControl1->isTabVisible(window->PageControl1->indexOf(window->TabSheet_Service)));
+    EXPECT_TRUE(
+        window->Pane->PageControl1->isTabVisible(window->Pane->PageControl1->indexOf(window->Pane->TabSheet_Service)));
 }
 
 TEST_F(TemplateWindow, OwnZoomComesBackOnActivationAndAPendingChangeIsStoredAtClose)
 {
     Open();
     const int shown = CurrentTemplateID;
-    window->ActionZoom_150->trigger();
+    window->Pane->ActionZoom_150->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ZoomCoefficient == 1.5; }, 2000));
     EXPECT_TRUE(window->windowTitle().endsWith("(150%)"));
 
@@ -411,7 +452,7 @@ TEST_F(TemplateWindow, OwnZoomComesBackOnActivationAndAPendingChangeIsStoredAtCl
     window->FormActivate();
     EXPECT_EQ(ZoomCoefficient, 1.5);
     EXPECT_EQ(ZoomPresetIndex, 4);
-    EXPECT_TRUE(window->ActionZoom_150->isChecked());
+    EXPECT_TRUE(window->Pane->ActionZoom_150->isChecked());
 
     // A change the tick has not served yet is stored before the tables close.
     window->Timer1->stop();
@@ -428,9 +469,9 @@ TEST_F(TemplateWindow, TextsFollowTheLanguageAndColumnTitlesTheirField)
         LanguageID = language;
         window->RefreshTexts();
         EXPECT_EQ(window->ActionUndo->text(), GetString(368));
-        EXPECT_EQ(window->ActionZvyraznitLenNenaplnene->toolTip(), GetString(66));
+        EXPECT_EQ(window->Pane->ActionZvyraznitLenNenaplnene->toolTip(), GetString(66));
         EXPECT_EQ(window->MenuFile->title(), GetString(79));
-        EXPECT_EQ(window->PageControl1->tabText(0), GetString(345));
+        EXPECT_EQ(window->Pane->PageControl1->tabText(0), GetString(345));
         EXPECT_EQ(window->ActionAboutProgram->text(), GetString(408) + " " + ProgramName);
         EXPECT_EQ(window->DBGrid_Template->model()->headerData(0, Qt::Horizontal).toString(), GetString(383));
     }
@@ -450,7 +491,7 @@ TEST_F(TemplateWindow, Screenshots)
         ExpandTreeRequest = true;
         QTest::qWait(500);
         window->grab().save(folder + "/template-window" + (language == 0 ? "-en" : "-sk") + ".png");
-        window->PageControl1->setCurrentWidget(window->TabSheet_Poznamky);
+        window->Pane->PageControl1->setCurrentWidget(window->Pane->TabSheet_Poznamky);
         QTest::qWait(300);
         window->grab().save(folder + "/template-short-report" + (language == 0 ? "-en" : "-sk") + ".png");
         window->MenuExit->trigger();

@@ -1,3 +1,4 @@
+#include "database/ui/diagram_pane.h"
 #include "mainwindow/ui/main_window.h"
 
 #include "core/common_vars.h"
@@ -96,38 +97,38 @@ TEST_F(MainWindowActions, ZoomStepsAndPresetsThroughTheActions)
     // Out from 1.0: the seventh step leaves 0.30000000000000016, so an eighth step to
     // about 0.2 is taken and only then is zooming out disabled.
     int steps = 0;
-    while (window->ActionStromZmensit->isEnabled() && steps < 20) {
-        window->ActionStromZmensit->trigger();
+    while (window->Pane->ActionStromZmensit->isEnabled() && steps < 20) {
+        window->Pane->ActionStromZmensit->trigger();
         Tick();
         ++steps;
     }
     EXPECT_EQ(steps, 8);
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("20%"))) << window->windowTitle().toStdString();
-    EXPECT_EQ(window->ComboBox_Zoom->currentIndex(), 0);
+    EXPECT_EQ(window->Pane->ComboBox_Zoom->currentIndex(), 0);
     const double free = ZoomCoefficient;
 
-    window->ActionZoom_150->trigger();
+    window->Pane->ActionZoom_150->trigger();
     Tick();
     EXPECT_DOUBLE_EQ(ZoomCoefficient, 1.5);
-    EXPECT_TRUE(window->ActionZoom_150->isChecked());
-    EXPECT_EQ(window->ComboBox_Zoom->currentIndex(), 4);
+    EXPECT_TRUE(window->Pane->ActionZoom_150->isChecked());
+    EXPECT_EQ(window->Pane->ComboBox_Zoom->currentIndex(), 4);
 
     // The combo's entry 0 brings the last free value back.
-    window->ComboBox_Zoom->setCurrentIndex(0);
-    Q_EMIT window->ComboBox_Zoom->activated(0);
+    window->Pane->ComboBox_Zoom->setCurrentIndex(0);
+    Q_EMIT window->Pane->ComboBox_Zoom->activated(0);
     Tick();
     // The free value is kept as a single-precision factor.
     EXPECT_FLOAT_EQ(float(ZoomCoefficient), float(free));
-    EXPECT_FALSE(window->ActionZoom_150->isChecked());
-    EXPECT_TRUE(window->ActionStromZvacsit->isEnabled());
+    EXPECT_FALSE(window->Pane->ActionZoom_150->isChecked());
+    EXPECT_TRUE(window->Pane->ActionStromZvacsit->isEnabled());
 }
 
 TEST_F(MainWindowActions, HighlightModesAreExclusiveAndSayWhenThereIsNothingToShow)
 {
     // The model's quantities have no uncertainty yet: there are cells to fill.
-    QAction* unfilled = window->ActionZvyraznitLenNenaplnene;
-    QAction* expired = window->ActionZvyraznitLenExpirovane;
-    QAction* largest = window->ActionShowMaxUncertainty;
+    QAction* unfilled = window->Pane->ActionZvyraznitLenNenaplnene;
+    QAction* expired = window->Pane->ActionZvyraznitLenExpirovane;
+    QAction* largest = window->Pane->ActionShowMaxUncertainty;
     const auto checks = [&] {
         return QVector<bool> { unfilled->isChecked(), expired->isChecked(), largest->isChecked() };
     };
@@ -232,9 +233,9 @@ TEST_F(MainWindowActions, ReportOutputsCheckTheSelectionAndTheButtonRepeatsTheLa
     window->ActionCopyShortReport->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("meranie 1")));
     EXPECT_EQ(Count("History"), history + 1);
-    EXPECT_EQ(window->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
+    EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyShortReport);
     window->ActionCopyFullReport->trigger();
-    EXPECT_EQ(window->ToolButton_Copy->defaultAction(), window->ActionCopyFullReport);
+    EXPECT_EQ(window->Pane->ToolButton_Copy->defaultAction(), window->ActionCopyFullReport);
 
     // Two records selected: a save warns with 925, a preview does nothing.
     RecordViewPanel& panel = *window->RecordPanel;
@@ -297,7 +298,7 @@ TEST_F(MainWindowActions, Screenshots)
         GTEST_SKIP() << "ORVEK_SHOTS is not set";
     window->resize(1200, 760);
     window->show();
-    window->ActionZoom_50->trigger();
+    window->Pane->ActionZoom_50->trigger();
     Tick();
     for (QAction* language : { window->ActionLanguageSlovak, window->ActionLanguageEnglish }) {
         language->trigger();

@@ -1,3 +1,4 @@
+#include "database/ui/diagram_pane.h"
 #include "mainwindow/ui/main_window.h"
 
 #include "core/common_vars.h"
@@ -132,8 +133,8 @@ TEST_F(MainWindow, FirstActivationWithoutAWindowManagerLogsInAndShowsTheFirstRec
     EXPECT_EQ(CurrentRecordID, window->RecordPanel->View().CurrentRowID());
     EXPECT_EQ(window->RecordPanel->Panel_RecNo->text(), "1/3");
     // The equations page is filled when it is shown.
-    window->PageControl1->setCurrentWidget(window->TabSheet_Rovnice);
-    EXPECT_FALSE(window->RichEdit_Rovnice->toPlainText().isEmpty());
+    window->Pane->PageControl1->setCurrentWidget(window->Pane->TabSheet_Rovnice);
+    EXPECT_FALSE(window->Pane->Equations->toPlainText().isEmpty());
     EXPECT_TRUE(window->windowTitle().endsWith("(100%)"));
 
     // A later activation changes only the diagram kind.
@@ -318,12 +319,12 @@ TEST_F(MainWindow, ActionsFollowRightsAndRows)
         EXPECT_EQ(window->aOdhlasenieUzivatela->isEnabled(), c.rights >= 1);
         EXPECT_EQ(window->RecordPanel->aChangeUserPassword->isEnabled(), c.rights >= 1);
         EXPECT_EQ(window->ActionProgramoveStringy->isVisible(), c.strings);
-        EXPECT_EQ(window->ActionStromZvacsit->isEnabled(), c.diagram);
+        EXPECT_EQ(window->Pane->ActionStromZvacsit->isEnabled(), c.diagram);
         EXPECT_EQ(window->RecordPanel->ActionNewRecFromTemplateTree->isEnabled(), c.rights >= 1);
     }
     window->UpdateActions(0);
-    EXPECT_FALSE(window->ActionStromZvacsit->isEnabled());
-    EXPECT_FALSE(window->ComboBox_Zoom->isEnabled());
+    EXPECT_FALSE(window->Pane->ActionStromZvacsit->isEnabled());
+    EXPECT_FALSE(window->Pane->ComboBox_Zoom->isEnabled());
 }
 
 TEST_F(MainWindow, TheWeighingImportsAreTheLastButtonsOfTheSecondToolBarInTheWeighingEdition)

@@ -1,3 +1,4 @@
+#include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -176,6 +178,33 @@ TEST_F(WindowPlacement, ADialogOpenedFromAnotherWindowBelongsToItWhileOpenAndGoe
     }
     temporary.reset();
     EXPECT_EQ(kept.parentWidget(), &main);
+}
+
+// The one-line prompt is as narrow as its field; its title (the name of a new folder,
+// in each language) shows whole all the same, and a title wider than the screen gives
+// way to it.
+TEST_F(WindowPlacement, AOneLinePromptShowsItsTitleWhole)
+{
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const QString& title : { QStringLiteral("New sub-folder"), QString::fromUtf8("Nový podpriečinok"),
+             QString::fromUtf8("Nová podsložka"), QString::fromUtf8("Presunúť vybrané položky do priečinka"),
+             QStringLiteral("A title far wider than any screen ").repeated(20) }) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* prompt = QApplication::activeModalWidget();
+            ASSERT_NE(prompt, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+            width = prompt->width();
+            needed = std::min(TitleBarWidth(title), WindowRoom(prompt).width());
+            prompt->close();
+        });
+        QString value = QStringLiteral("Archive");
+        WidgetDialogHandler handler;
+        EXPECT_FALSE(handler.InputQuery(title, QStringLiteral("Name:"), value));
+        EXPECT_GE(width, needed);
+        EXPECT_LE(width, room);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "mainwindow/highlight_modes.h"
+#include "database/highlight_modes.h"
 
 namespace orvek {
 

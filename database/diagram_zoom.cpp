@@ -1,75 +1,74 @@
-#include "database/template_zoom.h"
+#include "database/diagram_zoom.h"
 
 #include "core/common_vars.h"
 #include "core/settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvek {
 
-namespace {
-
-// Repeated steps of 0.1 drift in binary; the zoom is kept to a millionth so that the
-// bounds are met exactly.
-double Tidy(double zoom)
+double TDiagramZoom::Kept(double zoom) const
 {
-    return std::round(zoom * 1e6) / 1e6;
+    if (stepping_ == TZoomStepping::Exact)
+        return zoom;
+    // Repeated steps of 0.1 drift in binary; the zoom is kept to a millionth so that the
+    // bounds are met exactly.
+    return std::clamp(std::round(zoom * 1e6) / 1e6, kSmallestZoom, kLargestZoom);
 }
 
-} // namespace
-
-void TTemplateZoom::Remember()
+void TDiagramZoom::Remember()
 {
     SavedZoom = ZoomCoefficient;
     SavedZoomPreset = quint8(ZoomPresetIndex);
 }
 
-bool TTemplateZoom::RestoreOwnZoom()
+bool TDiagramZoom::RestoreOwnZoom()
 {
     if (ZoomPresetIndex == SavedZoomPreset && ZoomCoefficient == SavedZoom)
         return false;
     ZoomPresetIndex = SavedZoomPreset;
     ZoomCoefficient = SavedZoom;
     if (ZoomPresetIndex == 0)
-        ZoomPresetFactors[0] = float(ZoomCoefficient);
+        UpdateZoomPresetText();
     return true;
 }
 
-bool TTemplateZoom::ZoomIn()
+bool TDiagramZoom::ZoomIn()
 {
     if (!CanZoomIn())
         return false;
-    ZoomCoefficient = std::min(Tidy(ZoomCoefficient + ZoomStep), kLargestZoom);
-    ZoomPresetIndex = 0;
+    ZoomCoefficient = Kept(ZoomCoefficient + ZoomStep);
+    UpdateZoomPresetText();
     Remember();
     return true;
 }
 
-bool TTemplateZoom::ZoomOut()
+bool TDiagramZoom::ZoomOut()
 {
     if (!CanZoomOut())
         return false;
-    ZoomCoefficient = std::max(Tidy(ZoomCoefficient - ZoomStep), kSmallestZoom);
-    ZoomPresetIndex = 0;
+    ZoomCoefficient = Kept(ZoomCoefficient - ZoomStep);
+    UpdateZoomPresetText();
     Remember();
     return true;
 }
 
-bool TTemplateZoom::CanZoomIn() const
+bool TDiagramZoom::CanZoomIn() const
 {
     return ZoomCoefficient < kLargestZoom;
 }
 
-bool TTemplateZoom::CanZoomOut() const
+bool TDiagramZoom::CanZoomOut() const
 {
     return ZoomCoefficient > kSmallestZoom;
 }
 
-void TTemplateZoom::ApplyPreset()
+void TDiagramZoom::ApplyPreset()
 {
     const int index = ZoomPresetIndex >= 0 && ZoomPresetIndex < int(ZoomPresetFactors.size()) ? ZoomPresetIndex : 3;
     ZoomPresetIndex = index;
-    ZoomCoefficient = Tidy(ZoomPresetFactors[size_t(index)]);
+    ZoomCoefficient = Kept(ZoomPresetFactors[size_t(index)]);
     Remember();
 }
 
