@@ -288,8 +288,8 @@ TEST_F(ProgramRecords, TheUserDragsARecordOntoAFolderWithShiftAndCtrlHeld)
     EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "0" });
 
     // Held over the grid, Shift and Ctrl arm it: the record lands in the folder.
-    QTest::keyPress(Main().ScrollBox2, Qt::Key_Shift, Qt::ShiftModifier);
-    QTest::keyPress(Main().ScrollBox2, Qt::Key_Control, shiftCtrl);
+    QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, shiftCtrl);
     ASSERT_TRUE(panel.DragEnabled);
     EXPECT_TRUE(drag(shiftCtrl));
     EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "2" });
