@@ -4,12 +4,8 @@
 #include "app/orvek_application.h"
 #include "app/program.h"
 #include "core/common_vars.h"
-#include "core/settings.h"
-#include "core/ui/wheel_filter.h"
-#include "mainwindow/ui/main_window.h"
 #include "platform/single_instance.h"
 
-#include <QScreen>
 #include <cstdio>
 #include <memory>
 
@@ -17,17 +13,8 @@ using namespace orvek;
 
 int main(int argc, char** argv)
 {
-    // The display metrics need the screen, so the application object comes first.
     OrvekApplication app(argc, argv);
-    if (QScreen* screen = app.primaryScreen())
-        ScreenPixelsPerInch = screen->logicalDotsPerInchY();
     CommonInit();
-    QString databaseError;
-    if (!ApplyDatabaseArgument(app.arguments(), &databaseError)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(databaseError));
-        CommonDone();
-        return 2;
-    }
 
     // Its lock and socket live in TempDir, which CommonDone may remove: it goes first.
     auto guard = std::make_unique<SingleInstanceGuard>(ProgramName, TempDir);
@@ -43,13 +30,10 @@ int main(int argc, char** argv)
     app.setApplicationName(ProgramName);
     int result = 0;
     {
-        // The mouse wheel moves through lists and grids as the arrow keys do.
-        TWheelToArrowKeys wheelToArrowKeys;
-        app.installEventFilter(&wheelToArrowKeys);
-
-        TOrvekProgram program(TOrvekProgram::Options {});
-        QObject::connect(guard.get(), &SingleInstanceGuard::ActivationRequested, &program.MainWindow(),
-            &TfOrvek1::RestoreAndActivate);
+        TOrvekProgram::Options options;
+        options.Arguments = app.arguments();
+        options.Instance = guard.get();
+        TOrvekProgram program(options);
         program.Show();
         std::printf("%s: main window created\n", qUtf8Printable(ProgramTitle));
         std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/qt_translations.h"
 #include "core/services.h"
+#include "core/settings.h"
 #include "core/string_table.h"
 #include "core/ui/edit_strings.h"
 #include "core/ui/help_window.h"
@@ -10,6 +11,7 @@
 #include "core/ui/splash_window.h"
 #include "core/ui/wait_window.h"
 #include "core/ui/wait_window_service.h"
+#include "core/ui/wheel_filter.h"
 #include "database/chart_factors.h"
 #include "database/data_module.h"
 #include "database/locks_history.h"
@@ -38,6 +40,8 @@
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/dialogs.h"
 #include "platform/server_faults.h"
+#include "platform/single_instance.h"
+#include "platform/ui/f1_book.h"
 #include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "richtext/cell_hint.h"
@@ -47,14 +51,17 @@
 #include "richtext/ui/rich_edit98_editor.h"
 #include "richtext/ui/special_characters_windows.h"
 #include "richtext/ui/special_edit_actions.h"
+#include "sources/chart_point_table.h"
 #include "sources/chart_report.h"
 #include "sources/ui/chart_detail_window.h"
 #include "sources/ui/edit_uncertainty_condition.h"
 #include "sources/ui/import_list.h"
 #include "sources/ui/orvek_message.h"
+#include "sources/ui/source_dialog_chart_view.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -98,6 +105,7 @@ void ShowHistoryWindow(const QString& sql, const QVariantList& values, int userI
 } // namespace
 
 TOrvekProgram::TOrvekProgram(const Options& options)
+    : instance_(options.Instance)
 {
     MakeServices(options);
     MakeWindows();
@@ -109,6 +117,12 @@ TOrvekProgram::~TOrvekProgram()
         (*it)();
 }
 
+void TOrvekProgram::InstallApplicationFilter(QObject* filter)
+{
+    qApp->installEventFilter(filter);
+    OnEnd([filter] { qApp->removeEventFilter(filter); });
+}
+
 void TOrvekProgram::Show()
 {
     mainWindow_->show();
@@ -116,13 +130,19 @@ void TOrvekProgram::Show()
 
 void TOrvekProgram::MakeServices(const Options& options)
 {
+    // The display metrics follow the screen the windows open on.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        ApplyScreenPixelsPerInch(screen->logicalDotsPerInchY());
+    // The database of this run: the command line's over the settings' choice.
+    ApplyDatabaseArgument(options.Arguments);
+
     // Qt's own texts (standard buttons, file and print dialogs) in the program's language.
     LoadQtTranslations(LanguageID);
 
     // Every window and dialog fits the screen it opens on; Enter presses a dialog's OK.
-    auto* fit = Keep(std::make_unique<WindowConventions>());
-    qApp->installEventFilter(fit);
-    OnEnd([fit] { qApp->removeEventFilter(fit); });
+    InstallApplicationFilter(Keep(std::make_unique<WindowConventions>()));
+    // The mouse wheel moves through lists and grids as the arrow keys do.
+    InstallApplicationFilter(Keep(std::make_unique<TWheelToArrowKeys>()));
 
     if (options.Dialogs) {
         Install(SetDialogHandler, options.Dialogs);
@@ -190,6 +210,9 @@ void TOrvekProgram::MakeWindows()
     mainWindow_ = main;
     InstallGlobal(fOrvek1, main);
     Install(SetMainWindowService, main);
+    // A later start of the program brings this one's main window to the front.
+    if (instance_)
+        QObject::connect(instance_, &SingleInstanceGuard::ActivationRequested, main, &TfOrvek1::RestoreAndActivate);
     Install(
         [](TCellToolWindow* w) { MainCellToolWindow = w; }, Keep(std::make_unique<TWindowCellTools<TfOrvek1>>(*main)));
 
@@ -261,7 +284,11 @@ void TOrvekProgram::MakeWindows()
     SetFolderChooser(&ShowDirectorySelect);
     OnEnd([] { SetFolderChooser(nullptr); });
 
-    // Sources: the column choice of pasted tables and the condition editor.
+    // Sources: the tables of chart points tell their refusals, the column choice of
+    // pasted tables and the condition editor.
+    Install(TF1Book::SetRefusalHandler, &ShowTableRefusal);
+    // The tables of chart points show their numbers in the chart's decimal mask.
+    Install(TF1Book::SetFormatter, &FormatPointText);
     InstallGlobal(fImportList, Keep(std::make_unique<TfImportList>(main)));
     InstallGlobal(fEditUncertaintyContition, Keep(std::make_unique<TfEditUncertaintyContition>(main)));
     // Last: the message window of the chart windows' out-of-control report.

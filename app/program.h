@@ -5,6 +5,7 @@
 // program tests make one too, so that they drive the program exactly as it ships.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@ class QObject;
 namespace orvek {
 
 class DialogHandler;
+class SingleInstanceGuard;
 class TfOrvek1;
 class TfOrvekDB;
 class WidgetDialogHandler;
@@ -28,6 +30,12 @@ public:
         bool ShowSplash = true;
         // Imports a newer text source shipped beside the string table.
         bool ImportStrings = true;
+        // The program's command line: `--database LOCATION` names the records database
+        // of this run.
+        QStringList Arguments;
+        // The single instance this process holds: a later start's notice brings the main
+        // window to the front. Null when no other start can reach this one.
+        SingleInstanceGuard* Instance = nullptr;
     };
 
     explicit TOrvekProgram(const Options& options);
@@ -61,6 +69,8 @@ private:
         slot = value;
         OnEnd([&slot] { slot = nullptr; });
     }
+    // Filter sees every event of the application until the program ends.
+    void InstallApplicationFilter(QObject* filter);
 
     void MakeServices(const Options& options);
     void MakeWindows();
@@ -68,6 +78,7 @@ private:
     std::vector<std::function<void()>> cleanups_;
     TfOrvek1* mainWindow_ = nullptr;
     TfOrvekDB* templateWindow_ = nullptr;
+    SingleInstanceGuard* instance_ = nullptr;
 };
 
 } // namespace orvek

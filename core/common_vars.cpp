@@ -28,6 +28,12 @@ namespace orvek {
 
 namespace {
 
+// The height of a grid row on a screen of ScreenPixelsPerInch: 17 pixels at 96.
+int RowHeightOfScreen()
+{
+    return int(std::trunc(ScreenPixelsPerInch * 17 / 96));
+}
+
 // A private temporary folder made at start (because the usual one could not be
 // trusted) and the mark that it is in use: a lock held while the program runs, so that
 // a later start can tell a folder left by a stopped program from one in use.
@@ -121,7 +127,7 @@ void SetRemainingStartValues()
     LoadValuesOnPaste = true;
     AskOnPaste = false;
     DiagramPrintColors = 1;
-    DefaultRowHeight = int(std::trunc(ScreenPixelsPerInch * 17 / 96));
+    DefaultRowHeight = RowHeightOfScreen();
     ReportFontName = "Arial";
     ReportFontSize = 10;
     ReportFontOption = 0;
@@ -325,6 +331,12 @@ void CommonDone()
     HistoryNewValues.clear();
     UtilityDone();
     RemovePrivateTempFolder();
+}
+
+void ApplyScreenPixelsPerInch(double pixelsPerInch)
+{
+    ScreenPixelsPerInch = pixelsPerInch;
+    DefaultRowHeight = RowHeightOfScreen();
 }
 
 void ClearCellCommands()

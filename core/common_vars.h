@@ -43,8 +43,8 @@ inline bool QuelvarMode = false;
 inline bool OstrevinMode = false;
 inline bool TraceSteps = false;
 
-// Screen resolution the display metrics derive from; set by the program before
-// CommonInit from the primary screen (96 when there is none).
+// Screen resolution the display metrics derive from: 96 until the program sets it from
+// its primary screen (ApplyScreenPixelsPerInch).
 inline double ScreenPixelsPerInch = 96.0;
 
 // Start values.
@@ -126,6 +126,9 @@ inline int CommonInitCount = 0;
 
 void CommonInit();
 void CommonDone();
+// ScreenPixelsPerInch := PixelsPerInch, with the display metrics that derive from it
+// (DefaultRowHeight).
+void ApplyScreenPixelsPerInch(double pixelsPerInch);
 void UtilityInit();
 void UtilityDone();
 

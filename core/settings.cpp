@@ -196,7 +196,7 @@ void LoadSettings()
 
     read.Int("LastLoggedInUserID", LastLoggedInUserID);
     DatabaseLocationSetting = reg.ReadString("DatabaseLocation").value_or(QString());
-    if (const QString chosen = DatabaseDirOf(DatabaseLocationSetting); !chosen.isEmpty())
+    if (const QString chosen = ChosenDatabaseDir(DatabaseLocationSetting); !chosen.isEmpty())
         DatabaseDir = chosen;
     DeriveExponentLimits();
     if (CellHeight == 0)
@@ -371,7 +371,13 @@ void StoreDatabaseLocation(const QString& location)
         reg.WriteString("DatabaseLocation", DatabaseLocationSetting);
 }
 
-bool ApplyDatabaseArgument(const QStringList& arguments, QString* error)
+QString ChosenDatabaseDir(const QString& location)
+{
+    const QString text = location.trimmed();
+    return IsServerLocation(text) ? text : DatabaseDirOf(text);
+}
+
+void ApplyDatabaseArgument(const QStringList& arguments)
 {
     QString location;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -382,16 +388,8 @@ bool ApplyDatabaseArgument(const QStringList& arguments, QString* error)
             location = argument.mid(int(qstrlen("--database=")));
     }
     if (location.isEmpty())
-        return true;
-    if (IsServerLocation(location)) {
-        TServerDatabase server;
-        if (!ParseServerLocation(location, server, error))
-            return false;
-        DatabaseDir = location;
-        return true;
-    }
-    DatabaseDir = DatabaseDirOf(QDir(location).absolutePath());
-    return true;
+        return;
+    DatabaseDir = ChosenDatabaseDir(IsServerLocation(location.trimmed()) ? location : QDir(location).absolutePath());
 }
 
 void SaveLastRecordOfUser(int userID, int recordID)

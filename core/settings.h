@@ -91,14 +91,18 @@ QString DefaultDatabaseDir();
 // The DatabaseDir a location gives: a server location as it is, an absolute folder
 // with a trailing "/"; empty for a location that is neither.
 QString DatabaseDirOf(const QString& location);
+// The DatabaseDir of a chosen Location: what DatabaseDirOf gives, and a server location
+// even when it does not parse, so that the start refuses it with the address and the
+// reason instead of opening another database.
+QString ChosenDatabaseDir(const QString& location);
 // Sets DatabaseLocationSetting (empty when Location is the default folder) and writes
 // it to the settings store at once.
 void StoreDatabaseLocation(const QString& location);
 // `--database LOCATION` (or `--database=LOCATION`) among the program's Arguments names
 // the records database of this run: a folder (relative to the working folder) or a
-// server location. It sets DatabaseDir and leaves the stored choice alone. False, with
-// Error, when the location is no database; True when the option is not given.
-bool ApplyDatabaseArgument(const QStringList& arguments, QString* error = nullptr);
+// server location (ChosenDatabaseDir: one that does not parse is refused by the start,
+// as a stored one is). It sets DatabaseDir and leaves the stored choice alone.
+void ApplyDatabaseArgument(const QStringList& arguments);
 
 void SaveLastRecordOfUser(int userID, int recordID);
 void LoadLastRecordOfUser(int userID, int& recordID);

@@ -82,7 +82,7 @@ void TDataModule1::FailStart(const QString& reason)
 {
     // The error log keeps the whole account: the session's folders and the cause.
     DatabaseErrorText = QStringLiteral("Exception:\nTemporaryFilePath=") + TempDir + QStringLiteral("\nDatabasePath=")
-        + DatabaseDir + QStringLiteral("\nSessionOrvek.Active:=cYes");
+        + WithoutPassword(DatabaseDir) + QStringLiteral("\nSessionOrvek.Active:=cYes");
     if (!reason.isEmpty())
         DatabaseErrorText += QLatin1Char('\n') + reason;
     AppendLogBlock(QString::fromLatin1(kErrorLogFile), DatabaseErrorText);

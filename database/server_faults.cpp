@@ -5,6 +5,8 @@
 #include "platform/server_faults.h"
 #include "platform/sql_engine.h"
 
+#include <QUrl>
+
 namespace orvek {
 
 namespace {
@@ -17,6 +19,8 @@ constexpr int kOtherSchemaMessage = 24057;
 constexpr int kServerOutageText = 24750;
 constexpr int kServerBackText = 24751;
 constexpr int kDatabaseBusyText = 24752;
+constexpr int kAddressUnreadableText = 24790;
+constexpr int kAddressPasswordText = 24791;
 
 // The advice for a fault the connection's error names; 0 when there is none.
 int HintText(TServerFault fault)
@@ -69,15 +73,28 @@ bool IsOutage(const QString& location, const QString& error)
 
 } // namespace
 
+QString WithoutPassword(const QString& location)
+{
+    const QUrl url(location);
+    return url.isValid() && !url.password().isEmpty() ? url.toString(QUrl::RemovePassword) : location;
+}
+
 QString ServerLabel(const QString& location)
 {
     TServerDatabase server;
-    return ParseServerLocation(location, server) ? ServerDisplayName(server) : location;
+    return ParseServerLocation(location, server) ? ServerDisplayName(server) : WithoutPassword(location);
 }
 
 QString ServerOpenFailureText(const QString& location, const QString& error)
 {
     const QString server = ServerLabel(location);
+    TServerDatabase parsed;
+    if (IsServerLocation(location) && !ParseServerLocation(location, parsed)) {
+        // The address itself is at fault: no server was asked.
+        const bool password = !QUrl(location).password().isEmpty();
+        return GetString(password ? kAddressPasswordText : kAddressUnreadableText, { server }) + QStringLiteral("\n\n")
+            + GetString(kNoFallBackText);
+    }
     const TServerFault fault = ServerFaultOf(error, true);
     QString text;
     if (fault == TServerFault::OtherSchema) {

@@ -8,12 +8,18 @@
 
 namespace orvek {
 
+// Location as written, less a password it holds (a server location that holds one does
+// not parse, and the password is shown nowhere).
+QString WithoutPassword(const QString& location);
+
 // The server of a location as messages name it ("role@host:port/database"); the
-// location itself when it names no server.
+// location itself, without a password it holds, when it names no server.
 QString ServerLabel(const QString& location);
 
 // The message of a server database at Location that did not open with Error: which
 // server, what the fault is, that the program starts on no other database, and Error.
+// An address that does not parse is the fault itself: the message names it (without a
+// password) and says how an address is written.
 QString ServerOpenFailureText(const QString& location, const QString& error);
 
 // The reason shown under a failed store: for a lost connection to the server of

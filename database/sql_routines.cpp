@@ -41,7 +41,6 @@ QSqlDatabase RecordsDatabase(QString* error)
     return DataModule1->SessionOrvek().Database(AliasDB, false, error);
 }
 
-
 QSqlDatabase TemporaryDatabase()
 {
     if (DataModule1 && DataModule1->SessionOrvek().Active() && DataModule1->SessionOrvek().IsAlias(AliasTempName))

@@ -1,9 +1,11 @@
 #include "sources/chart_point_table.h"
 
+#include "core/number_format.h"
 #include "core/number_text.h"
 #include "engine/cell_records.h"
 #include "sources/chart_data.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace orvek {
@@ -51,6 +53,20 @@ void OpenPoint(const TChartCellSource& table, int row, int p, const QString& dat
 }
 
 } // namespace
+
+QString FormatPointText(const QString& text, const QString& format)
+{
+    if (format.isEmpty())
+        return ShownNumberText(text);
+    static const QRegularExpression mask(QStringLiteral("^0([.,](0+))?$"));
+    const QRegularExpressionMatch m = mask.match(format);
+    double value = 0;
+    if (!m.hasMatch() || !TryStrToFloatNeutral(text.trimmed(), value))
+        return text;
+    if (text.contains(QLatin1Char('E'), Qt::CaseInsensitive))
+        return NormalizeNumberText(text.trimmed());
+    return RoundDecimalsText(NormalizeNumberText(text), quint8(m.captured(2).size()));
+}
 
 bool FitsPointList(const QString& text)
 {

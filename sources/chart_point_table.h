@@ -49,6 +49,14 @@ int ReadIndividualsTable(
 int ReadSubgroupTable(
     const TChartCellSource& Table, const QString& DateFormat, TVstupStandardnejNeistoty& Rec, TChartData& Data);
 
+// The text a point table's cell shows for its text under its number format. A decimal
+// mask ("0", "0.000") rounds a number to its decimals; any other format (the date
+// column's) shows the text as typed. A number in exponent form is shown in its
+// canonical form: a mask would cut its digits, and the shown text is what the record
+// stores. A cell without a format (a value pasted or not yet checked) shows a number
+// typed with the other decimal separator with the own.
+QString FormatPointText(const QString& text, const QString& format);
+
 // The longest PointValueMask of the value cells (rows 1..MaxRow, columns 3..MaxCol).
 QString LongestValueMask(const TChartCellSource& Table);
 

@@ -135,12 +135,6 @@ TfOrvek2::TfOrvek2(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TfOrvek2::Timer1Timer);
 }
 
-TfOrvek2::~TfOrvek2()
-{
-    if (fOrvek2 == this)
-        fOrvek2 = nullptr;
-}
-
 void TfOrvek2::OpenStringList(int id)
 {
     const QString first = columnOrder_.value(0);

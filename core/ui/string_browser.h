@@ -20,7 +20,6 @@ class TfOrvek2 : public QDialog {
     Q_OBJECT
 public:
     explicit TfOrvek2(QWidget* parent = nullptr);
-    ~TfOrvek2() override;
 
     QSqlQueryModel* Q_Strings = nullptr;
     QTableView* DBGrid1 = nullptr;
@@ -62,7 +61,5 @@ private:
 
     QStringList columnOrder_ { QStringLiteral("English"), QStringLiteral("Slovak") };
 };
-
-inline TfOrvek2* fOrvek2 = nullptr;
 
 } // namespace orvek

@@ -162,10 +162,6 @@ public:
     // diagram saved or discarded first as the user answers; when it is shown under that
     // name ApplyImport puts the imported data into its tree (False: the tree is unchanged).
     void GoToRecord(int targetID, const QString& targetName, const std::function<bool(TCell& root)>& applyImport);
-    // The diagram's pop-up menu opens: FPopupCell := the hovered cell; the edit item and
-    // the separator below it show only when there is one.
-    void PopupMenu1Popup(QAction* editItem, QAction* separator);
-    TCell* FPopupCell = nullptr;
 
     // Dragging records onto folders (record_view_panel_records.cpp). The main window
     // sees key presses first and forwards them with the cursor's screen position.

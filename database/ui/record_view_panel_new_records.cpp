@@ -18,7 +18,6 @@
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -243,14 +242,6 @@ void RecordViewPanel::GoToRecord(
         window->PushUndoSnapshot();
         window->SetModified(true);
     }
-}
-
-void RecordViewPanel::PopupMenu1Popup(QAction* editItem, QAction* separator)
-{
-    FPopupCell = HoveredCell;
-    for (QAction* item : { editItem, separator })
-        if (item)
-            item->setVisible(FPopupCell != nullptr);
 }
 
 } // namespace orvek

@@ -137,7 +137,8 @@ QImage RenderPicture(TCell& cell, quint8 Mode, double Scale)
     right += RoundHalfEven(1.5 * ZoomedCellHeight);
     const int width = right + PictureOffsetX, height = bottom + PictureOffsetY;
     const double scale = Mode == 1 ? Scale : 1.0;
-    QImage image(std::max(1, RoundHalfEven(width * scale)), std::max(1, RoundHalfEven(height * scale)), QImage::Format_RGB32);
+    QImage image(
+        std::max(1, RoundHalfEven(width * scale)), std::max(1, RoundHalfEven(height * scale)), QImage::Format_RGB32);
     {
         QPainter painter(&image);
         painter.setBrush(Qt::white);

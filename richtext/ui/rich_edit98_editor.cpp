@@ -203,6 +203,11 @@ TfRichEdit98Editor::TfRichEdit98Editor(QWidget* owner)
     layout->addWidget(Editor, 1);
 
     connect(Timer1, &QTimer::timeout, this, &TfRichEdit98Editor::Timer1Timer);
+    // An edit, an undo or a redo sets undo, redo and apply at once; the timer follows the
+    // selection and the clipboard.
+    connect(Editor, &QTextEdit::textChanged, this, &TfRichEdit98Editor::UpdateDocumentActions);
+    connect(Editor, &QTextEdit::undoAvailable, this, &TfRichEdit98Editor::UpdateDocumentActions);
+    connect(Editor, &QTextEdit::redoAvailable, this, &TfRichEdit98Editor::UpdateDocumentActions);
     connect(Editor, &QTextEdit::selectionChanged, this, &TfRichEdit98Editor::EditorSelectionChange);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfRichEdit98Editor::EditorSelectionChange);
     connect(ToolButtonSpecialCharacters, &QToolButton::clicked, this, &TfRichEdit98Editor::SpecialCharactersClick);
@@ -374,6 +379,8 @@ void TfRichEdit98Editor::showEvent(QShowEvent* event)
     EditorSelectionChange();
     Editor->setFocus();
     ActionWordWrap->setChecked(Editor->lineWrapMode() != QTextEdit::NoWrap);
+    // Undo, redo and apply follow the document from the moment the window shows.
+    UpdateDocumentActions();
     Timer1->start();
 }
 
@@ -584,15 +591,22 @@ void TfRichEdit98Editor::Timer1Timer()
     ActionCopy->setEnabled(Editor->SelLength() > 0);
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ActionPaste->setEnabled(mime && mime->hasText());
-    ActionUndo->setEnabled(Editor->Modified());
-    ActionApply->setEnabled(Editor->Modified());
-    // Redo follows the document's own redo history.
-    ActionRedo->setEnabled(Editor->document()->isRedoAvailable());
+    UpdateDocumentActions();
     // A tool window closed with its close box is gone; the guarded pointer forgot it.
     if (SpecialEditPending && ActiveTextEditor == this) {
         SpecialEditPending = false;
         InsertSpecialCharacter();
     }
+}
+
+void TfRichEdit98Editor::UpdateDocumentActions()
+{
+    if (ReadOnlyMode)
+        return;
+    ActionUndo->setEnabled(Editor->Modified());
+    ActionApply->setEnabled(Editor->Modified());
+    // Redo follows the document's own redo history.
+    ActionRedo->setEnabled(Editor->document()->isRedoAvailable());
 }
 
 void TfRichEdit98Editor::InsertSpecialCharacter()

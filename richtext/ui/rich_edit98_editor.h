@@ -80,6 +80,9 @@ public:
     TTextAttributes98& FontAttributesTarget();
 
     void Timer1Timer();
+    // Undo, redo and apply enabled as the document allows (the read-only mode keeps its
+    // own).
+    void UpdateDocumentActions();
     void EditorSelectionChange();
     void FindDialogFind();
     void ReplaceDialogFind();

@@ -74,7 +74,6 @@ TChartDetailForm::TChartDetailForm(int Method, const char* Suffix, QWidget* Pare
 {
     setObjectName(Named("fRegulacnyDiagramDetail", Suffix));
     setSizeGripEnabled(true);
-    TF1Book::SetRefusalHandler(&ShowTableRefusal);
     BuildLayout(Suffix);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

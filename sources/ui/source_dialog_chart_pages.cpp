@@ -105,7 +105,6 @@ TF1Book* TfOrvek6::ActiveChartTable() const
 
 void TfOrvek6::ConnectChartPages()
 {
-    TF1Book::SetRefusalHandler(&ShowTableRefusal);
     const auto loaded = [this](auto handler) {
         return [this, handler] {
             if (FLoaded)

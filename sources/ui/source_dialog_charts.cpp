@@ -48,25 +48,6 @@ namespace orvek {
 
 namespace {
 
-// Number formats of the point tables: a decimal mask ("0", "0.000") rounds a number to
-// its decimals; any other format (the date column's) shows the text as typed. A number
-// in exponent form is shown in its canonical form: a mask would cut its digits, and
-// the shown text is what the record stores. A cell without a format (a value pasted or
-// not yet checked) shows a number typed with the other decimal separator with the own.
-QString FormatPointText(const QString& text, const QString& format)
-{
-    if (format.isEmpty())
-        return ShownNumberText(text);
-    static const QRegularExpression mask(QStringLiteral("^0([.,](0+))?$"));
-    const QRegularExpressionMatch m = mask.match(format);
-    double value = 0;
-    if (!m.hasMatch() || !TryStrToFloatNeutral(text.trimmed(), value))
-        return text;
-    if (text.contains(QLatin1Char('E'), Qt::CaseInsensitive))
-        return NormalizeNumberText(text.trimmed());
-    return RoundDecimalsText(NormalizeNumberText(text), quint8(m.captured(2).size()));
-}
-
 void SetChartInputs()
 {
     ChartData.ChartFactors = ChartFactors;
@@ -94,11 +75,6 @@ void PlaceButtons(QWidget* row, std::initializer_list<QToolButton*> shown, const
 
 void TfOrvek6::SetupChartGrid(TF1Book& Grid, int ValueColumns, int Rows)
 {
-    static const bool formatterInstalled = [] {
-        TF1Book::SetFormatter(&FormatPointText);
-        return true;
-    }();
-    (void)formatterInstalled;
     Grid.SetMaxCol(ValueColumns + 2);
     Grid.SetMaxRow(Rows);
     Grid.SetColText(1, GetString(953));

@@ -89,6 +89,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
@@ -942,6 +943,8 @@ const std::vector<WindowCase>& Windows()
 
 TEST_P(EveryWindow, EachWindowFitsShowsItsLanguageWholeAndClosesWithEscape)
 {
+    if (const QString why = test::WhyNotTheProgramsScreen(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     StartInLanguage();
     Shot(QStringLiteral("main window"));
     QStringList faults;

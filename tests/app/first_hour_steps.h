@@ -10,7 +10,7 @@
 #include "mainwindow/ui/equation_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/ui/rich_edit98.h"
-#include "tests/database/ui/when_shown.h"
+#include "tests/support/when_shown.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -507,10 +508,15 @@ TEST_F(LabServerPaths, ARecordThatCannotNameItsAuthorIsRefusedBeforeItsHeadIsTyp
     WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentTemplateID > 0; }, 5000));
-        WhenShown<TfEditRecordHead>([&](TfEditRecordHead& head) {
-            headShown = true;
-            head.reject();
+        // The head dialog must not open; were it to, it is seen and closed.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* head = qobject_cast<TfEditRecordHead*>(QApplication::activeModalWidget())) {
+                headShown = true;
+                head->reject();
+            }
         });
+        watch.start(10);
         DialogScript::Instance().AnswerMessage(mrOk);
         window.ActionCloseWindowandAddTemplateToDB->trigger();
         stayedOpen = window.isVisible();

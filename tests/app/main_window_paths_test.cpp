@@ -160,9 +160,10 @@ TEST_F(MainWindowPaths, ARightClickOnTheDiagramOpensItsMenu)
     EXPECT_EQ(Main().FPopupCell, nullptr);
     EXPECT_FALSE(CmdEditCell);
 
-    // Off every box: only the diagram's own entries.
+    // Off every box: only the diagram's own entries. The point lies in the part of the
+    // canvas the window shows, whatever the size of the screen.
     QWidget* canvas = Main().Pane->Diagram->Canvas();
-    const QPoint empty(canvas->width() - 5, canvas->height() - 5);
+    const QPoint empty = canvas->visibleRegion().boundingRect().bottomRight() - QPoint(5, 5);
     ASSERT_EQ(Diagram().CellAt(empty), nullptr);
     RightClick(canvas, empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));

@@ -11,11 +11,11 @@
 #include "database/ui/password_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "platform/sql_database.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/qt_warnings.h"
 #include "tests/support/sql_helpers.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,13 +55,19 @@ protected:
         CommonDone();
     }
 
-    // Composes the program and shows its main window, as `main` does.
-    void Start()
+    // The options of a program test: the script answers the dialogs, no splash, the
+    // string table as the build made it, an empty command line.
+    static TOrvekProgram::Options TestOptions()
     {
         TOrvekProgram::Options options;
         options.Dialogs = &DialogScript::Instance();
         options.ShowSplash = false;
         options.ImportStrings = false;
+        return options;
+    }
+    // Composes the program, as `main` does.
+    void Start(const TOrvekProgram::Options& options = TestOptions())
+    {
         program = std::make_unique<TOrvekProgram>(options);
     }
     // Ends the program as closing the main window does, without the questions of the

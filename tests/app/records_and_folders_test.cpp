@@ -20,12 +20,16 @@
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/virtual_display.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDrag>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -43,6 +47,28 @@ QString ModelText(const QString& name)
     TCell root(nullptr, NewCellInfo, DiagramOriginY, DiagramOriginX, nullptr);
     return root.SaveToText() + "\r\n";
 }
+
+// Posts Run each time Watched gets a child, while it lives.
+class ChildWatch : public QObject {
+public:
+    ChildWatch(QObject* watched, std::function<void()> run)
+        : watched_(watched)
+        , run_(std::move(run))
+    {
+        watched_->installEventFilter(this);
+    }
+    ~ChildWatch() override { watched_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, run_, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QObject* watched_;
+    std::function<void()> run_;
+};
 
 class ProgramRecords : public ProgramTest {
 protected:
@@ -294,6 +320,78 @@ TEST_F(ProgramRecords, ShiftCtrlThenADragFilesTheRecordInAFolder)
     EXPECT_FALSE(panel.MouseDownInGrid);
     EXPECT_FALSE(panel.DragEnabled);
     ReleaseShiftCtrl();
+}
+
+// The same gesture as the user makes it: Shift and Ctrl held, the record's row pressed
+// and dragged onto the folder, the mouse let go there. The offscreen platform cannot
+// drag, so the test runs itself again on a virtual X display, whose platform can.
+TEST_F(ProgramRecords, TheUserDragsARecordOntoAFolderWithShiftAndCtrlHeld)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+        const QString why = test::RunOnVirtualDisplay(QString::fromLatin1(self.test_suite_name()) + '.' + self.name());
+        if (why.startsWith(QLatin1String("skip: ")))
+            GTEST_SKIP() << why.mid(6).toStdString();
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        return;
+    }
+    AddFolder("2", "", "Váhy");
+    const qint64 record = ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, "
+                                        "MenoPracovnika, Datum, NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ("
+                                        "'S-1', 1, 0, 1, 'Administrator', '2025-01-15', '', 'Hustota vody', ?, '0')",
+        { ModelText("Hustota") });
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    RecordViewPanel& panel = Panel();
+    panel.DBTreeView->SelectNodeByID("0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.View().CurrentRowID() == record; }, 5000));
+    QTreeWidgetItem* scales = panel.DBTreeView->NodeByID("2");
+    ASSERT_NE(scales, nullptr);
+    QWindow* window = Main().windowHandle();
+    QAbstractItemView* grid = panel.DBGrid_Tree;
+    const QPoint row = grid->viewport()->mapTo(&Main(), grid->visualRect(grid->currentIndex()).center());
+    const QPoint folder
+        = panel.DBTreeView->viewport()->mapTo(&Main(), panel.DBTreeView->visualItemRect(scales).center());
+    const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    // The row pressed and moved past the drag distance, then moved onto the folder and let
+    // go. A drag runs its own event loop from the move that starts it, so the rest of the
+    // gesture is posted as the grid makes its drag and comes from inside that loop.
+    const auto drag = [&](Qt::KeyboardModifiers modifiers) {
+        bool ended = false;
+        ChildWatch watch(grid, [&] {
+            if (ended || !grid->findChild<QDrag*>())
+                return;
+            QTest::mouseMove(window, folder - QPoint(0, 2));
+            QTest::mouseMove(window, folder);
+            QTest::mouseRelease(window, Qt::LeftButton, modifiers, folder);
+            ended = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, modifiers, row);
+        QTest::mouseMove(window, row + QPoint(0, 3 * QApplication::startDragDistance()));
+        if (!ended) {
+            QTest::mouseMove(window, folder);
+            QTest::mouseRelease(window, Qt::LeftButton, modifiers, folder);
+        }
+        return ended;
+    };
+    // The pointer rests over the grid, where the keys arm the drag.
+    QCursor::setPos(grid->mapToGlobal(QPoint(5, 5)));
+    QTest::qWait(100);
+
+    // Without the keys no drag starts and nothing moves.
+    EXPECT_FALSE(drag(Qt::NoModifier));
+    EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "0" });
+
+    // Held over the grid, Shift and Ctrl arm it: the record lands in the folder.
+    QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, shiftCtrl);
+    ASSERT_TRUE(panel.DragEnabled);
+    EXPECT_TRUE(drag(shiftCtrl));
+    EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "2" });
+    EXPECT_EQ(panel.View().RowCount(), 0);
+    ReleaseShiftCtrl();
+    EXPECT_FALSE(panel.DragEnabled);
 }
 
 TEST_F(ProgramRecords, OnlyTheArmedMainAdministratorMovesFoldersAndTheFixedFoldersNeverMove)

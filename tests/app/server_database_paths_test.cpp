@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -273,30 +274,40 @@ TEST_F(ServerDatabasePaths, TheSettingsChooseTheDatabaseOfTheNextStartAndTheComm
         EXPECT_EQ(store.value("Software/Kestrava/Orvek/Setup/DatabaseLocation").toString(), DatabaseDirOf(chosen));
     }
 
+    // The program works on the database of Location.
+    const auto expectOn = [](const QString& location) {
+        QSqlDatabase db = DataModule1->SessionOrvek().Database(AliasDB);
+        TServerDatabase server;
+        if (ParseServerLocation(location, server))
+            EXPECT_EQ(db.databaseName(), server.Database);
+        else
+            EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(location).absolutePath());
+    };
+
     // The next start reads the choice; --database on the command line goes first and
     // leaves the stored choice as it is.
     Stop();
     CommonDone();
     CommonInit();
     EXPECT_EQ(DatabaseDir, DatabaseDirOf(chosen));
-    ASSERT_TRUE(ApplyDatabaseArgument({ "orvek", "--database", started }));
-    EXPECT_EQ(DatabaseDir, DatabaseDirOf(started));
+    TOrvekProgram::Options options = TestOptions();
+    options.Arguments = { "orvek", "--database", started };
+    Start(options);
+    EXPECT_EQ(DatabaseDir, started);
+    AnswerLogin("admin", "heslo1");
+    ShowAndWaitForLogin();
+    EXPECT_EQ(CurrentUserID, 1);
+    expectOn(started);
+    Stop();
     SaveSettings();
     EXPECT_EQ(DatabaseLocationSetting, DatabaseDirOf(chosen));
-    QString error;
-    EXPECT_FALSE(ApplyDatabaseArgument({ "orvek", "--database=postgresql://host" }, &error));
-    EXPECT_TRUE(ApplyDatabaseArgument({ "orvek" }));
 
-    // Started on the chosen database: a new one, made by the program.
-    DatabaseDir = DatabaseDirOf(chosen);
+    // Started without it on the chosen database: a new one, made by the program.
+    CommonDone();
+    CommonInit();
     Start();
     StartAsAdministrator();
-    QSqlDatabase db = DataModule1->SessionOrvek().Database(AliasDB);
-    TServerDatabase server;
-    if (ParseServerLocation(chosen, server))
-        EXPECT_EQ(db.databaseName(), server.Database);
-    else
-        EXPECT_EQ(QFileInfo(db.databaseName()).absolutePath(), QDir(chosen).absolutePath());
+    expectOn(chosen);
 }
 
 // Settings, page Database: a server database and role whose names hold blanks and

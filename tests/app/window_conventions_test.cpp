@@ -179,6 +179,8 @@ protected:
 
 TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirButtonsInSight)
 {
+    if (const QString why = test::WhyNotTheProgramsScreen(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     StartInLanguage();
     const std::string language = std::to_string(GetParam());
     ExpectFits(Main(), "main window " + language);

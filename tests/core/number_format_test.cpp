@@ -3,10 +3,10 @@
 #include "core/settings.h"
 #include "tests/core/number_separators.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <random>
@@ -59,8 +59,8 @@ TEST_P(NumberFormat, ScientificTextRoundsTheDecimalDigits)
 TEST_P(NumberFormat, SignificantTextIsTheUncertaintyOfItsPair)
 {
     std::vector<double> numbers = { 1, 0.0123, 9.96, 0.0996, 99999.5, 1.25, 2.5, 0.125, 9.5e-8, 9.99999e6, 1e-7,
-        1.00000001e-7, 9999999, 1e-16, 1.00000000004e-16, 1.1e-16, 9.9999999999999e-17, 4.9e-324, 2.2250738585072014e-308,
-        1e300, 3.6e306, 1.7976931348623157e308, 123456789012345678.0, 0.1 + 0.2, 1.0 / 3 };
+        1.00000001e-7, 9999999, 1e-16, 1.00000000004e-16, 1.1e-16, 9.9999999999999e-17, 4.9e-324,
+        2.2250738585072014e-308, 1e300, 3.6e306, 1.7976931348623157e308, 123456789012345678.0, 0.1 + 0.2, 1.0 / 3 };
     std::mt19937_64 random(47);
     for (int i = 0; i < 3000; ++i) {
         const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
@@ -80,8 +80,9 @@ TEST_P(NumberFormat, SignificantTextIsTheUncertaintyOfItsPair)
                 std::snprintf(buffer, sizeof buffer, "%.17g", x);
                 const QString text = L(buffer);
                 const double read = std::strtod(buffer, nullptr);
-                const double value = std::isfinite(50.0 * read) ? 50.0 * read
-                                                                 : std::copysign(std::numeric_limits<double>::max(), read);
+                const double value = std::isfinite(50.0 * read)
+                    ? 50.0 * read
+                    : std::copysign(std::numeric_limits<double>::max(), read);
                 for (const int digits : { 0, 1, 2, 3, 7, 15, 16 }) {
                     QString valueText, uncText;
                     FormatNumberPair(digits, valueText, uncText, read, value);

@@ -206,7 +206,10 @@ TEST_F(SettingsTest, TheStoredDatabaseIsTheNextStartsAndOnlyADatabaseIsTaken)
         const char* dir; // null: the default folder
     } cases[] = { { "postgresql://lab-server/orvek?user=lab", "postgresql://lab-server/orvek?user=lab" },
         { "/srv/lab/records", "/srv/lab/records/" }, { "/srv/lab//records/", "/srv/lab/records/" },
-        { "records", nullptr }, { "postgresql://lab-server", nullptr }, { "", nullptr } };
+        { "records", nullptr }, { "", nullptr },
+        // A server address that does not parse stays the choice: the start refuses it.
+        { "postgresql://lab-server", "postgresql://lab-server" },
+        { " postgresql://lab:pw@lab-server/orvek ", "postgresql://lab:pw@lab-server/orvek" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         StoreKey([&](TRegistry& reg) { reg.WriteString("DatabaseLocation", c.stored); });

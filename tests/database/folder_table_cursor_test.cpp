@@ -1,8 +1,8 @@
 #include "database/ec_data_link.h"
 #include "database/folder_table_cursor.h"
 #include "database/tv_record_list.h"
-#include "tests/support/user_database_fixture.h"
 #include "tests/support/sql_helpers.h"
+#include "tests/support/user_database_fixture.h"
 
 using namespace orvek;
 

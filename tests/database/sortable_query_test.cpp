@@ -110,7 +110,8 @@ TEST_F(SortableQuery, SortInMemoryOrdersAsTheSqlSortKeysDo)
     ASSERT_TRUE(PostStatement(db, "CREATE TABLE Mixed (ID INTEGER PRIMARY KEY, A, B)"));
     const QVariantList as = { QVariant(), 3, 2.5, -1, QString(""), QString::fromUtf8("čaj"), "Chata", "cukor", "hrad",
         QString::fromUtf8("Čaj"), "CHATA", QByteArray("\x01z"), QByteArray(""), 2, 2.0, QString("2"), QVariant(),
-        QString::fromUtf8("žaba"), "Zebra", "zebra", QString::fromUtf8("ďateľ"), "dub", "a", "A", QString::fromUtf8("á") };
+        QString::fromUtf8("žaba"), "Zebra", "zebra", QString::fromUtf8("ďateľ"), "dub", "a", "A",
+        QString::fromUtf8("á") };
     for (int i = 0; i < as.size(); ++i)
         ASSERT_TRUE(PostStatement(db, "INSERT INTO Mixed (A, B) VALUES (?, ?)", { as[i], (i * 7) % 5 }));
     struct Case {

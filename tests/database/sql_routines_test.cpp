@@ -139,7 +139,8 @@ TEST_F(DataModuleSql, OldDatabaseTransferFilesIntoTheCurrentGroup)
     EXPECT_EQ(Column("SELECT TemplateName || '|' || IDDB1 || '|' || GroupID FROM TemplateDB WHERE ID > 1 ORDER BY ID"),
         QStringList({ "T10|1|1", "T11|0|1" }));
     const QString t11 = Column("SELECT ID FROM TemplateDB WHERE TemplateName = 'T11'").value(0);
-    EXPECT_EQ(Column("SELECT NazovMerania || '|' || IFNULL(CAST(FromTemplateID AS TEXT), '') || '|' || IFNULL(NazovVzoru, '') || '|' "
+    EXPECT_EQ(Column("SELECT NazovMerania || '|' || IFNULL(CAST(FromTemplateID AS TEXT), '') || '|' || "
+                     "IFNULL(NazovVzoru, '') || '|' "
                      "|| IDDB1 FROM TreeDB ORDER BY ID"),
         QStringList({ "R1|" + t11 + "|T11|0", "R2|||1", "R3|||0" }));
     EXPECT_EQ(test::DialogScript::Instance().Shown(), QStringList({ "Koniec", "Koniec" }));

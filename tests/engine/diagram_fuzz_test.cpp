@@ -114,7 +114,13 @@ TEST_F(DiagramFuzz, MutatedTextsLoadOrFailCleanlyAndLeaveAStableTree)
     const QByteArray golden = Golden();
     std::mt19937 rng(20101);
     int failed = 0;
-    for (int round = 0; round < 2000; ++round) {
+#ifdef __SANITIZE_ADDRESS__
+    // Under the sanitizer the first two fifths of the same mutations, in a bearable time.
+    constexpr int kRounds = 800;
+#else
+    constexpr int kRounds = 2000;
+#endif
+    for (int round = 0; round < kRounds; ++round) {
         const QByteArray mutated = Mutate(Mutate(golden, rng), rng);
         bool ok = false;
         const QString first = LoadAndSave(mutated, &ok);

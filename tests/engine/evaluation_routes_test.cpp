@@ -562,23 +562,37 @@ void ExpectEditsKeepTheTexts(const std::function<std::unique_ptr<TCell>()>& buil
     }
 }
 
-TEST_F(EvaluationRoutes, EditsKeepTheTextsOfAFreshCalculation)
-{
+// The generated models, in groups that are tests of their own so that none runs long
+// (the sanitizer build runs every test several times slower). Under the sanitizer a
+// fifth of the models goes through the same paths; the normal build takes them all.
+class EditedModels : public EvaluationRoutes, public ::testing::WithParamInterface<unsigned> {
+protected:
+    static constexpr unsigned kGroups = 4;
 #ifdef __SANITIZE_ADDRESS__
-    // Under the sanitizer a fifth of the generated models goes through the same paths
-    // in a bearable time; the normal build takes them all.
-    constexpr unsigned kSeeds = 12;
+    static constexpr unsigned kSeeds = 12;
 #else
-    constexpr unsigned kSeeds = 60;
+    static constexpr unsigned kSeeds = 60;
 #endif
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+};
+
+TEST_P(EditedModels, KeepTheTextsOfAFreshCalculation)
+{
+    for (unsigned seed = 1 + GetParam(); seed <= kSeeds; seed += kGroups) {
         DerivativeMode = quint8(seed % 2);
         ExpectEditsKeepTheTexts([seed] { return ModelGenerator(seed).Build(); }, "seed " + std::to_string(seed));
         if (HasFailure())
             return;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedGroups, EditedModels, ::testing::Range(0u, 4u));
+
+TEST_F(EvaluationRoutes, EditsOfTheStoredModelsKeepTheTextsOfAFreshCalculation)
+{
     const QDir folder(QStringLiteral(ORVEK_TEST_DATA_DIR "/models"));
-    for (const QString& name : folder.entryList({ "*.txt" }, QDir::Files, QDir::Name)) {
+    const QStringList names = folder.entryList({ "*.txt" }, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
         ExpectEditsKeepTheTexts(
             [&] {
                 auto root = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);

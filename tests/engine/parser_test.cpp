@@ -16,7 +16,18 @@ namespace {
 
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 
-enum class ParseOutcome { Value, Syntax, Blanks, Brackets, Nesting, Complex, ZeroDivide, DivByZero, Overflow, InvalidOp };
+enum class ParseOutcome {
+    Value,
+    Syntax,
+    Blanks,
+    Brackets,
+    Nesting,
+    Complex,
+    ZeroDivide,
+    DivByZero,
+    Overflow,
+    InvalidOp
+};
 
 struct Case {
     const char* text;
@@ -291,10 +302,10 @@ TEST(Parser, NestingAndOperationLimits)
 {
     EXPECT_EQ(Evaluate(Ones(80)), std::make_pair(ParseOutcome::Value, 81.0L));
     EXPECT_EQ(Evaluate(Ones(81)).first, ParseOutcome::Nesting);
-    EXPECT_EQ(
-        Evaluate(QStringLiteral("SIN(").repeated(80) + "0" + QStringLiteral(")").repeated(80)).first, ParseOutcome::Value);
-    EXPECT_EQ(
-        Evaluate(QStringLiteral("SIN(").repeated(81) + "0" + QStringLiteral(")").repeated(81)).first, ParseOutcome::Nesting);
+    EXPECT_EQ(Evaluate(QStringLiteral("SIN(").repeated(80) + "0" + QStringLiteral(")").repeated(80)).first,
+        ParseOutcome::Value);
+    EXPECT_EQ(Evaluate(QStringLiteral("SIN(").repeated(81) + "0" + QStringLiteral(")").repeated(81)).first,
+        ParseOutcome::Nesting);
     // Brackets alone add no level.
     EXPECT_EQ(Evaluate(QStringLiteral("(").repeated(500) + Ones(80) + QStringLiteral(")").repeated(500)).second, 81.0L);
     EXPECT_EQ(Evaluate(QStringLiteral("(").repeated(1001) + "1" + QStringLiteral(")").repeated(1001)).first,

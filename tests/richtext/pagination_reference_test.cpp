@@ -13,8 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -40,8 +40,9 @@ enum class Taken { Copy, Whole };
 // whole-document pagination takes Fresh, a second rendering of Doc's mark-up.
 int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDocument> fresh)
 {
-    const auto made = taken == Taken::Copy ? std::make_unique<TRichTextPages>(doc, kLetter96, kBody.width())
-                                           : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, kBody.width());
+    const auto made = taken == Taken::Copy
+        ? std::make_unique<TRichTextPages>(doc, kLetter96, kBody.width())
+        : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, kBody.width());
     const TRichTextPages& pages = *made;
     TReferencePages reference(doc, kLetter96, kBody.width());
     EXPECT_EQ(pages.TextLength(), reference.TextLength());

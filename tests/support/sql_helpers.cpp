@@ -49,8 +49,8 @@ QStringList SchemaLines(QSqlDatabase& db)
                "character_maximum_length || ')', '') || ' ' || is_nullable || ' ' || coalesce(column_default, '') || "
                "' ' || is_identity FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY "
                "table_name, ordinal_position")
-        + CatalogColumn(db,
-            "SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname")
+        + CatalogColumn(
+            db, "SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname")
         + CatalogColumn(db,
             "SELECT 'trigger ' || pg_get_triggerdef(t.oid) || ': ' || p.prosrc FROM pg_trigger t JOIN pg_proc p "
             "ON p.oid = t.tgfoid JOIN pg_class c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal AND "

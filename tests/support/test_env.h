@@ -13,6 +13,10 @@ QString TestRoot();
 QString TestProgramFolder();
 // The build's folder of the program and its data folders.
 QString BuildBinFolder();
+// Why the primary screen cannot stand for the one the program is made for (1280 x 1024
+// or larger), in one line, for a test that lays windows out on it to skip with; empty
+// when it can. Only a platform the environment names has another screen.
+QString WhyNotTheProgramsScreen();
 // Removes the settings file, so the next read starts as on a first start.
 void ClearSettingsStore();
 

@@ -1,9 +1,12 @@
+#include "tests/support/dialog_polls.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -57,24 +60,38 @@ void LayOutProgramFolder(const QString& app)
         QFile::copy(strings.filePath(name), app + "Strings/" + name);
 }
 
+#ifdef ORVEK_TEST_WIDGETS
+// The offscreen platform's configuration of one screen of the program's size.
+QString WriteProgramScreen()
+{
+    const QString path = g_root + "/offscreen-screen.json";
+    QFile config(path);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(R"({ "screens": [ { "name": "Screen", "x": 0, "y": 0, "width": 1280, "height": 1024,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    return path;
+}
+#endif
+
 void PrepareEnvironment()
 {
     std::string pattern = (QDir::tempPath() + "/orvek-test-XXXXXX").toStdString();
     g_root = QString::fromLocal8Bit(::mkdtemp(pattern.data()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // The offscreen platform, asked for or not, gets the screen the program is made for:
+    // 1280 x 1024 at 96 dots per inch (its own default is 800 x 600). Another platform
+    // named by the environment keeps its own screen.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
 #ifdef ORVEK_TEST_WIDGETS
-        // Windows are laid out on the screen the program is made for: 1280 x 1024.
-        const QString screen = g_root + "/offscreen-screen.json";
-        QFile config(screen);
-        if (config.open(QIODevice::WriteOnly))
-            config.write(R"({ "screens": [ { "name": "Screen", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
-        config.close();
-        SetEnv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
+    const QString first = platform.section(QLatin1Char(';'), 0, 0);
+    if (platform.isEmpty()
+        || (first.section(QLatin1Char(':'), 0, 0) == QLatin1String("offscreen")
+            && !first.contains(QLatin1String("configfile="))))
+        SetEnv("QT_QPA_PLATFORM",
+            (platform.isEmpty() ? QStringLiteral("offscreen") : first) + ":configfile=" + WriteProgramScreen());
 #else
+    if (platform.isEmpty())
         SetEnv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    }
     SetEnv("LC_ALL", "C.UTF-8");
     SetEnv("HOME", MakeFolder(g_root + "/home"));
     SetEnv("XDG_CONFIG_HOME", MakeFolder(g_root + "/config"));
@@ -91,6 +108,13 @@ class ResetDialogScript : public ::testing::EmptyTestEventListener {
         DialogScript::Instance().Reset();
         SetDialogHandler(&DialogScript::Instance());
     }
+    // A dialog a test waited for that never came fails that test.
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        const QStringList waiting = EndDialogPolls();
+        if (!waiting.isEmpty())
+            ADD_FAILURE() << "the test ended while waiting for " << waiting.join(", ").toStdString();
+    }
 };
 
 } // namespace
@@ -106,6 +130,18 @@ QString TestProgramFolder()
 QString BuildBinFolder()
 {
     return QStringLiteral(ORVEK_BIN_DIR);
+}
+
+QString WhyNotTheProgramsScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    if (size.width() >= 1280 && size.height() >= 1024)
+        return QString();
+    return QStringLiteral("the screen of QT_QPA_PLATFORM=%1 is %2 x %3, smaller than the program's 1280 x 1024")
+        .arg(qEnvironmentVariable("QT_QPA_PLATFORM"))
+        .arg(size.width())
+        .arg(size.height());
 }
 
 void ClearSettingsStore()

@@ -4,8 +4,8 @@
 
 #include "database/folder_table_cursor.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/user_database_fixture.h"
 #include "tests/support/sql_helpers.h"
+#include "tests/support/user_database_fixture.h"
 
 #include <initializer_list>
 #include <ostream>

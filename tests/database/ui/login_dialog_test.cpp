@@ -2,12 +2,12 @@
 #include "database/ui/login_dialog.h"
 #include "database/ui/login_prompt.h"
 #include "database/ui/password_dialog.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/user_database_fixture.h"
+#include "tests/support/when_shown.h"
 
-#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

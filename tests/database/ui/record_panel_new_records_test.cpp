@@ -269,22 +269,6 @@ TEST_F(NewRecords, GoToRecordFollowsTheSaveQuestionAndTheName)
     }
 }
 
-TEST_F(NewRecords, PopupMenuOffersTheEditItemOnlyOverACell)
-{
-    auto panel = OpenPanel(lab);
-    QAction edit, separator;
-    separator.setSeparator(true);
-    TCell cell(nullptr, NewCellInfo, 20, 20, nullptr);
-    HoveredCell = &cell;
-    panel->PopupMenu1Popup(&edit, &separator);
-    EXPECT_EQ(panel->FPopupCell, &cell);
-    EXPECT_TRUE(edit.isVisible() && separator.isVisible());
-    HoveredCell = nullptr;
-    panel->PopupMenu1Popup(&edit, &separator);
-    EXPECT_EQ(panel->FPopupCell, nullptr);
-    EXPECT_FALSE(edit.isVisible() || separator.isVisible());
-}
-
 // Records dragged from the grid land in the folder they are dropped on, only while the
 // main administrator holds Shift and Ctrl; other sources are refused.
 TEST_F(NewRecords, GridRecordsDropOntoFoldersWhileArmed)

@@ -13,8 +13,8 @@
 #include "database/ui/validation_history.h"
 #include "platform/sql_database.h"
 #include "tests/database/ui/record_panel_fixture.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QAction>
 #include <QDir>

@@ -12,10 +12,10 @@
 #include "engine/cell_records.h"
 #include "platform/db_session.h"
 #include "tests/database/ui/record_panel_fixture.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/main_window_double.h"
 #include "tests/support/sql_helpers.h"
 #include "tests/support/user_database_fixture.h"
+#include "tests/support/when_shown.h"
 
 #include <QAction>
 #include <QComboBox>

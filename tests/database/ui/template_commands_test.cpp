@@ -26,9 +26,9 @@
 #include "richtext/report_output.h"
 #include "richtext/ui/rich_edit98_editor.h"
 #include "tests/database/ui/folder_tree_fixture.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/diagram_mouse.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/when_shown.h"
 #include "tests/support/window_service_doubles.h"
 
 #include <QAction>

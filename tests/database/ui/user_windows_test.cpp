@@ -10,8 +10,8 @@
 #include "database/ui/login_records_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "richtext/markup_render.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/user_database_fixture.h"
+#include "tests/support/when_shown.h"
 
 #include <QApplication>
 #include <QCheckBox>

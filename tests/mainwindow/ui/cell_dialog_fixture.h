@@ -12,11 +12,11 @@
 #include "mainwindow/ui/equation_cell_dialog.h"
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -9,9 +9,9 @@
 #include "core/ui/valid_edit.h"
 #include "engine/cell.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,9 +8,9 @@
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/ui/widget_dialogs.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "platform/collation.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/user_database_fixture.h"
+#include "tests/support/when_shown.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QApplication>
 #include <QLabel>

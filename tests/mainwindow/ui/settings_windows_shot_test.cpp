@@ -8,8 +8,8 @@
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/summary_windows.h"
 #include "mainwindow/ui/table_quantities.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QDir>
 #include <QPushButton>

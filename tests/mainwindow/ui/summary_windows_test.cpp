@@ -11,10 +11,10 @@
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>

@@ -4,9 +4,9 @@
 #include "richtext/report_table.h"
 #include "richtext/ui/markup_rich_edit.h"
 #include "richtext/ui/preview_printer.h"
-#include "tests/database/ui/when_shown.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/when_shown.h"
 
 #include <QImage>
 #include <QLineEdit>

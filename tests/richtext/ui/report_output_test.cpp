@@ -188,7 +188,8 @@ TEST_F(ReportOutputWindow, PrintedPagesAreThePagesOfTheReportControl)
         ASSERT_EQ(printer.PageCount(), int(printed.size()));
         EXPECT_GE(printed.size(), inputs > 0 ? 8u : 3u);
         for (int i = 0; i < printer.PageCount(); ++i)
-            EXPECT_TRUE(QByteArray(printer.GetPage(i)->data(), qsizetype(printer.GetPage(i)->size())) == printed[size_t(i)])
+            EXPECT_TRUE(
+                QByteArray(printer.GetPage(i)->data(), qsizetype(printer.GetPage(i)->size())) == printed[size_t(i)])
                 << "page " << i + 1;
         output->TempRichEdit->Clear();
     }

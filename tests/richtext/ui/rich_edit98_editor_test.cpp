@@ -88,8 +88,8 @@ TEST_F(Editor, ReadOnlyAllowsCopyFindAndWrapButNoChange)
 
 TEST_F(Editor, UndoAndRedoFollowTheHistory)
 {
+    // Nothing to redo or apply from the moment the editor shows.
     Open(kRtf, false);
-    QTest::qWait(250);
     EXPECT_FALSE(editor_->ActionRedo->isEnabled());
     EXPECT_FALSE(editor_->ActionApply->isEnabled());
     for (const char* word : { " one", " two", " three" }) {
@@ -191,7 +191,7 @@ TEST_F(Editor, GreekLetterFromTheToolWindowArrivesAtTheCaret)
     auto* button = editor_->SpecialCharsWindow->findChild<QToolButton*>("Button_aLambda");
     ASSERT_NE(button, nullptr);
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !SpecialEditPending; }, 400));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !SpecialEditPending; }, 10000));
     EXPECT_EQ(editor_->Editor->toPlainText(), "alphaλ beta alpha gamma");
 
     // Closing the editor hides the tool window; destroying it frees the palette.

@@ -5,7 +5,9 @@
 #include "core/common_vars.h"
 #include "core/settings.h"
 #include "engine/cell.h"
+#include "sources/chart_point_table.h"
 #include "sources/ui/source_dialog.h"
+#include "sources/ui/source_dialog_chart_view.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
 
@@ -36,6 +38,10 @@ protected:
         EditMode = 2;
         SignificantDigits = 2;
         EvaluateTreeHook = nullptr;
+        // The tables of chart points tell their refusals and show their numbers as the
+        // program has them.
+        TF1Book::SetRefusalHandler(&ShowTableRefusal);
+        TF1Book::SetFormatter(&FormatPointText);
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "y"), 20, 20, nullptr);
         quantity = root->AddChild(CellInfo(kQuantityCell, "x", "50"));
         quantity->SetValue(QStringLiteral("50"));
@@ -45,6 +51,8 @@ protected:
         dialog.reset();
         root.reset();
         EditMode = 0;
+        TF1Book::SetRefusalHandler({});
+        TF1Book::SetFormatter({});
     }
 
     // A source of the quantity holding Rec, and the dialog opened on it.

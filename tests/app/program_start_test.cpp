@@ -1,0 +1,169 @@
+// What the process frame hands the composition, as the user meets it: the database
+// chosen on the command line, in the settings or in the settings file (one that cannot
+// be used is refused with its address and the reason, and no other database opens),
+// the notice of a later start, the screen's resolution and the mouse wheel.
+
+#include "core/settings.h"
+#include "core/string_table.h"
+#include "database/data_module.h"
+#include "database/server_faults.h"
+#include "database/ui/db_tree_view.h"
+#include "database/ui/record_view_panel.h"
+#include "mainwindow/ui/cell_properties_dialog.h"
+#include "mainwindow/ui/database_place_page.h"
+#include "platform/single_instance.h"
+#include "platform/sql_engine.h"
+#include "tests/app/program_fixture.h"
+
+#include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QWheelEvent>
+
+using namespace orvek;
+using orvek::test::DialogScript;
+using orvek::test::ProgramTest;
+using orvek::test::WhenShown;
+
+namespace {
+
+class ProgramStart : public ProgramTest {
+protected:
+    // Chooses, through the settings page, a server that nothing answers at: no port
+    // below 1024 of this machine's own address listens for it.
+    void ChooseUnreachableServerInTheSettings()
+    {
+        StartAsAdministrator();
+        DialogScript::Instance().AnswerMessage(mrOk); // used from the next start
+        WhenShown<TfOrvekVlastnostiBunky>([](TfOrvekVlastnostiBunky& dialog) {
+            dialog.PageControl1->setCurrentWidget(dialog.TabSheet_Database);
+            TDatabasePlacePage& page = *dialog.TabSheet_Database;
+            page.RadioButton_DatabaseServer->click();
+            QTest::keyClicks(page.Edit_ServerHost, "127.0.0.1");
+            page.SpinBox_ServerPort->setValue(1);
+            QTest::keyClicks(page.Edit_ServerDatabase, "orvek");
+            dialog.Button_OK->click();
+        });
+        Action("ActionZobrazitVlastnostiBuniek")->trigger();
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return DialogScript::Instance().AllAnswered() && !CellPropertiesRequest; }, 10000));
+    }
+};
+
+TEST_F(ProgramStart, AServerThatCannotBeUsedIsRefusedFromEverySourceWithItsAddressAndReason)
+{
+    const struct {
+        const char* source;
+        QString chosen; // the address as the source gives it
+        QString shown; // the address as the message names it
+        int reason; // the text that says why
+    } cases[] = {
+        { "command line", "postgresql:///orvek", "postgresql:///orvek", 24790 },
+        { "settings file", "postgresql://lab:pw@lab-server/orvek", "postgresql://lab@lab-server/orvek", 24791 },
+        { "settings page", "postgresql://127.0.0.1:1/orvek", "127.0.0.1:1/orvek", 24051 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        // A run on the default folder, then the choice.
+        Stop();
+        CommonDone();
+        test::ClearSettingsStore();
+        CommonInit();
+        QDir(DatabaseDir).removeRecursively();
+        Start();
+        TOrvekProgram::Options options = TestOptions();
+        if (QLatin1String(c.source) == QLatin1String("command line"))
+            options.Arguments = { "orvek", "--database", c.chosen };
+        if (QLatin1String(c.source) == QLatin1String("settings page"))
+            ChooseUnreachableServerInTheSettings();
+        Stop();
+        CommonDone();
+        if (QLatin1String(c.source) == QLatin1String("settings file")) {
+            QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrava", "Orvek");
+            store.setValue("Software/Kestrava/Orvek/Setup/DatabaseLocation", c.chosen);
+        }
+        CommonInit();
+
+        // The next start: the message names the address and the reason, and the
+        // program stays on the database chosen, unopened.
+        const QString defaultFolder = DefaultDatabaseDir();
+        QDir(defaultFolder).removeRecursively();
+        DialogScript::Instance().Reset();
+        DialogScript::Instance().AnswerMessage(mrOk);
+        Start(options);
+        ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+        const QString message = Shown().first();
+        const QString reason = c.reason == 24051 ? GetString(24050, { c.shown }) + ' ' + GetString(c.reason)
+                                                 : GetString(c.reason, { c.shown });
+        EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(GetString(24055))) << message.toStdString();
+        EXPECT_FALSE(message.contains(":pw@")) << message.toStdString();
+        EXPECT_EQ(DatabaseDir, options.Arguments.isEmpty() ? DatabaseLocationSetting : c.chosen);
+        EXPECT_TRUE(IsServerLocation(DatabaseDir)) << DatabaseDir.toStdString();
+        EXPECT_FALSE(DataModule1->TablesOpen());
+        EXPECT_FALSE(QDir(defaultFolder).exists()) << "a folder database was made in its place";
+    }
+}
+
+TEST_F(ProgramStart, ALaterStartOfTheProgramBringsTheMainWindowToTheFrontAndEnds)
+{
+    Stop();
+    SingleInstanceGuard instance(ProgramName, TempDir);
+    ASSERT_TRUE(instance.TryAcquire());
+    TOrvekProgram::Options options = TestOptions();
+    options.Instance = &instance;
+    Start(options);
+    StartAsAdministrator();
+    Main().showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isMinimized(); }, 5000));
+
+    // The program started again, as the user starts it, in this test's environment.
+    QProcess second;
+    second.start(test::BuildBinFolder() + "/orvek", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000))
+        << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardOutput().contains("main window created"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Main().isMinimized() && Main().isActiveWindow(); }, 10000));
+    Stop();
+}
+
+TEST_F(ProgramStart, TheDisplayMetricsFollowTheScreen)
+{
+    Stop();
+    ScreenPixelsPerInch = 150;
+    DefaultRowHeight = 26;
+    Start();
+    const double pixelsPerInch = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    EXPECT_EQ(ScreenPixelsPerInch, pixelsPerInch);
+    EXPECT_EQ(DefaultRowHeight, int(pixelsPerInch * 17 / 96));
+}
+
+TEST_F(ProgramStart, TheMouseWheelMovesThroughTheFoldersAsTheArrowKeys)
+{
+    for (const char* id : { "2", "3" })
+        ExecElsewhere(
+            "INSERT INTO MeasureID1 (ID, OwnerID, Description) VALUES (?, '', ?)", { id, QString("Priečinok ") + id });
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    TDBTreeView& tree = *Main().RecordPanel->DBTreeView;
+    tree.setFocus();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    QTreeWidgetItem* first = tree.currentItem();
+    ASSERT_NE(tree.itemBelow(first), nullptr);
+
+    // One notch towards the user: the folder below; one away: back.
+    const QPointF at = tree.viewport()->rect().center();
+    for (const auto& [notch, expected] : { std::pair(-120, tree.itemBelow(first)), std::pair(120, first) }) {
+        QWheelEvent wheel(at, tree.viewport()->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree.viewport(), &wheel);
+        EXPECT_EQ(tree.currentItem(), expected) << notch;
+    }
+}
+
+} // namespace
