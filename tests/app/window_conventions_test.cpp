@@ -270,10 +270,16 @@ TEST_F(ProgramTest, TheSettingsLabelsKeepTheirAccessKeysAcrossALanguageSwitch)
     WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
         shown = true;
         dialog.RadioButton_SlovenskaVerzia->click();
-        QTest::qWait(50);
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            if (label->buddy() && !label->text().isEmpty())
-                (AccessKey(label->text()).isNull() ? unkeyed : keyed) << label->text();
+        // The keys are given by a queued pass after the switch: wait for it, then read.
+        const auto read = [&] {
+            keyed.clear();
+            unkeyed.clear();
+            for (QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->buddy() && !label->text().isEmpty())
+                    (AccessKey(label->text()).isNull() ? unkeyed : keyed) << label->text();
+            return !keyed.isEmpty() && unkeyed.isEmpty();
+        };
+        (void)QTest::qWaitFor(read, 10000); // the checks below say what is missing
         dialog.reject();
     });
     Main().ActionZobrazitVlastnostiBuniek->trigger();
