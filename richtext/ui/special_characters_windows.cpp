@@ -40,9 +40,11 @@ void AddRow(QVBoxLayout* rows, QWidget* owner, const QList<QAction*>& actions)
 
 void PrepareToolWindow(QDialog* w, int width)
 {
-    // A tool window of the window whose texts it serves: above that window, never above
-    // a dialog opened later.
-    w->setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    // A tool window of the window whose texts it serves, kept on top: it shows without
+    // taking the keyboard from that window, and a window manager may then stack a plain
+    // tool window under the asking window's whole family (openbox does, so the palette
+    // could not be seen). It stands beside its window, so it covers none of it.
+    w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     w->setFixedSize(width, 105);
 }
 
