@@ -22,11 +22,11 @@
 // Run with --benchmark_repetitions=5 and read the "_min" rows.
 
 #include "bench/generated_model.h"
+#include "bench/silent_dialogs.h"
 #include "core/common_vars.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
-#include "platform/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,17 +41,6 @@ namespace {
 using namespace orvek;
 
 enum class Start { Cold, AfterEdit, Unchanged };
-
-// Answers the message boxes of an evaluation (the limit of the pass at 3,000 inputs).
-class SilentDialogs : public DialogHandler {
-public:
-    int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-    bool OpenFileDialog(FileDialogRequest&) override { return false; }
-    bool SaveFileDialog(FileDialogRequest&) override { return false; }
-    bool ColorDialog(std::uint32_t&) override { return false; }
-    bool FontDialog(QString&, int&) override { return false; }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-};
 
 // One evaluation of the loop, kept out of line so that a profiler can count its
 // instructions alone (valgrind --tool=callgrind --toggle-collect='*EvaluateOnce*').

@@ -7,9 +7,9 @@
 // shows whether a page costs more in a longer report.
 
 #include "bench/generated_model.h"
+#include "bench/silent_dialogs.h"
 #include "core/common_vars.h"
 #include "engine/cell.h"
-#include "platform/dialogs.h"
 #include "richtext/markup_render.h"
 #include "richtext/report_texts.h"
 #include "richtext/ui/preview_printer.h"
@@ -43,16 +43,6 @@ QApplication* MakeApplication()
     return app;
 }
 QApplication* const kApplication = MakeApplication();
-
-class SilentDialogs : public DialogHandler {
-public:
-    int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-    bool OpenFileDialog(FileDialogRequest&) override { return false; }
-    bool SaveFileDialog(FileDialogRequest&) override { return false; }
-    bool ColorDialog(std::uint32_t&) override { return false; }
-    bool FontDialog(QString&, int&) override { return false; }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-};
 
 double Since(std::chrono::steady_clock::time_point start)
 {
