@@ -1,7 +1,7 @@
 #include "core/ui/string_browser.h"
-#include "core/ui/tool_icons.h"
 
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/edit_strings.h"
 #include "core/ui/ui_text.h"
 #include "platform/collation.h"
@@ -10,20 +10,16 @@
 #include "platform/ui/window_placement.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvek {
@@ -86,47 +82,12 @@ TfOrvek2::TfOrvek2(QWidget* parent)
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
 
-    auto button = [this](const char* name, int row) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(NavigatorIcon(row));
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, row] {
-            const int count = Q_Strings->rowCount();
-            const int current = DBGrid1->currentIndex().row();
-            switch (row) {
-            case 0:
-                MoveTo(0);
-                break;
-            case 1:
-                MoveTo(std::max(current - 1, 0));
-                break;
-            case 2:
-                MoveTo(std::min(current + 1, count - 1));
-                break;
-            default:
-                MoveTo(count - 1);
-            }
-        });
-        return b;
-    };
-    NavFirst = button("NavFirst", 0);
-    NavPrior = button("NavPrior", 1);
-    NavNext = button("NavNext", 2);
-    NavLast = button("NavLast", 3);
-    Panel_RecNo = new QLabel(this);
-    Panel_RecNo->setObjectName(QStringLiteral("Panel_RecNo"));
-    Panel_RecNo->setFrameShape(QFrame::StyledPanel);
-    Panel_RecNo->setMinimumWidth(110);
-    Panel_RecNo->setAlignment(Qt::AlignCenter);
-
-    auto* bar = new QHBoxLayout;
-    for (QToolButton* b : { NavFirst, NavPrior, NavNext, NavLast })
-        bar->addWidget(b);
-    bar->addStretch();
-    bar->addWidget(Panel_RecNo);
+    DBNavigator1 = new TDBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->SetView(DBGrid1);
+    Panel_RecNo = DBNavigator1->Panel_RecNo;
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addLayout(NavigatorRow(DBNavigator1));
     layout->addWidget(DBGrid1);
     resize(560, 520);
 
@@ -176,26 +137,14 @@ void TfOrvek2::OpenStringList(int id)
                 row = r;
                 break;
             }
-    MoveTo(row);
+    DBNavigator1->MoveTo(row);
     LastShownID = -1;
     Timer1Timer();
 
     setWindowTitle(ActionCaption);
-    NavFirst->setToolTip(GetString(336));
-    NavPrior->setToolTip(GetString(337));
-    NavNext->setToolTip(GetString(338));
-    NavLast->setToolTip(GetString(339));
+    DBNavigator1->ApplyHints();
     if (!Timer1->isActive())
         Timer1->start();
-}
-
-void TfOrvek2::MoveTo(int row)
-{
-    if (row < 0 || row >= Q_Strings->rowCount())
-        return;
-    const QModelIndex index = Q_Strings->index(row, 0);
-    DBGrid1->setCurrentIndex(index);
-    DBGrid1->scrollTo(index);
 }
 
 int TfOrvek2::CurrentID() const
@@ -236,7 +185,7 @@ void TfOrvek2::Timer1Timer()
     if (id == LastShownID)
         return;
     const int row = DBGrid1->currentIndex().row();
-    Panel_RecNo->setText(QStringLiteral("%1/%2").arg(row + 1).arg(Q_Strings->rowCount()));
+    DBNavigator1->ShowRecordNumber(row + 1, Q_Strings->rowCount());
     LastShownID = id;
 }
 

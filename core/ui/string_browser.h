@@ -12,9 +12,10 @@ class QAction;
 class QSqlQueryModel;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace orvek {
+
+class TDBNavigator;
 
 class TfOrvek2 : public QDialog {
     Q_OBJECT
@@ -23,10 +24,8 @@ public:
 
     QSqlQueryModel* Q_Strings = nullptr;
     QTableView* DBGrid1 = nullptr;
-    QToolButton* NavFirst = nullptr;
-    QToolButton* NavPrior = nullptr;
-    QToolButton* NavNext = nullptr;
-    QToolButton* NavLast = nullptr;
+    // First, prior, next and last row, and the record-number panel.
+    TDBNavigator* DBNavigator1 = nullptr;
     QLabel* Panel_RecNo = nullptr;
     QTimer* Timer1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -56,7 +55,6 @@ protected:
 
 private:
     void ColumnMoved();
-    void MoveTo(int row);
     QString ColumnOrderFromHeader() const;
 
     QStringList columnOrder_ { QStringLiteral("English"), QStringLiteral("Slovak") };

@@ -3,10 +3,10 @@
 #include "core/common_vars.h"
 #include "core/logs.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/grid_routines.h"
 #include "database/data_module.h"
 #include "database/query_rows_model.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/db_session.h"
 #include "platform/ui/rich_edit98.h"
@@ -46,7 +46,7 @@ TfHistory1::TfHistory1(QWidget* parent)
     VxDBGrid->setObjectName(QStringLiteral("VxDBGrid"));
     VxDBGrid->setMinimumWidth(200);
     DBNavigator = SetUpBrowseGrid(VxDBGrid, Q_History, QStringLiteral("DBNavigator"));
-    Panel_RecNo = NewRecNoPanel(this);
+    Panel_RecNo = DBNavigator->Panel_RecNo;
 
     Label_Pracovnik = new QLabel(this);
     Label_Meranie = new QLabel(this);
@@ -76,10 +76,7 @@ TfHistory1::TfHistory1(QWidget* parent)
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator);
-    navigation->addWidget(Panel_RecNo, 1);
-    leftLayout->addLayout(navigation);
+    leftLayout->addLayout(NavigatorRow(DBNavigator));
     leftLayout->addWidget(VxDBGrid, 1);
 
     auto* right = new QWidget(this);
@@ -173,7 +170,7 @@ void TfHistory1::Timer1Timer()
     const int id = Q_History->Value(row, QStringLiteral("ID")).toInt();
     if (id == LastShownID)
         return;
-    Panel_RecNo->setText(QStringLiteral("%1/%2").arg(row + 1).arg(Q_History->RecordCount()));
+    DBNavigator->ShowRecordNumber(row + 1, Q_History->RecordCount());
     LastShownID = id;
     if (FixedUserID == 0) {
         const QString user = Q_History->Value(row, QStringLiteral("PracovnikMeno")).toString();

@@ -3,9 +3,9 @@
 #include "core/common_vars.h"
 #include "core/dates.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/grid_routines.h"
 #include "database/data_module.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/user_grid_delegate.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/db_session.h"
@@ -61,9 +61,10 @@ TfEvidenciaPrihlasovania::TfEvidenciaPrihlasovania(QWidget* parent)
     DBNavigator1 = new TDBNavigator(GroupBox_Users);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->SetView(DBGrid1);
+    DBNavigator1->SetCountRows(true);
     auto* usersLayout = new QVBoxLayout(GroupBox_Users);
+    usersLayout->addLayout(NavigatorRow(DBNavigator1));
     usersLayout->addWidget(DBGrid1);
-    usersLayout->addWidget(DBNavigator1);
 
     GroupBox_LogIns = new QGroupBox(this);
     Panel_LogIn = new QLabel(GroupBox_LogIns);
@@ -79,6 +80,7 @@ TfEvidenciaPrihlasovania::TfEvidenciaPrihlasovania(QWidget* parent)
     DBNavigator2 = new TDBNavigator(GroupBox_LogIns);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->SetView(VxDBGrid_LogIns);
+    DBNavigator2->SetCountRows(true);
     Label_Count = new QLabel(GroupBox_LogIns);
     IntegerEdit_PocetPristupov = new QLineEdit(GroupBox_LogIns);
     IntegerEdit_PocetPristupov->setObjectName(QStringLiteral("IntegerEdit_PocetPristupov"));
@@ -91,12 +93,13 @@ TfEvidenciaPrihlasovania::TfEvidenciaPrihlasovania(QWidget* parent)
     panels->addWidget(Panel_LogOut);
     panels->addStretch();
     auto* count = new QHBoxLayout;
-    count->addWidget(DBNavigator2);
     count->addStretch();
     count->addWidget(Label_Count);
     count->addWidget(IntegerEdit_PocetPristupov);
     auto* logInsLayout = new QVBoxLayout(GroupBox_LogIns);
     logInsLayout->setSpacing(0);
+    logInsLayout->addLayout(NavigatorRow(DBNavigator2));
+    logInsLayout->addSpacing(6);
     logInsLayout->addLayout(panels);
     logInsLayout->addWidget(VxDBGrid_LogIns);
     logInsLayout->addLayout(count);

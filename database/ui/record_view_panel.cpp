@@ -5,13 +5,13 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/grid_routines.h"
 #include "database/data_module.h"
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
 #include "database/record_writes.h"
 #include "database/template_query.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/input_search_string.h"
 #include "database/ui/shown_names.h"
@@ -165,24 +165,25 @@ RecordViewPanel::RecordViewPanel(DatabaseSession* session, QWidget* parent)
                 descriptor.Width = width;
     });
 
-    Panel_RecNo = new QLabel(this);
-    Panel_RecNo->setObjectName(QStringLiteral("Panel_RecNo"));
-    Panel_RecNo->setFrameShape(QFrame::StyledPanel);
-    DBNavigator_Tree = new TDBNavigator(this);
+    // The record list: the grid with its navigator above it.
+    Panel_RecordList = new QWidget(this);
+    Panel_RecordList->setObjectName(QStringLiteral("Panel_RecordList"));
+    DBNavigator_Tree = new TDBNavigator(Panel_RecordList);
     DBNavigator_Tree->setObjectName(QStringLiteral("DBNavigator_Tree"));
     DBNavigator_Tree->SetView(DBGrid_Tree);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(DBNavigator_Tree);
-    foot->addWidget(Panel_RecNo, 1);
+    Panel_RecNo = DBNavigator_Tree->Panel_RecNo;
+    auto* listLayout = new QVBoxLayout(Panel_RecordList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addLayout(NavigatorRow(DBNavigator_Tree));
+    listLayout->addWidget(DBGrid_Tree, 1);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(DBTreeView);
-    splitter->addWidget(DBGrid_Tree);
+    splitter->addWidget(Panel_RecordList);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ComboBox_MainID);
     layout->addWidget(splitter, 1);
-    layout->addLayout(foot);
 
     ActionSelectAllRecords = MakeAction("ActionSelectAllRecords", &RecordViewPanel::ActionSelectAllRecordsExecute);
     ActionUnSelectAllRecords
@@ -410,7 +411,7 @@ void RecordViewPanel::SyncGridToView()
 void RecordViewPanel::UpdateRecNoPanel()
 {
     const int count = view_->RowCount();
-    Panel_RecNo->setText(QStringLiteral("%1/%2").arg(count > 0 ? view_->CurrentRow() + 1 : 0).arg(count));
+    DBNavigator_Tree->ShowRecordNumber(count > 0 ? view_->CurrentRow() + 1 : 0, count);
 }
 
 void RecordViewPanel::SelectFolderOfRecord(int recordID)

@@ -61,9 +61,11 @@ public:
     QComboBox* ComboBox_MainID = nullptr;
     TDBTreeView* DBTreeView = nullptr;
     TVxDBGrid* DBGrid_Tree = nullptr;
-    QLabel* Panel_RecNo = nullptr;
-    // First, prior, next and last record, as in the template and validation windows.
+    // The record list: DBGrid_Tree with its navigator (and its record-number panel,
+    // Panel_RecNo) above it. A window may show it apart from the folder tree.
+    QWidget* Panel_RecordList = nullptr;
     TDBNavigator* DBNavigator_Tree = nullptr;
+    QLabel* Panel_RecNo = nullptr;
 
     QAction* ActionSelectAllRecords = nullptr;
     QAction* ActionUnSelectAllRecords = nullptr;

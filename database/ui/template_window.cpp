@@ -6,12 +6,12 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "database/data_module.h"
 #include "database/folder_table_cursor.h"
 #include "database/template_document.h"
 #include "database/template_list.h"
 #include "database/template_query.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"
@@ -303,20 +303,15 @@ void TfOrvekDB::BuildPanels()
     DBGrid_Template->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid_Template->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid_Template->verticalHeader()->setDefaultSectionSize(DBGrid_Template->fontMetrics().height() + 6);
-    Panel_Template_RecNo = new QLabel(QStringLiteral("0/0"), Panel_TemplateDB);
-    Panel_Template_RecNo->setObjectName(QStringLiteral("Panel_Template_RecNo"));
-    Panel_Template_RecNo->setFrameShape(QFrame::StyledPanel);
-    Panel_Template_RecNo->setMinimumWidth(70);
-    Panel_Template_RecNo->setAlignment(Qt::AlignCenter);
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(SpeedButton(Panel_TemplateDB, "SpeedButton_EditData", ActionEditRecord));
-    listRow->addWidget(SpeedButton(Panel_TemplateDB, "SpeedButton_VymazatZaznam", ActionDeleteRecord));
-    listRow->addWidget(SpeedButton(Panel_TemplateDB, "SpeedButton_MoveRecord", ActionMoveSelectedRecordTo));
-    listRow->addStretch();
     DBNavigator_Template = new TDBNavigator(Panel_TemplateDB);
     DBNavigator_Template->setObjectName(QStringLiteral("DBNavigator_Template"));
-    listRow->addWidget(DBNavigator_Template);
-    listRow->addWidget(Panel_Template_RecNo);
+    Panel_Template_RecNo = DBNavigator_Template->Panel_RecNo;
+    Panel_Template_RecNo->setObjectName(QStringLiteral("Panel_Template_RecNo"));
+    DBNavigator_Template->ShowRecordNumber(0, 0);
+    QHBoxLayout* listRow = NavigatorRow(DBNavigator_Template,
+        { SpeedButton(Panel_TemplateDB, "SpeedButton_EditData", ActionEditRecord),
+            SpeedButton(Panel_TemplateDB, "SpeedButton_VymazatZaznam", ActionDeleteRecord),
+            SpeedButton(Panel_TemplateDB, "SpeedButton_MoveRecord", ActionMoveSelectedRecordTo) });
     auto* choose = SpeedButton(Panel_TemplateDB, "SpeedButton_ChooseTemplate", ActionCloseWindowandAddTemplateToDB);
     choose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* listLayout = new QVBoxLayout(Panel_TemplateDB);
@@ -841,7 +836,7 @@ void TfOrvekDB::SaveAndResetUndo()
 void TfOrvekDB::ClearDiagram()
 {
     document_->ClearDiagram();
-    Panel_Template_RecNo->setText(QStringLiteral("0/0"));
+    DBNavigator_Template->ShowRecordNumber(0, 0);
     Pane->ShowNoDiagram();
     SetStatusText(0, 0, QString());
     UpdateUndoActions();

@@ -3,8 +3,8 @@
 
 #include "core/common_vars.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "database/template_window_texts.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"

@@ -6,13 +6,13 @@
 #include "core/dates.h"
 #include "core/drawing.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/grid_routines.h"
 #include "database/data_module.h"
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
 #include "database/template_list.h"
 #include "database/template_query.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/folder_actions.h"
 #include "database/ui/folder_texts.h"
@@ -280,7 +280,7 @@ int TfOrvekDB::ListRowID(int row) const
 void TfOrvekDB::ShowRecordCounter()
 {
     const int count = ListRowCount();
-    Panel_Template_RecNo->setText(QStringLiteral("%1/%2").arg(count > 0 ? CurrentRow() + 1 : 0).arg(count));
+    DBNavigator_Template->ShowRecordNumber(count > 0 ? CurrentRow() + 1 : 0, count);
 }
 
 void TfOrvekDB::CollectSelectedTemplateIds()

@@ -3,10 +3,10 @@
 #include "core/common_vars.h"
 #include "core/logs.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/grid_routines.h"
 #include "database/data_module.h"
 #include "database/query_rows_model.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
@@ -44,7 +44,7 @@ TfValidationHistory::TfValidationHistory(QWidget* parent)
     VxDBGrid1 = new TVxDBGrid(this);
     VxDBGrid1->setObjectName(QStringLiteral("VxDBGrid1"));
     DBNavigator1 = SetUpBrowseGrid(VxDBGrid1, T_ValidationHistory, QStringLiteral("DBNavigator1"));
-    Panel_RecNo = NewRecNoPanel(this);
+    Panel_RecNo = DBNavigator1->Panel_RecNo;
     Panel_Description = new QLabel(this);
     Panel_Description->setObjectName(QStringLiteral("Panel_Description"));
     RichEdit981 = new TRichEdit98(this);
@@ -55,15 +55,12 @@ TfValidationHistory::TfValidationHistory(QWidget* parent)
     Button_Validation = new QPushButton(this);
     Button_Validation->setObjectName(QStringLiteral("Button_Validation"));
 
-    auto* navigation = new QHBoxLayout;
-    navigation->addWidget(DBNavigator1);
-    navigation->addWidget(Panel_RecNo, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button_Validation);
     buttons->addStretch();
     buttons->addWidget(Button_Close);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(navigation);
+    layout->addLayout(NavigatorRow(DBNavigator1));
     layout->addWidget(VxDBGrid1, 2);
     layout->addWidget(Panel_Description);
     layout->addWidget(RichEdit981, 3);
@@ -104,6 +101,8 @@ void TfValidationHistory::OpenTable()
     if (!T_ValidationHistory->Open(db, QStringLiteral("SELECT * FROM ValidationHistory ORDER BY ID"), {}, &error))
         AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("ValidationHistory: ") + error);
     DBNavigator1->MoveTo(T_ValidationHistory->RecordCount() - 1);
+    if (T_ValidationHistory->RecordCount() == 0)
+        DBNavigator1->ShowRecordNumber(0, 0);
 }
 
 void TfValidationHistory::showEvent(QShowEvent* event)
@@ -128,7 +127,7 @@ void TfValidationHistory::Timer1Timer()
         return;
     Timer1->stop();
     LastShownID = id;
-    Panel_RecNo->setText(QStringLiteral("%1 / %2").arg(row + 1).arg(T_ValidationHistory->RecordCount()));
+    DBNavigator1->ShowRecordNumber(row + 1, T_ValidationHistory->RecordCount());
     RichEdit981->hide();
     RichEdit981->clear();
     RenderMarkupToRichEdit(kRenderFontSize, QString::fromLatin1(kRenderFontName), false, *RichEdit981,

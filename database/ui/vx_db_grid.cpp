@@ -1,5 +1,7 @@
 #include "database/ui/vx_db_grid.h"
 
+#include "core/ui/db_navigator.h"
+
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -127,6 +129,19 @@ void TVxDBGrid::mouseReleaseEvent(QMouseEvent* event)
     if (OnMouseUp)
         OnMouseUp(event);
     QTableView::mouseReleaseEvent(event);
+}
+
+TDBNavigator* SetUpBrowseGrid(TVxDBGrid* grid, QAbstractItemModel* model, const QString& navigatorName)
+{
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    auto* navigator = new TDBNavigator(grid->parentWidget());
+    navigator->setObjectName(navigatorName);
+    navigator->SetView(grid);
+    return navigator;
 }
 
 } // namespace orvek

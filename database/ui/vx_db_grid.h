@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <functional>
 
+class QAbstractItemModel;
+
 namespace orvek {
 
 class TVxDBGrid : public QTableView {
@@ -42,5 +44,11 @@ private:
     int rowHeightFactor_ = 1;
     int baseRowHeight_ = 0;
 };
+
+class TDBNavigator;
+
+// The row browser of the history windows: Grid shows Model's rows read-only, whole rows
+// selected one at a time, and a navigator (named NavigatorName) moves through them.
+TDBNavigator* SetUpBrowseGrid(TVxDBGrid* grid, QAbstractItemModel* model, const QString& navigatorName);
 
 } // namespace orvek

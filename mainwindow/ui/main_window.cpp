@@ -349,7 +349,7 @@ void TfOrvek1::CreatePages()
 void TfOrvek1::CreateRecordPanel()
 {
     // Three columns side by side, each as wide as the user leaves it: the folder tree
-    // (with the group choice above it), the record list (with the record counter below
+    // (with the group choice above it), the record list (with its navigator above
     // it) and the pages.
     Panel_MeasurementTree = new QWidget(this);
     Panel_MeasurementTree->setObjectName(QStringLiteral("Panel_MeasurementTree"));
@@ -363,8 +363,7 @@ void TfOrvek1::CreateRecordPanel()
     Panel_MeasurementDB->setMinimumWidth(kRecordPanelMinimumWidth);
     auto* listLayout = new QVBoxLayout(Panel_MeasurementDB);
     listLayout->setContentsMargins(2, 2, 2, 2);
-    listLayout->addWidget(RecordPanel->DBGrid_Tree, 1);
-    listLayout->addWidget(RecordPanel->Panel_RecNo);
+    listLayout->addWidget(RecordPanel->Panel_RecordList, 1);
 
     Splitter_Panels = new QSplitter(Qt::Horizontal, this);
     Splitter_Panels->setObjectName(QStringLiteral("Splitter_Panels"));

@@ -4,6 +4,7 @@
 
 #include "core/common_vars.h"
 #include "core/settings.h"
+#include "core/ui/db_navigator.h"
 #include "database/data_module.h"
 #include "database/record_load.h"
 #include "database/ui/diagram_pane.h"
@@ -49,7 +50,7 @@ bool TfOrvek1::SaveRecordDiagram()
 
 void TfOrvek1::ShowNoDiagram()
 {
-    RecordPanel->Panel_RecNo->setText(QStringLiteral("0/0"));
+    RecordPanel->DBNavigator_Tree->ShowRecordNumber(0, 0);
     Pane->ShowNoDiagram();
     RestoreViewState();
 }

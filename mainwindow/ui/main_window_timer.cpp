@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "core/services.h"
 #include "core/settings.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/hidden_while_rebuilt.h"
 #include "database/record_view.h"
 #include "database/ui/db_tree_view.h"
@@ -79,7 +80,7 @@ public:
     void ShowNoDiagram() override { w.ShowNoDiagram(); }
     void ShowRecordNumber(int rowNo, int rowCount) override
     {
-        w.RecordPanel->Panel_RecNo->setText(QStringLiteral("%1/%2").arg(rowNo).arg(rowCount));
+        w.RecordPanel->DBNavigator_Tree->ShowRecordNumber(rowNo, rowCount);
     }
     TShownRecordLoad LoadRecordDiagram(int id) override
     {
@@ -153,10 +154,9 @@ TfOrvek1::~TfOrvek1()
     Timer1->stop();
     FormDestroy();
     Pane->DetachHost();
-    // The record list's grid and counter stand in a panel of the window but belong to the
-    // record panel, which still uses them while it is destroyed: they go with it.
-    RecordPanel->DBGrid_Tree->setParent(RecordPanel);
-    RecordPanel->Panel_RecNo->setParent(RecordPanel);
+    // The record list stands in a panel of the window but belongs to the record panel,
+    // which still uses it while it is destroyed: it goes with it.
+    RecordPanel->Panel_RecordList->setParent(RecordPanel);
     tick_.reset();
     tickHost_.reset();
     if (fOrvek1 == this)

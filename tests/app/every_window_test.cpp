@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/string_table.h"
 #include "core/ui/db_control_window.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/edit_strings.h"
 #include "core/ui/help_window.h"
 #include "core/ui/message_window.h"
@@ -210,6 +211,44 @@ void CheckMenuKeys(const QWidget& menu, const QString& where, QStringList& fault
 bool ShownIn(const QWidget* widget, const QWidget& window)
 {
     return widget->window() == &window && widget->isVisibleTo(&window);
+}
+
+// Every window that browses stored rows has one navigator layout: the four buttons side
+// by side with the record-number panel beside them, standing above the left edge of the
+// grid they move through.
+void CheckNavigators(QWidget& window, bool browsesRows, QStringList& faults)
+{
+    const auto at = [&](const QWidget* widget) { return QRect(widget->mapTo(&window, QPoint()), widget->size()); };
+    int shown = 0;
+    for (TDBNavigator* navigator : window.findChildren<TDBNavigator*>()) {
+        if (!ShownIn(navigator, window))
+            continue;
+        ++shown;
+        const QString name = navigator->objectName();
+        const QAbstractItemView* grid = navigator->View();
+        if (!grid || !ShownIn(grid, window)) {
+            faults << name + QStringLiteral(": moves no grid shown in the window");
+            continue;
+        }
+        const QRect bar = at(navigator), rows = at(grid);
+        if (std::abs(bar.left() - rows.left()) > 3 || bar.bottom() >= rows.top() || rows.top() - bar.bottom() > 40)
+            faults << QStringLiteral("%1 at %2,%3 not above the left edge of its grid at %4,%5")
+                          .arg(name)
+                          .arg(bar.left())
+                          .arg(bar.bottom())
+                          .arg(rows.left())
+                          .arg(rows.top());
+        const QWidget* parts[] = { navigator->ButtonFirst, navigator->ButtonPrior, navigator->ButtonNext,
+            navigator->ButtonLast, navigator->Panel_RecNo };
+        for (int i = 1; i < 5; ++i) {
+            const int gap = at(parts[i]).left() - at(parts[i - 1]).right() - 1;
+            if (!ShownIn(parts[i], window) || gap < 0 || gap > 4 || at(parts[i]).top() != at(parts[0]).top())
+                faults << QStringLiteral("%1: %2 not beside %3")
+                              .arg(name, parts[i]->objectName(), parts[i - 1]->objectName());
+        }
+    }
+    if (browsesRows && shown == 0)
+        faults << QStringLiteral("no navigator over its rows");
 }
 
 // The texts Window shows that another language's, or that do not fit their widgets.
@@ -453,6 +492,14 @@ struct WindowCase {
     bool work = false;
 };
 
+// The windows that browse stored rows with a navigator.
+bool BrowsesRows(const WindowCase* c)
+{
+    static const QStringList browsers { QStringLiteral("program texts"), QStringLiteral("login records"),
+        QStringLiteral("history"), QStringLiteral("validation"), QStringLiteral("template window") };
+    return c && browsers.contains(QString::fromLatin1(c->name));
+}
+
 template <typename T> bool Is(QWidget* w)
 {
     return dynamic_cast<T*>(w) != nullptr;
@@ -615,6 +662,7 @@ public:
         if (current)
             Shot(QString::fromLatin1(current->name));
         CheckFits(window, faults);
+        CheckNavigators(window, BrowsesRows(current), faults);
         // A palette stands beside the window whose texts it serves, covering none of it.
         if (Is<TfSetSpecialCharactersVariable>(&window) || Is<TfSetSpecialCharacters>(&window)) {
             const QWidget* served = window.parentWidget() ? window.parentWidget()->window() : nullptr;
@@ -949,6 +997,7 @@ TEST_P(EveryWindow, EachWindowFitsShowsItsLanguageWholeAndClosesWithEscape)
     Shot(QStringLiteral("main window"));
     QStringList faults;
     CheckFits(Main(), faults);
+    CheckNavigators(Main(), true, faults);
     CheckTexts(Main(), GetParam(), faults);
     for (QString& fault : faults)
         fault.prepend(QStringLiteral("main window: "));

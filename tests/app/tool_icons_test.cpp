@@ -2,8 +2,8 @@
 // program's own pictures: every tool has one, and an action has the same picture in
 // every window.
 
+#include "core/ui/db_navigator.h"
 #include "core/ui/tool_icons.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/template_window.h"
 #include "richtext/ui/preview_form.h"
 #include "tests/app/program_fixture.h"

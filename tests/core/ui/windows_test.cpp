@@ -2,6 +2,7 @@
 #include "core/help.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/edit_strings.h"
 #include "core/ui/help_window.h"
 #include "core/ui/label_3d.h"
@@ -240,7 +241,7 @@ TEST_F(BrowserTest, SortedByTheFirstColumnAndReSortedWhenAColumnMoves)
     EXPECT_EQ(Column(browser, 0), QStringList({ "apple", "boat", "Čapek", "moon", "zebra" }));
     EXPECT_EQ(browser.CurrentID(), 2);
     EXPECT_EQ(browser.Panel_RecNo->text(), "1/5");
-    EXPECT_EQ(browser.NavNext->toolTip(), GetString(338));
+    EXPECT_EQ(browser.DBNavigator1->ButtonNext->toolTip(), GetString(338));
     Shot(browser, "browser_english");
 
     // The user drags the Slovak column in front: the list follows the Slovak alphabet.
@@ -260,13 +261,13 @@ TEST_F(BrowserTest, SortedByTheFirstColumnAndReSortedWhenAColumnMoves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Panel_RecNo->text() == "4/5"; }, 2000));
 
     // Keys cannot add or delete rows; Down on the last row stays there.
-    browser.NavLast->click();
+    browser.DBNavigator1->ButtonLast->click();
     QTest::keyClick(browser.DBGrid1, Qt::Key_Down);
     QTest::keyClick(browser.DBGrid1, Qt::Key_Insert);
     QTest::keyClick(browser.DBGrid1, Qt::Key_Delete);
     EXPECT_EQ(browser.Q_Strings->rowCount(), 5);
     EXPECT_EQ(browser.DBGrid1->currentIndex().row(), 4);
-    browser.NavPrior->click();
+    browser.DBNavigator1->ButtonPrior->click();
     EXPECT_EQ(browser.DBGrid1->currentIndex().row(), 3);
 }
 

@@ -1,6 +1,6 @@
 #include "core/files.h"
+#include "core/ui/db_navigator.h"
 #include "database/query_rows_model.h"
-#include "database/ui/db_navigator.h"
 #include "database/ui/history_window.h"
 #include "database/ui/validation_history.h"
 #include "database/ui/vx_db_grid.h"
@@ -122,7 +122,7 @@ TEST_F(HistoryWindows, ValidationRunsAreStoredAndTheNewestReportIsShown)
     window->Button_Validation->click();
     window->Button_Validation->click();
     EXPECT_EQ(Query("SELECT ResultStr FROM ValidationHistory ORDER BY ID"), QStringList({ "OK 1", "OK 2" }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Panel_RecNo->text() == "2 / 2"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Panel_RecNo->text() == "2/2"; }, 5000));
     EXPECT_EQ(window->RichEdit981->toPlainText(), "run 2 passed");
     window->Button_Close->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));

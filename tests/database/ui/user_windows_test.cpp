@@ -3,6 +3,7 @@
 // of a self-validation report in English and Slovak.
 
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "database/login_records.h"
 #include "database/self_validation.h"
 #include "database/ui/administrator_window.h"
@@ -263,6 +264,13 @@ TEST_F(UserWindows, LoginRecordsFollowTheSelectedUser)
     window.Timer1Timer();
     EXPECT_EQ(window.IntegerEdit_PocetPristupov->text(), "2");
     EXPECT_EQ(window.SelectedLoginDate(), "2026-03-02");
+    // Both navigators count the rows of their grids.
+    EXPECT_EQ(window.DBNavigator1->Panel_RecNo->text(), "3/4");
+    EXPECT_EQ(window.DBNavigator2->Panel_RecNo->text(), "2/2");
+    window.DBNavigator2->ButtonFirst->click();
+    EXPECT_EQ(window.DBNavigator2->Panel_RecNo->text(), "1/2");
+    EXPECT_EQ(window.SelectedLoginDate(), "2026-03-01");
+    window.DBNavigator2->ButtonLast->click();
     window.Button_ZobrazitZmeny->click();
     EXPECT_EQ(historyValues, (QVariantList { user, "2026-03-02" }));
     EXPECT_EQ(historyUser, user);

@@ -1,14 +1,11 @@
-#include "database/ui/db_navigator.h"
+#include "core/ui/db_navigator.h"
 
 #include "core/string_table.h"
 #include "core/ui/tool_icons.h"
-#include "database/ui/vx_db_grid.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 
 namespace orvek {
@@ -40,7 +37,17 @@ TDBNavigator::TDBNavigator(QWidget* parent)
         if (view_ && view_->model())
             MoveTo(view_->model()->rowCount() - 1);
     });
-    UpdateButtons();
+    Panel_RecNo = new QLabel(this);
+    Panel_RecNo->setObjectName(QStringLiteral("Panel_RecNo"));
+    Panel_RecNo->setFrameShape(QFrame::StyledPanel);
+    Panel_RecNo->setAlignment(Qt::AlignCenter);
+    // Room for five-digit row numbers and counts, so that the panel keeps its width
+    // while the user moves through the rows.
+    Panel_RecNo->setMinimumWidth(Panel_RecNo->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")) + 12);
+    layout->addSpacing(3);
+    layout->addWidget(Panel_RecNo);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Update();
 }
 
 void TDBNavigator::SetView(QAbstractItemView* view)
@@ -49,14 +56,14 @@ void TDBNavigator::SetView(QAbstractItemView* view)
     if (view_ && view_->model()) {
         // Rows read, added or taken away change which steps are possible.
         QAbstractItemModel* model = view_->model();
-        const auto update = [this] { UpdateButtons(); };
+        const auto update = [this] { Update(); };
         connect(model, &QAbstractItemModel::modelReset, this, update);
         connect(model, &QAbstractItemModel::layoutChanged, this, update);
         connect(model, &QAbstractItemModel::rowsInserted, this, update);
         connect(model, &QAbstractItemModel::rowsRemoved, this, update);
-        connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBNavigator::UpdateButtons);
+        connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, update);
     }
-    UpdateButtons();
+    Update();
 }
 
 void TDBNavigator::ApplyHints()
@@ -77,7 +84,18 @@ void TDBNavigator::MoveTo(int row)
     view_->scrollTo(view_->currentIndex());
 }
 
-void TDBNavigator::UpdateButtons()
+void TDBNavigator::ShowRecordNumber(int number, int count)
+{
+    Panel_RecNo->setText(QStringLiteral("%1/%2").arg(number).arg(count));
+}
+
+void TDBNavigator::SetCountRows(bool count)
+{
+    countRows_ = count;
+    Update();
+}
+
+void TDBNavigator::Update()
 {
     const int count = view_ && view_->model() ? view_->model()->rowCount() : 0;
     const int row = view_ ? view_->currentIndex().row() : -1;
@@ -85,29 +103,21 @@ void TDBNavigator::UpdateButtons()
     ButtonPrior->setEnabled(count > 0 && row > 0);
     ButtonNext->setEnabled(count > 0 && row < count - 1);
     ButtonLast->setEnabled(count > 0 && row != count - 1);
+    if (countRows_)
+        ShowRecordNumber(count > 0 ? row + 1 : 0, count);
 }
 
-TDBNavigator* SetUpBrowseGrid(TVxDBGrid* grid, QAbstractItemModel* model, const QString& navigatorName)
+QHBoxLayout* NavigatorRow(TDBNavigator* navigator, std::initializer_list<QWidget*> besides)
 {
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    auto* navigator = new TDBNavigator(grid->parentWidget());
-    navigator->setObjectName(navigatorName);
-    navigator->SetView(grid);
-    return navigator;
-}
-
-QLabel* NewRecNoPanel(QWidget* parent)
-{
-    auto* panel = new QLabel(parent);
-    panel->setObjectName(QStringLiteral("Panel_RecNo"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setMinimumWidth(70);
-    return panel;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(navigator);
+    if (besides.size() > 0)
+        row->addSpacing(8);
+    for (QWidget* widget : besides)
+        row->addWidget(widget);
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace orvek
