@@ -52,16 +52,19 @@ TDBNavigator::TDBNavigator(QWidget* parent)
 
 void TDBNavigator::SetView(QAbstractItemView* view)
 {
+    for (const QMetaObject::Connection& connection : std::as_const(watched_))
+        disconnect(connection);
+    watched_.clear();
     view_ = view;
     if (view_ && view_->model()) {
         // Rows read, added or taken away change which steps are possible.
         QAbstractItemModel* model = view_->model();
         const auto update = [this] { Update(); };
-        connect(model, &QAbstractItemModel::modelReset, this, update);
-        connect(model, &QAbstractItemModel::layoutChanged, this, update);
-        connect(model, &QAbstractItemModel::rowsInserted, this, update);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, update);
-        connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, update);
+        watched_ = { connect(model, &QAbstractItemModel::modelReset, this, update),
+            connect(model, &QAbstractItemModel::layoutChanged, this, update),
+            connect(model, &QAbstractItemModel::rowsInserted, this, update),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, update),
+            connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, update) };
     }
     Update();
 }

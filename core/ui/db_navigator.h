@@ -19,7 +19,8 @@ class TDBNavigator : public QWidget {
 public:
     explicit TDBNavigator(QWidget* parent = nullptr);
 
-    // The grid whose rows the buttons move through.
+    // The grid whose rows the buttons move through; set it again after the grid gets
+    // another model.
     void SetView(QAbstractItemView* view);
     QAbstractItemView* View() const { return view_; }
     // The hints, texts 336 to 339.
@@ -42,6 +43,7 @@ public:
 private:
     void Update();
     QAbstractItemView* view_ = nullptr;
+    QList<QMetaObject::Connection> watched_;
     bool countRows_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/hidden_while_rebuilt.h"
 #include "database/highlight_modes.h"
 #include "engine/cell.h"
@@ -152,12 +153,11 @@ void TDiagramPane::BuildPages()
     SpeedButton5->setCheckable(true);
     SpeedButton6 = new QToolButton(TabSheet_Service);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    auto* serviceButtons = new QHBoxLayout;
-    serviceButtons->addWidget(SpeedButton5);
-    serviceButtons->addWidget(SpeedButton6);
-    serviceButtons->addStretch();
+    DBNavigator_Service = new TDBNavigator(TabSheet_Service);
+    DBNavigator_Service->setObjectName(QStringLiteral("DBNavigator_Service"));
+    DBNavigator_Service->SetCountRows(true);
     auto* serviceLayout = new QVBoxLayout(TabSheet_Service);
-    serviceLayout->addLayout(serviceButtons);
+    serviceLayout->addLayout(NavigatorRow(DBNavigator_Service, { SpeedButton5, SpeedButton6 }));
     serviceLayout->addWidget(DBGrid_Service, 1);
 
     PageControl1->addTab(TabSheet_Struktura, QString());

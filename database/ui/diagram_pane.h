@@ -34,6 +34,7 @@ class QToolButton;
 namespace orvek {
 
 class TCell;
+class TDBNavigator;
 class TDiagramView;
 class TPreviewPrinter;
 class TRichEdit98;
@@ -109,7 +110,9 @@ public:
     QLabel* Label_Rovnice = nullptr;
     QSplitter* Splitter_Equation = nullptr;
     // The service login's page: a grid and its two buttons; the window fills the grid.
+    // The service page's grid; its navigator is set to it whenever it gets a model.
     QTableView* DBGrid_Service = nullptr;
+    TDBNavigator* DBNavigator_Service = nullptr;
     QToolButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr;
     // The report pages' pop-up: copy, and the page in a window of its own.
     QMenu* ReportMenu = nullptr;

@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/splash_window.h"
 #include "database/data_module.h"
 #include "database/query_rows_model.h"
@@ -251,6 +252,7 @@ void TfOrvekDB::ServiceQueryRefresh()
     serviceModel_->SetShownFields({ QStringLiteral("ID"), QStringLiteral("OpenedByUserID"),
         QStringLiteral("TemplateName"), QStringLiteral("CreateDate") });
     Pane->DBGrid_Service->setModel(serviceModel_);
+    Pane->DBNavigator_Service->SetView(Pane->DBGrid_Service);
 }
 
 } // namespace orvek

@@ -3,6 +3,7 @@
 // back.
 
 #include "core/common_vars.h"
+#include "core/ui/db_navigator.h"
 #include "database/template_service_tools.h"
 #include "database/template_storage.h"
 #include "database/ui/diagram_pane.h"
@@ -69,8 +70,10 @@ void TfOrvekDB::SpeedButton5Click(bool down)
 {
     if (down)
         ServiceQueryRefresh();
-    else
+    else {
         Pane->DBGrid_Service->setModel(nullptr);
+        Pane->DBNavigator_Service->SetView(Pane->DBGrid_Service);
+    }
 }
 
 void TfOrvekDB::SpeedButton6Click()

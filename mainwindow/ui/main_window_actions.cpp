@@ -5,6 +5,7 @@
 #include "core/help.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "core/ui/string_browser.h"
 #include "database/data_module.h"
 #include "database/record_query.h"
@@ -183,6 +184,7 @@ void TfOrvek1::ServiceQueryOpen(bool open)
         query, QStringLiteral("select ID, OpenedByUserID, NazovMerania, Datum from TreeDB order by OpenedByUserID"));
     Query1->setQuery(std::move(query));
     Pane->DBGrid_Service->setModel(Query1);
+    Pane->DBNavigator_Service->SetView(Pane->DBGrid_Service);
 }
 
 void TfOrvek1::MergeOldDatabase(bool records)

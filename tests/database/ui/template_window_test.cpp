@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "core/ui/db_navigator.h"
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
 #include "database/template_document.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace orvek;
 
@@ -201,6 +203,25 @@ TEST_F(TemplateWindow, AnEditIsStoredAtTheTickAndUndoneStatesAreStoredToo)
     EXPECT_EQ(window->result(), kTemplateWindowCancel);
     EXPECT_EQ(StoredA(shown), "7");
     EXPECT_EQ(Row("TemplateDB", shown)["OpenedByUserID"].toInt(), 0);
+}
+
+TEST_F(TemplateWindow, TheServicePagesNavigatorFollowsItsQuery)
+{
+    Open();
+    TDBNavigator& navigator = *window->Pane->DBNavigator_Service;
+    window->Pane->SpeedButton5->click(); // the query of who holds which template
+    const int count = window->Pane->DBGrid_Service->model()->rowCount(); // every template
+    ASSERT_EQ(count, 3);
+    navigator.ButtonLast->click();
+    EXPECT_EQ(navigator.Panel_RecNo->text(), "3/3");
+    EXPECT_EQ(window->Pane->DBGrid_Service->currentIndex().row(), 2);
+    navigator.ButtonPrior->click();
+    EXPECT_EQ(navigator.Panel_RecNo->text(), "2/3");
+    window->Pane->SpeedButton6->click(); // refreshed: the same query, read again
+    EXPECT_EQ(navigator.Panel_RecNo->text().section(QLatin1Char('/'), 1), "3");
+    window->Pane->SpeedButton5->click(); // the query closed
+    EXPECT_EQ(navigator.Panel_RecNo->text(), "0/0");
+    EXPECT_FALSE(navigator.ButtonNext->isEnabled());
 }
 
 TEST_F(TemplateWindow, AStoreRefusedAfterAnotherSaveWritesNothingAndKeepsTheEditReadOnly)
