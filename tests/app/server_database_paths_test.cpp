@@ -478,7 +478,7 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
 // The lab's server stops while the template window is open: a folder change and a new
 // view keep the list, its current row and the shown template, and the outage is told
 // once; once the server answers again, the next folder change shows that folder's
-// templates.
+// templates and the end of the outage is told once.
 TEST_F(ServerDatabasePaths, TheTemplateListKeepsItsRowsWhileTheServerIsAway)
 {
     if (!test::OnPostgres())
@@ -557,11 +557,16 @@ TEST_F(ServerDatabasePaths, TheTemplateListKeepsItsRowsWhileTheServerIsAway)
         }
         EXPECT_EQ(notices(GetString(24750, { label })), 1) << Shown().mid(shownBefore).join(" | ").toStdString();
 
-        // The server answers again: the next folder change lists that folder.
+        // The server answers again: the next folder change lists that folder, and the
+        // user is told once that the server answers.
         ASSERT_TRUE(cluster.Resume()) << cluster.Error().toStdString();
         window.IDTable_Template->FindKey("4");
         listed = names();
         EXPECT_TRUE(QTest::qWaitFor([&] { return shows(ids["Meradlo"]); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notices(GetString(24751, { label })) > 0; }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(notices(GetString(24751, { label })), 1);
+        EXPECT_EQ(notices(GetString(24750, { label })), 1);
         window.reject();
     });
     Action("ActionNewRecFromTemplateTree")->trigger();
