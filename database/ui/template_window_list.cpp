@@ -21,6 +21,7 @@
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_read.h"
 
 #include <QAbstractTableModel>
@@ -421,6 +422,9 @@ void TfOrvekDB::ActionSearchTemplatesExecute()
         dialog.Label_SearchString->setText(
             model_->headerData(firstSection, Qt::Horizontal, Qt::DisplayRole).toString());
         ActionSearchTemplates->setChecked(true);
+        // The program's search dialog belongs to the main window: it opens in front of
+        // this window, as does a message it shows.
+        const OpenedFrom opened(&dialog, this);
         if (TemplateViewMode == kTemplatesOfGroup) {
             dialog.RadioButton_AllFolders->setChecked(true);
             dialog.RadioButton_SelectedFolder->setEnabled(false);

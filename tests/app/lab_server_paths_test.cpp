@@ -407,8 +407,9 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
 }
 
 // A search text holding NUL, in the record list's search and in the template window's,
-// is refused in the program's language naming the searched column, the dialog left open
-// with the text in it; Cancel then leaves each list as it was.
+// is refused in the program's language naming the searched column, the dialog (in front
+// of the window it was asked for from) left open with the text in it; Cancel then leaves
+// each list as it was.
 TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogKeepsIt)
 {
     Stop();
@@ -422,6 +423,10 @@ TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogK
         QString column;
         bool openWithText = false;
         int rowsBefore = -1, rowsAfter = -1;
+        // The window the search was asked for from, and the one the dialog stands in
+        // front of.
+        QWidget* opener = nullptr;
+        QWidget* inFrontOf = nullptr;
     };
     // The search dialog, when it shows, is given Typed and Search, then Cancel.
     const auto searchWithNul = [&](Seen& seen) {
@@ -433,6 +438,7 @@ TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogK
             seen.messages = Shown().mid(before);
             seen.openWithText = search.isVisible() && search.Edit_SearchString->text() == typed;
             seen.column = search.Label_SearchString->text();
+            seen.inFrontOf = search.parentWidget() ? search.parentWidget()->window() : nullptr;
             search.Button_Cancel->click();
         });
     };
@@ -442,6 +448,7 @@ TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogK
     } cases[] = {
         { "record list",
             [&](Seen& seen) {
+                seen.opener = &Main();
                 RecordViewPanel& panel = *Main().RecordPanel;
                 seen.rowsBefore = panel.View().RowCount();
                 searchWithNul(seen);
@@ -452,6 +459,7 @@ TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogK
         { "template window",
             [&](Seen& seen) {
                 WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+                    seen.opener = &window;
                     test::NewTemplateFromEquation(window, "y", "a + b");
                     seen.rowsBefore = window.ListRowCount();
                     searchWithNul(seen);
@@ -473,6 +481,7 @@ TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogK
         EXPECT_TRUE(seen.openWithText);
         EXPECT_EQ(seen.rowsBefore, 1);
         EXPECT_EQ(seen.rowsAfter, 1);
+        EXPECT_EQ(seen.inFrontOf, seen.opener);
     }
 }
 
