@@ -23,15 +23,15 @@ TTemplateList::~TTemplateList()
 
 bool TTemplateList::Open(const TTemplateStatement& statement, QString* error)
 {
-    Close();
     query_.SQL = statement.Sql;
     query_.Params = statement.Values;
-    return query_.Open(error);
+    return query_.Reopen(error, &listKept_);
 }
 
 void TTemplateList::Close()
 {
     query_.Close();
+    listKept_ = false;
 }
 
 bool TTemplateList::Sort(const TSortKeys& keys, QString* error)

@@ -19,9 +19,13 @@ public:
     TTemplateList(const TTemplateList&) = delete;
     TTemplateList& operator=(const TTemplateList&) = delete;
 
-    // Runs Statement (the list closes first). False with Error, the list closed, when
-    // the statement fails: the window then shows no rows.
+    // Runs Statement anew. False with Error when it fails: the list is then closed and
+    // the window shows no rows. A server that cannot answer (an outage) leaves an open
+    // list as it was instead (ListKept).
     bool Open(const TTemplateStatement& statement, QString* error = nullptr);
+    // The last Open kept the list because the server could not answer: the grid, its
+    // current row and the shown template stay as they are until a statement runs.
+    bool ListKept() const { return listKept_; }
     void Close();
     bool Active() const { return query_.Active(); }
 
@@ -43,6 +47,7 @@ public:
 
 private:
     TSortableQuery query_;
+    bool listKept_ = false;
 };
 
 } // namespace orvek

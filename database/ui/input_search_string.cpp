@@ -1,7 +1,9 @@
 #include "database/ui/input_search_string.h"
 
 #include "core/string_table.h"
+#include "database/field_limits.h"
 #include "database/ui/one_line_edit.h"
+#include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
 
 #include <QDialogButtonBox>
@@ -88,6 +90,16 @@ void TfInputSearchString1::FormActivate()
 
 void TfInputSearchString1::Button_SearchClick()
 {
+    // The search text is bound into the list's statement, and a server cannot take a
+    // text holding NUL: it is refused on either engine, and the dialog stays open with
+    // the text as typed, for the user to mend it.
+    const QString label = Label_SearchString->text().isEmpty() ? GetString(851) : Label_SearchString->text();
+    const QString problem = NulTextProblem(Edit_SearchString->text(), FieldLabelName(label));
+    if (!problem.isEmpty()) {
+        MessageDlg(problem, TMsgDlgType::mtWarning, mbOK);
+        Edit_SearchString->setFocus();
+        return;
+    }
     Edit_SearchString->setText(Edit_SearchString->text().trimmed());
     accept();
 }

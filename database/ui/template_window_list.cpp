@@ -21,6 +21,7 @@
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "platform/dialogs.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_read.h"
 
 #include <QAbstractTableModel>
@@ -328,11 +329,15 @@ void TfOrvekDB::OpenFolderAndQuery(const QString& folderId)
     request.SearchKind = TSearchKind(SearchKind);
     request.SearchText = SearchCondition;
     TTemplateStatement statement;
-    list_->Close();
-    // A statement that cannot be built or run leaves the list closed: no rows.
+    // A statement that cannot be built or run leaves the list closed: no rows. A server
+    // that cannot answer leaves the grid, its current row and the shown template as
+    // they are; the outage is told by the program's own notice.
     if (BuildTemplateStatement(request, statement))
         list_->Open(statement);
-    ResetListModel();
+    else
+        list_->Close();
+    if (!list_->ListKept())
+        ResetListModel();
 }
 
 void TfOrvekDB::RefreshGrid(int templateId)
@@ -342,7 +347,7 @@ void TfOrvekDB::RefreshGrid(int templateId)
     const QHeaderView* header = DBGrid_Template->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual)
         fields << model_->headerData(header->logicalIndex(visual), Qt::Horizontal, kFieldNameRole).toString();
-    if (list_->Active() && ListRowCount() > 0) {
+    if (list_->Active() && !list_->ListKept() && ListRowCount() > 0) {
         list_->Sort(TemplateSortKeys(TemplateGridDescriptors, SortFieldsFromColumnFields(fields)));
         ResetListModel();
         LocateTemplate(templateId);
@@ -417,6 +422,9 @@ void TfOrvekDB::ActionSearchTemplatesExecute()
         dialog.Label_SearchString->setText(
             model_->headerData(firstSection, Qt::Horizontal, Qt::DisplayRole).toString());
         ActionSearchTemplates->setChecked(true);
+        // The program's search dialog belongs to the main window: it opens in front of
+        // this window, as does a message it shows.
+        const OpenedFrom opened(&dialog, this);
         if (TemplateViewMode == kTemplatesOfGroup) {
             dialog.RadioButton_AllFolders->setChecked(true);
             dialog.RadioButton_SelectedFolder->setEnabled(false);

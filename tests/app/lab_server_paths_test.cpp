@@ -406,6 +406,85 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
     EXPECT_EQ(Column("SELECT SampleID FROM TreeDB"), QStringList { QString(30, 's') });
 }
 
+// A search text holding NUL, in the record list's search and in the template window's,
+// is refused in the program's language naming the searched column, the dialog (in front
+// of the window it was asked for from) left open with the text in it; Cancel then leaves
+// each list as it was.
+TEST_F(LabServerPaths, ASearchTextHoldingNulIsRefusedInEitherWindowAndTheDialogKeepsIt)
+{
+    Stop();
+    LanguageID = 1;
+    Start();
+    AddRecord("Meranie", "1");
+    StartAsAdministrator();
+    const QString typed = QString("Mer") + QChar(0) + "anie";
+    struct Seen {
+        QStringList messages;
+        QString column;
+        bool openWithText = false;
+        int rowsBefore = -1, rowsAfter = -1;
+        // The window the search was asked for from, and the one the dialog stands in
+        // front of.
+        QWidget* opener = nullptr;
+        QWidget* inFrontOf = nullptr;
+    };
+    // The search dialog, when it shows, is given Typed and Search, then Cancel.
+    const auto searchWithNul = [&](Seen& seen) {
+        WhenShown<TfInputSearchString1>([&](TfInputSearchString1& search) {
+            const qsizetype before = Shown().size();
+            search.Edit_SearchString->setText(typed);
+            DialogScript::Instance().AnswerMessage(mrOk);
+            search.Button_Search->click();
+            seen.messages = Shown().mid(before);
+            seen.openWithText = search.isVisible() && search.Edit_SearchString->text() == typed;
+            seen.column = search.Label_SearchString->text();
+            seen.inFrontOf = search.parentWidget() ? search.parentWidget()->window() : nullptr;
+            search.Button_Cancel->click();
+        });
+    };
+    const struct {
+        const char* window;
+        std::function<void(Seen&)> search;
+    } cases[] = {
+        { "record list",
+            [&](Seen& seen) {
+                seen.opener = &Main();
+                RecordViewPanel& panel = *Main().RecordPanel;
+                seen.rowsBefore = panel.View().RowCount();
+                searchWithNul(seen);
+                panel.ActionSearchMeasurement->trigger();
+                seen.rowsAfter = panel.View().RowCount();
+                EXPECT_FALSE(panel.ActionSearchMeasurement->isChecked());
+            } },
+        { "template window",
+            [&](Seen& seen) {
+                WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+                    seen.opener = &window;
+                    test::NewTemplateFromEquation(window, "y", "a + b");
+                    seen.rowsBefore = window.ListRowCount();
+                    searchWithNul(seen);
+                    window.ActionSearchTemplates->trigger();
+                    seen.rowsAfter = window.ListRowCount();
+                    EXPECT_FALSE(window.ActionSearchTemplates->isChecked());
+                    window.reject();
+                });
+                Action("ActionNewRecFromTemplateTree")->trigger();
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        Seen seen;
+        c.search(seen);
+        ASSERT_FALSE(seen.column.isEmpty());
+        EXPECT_EQ(seen.messages, QStringList { GetString(24701, { FieldLabelName(seen.column) }) });
+        EXPECT_TRUE(seen.messages.value(0).contains(QString::fromUtf8("obsahuje znak NUL")));
+        EXPECT_TRUE(seen.openWithText);
+        EXPECT_EQ(seen.rowsBefore, 1);
+        EXPECT_EQ(seen.rowsAfter, 1);
+        EXPECT_EQ(seen.inFrontOf, seen.opener);
+    }
+}
+
 TEST_F(LabServerPaths, NamesOfFoldersGroupsAndTheCatalogueAreSaidAndAskedForAgainWithTheText)
 {
     StartAsAdministrator();

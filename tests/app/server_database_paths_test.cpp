@@ -8,11 +8,13 @@
 #include "core/string_table.h"
 #include "database/backups.h"
 #include "database/data_module.h"
+#include "database/folder_table_cursor.h"
 #include "database/record_view.h"
 #include "database/record_writes.h"
 #include "database/server_faults.h"
 #include "database/ui/administrator_window.h"
 #include "database/ui/record_view_panel.h"
+#include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
 #include "engine/cell.h"
 #include "engine/ui/diagram_view.h"
@@ -469,6 +471,106 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
     for (const QString& row : test::QueryServer(
              cluster.Location(), QString("SELECT \"NewValues\" FROM \"History\" WHERE \"DiagramID\" = %1").arg(id)))
         EXPECT_TRUE(row.contains("7")) << row.toStdString();
+    Stop();
+    DialogScript::Instance().Reset();
+}
+
+// The lab's server stops while the template window is open: a folder change and a new
+// view keep the list, its current row and the shown template, and the outage is told
+// once; once the server answers again, the next folder change shows that folder's
+// templates and the end of the outage is told once.
+TEST_F(ServerDatabasePaths, TheTemplateListKeepsItsRowsWhileTheServerIsAway)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a server that goes away is a server (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    DatabaseDir = cluster.Location();
+    Start();
+    // Three folders of templates, filed by another workstation.
+    QMap<QString, int> ids;
+    {
+        QSqlDatabase db = Other();
+        QSqlQuery query(db);
+        for (const auto& [id, name] : { std::pair { "2", "Hmotnost" }, { "3", "Teplota" }, { "4", "Dlzka" } })
+            ASSERT_TRUE(
+                ExecBound(query, "INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES (?, '', ?)", { id, name }));
+        for (const auto& [folder, name] :
+            { std::pair { "2", "Vaha A" }, { "2", "Vaha B" }, { "3", "Teplomer" }, { "4", "Meradlo" } }) {
+            ASSERT_TRUE(ExecBound(query,
+                "INSERT INTO TemplateDB (GroupID, TemplateName, CreateDate, IDDB1, Strom) VALUES (1, ?, ?, ?, ?)",
+                { name, "2026-03-09", folder, test::ModelText("y = a + b", "1") }));
+            ids[name] = int(LastInsertId(db, query).toLongLong());
+        }
+    }
+    CloseFolderDatabase("other");
+    StartAsAdministrator();
+    const QString label = ServerLabel(DatabaseDir);
+    const qsizetype shownBefore = Shown().size();
+    const auto notices = [&](const QString& text) {
+        const QStringList shown = Shown().mid(shownBefore);
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& one) { return one.startsWith(text); });
+    };
+    DialogScript::Instance().AnswerEveryMessage(mrOk);
+    QStringList listed;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        const auto names = [&] {
+            QStringList shown;
+            for (int row = 0; row < window.ListRowCount(); ++row)
+                shown << window.DBGrid_Template->model()->index(row, 0).data().toString();
+            shown.sort();
+            return shown;
+        };
+        const auto shows = [&](int id) {
+            return window.CurrentRowID() == id && CurrentTemplateID == id && window.Document().RootCell
+                && window.Document().RootCell->ChildCount() == 2;
+        };
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.IDTable_Template->FindKey("2");
+        ASSERT_EQ(names(), QStringList({ "Vaha A", "Vaha B" }));
+        const int kept = window.CurrentRowID() == ids["Vaha A"] ? ids["Vaha B"] : ids["Vaha A"];
+        const int keptRow = window.CurrentRow() == 0 ? 1 : 0;
+        window.DBGrid_Template->setCurrentIndex(window.DBGrid_Template->model()->index(keptRow, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(kept); }, 5000));
+
+        ASSERT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
+        // Another folder, the group's view and back: the list, its row and the template
+        // stay.
+        const struct {
+            const char* step;
+            std::function<void()> run;
+        } steps[] = {
+            { "folder change", [&] { window.IDTable_Template->FindKey("3"); } },
+            { "view of the group", [&] { window.ActionShowAllTemplates->trigger(); } },
+            { "view of the folder", [&] { window.ActionShowAllTemplates->trigger(); } },
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.step);
+            step.run();
+            QTest::qWait(300);
+            EXPECT_EQ(names(), QStringList({ "Vaha A", "Vaha B" }));
+            EXPECT_EQ(window.CurrentRow(), keptRow);
+            EXPECT_TRUE(shows(kept));
+            EXPECT_EQ(window.Panel_Template_RecNo->text(), QString("%1/2").arg(keptRow + 1));
+        }
+        EXPECT_EQ(notices(GetString(24750, { label })), 1) << Shown().mid(shownBefore).join(" | ").toStdString();
+
+        // The server answers again: the next folder change lists that folder, and the
+        // user is told once that the server answers.
+        ASSERT_TRUE(cluster.Resume()) << cluster.Error().toStdString();
+        window.IDTable_Template->FindKey("4");
+        listed = names();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows(ids["Meradlo"]); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notices(GetString(24751, { label })) > 0; }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(notices(GetString(24751, { label })), 1);
+        EXPECT_EQ(notices(GetString(24750, { label })), 1);
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_EQ(listed, QStringList { "Meradlo" });
     Stop();
     DialogScript::Instance().Reset();
 }

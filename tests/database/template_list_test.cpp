@@ -162,4 +162,25 @@ TEST_F(TemplateList, SortsByTheShownColumnsAndTellsWhichTemplatesAreInUse)
         EXPECT_EQ(list->RowInUse(row), names.at(row) == "ABC") << names.at(row).toStdString();
 }
 
+// A statement the database refuses for a reason of its own (not an outage) leaves the
+// list closed, so the window shows no rows rather than the rows of another view.
+TEST_F(TemplateList, AStatementTheDatabaseRefusesLeavesTheListClosed)
+{
+    TTemplateListRequest request;
+    request.GroupID = 1;
+    request.FolderID = "2";
+    ASSERT_EQ(Names(request).size(), 6);
+    TTemplateStatement refused;
+    refused.Sql = "SELECT * FROM TemplateDB WHERE NoSuchColumn = ?";
+    refused.Values = { 1 };
+    QString error;
+    EXPECT_FALSE(list->Open(refused, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(list->Active());
+    EXPECT_FALSE(list->ListKept());
+    EXPECT_EQ(list->RowCount(), 0);
+    // The next statement opens the list again.
+    EXPECT_EQ(Names(request).size(), 6);
+}
+
 } // namespace

@@ -98,3 +98,42 @@ TEST_F(SmallDialogs, TheSearchDialogReturnsTheTrimmedTextAndTheTwoChoices)
     QTimer::singleShot(0, [&] { dialog.Button_Cancel->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
+
+// A server cannot take a search text holding NUL: the dialog refuses it on either
+// engine, in the program's language, naming the searched column, and stays open with
+// the text as it was typed; a mended text is then taken.
+TEST_F(SmallDialogs, TheSearchDialogRefusesATextHoldingNulAndKeepsIt)
+{
+    const QString nul(QChar(0));
+    const struct {
+        int language;
+        const char* label;
+        QString typed;
+    } cases[] = {
+        { 0, "Name", QString::fromUtf8("Vá") + nul + "hy" }, { 1, "Názov merania", nul },
+        { 2, "", "  " + nul + "kal " }, // no column title: the dialog's own caption names it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageID = c.language;
+        DialogScript::Instance().Reset();
+        TfInputSearchString1 dialog;
+        dialog.Label_SearchString->setText(QString::fromUtf8(c.label));
+        bool refusedAndKept = false;
+        QTimer::singleShot(0, [&] {
+            dialog.Edit_SearchString->setText(c.typed);
+            DialogScript::Instance().AnswerMessage(mrOk);
+            dialog.Button_Search->click();
+            refusedAndKept = dialog.isVisible() && dialog.Edit_SearchString->text() == c.typed
+                && dialog.focusWidget() == dialog.Edit_SearchString;
+            dialog.Edit_SearchString->setText(" kal ");
+            dialog.Button_Search->click();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_TRUE(refusedAndKept);
+        const QString named = *c.label ? QString::fromUtf8(c.label) : GetString(851);
+        EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(24701, { named }) });
+        EXPECT_EQ(dialog.Edit_SearchString->text(), "kal");
+    }
+    LanguageID = 0;
+}
