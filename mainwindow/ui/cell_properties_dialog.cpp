@@ -518,6 +518,15 @@ void TfOrvekVlastnostiBunky::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+    // The preview's room was set above: the dialog takes the size that asks for now,
+    // before it is mapped, its panels' layouts first, from the preview out. Grown once
+    // on the screen, it would ask the window manager for a new geometry while its first
+    // placement is still under way, and could land in the screen's corner instead of
+    // over the window that asked for it.
+    for (QWidget* panel = ScrollBox->parentWidget(); panel && panel != this; panel = panel->parentWidget())
+        if (QLayout* layout = panel->layout())
+            layout->activate();
+    FitToScreen(this);
 }
 
 void TfOrvekVlastnostiBunky::FormActivate()

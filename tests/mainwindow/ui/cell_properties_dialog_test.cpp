@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orvek {
@@ -216,6 +218,39 @@ TEST_F(SettingsDialogTest, LanguageDerivativeAndFolderGroupButtonsActAtOnceAndSu
     EXPECT_EQ(LanguageID, 1);
     EXPECT_EQ(DerivativeMode, 1);
     EXPECT_TRUE(MoreGroupsOfFolders);
+}
+
+// The preview's room is set as the dialog shows: the dialog has its size by the time
+// its window is on the screen, and does not grow there (a window that grows while the
+// window manager places it can land in the screen's corner).
+TEST_F(SettingsDialogTest, TheDialogHasItsSizeBeforeItsWindowIsShown)
+{
+    for (const int width : { 130, 300 }) {
+        CellWidth = width;
+        TfOrvekVlastnostiBunky dialog;
+        QList<QSize> grownOnScreen;
+        struct Watch : QObject {
+            QWidget* window = nullptr;
+            QList<QSize>* grown = nullptr;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (watched == window && event->type() == QEvent::Resize && window->windowHandle()
+                    && window->windowHandle()->isVisible())
+                    *grown << static_cast<QResizeEvent*>(event)->size();
+                return false;
+            }
+        } watch;
+        watch.window = &dialog;
+        watch.grown = &grownOnScreen;
+        dialog.installEventFilter(&watch);
+        WhenShown<TfOrvekVlastnostiBunky>([](TfOrvekVlastnostiBunky& d) {
+            QTest::qWait(50); // the layout's queued requests
+            d.Button_Cancel->click();
+        });
+        dialog.ShowSettingsDialog();
+        EXPECT_TRUE(grownOnScreen.isEmpty()) << "cell width " << width << ": resized on the screen to "
+                                             << grownOnScreen.first().width() << "x" << grownOnScreen.first().height();
+    }
 }
 
 TEST_F(SettingsDialogTest, CaptionsAreMeasuredInTheCellFontChosen)
