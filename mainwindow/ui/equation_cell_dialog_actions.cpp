@@ -11,6 +11,7 @@
 #include "core/student_t.h"
 #include "core/text_pieces.h"
 #include "engine/cell.h"
+#include "engine/cell_comment_title.h"
 #include "engine/expression.h"
 #include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/one_line_dialogs.h"
@@ -494,8 +495,8 @@ void TfOrvek5::SpeedButton_EditVelicinaJednotkaClick()
 void TfOrvek5::SpeedButton_EditorClick()
 {
     Timer1->stop();
-    if (Comment->OpenEditor(WithoutAccessKey(Label4->text()) + QLatin1Char(' ') + GetString(303) + QLatin1Char(' ')
-            + Edit_NazovBunky->text()))
+    if (Comment->OpenEditor(
+            CellCommentTitle(WithoutAccessKey(Label4->text()), TCommentedCell::Equation, Edit_NazovBunky->text())))
         MarkModified();
     Timer1->start();
 }

@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "engine/cell_comment_title.h"
 #include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
@@ -484,8 +485,8 @@ void TfOrvek9::SpeedButton_EditVelicinaJednotkaClick()
 void TfOrvek9::SpeedButton_EditorClick()
 {
     Timer1->stop();
-    if (Comment->OpenEditor(WithoutAccessKey(Label4->text()) + QLatin1Char(' ') + GetString(303) + QLatin1Char(' ')
-            + Edit_NazovBunky->text()))
+    if (Comment->OpenEditor(
+            CellCommentTitle(WithoutAccessKey(Label4->text()), TCommentedCell::Quantity, Edit_NazovBunky->text())))
         MarkModified();
     Timer1->start();
 }

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/ui/one_line_edit.h"
+#include "engine/cell_comment_title.h"
 #include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/ui/access_keys.h"
@@ -147,8 +148,8 @@ void TfOrvek11::Button_OKClick()
 
 void TfOrvek11::SpeedButton_EditorClick()
 {
-    Comment->OpenEditor(WithoutAccessKey(Label8->text()) + QLatin1Char(' ') + GetString(303) + QLatin1Char(' ')
-        + Edit_NazovBunky->text());
+    Comment->OpenEditor(CellCommentTitle(
+        WithoutAccessKey(Label8->text()), TCommentedCell::CombinedUncertainty, Edit_NazovBunky->text()));
 }
 
 bool TfOrvek11::FormKeyPress(QKeyEvent* event)

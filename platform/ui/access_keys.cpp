@@ -185,20 +185,6 @@ bool IsField(const QWidget* widget)
             || qobject_cast<const QAbstractSlider*>(widget));
 }
 
-// The field Item holds: its widget, or the first item of a row it lays out.
-QWidget* FieldOf(QLayoutItem* item)
-{
-    if (!item)
-        return nullptr;
-    if (QWidget* widget = item->widget())
-        return IsField(widget) ? widget : nullptr;
-    if (QLayout* layout = item->layout())
-        for (int i = 0; i < layout->count(); ++i)
-            if (QLayoutItem* child = layout->itemAt(i); child && !child->spacerItem())
-                return FieldOf(child);
-    return nullptr;
-}
-
 // A label that names a field: plain text with a letter, no picture.
 bool IsCaption(const QLabel* label)
 {
@@ -208,6 +194,51 @@ bool IsCaption(const QLabel* label)
     if (!label->pixmap().isNull())
         return false;
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// Whether Widget names the fields below it itself: a caption, or a group box's title.
+bool IsOwnCaption(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return IsCaption(label);
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    return box && !box->title().isEmpty();
+}
+
+// The fields Panel shows, each once (not the parts of a field, such as the edit box of a
+// spin box), added to Fields; False when Panel names its fields itself.
+bool CollectPanelFields(const QWidget* panel, std::vector<QWidget*>& fields)
+{
+    if (IsOwnCaption(panel))
+        return false;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || child->isWindow())
+            continue;
+        if (IsField(child))
+            fields.push_back(child);
+        else if (!CollectPanelFields(child, fields))
+            return false;
+    }
+    return true;
+}
+
+// The field Item holds: its widget, the one field of a panel it holds (an edit box with
+// its buttons), or the first item of a row it lays out.
+QWidget* FieldOf(QLayoutItem* item)
+{
+    if (!item)
+        return nullptr;
+    if (QWidget* widget = item->widget()) {
+        if (IsField(widget))
+            return widget;
+        std::vector<QWidget*> fields;
+        return CollectPanelFields(widget, fields) && fields.size() == 1 ? fields.front() : nullptr;
+    }
+    if (QLayout* layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (QLayoutItem* child = layout->itemAt(i); child && !child->spacerItem())
+                return FieldOf(child);
+    return nullptr;
 }
 
 // The labels of Layout with the field that follows each: beside it in a form or grid

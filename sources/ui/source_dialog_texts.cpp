@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
+#include "engine/cell_comment_title.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
 #include "platform/ui/chart.h"
@@ -203,8 +204,8 @@ void TfOrvek6::SpeedButton_EditorClick()
         own = std::make_unique<TfRichEdit98Editor>(this);
         editor = own.get();
     }
-    editor->setWindowTitle(WithoutAccessKey(Label8->text()) + QLatin1Char(' ') + GetString(303) + QLatin1Char(' ')
-        + Edit_NazovBunky->text());
+    editor->setWindowTitle(
+        CellCommentTitle(WithoutAccessKey(Label8->text()), TCommentedCell::Source, Edit_NazovBunky->text()));
     editor->Editor->Clear();
     editor->Editor->SetRTFText(rtf);
     editor->Editor->moveCursor(QTextCursor::Start);

@@ -147,17 +147,31 @@ bool OfAnotherLanguage(const QString& text, int language)
     return false;
 }
 
+bool IsTypingField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w);
+}
+
 // The field (edit box, spin box, combo box, text box) that follows Label in Layout or
-// one of its nested layouts: beside it in a grid or form, or next in a box.
+// one of its nested layouts: beside it in a grid or form, or next in a box; or the one
+// such field shown in a panel that follows it (an edit box with its buttons).
 const QWidget* FieldAfter(QLayout* layout, const QLabel* label)
 {
     const auto field = [](QLayoutItem* item) -> const QWidget* {
         QWidget* w = item ? item->widget() : nullptr;
-        return w
-                && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)
-                    || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            ? w
-            : nullptr;
+        if (!w || IsTypingField(w))
+            return w;
+        QList<const QWidget*> inPanel;
+        for (const QWidget* inner : w->findChildren<QWidget*>()) {
+            const QWidget* up = inner->parentWidget();
+            while (up != w && !IsTypingField(up))
+                up = up->parentWidget();
+            if (up == w && IsTypingField(inner) && inner->isVisible())
+                inPanel << inner;
+        }
+        return inPanel.size() == 1 ? inPanel.front() : nullptr;
     };
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);

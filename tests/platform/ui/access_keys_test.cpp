@@ -7,14 +7,18 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -173,6 +177,47 @@ TEST_F(AccessKeys, TheLabelsOfFieldsTakeTheFieldAsBuddyWithAKeyUniqueWhereItWork
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(nameLabel->text(), QStringLiteral("Ná&zov:"));
+}
+
+TEST_F(AccessKeys, ALabelAboveAPanelNamesThePanelsOneField)
+{
+    // Each panel holds its fields (and buttons beside them); the label above it names the
+    // panel's field when there is exactly one and the panel has no caption of its own.
+    enum Fields { EditWithButton, TextBox, SpinBox, TwoEdits, OwnCaption };
+    for (const Fields kind : { EditWithButton, TextBox, SpinBox, TwoEdits, OwnCaption }) {
+        SCOPED_TRACE(int(kind));
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* label = new QLabel(QStringLiteral("Name of the quantity:"));
+        auto* panel = new QWidget;
+        auto* row = new QHBoxLayout(panel);
+        QWidget* named = nullptr;
+        if (kind == OwnCaption)
+            row->addWidget(new QLabel(QStringLiteral("Symbol")));
+        if (kind == TextBox)
+            row->addWidget(named = new QTextEdit);
+        else if (kind == SpinBox)
+            row->addWidget(named = new QSpinBox);
+        else
+            row->addWidget(named = new QLineEdit);
+        if (kind == TwoEdits)
+            row->addWidget(new QLineEdit);
+        row->addWidget(new QToolButton);
+        layout->addWidget(label);
+        layout->addWidget(panel);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+        if (kind == TwoEdits || kind == OwnCaption) {
+            EXPECT_EQ(label->buddy(), nullptr);
+            EXPECT_TRUE(AccessKey(label->text()).isNull()) << label->text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(label->buddy(), named);
+        EXPECT_EQ(label->text().toStdString(), "&Name of the quantity:");
+        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(named->hasFocus());
+    }
 }
 
 } // namespace
