@@ -1,8 +1,7 @@
 #include "app/orvek_application.h"
 
+#include "engine/error_text.h"
 #include "platform/dialogs.h"
-
-#include <exception>
 
 namespace orvek {
 
@@ -15,10 +14,8 @@ bool OrvekApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
     } catch (...) {
-        MessageDlg("Unexpected error.", TMsgDlgType::mtError, mbOK);
+        MessageDlg(CaughtErrorText(), TMsgDlgType::mtError, mbOK);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application object. An exception that escapes an event handler is shown in a
-// message box and the program goes on, as a desktop program's users expect.
+// message box, in the program's language, and the program goes on, as a desktop
+// program's users expect.
 
 #include <QApplication>
 

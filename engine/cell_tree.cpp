@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "engine/diagram_host.h"
+#include "engine/error_text.h"
 #include "platform/dialogs.h"
 
 #include <QFont>
@@ -46,16 +47,21 @@ int MeasuredCaptionWidth(const QString& text)
     return int(std::nearbyint(1.05 * width));
 }
 
-// Runs a box or timer handler so that nothing it throws leaves the handler: the error
-// is shown the way an unhandled event error is.
-template <typename F> void Guarded(F&& body)
+constexpr int kTextErrorInCell = 25137;
+constexpr int kTextErrorInDiagram = 25138;
+
+// Runs a handler of Cell's box or timer so that nothing it throws leaves the handler:
+// the error is shown the way an unhandled event error is, in the program's language and
+// naming the cell.
+template <typename F> void Guarded(const TCell& cell, F&& body)
 {
     try {
         body();
-    } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowMessage(QStringLiteral("Unexpected error in the diagram."));
+        const QString name = cell.FCellName.Text.trimmed();
+        const QString error = CaughtErrorText();
+        ShowMessage(
+            name.isEmpty() ? GetString(kTextErrorInDiagram, { error }) : GetString(kTextErrorInCell, { name, error }));
     }
 }
 
@@ -488,7 +494,7 @@ void TCell::BoxClick()
 {
     if (TreeEvaluationRunning)
         return;
-    Guarded([this] {
+    Guarded(*this, [this] {
         if (CellToolService* tools = CellTools())
             tools->ClickAction(this);
     });
@@ -498,7 +504,7 @@ void TCell::BoxDblClick()
 {
     if (TreeEvaluationRunning)
         return;
-    Guarded([this] {
+    Guarded(*this, [this] {
         CellToolService* tools = CellTools();
         if (!tools)
             return;
@@ -540,7 +546,7 @@ void TCell::ExpandButtonClick()
 {
     if (TreeEvaluationRunning)
         return;
-    Guarded([this] { SetExpanded(!FExpanded); });
+    Guarded(*this, [this] { SetExpanded(!FExpanded); });
 }
 
 void TCell::TimerTick()
@@ -549,7 +555,7 @@ void TCell::TimerTick()
     // start a nested tick of this cell; the cell keeps its place among the polled cells.
     FTimerEnabled = false;
     if (!TreeEvaluationRunning)
-        Guarded([this] { TimerTickBody(); });
+        Guarded(*this, [this] { TimerTickBody(); });
     // The cell may have been hidden meanwhile; a hidden cell's timer stays stopped.
     SetTimerEnabled(FVisible);
 }

@@ -10,6 +10,7 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
+#include "engine/error_text.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
 #include "engine/source_uncertainty.h"
@@ -98,7 +99,22 @@ const TCell* OwnerOfChildren(const TCell& cell)
     return IsUncertainty(cell) ? OwningQuantity(cell) : &cell;
 }
 
+constexpr int kTextTooManyQuantities = 25146;
+constexpr int kTextTooManyInputs = 25147;
+
+// Why the equation named Name is not evaluated: it has more inputs than an equation's
+// input list holds.
+QString TooManyInputsText(const QString& name)
+{
+    return GetString(kTextTooManyInputs, { name, TInfo_o_bunkach_typu_velicina::Capacity });
+}
+
 } // namespace
+
+EEvaluationRangeError TooManyQuantitiesError()
+{
+    return EEvaluationRangeError(GetString(kTextTooManyQuantities, { TInfo_o_bunkach_typu_velicina_2::Capacity }));
+}
 
 // The coefficient the sources of one quantity take: its coefficient when that reads
 // as a number, else 1. Read once for all of them (nothing that lists or updates the
@@ -189,10 +205,10 @@ bool EvaluateRemembered(const QString& text, QString& result, QString* error)
         try {
             EvaluateExpression(text, result);
             return true;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             result.clear();
             if (error)
-                *error = QString::fromUtf8(e.what());
+                *error = CaughtErrorText();
             return false;
         }
     }
@@ -203,9 +219,9 @@ bool EvaluateRemembered(const QString& text, QString& result, QString* error)
         try {
             EvaluateExpression(text, r.result);
             r.parserError = ParserErrorText;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             r.raised = true;
-            r.error = QString::fromUtf8(e.what());
+            r.error = CaughtErrorText();
             r.parserError = ParserErrorText;
         }
         if (g_remembered.size() >= kMaxRemembered)
@@ -719,7 +735,7 @@ void TCell::ComputeValueFromEquation()
     for (TCell* child : CorrelationMatrixChildren(*this)) {
         if (count == MaxEquationSymbols) {
             FValue_.Text.clear();
-            FErrorText_ = QStringLiteral("More than %1 inputs.").arg(MaxEquationSymbols);
+            FErrorText_ = TooManyInputsText(FCellName_.Text);
             return;
         }
         ++count;
@@ -797,7 +813,7 @@ bool ListedQuantity(const TCell& cell)
 void AddToQuantityList(TCell& cell)
 {
     if (QuantityList.Count >= TInfo_o_bunkach_typu_velicina_2::Capacity)
-        throw EEvaluationRangeError("more than 2000 quantities");
+        throw TooManyQuantitiesError();
     QuantityEntry& e = QuantityList[++QuantityList.Count];
     e.Cell = &cell;
     e.ValueText = cell.FValue.Text;
@@ -929,7 +945,7 @@ void TCell::FillEquationVariableList()
         if (IsUncertainty(*child))
             continue;
         if (EquationVariables.Count >= TInfo_o_bunkach_typu_velicina::Capacity)
-            throw EEvaluationRangeError("more than 100 inputs of an equation");
+            throw EEvaluationRangeError(TooManyInputsText(FCellName_.Text));
         TInfo_o_bunke_typu_velicina& v = EquationVariables[++EquationVariables.Count];
         v.ChildIndex = i;
         v.Cell = child;

@@ -15,10 +15,17 @@ namespace orvek {
 class TCell;
 
 // A working list outgrew its fixed size (2000 quantities, 100 inputs of an equation).
+// The message is a text of the program's language that says which.
 class EEvaluationRangeError : public std::range_error {
 public:
-    using std::range_error::range_error;
+    explicit EEvaluationRangeError(const QString& message)
+        : std::range_error(message.toStdString())
+    {
+    }
 };
+
+// The error of a model with more quantities than the quantity list holds.
+EEvaluationRangeError TooManyQuantitiesError();
 
 // One quantity of the model-wide quantity list.
 struct QuantityEntry {
@@ -113,8 +120,8 @@ QString EvaluateQuietly(const QString& text);
 
 // EvaluateExpression with its results remembered: a text evaluated before gives the
 // same result text (and ParserErrorText) without being parsed again. A text that
-// raises gives False with the error's message. Texts with random functions are
-// always evaluated.
+// raises gives False with the error's text in the program's language (ErrorText).
+// Texts with random functions are always evaluated.
 bool EvaluateRemembered(const QString& text, QString& result, QString* error = nullptr);
 // Forgets every remembered result.
 void ForgetRememberedResults();

@@ -42,7 +42,15 @@ class EMissMatchingBracket : public EMathParserError {
     using EMathParserError::EMathParserError;
 };
 class ESyntaxError : public EMathParserError {
+public:
     using EMathParserError::EMathParserError;
+    // The parts of the expression that the message names, one a line: the message's
+    // lines after its first.
+    QString NamedParts() const
+    {
+        const qsizetype lineEnd = Message().indexOf(QLatin1Char('\r'));
+        return lineEnd < 0 ? QString() : Message().mid(lineEnd + 1);
+    }
 };
 class ETooManyNestings : public EMathParserError {
     using EMathParserError::EMathParserError;

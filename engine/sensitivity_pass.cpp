@@ -232,7 +232,7 @@ bool TSensitivityPass::TakeStructure()
                 levels.push_back({ node, input++ });
                 if (c.FCellType == kQuantityCell || c.ActiveSourceCount() > 0) {
                     if (plan.quantities.size() >= size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
-                        throw EEvaluationRangeError("more than 2000 quantities");
+                        throw TooManyQuantitiesError();
                     Plan::Quantity q;
                     q.cell = &c;
                     q.path.assign(levels.rbegin(), levels.rend());

@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/ui/grid_routines.h"
 #include "engine/cell.h"
+#include "engine/error_text.h"
 #include "engine/expression.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
@@ -353,8 +354,8 @@ void TfOrvek5::Button_RecalculateClick()
         preview->SetCorrelationMatrix(FCorrelationMatrix);
         try {
             preview->ComputeOutputUncertainty();
-        } catch (const std::exception& e) {
-            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        } catch (const std::exception&) {
+            MessageDlg(CaughtErrorText(), TMsgDlgType::mtError, mbOK);
         }
         FValue = preview->FValue.Text;
         FCombinedUncertainty = preview->FCombinedUncertainty;

@@ -4,6 +4,7 @@
 #include "core/file_utils.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "engine/error_text.h"
 #include "platform/dialogs.h"
 #include "platform/rtf_writer.h"
 #include "platform/ui/printer.h"
@@ -66,13 +67,14 @@ template <typename Target> void RenderInto(Target& target, const QString& markup
     ReportFontOption = 1;
 }
 
+// Called by the catch block that caught E.
 void ShowFailure(const std::exception& e)
 {
     // A model too large for a report table gets its own words; any other failure is
-    // named by its reason.
+    // named by its reason, in the program's language.
     const QString text = dynamic_cast<const EReportTableFull*>(&e)
         ? GetString(23900, { TStringTable::MaxRows, TStringTable::MaxColumns })
-        : GetString(21804, { QString::fromUtf8(e.what()) });
+        : GetString(21804, { CaughtErrorText() });
     MessageDlg(text, TMsgDlgType::mtError, mbOK);
 }
 

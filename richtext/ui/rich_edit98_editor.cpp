@@ -57,6 +57,8 @@ private:
 
 // The names of kColors, in the same order, are the texts from here on.
 constexpr int kFirstColorNameText = 23804;
+constexpr int kTextFileNotWritten = 25148;
+constexpr int kTextFileNotRead = 25149;
 
 const std::pair<const char*, QColor> kColors[] = { { "Black", Qt::black }, { "Maroon", QColor(128, 0, 0) },
     { "Green", QColor(0, 128, 0) }, { "Olive", QColor(128, 128, 0) }, { "Navy", QColor(0, 0, 128) },
@@ -472,14 +474,14 @@ void TfRichEdit98Editor::SaveToFile()
     request.defaultExt = "rtf";
     if (!SaveFileDialog(request))
         return;
+    const TOutputFormat saved = Editor->OutputFormat;
+    Editor->OutputFormat = ofRTF;
     try {
-        const TOutputFormat saved = Editor->OutputFormat;
-        Editor->OutputFormat = ofRTF;
         Editor->Lines().SaveToFile(request.fileName);
-        Editor->OutputFormat = saved;
-    } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        ShowMessage(GetString(kTextFileNotWritten, { request.fileName }));
     }
+    Editor->OutputFormat = saved;
 }
 
 void TfRichEdit98Editor::LoadFromFile()
@@ -496,8 +498,8 @@ void TfRichEdit98Editor::LoadFromFile()
     try {
         Editor->Lines().LoadFromFile(request.fileName);
         Editor->SetModified(true);
-    } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        ShowMessage(GetString(kTextFileNotRead, { request.fileName }));
     }
     Editor->InputFormat = saved;
 }

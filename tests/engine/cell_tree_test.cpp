@@ -2,9 +2,11 @@
 #include "core/common_vars.h"
 #include "core/services.h"
 #include "core/settings.h"
+#include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/cell_order.h"
 #include "engine/diagram_host.h"
+#include "engine/parser.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -748,6 +750,35 @@ TEST_F(CellTree, DoubleClickOnALockedRecordTellsWhoHoldsItAndOnlyShows)
     EditMode = 0;
     root->BoxDblClick();
     EXPECT_EQ(tools.views, 2);
+}
+
+// A box handler that raises: the box tells the error in the program's language and
+// names the cell, or the diagram when the cell has no name.
+TEST_F(CellTree, AnErrorInABoxHandlerIsToldInTheProgramsLanguageWithTheCell)
+{
+    class RaisingTools : public ToolsDouble {
+    public:
+        void ClickAction(TCell*) override { raise(); }
+        std::function<void()> raise;
+    } tools;
+    SetCellToolService(&tools);
+    AppDir = test::TestProgramFolder(); // where the built string table lies
+    TCell* unnamed = root->AddChild(CellInfo(kQuantityCell));
+    for (int language : { 0, 1, 2 }) {
+        LanguageID = quint8(language);
+        DialogScript::Instance().Reset();
+        DialogScript::Instance().AnswerMessage(mrOk);
+        DialogScript::Instance().AnswerMessage(mrOk);
+        tools.raise = [] { throw EInvalidOp(QStringLiteral("Invalid floating point operation")); };
+        root->BoxClick();
+        tools.raise = [] { throw 1; };
+        unnamed->BoxClick();
+        const QStringList expected { Format(GetStringIn(25137, language), { "R", GetStringIn(25144, language) }),
+            Format(GetStringIn(25138, language), { GetStringIn(25136, language) }) };
+        EXPECT_EQ(DialogScript::Instance().Shown().join('\n').toStdString(), expected.join('\n').toStdString())
+            << "language " << language;
+    }
+    LanguageID = EditionFlag;
 }
 
 ToolsDouble* g_tools = nullptr;

@@ -1,4 +1,6 @@
+#include "core/common_vars.h"
 #include "core/special_edit.h"
+#include "core/string_table.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/special_edit_target.h"
@@ -179,6 +181,32 @@ TEST_F(Editor, LoadsRtfAndTextButNoOtherFile)
     TRichEdit98 check;
     check.SetRTFText(saved.readAll());
     EXPECT_EQ(check.toPlainText().trimmed(), "plain {text}");
+}
+
+TEST_F(Editor, AFileThatCannotBeReadOrWrittenIsNamedInTheProgramsLanguage)
+{
+    AppDir = test::TestProgramFolder(); // where the built string table lies
+    Open(kRtf, false);
+    const QString missing = test::TestRoot() + "/missing.rtf";
+    const QString unwritable = test::TestRoot() + "/no such folder/comment.rtf";
+    for (int language : { 0, 1, 2 }) {
+        LanguageID = quint8(language);
+        test::DialogScript& script = test::DialogScript::Instance();
+        script.Reset();
+        editor_->Editor->OutputFormat = ofText;
+        script.AnswerSaveFile(unwritable);
+        script.AnswerMessage(mrOk);
+        editor_->ActionSaveToFile->trigger();
+        script.AnswerOpenFile(missing);
+        script.AnswerMessage(mrOk);
+        editor_->ActionLoadFromFile->trigger();
+        const QStringList expected { Format(GetStringIn(25148, language), { unwritable }),
+            Format(GetStringIn(25149, language), { missing }) };
+        EXPECT_EQ(script.Shown(), expected) << "language " << language;
+        EXPECT_EQ(editor_->Editor->OutputFormat, ofText) << "language " << language;
+        EXPECT_EQ(editor_->Editor->toPlainText(), "alpha beta alpha gamma");
+    }
+    LanguageID = EditionFlag;
 }
 
 TEST_F(Editor, GreekLetterFromTheToolWindowArrivesAtTheCaret)
