@@ -3,6 +3,7 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
+#include "engine/model_file.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -382,7 +383,7 @@ TEST_F(DiagramText, ChildCountIsAClaimAndNestingIsBounded)
 }
 
 // A diagram that cannot be read is reported to the user (a stored record, a pasted file,
-// a template import): the reason is told in the program's language, with
+// a template import, a model file): the reason is told in the program's language, with
 // the file's name and the system's cause as they are.
 TEST_F(DiagramText, ReadingErrorsAreToldInTheProgramsLanguage)
 {
@@ -403,8 +404,9 @@ TEST_F(DiagramText, ReadingErrorsAreToldInTheProgramsLanguage)
         QVector<FormatArg> args;
     };
     TCell fromFile(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
-    QString fileError;
+    QString fileError, modelError;
     EXPECT_FALSE(fromFile.LoadFromFile(missing, &fileError));
+    EXPECT_FALSE(LoadModelFile(fromFile, missing, &modelError));
     const Case cases[] = {
         { "a cell type that is no number", Load("\r\nBeginCell=1;\r\n  CellType=x;\r\nEndCell=1;").error, 25164,
             { QStringLiteral("x"), QStringLiteral("CellType=") } },
@@ -412,6 +414,7 @@ TEST_F(DiagramText, ReadingErrorsAreToldInTheProgramsLanguage)
             { QStringLiteral("two"), QStringLiteral("NrChildCells=") } },
         { "a tree nested too deeply", Load(deep).error, 25165, { kMaxDiagramDepth } },
         { "a missing diagram file", fileError, 25166, { missing, cause } },
+        { "a missing model file", modelError, 25166, { missing, cause } },
     };
     for (const Case& c : cases) {
         const QString expected = Format(GetStringIn(c.text, kSlovak), c.args);
