@@ -36,6 +36,7 @@ namespace orvek {
 namespace {
 
 constexpr int kModelFileFilterText = 263;
+constexpr int kTextCannotReadFile = 25173;
 
 const QString kTemplateTable = QStringLiteral("TemplateDB");
 
@@ -324,7 +325,7 @@ bool ImportModelFile(QSqlDatabase& db, const TTemplateTarget& target, const QStr
     }
     if (ok && !ReadMainEquation(plainName, item.MainEquation)) {
         ok = false;
-        SetError(error, QStringLiteral("Cannot read %1").arg(plainName));
+        SetError(error, GetString(kTextCannotReadFile, { plainName }));
     }
     QFile::remove(plainName);
     return ok && AddTemplateRow(db, target, item, newId, error);

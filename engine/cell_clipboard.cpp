@@ -2,6 +2,7 @@
 
 #include "core/clipboard_text.h"
 #include "core/common_vars.h"
+#include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
 #include "engine/model_file.h"
@@ -101,7 +102,7 @@ void Paste(TCell& cell, PasteMode mode)
     QTemporaryFile file(TemporaryFolder() + "XXXXXXXX.STM");
     const QByteArray bytes = (text + "\r\n").toUtf8();
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        ShowMessage(QStringLiteral("Cannot write a temporary file: %1").arg(file.errorString()));
+        ShowMessage(GetString(kTextCannotWriteTemporaryFile, { file.errorString() }));
         return;
     }
     QString error;

@@ -22,6 +22,13 @@ const QString kEndCell = QStringLiteral("EndCell=");
 const QString kNrChildCells = QStringLiteral("NrChildCells=");
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The errors of reading, in the program's language; the cause a file gives stays as
+// the system words it.
+constexpr int kTextNotInteger = 25164;
+constexpr int kTextNestedTooDeep = 25165;
+constexpr int kTextFileTooLarge = 25167;
+constexpr int kTextTextTooLarge = 25168;
+
 // "Trimmed, and NAN made empty": the form number texts are read in.
 QString Cleaned(const QString& value)
 {
@@ -31,7 +38,7 @@ QString Cleaned(const QString& value)
 
 [[noreturn]] void ThrowNotInteger(const QString& key, const QString& value)
 {
-    throw EDiagramTextError(QStringLiteral("'%1' is not a valid integer value (%2).").arg(value, key));
+    throw EDiagramTextError(GetString(kTextNotInteger, { value, key }));
 }
 
 int IntegerOf(const QString& key, const QString& value)
@@ -963,8 +970,7 @@ void TCell::ReadCellBlock(TDiagramLineReader& file, const QString& blockId, int 
 void TCell::LoadChildrenFromText(TDiagramLineReader& file, qint64 count, int depth)
 {
     if (depth >= kMaxDiagramDepth)
-        throw EDiagramTextError(
-            QStringLiteral("The diagram is nested deeper than %1 levels and cannot be read.").arg(kMaxDiagramDepth));
+        throw EDiagramTextError(GetString(kTextNestedTooDeep, { kMaxDiagramDepth }));
     // The count is a claim of the text: reading stops at its end whatever it says.
     for (qint64 i = 0; i < count && !file.AtEnd(); ++i) {
         QString line = file.ReadLine();
@@ -1028,13 +1034,12 @@ bool OpenDiagramFile(QFile& file, QString* error)
 {
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString());
+            *error = GetString(kTextCannotOpenFile, { file.fileName(), file.errorString() });
         return false;
     }
     if (file.size() > kMaxDiagramTextBytes) {
         if (error)
-            *error
-                = QStringLiteral("%1 is too large to be a diagram (%2 bytes).").arg(file.fileName()).arg(file.size());
+            *error = GetString(kTextFileTooLarge, { file.fileName(), file.size() });
         return false;
     }
     return true;
@@ -1044,7 +1049,7 @@ bool CheckDeviceSize(QIODevice& device, QString* error)
 {
     if (!device.isSequential() && device.size() > kMaxDiagramTextBytes) {
         if (error)
-            *error = QStringLiteral("The text is too large to be a diagram (%1 bytes).").arg(device.size());
+            *error = GetString(kTextTextTooLarge, { device.size() });
         return false;
     }
     return true;

@@ -30,6 +30,9 @@ private:
 constexpr qint64 kMaxDiagramTextBytes = 50LL * 1024 * 1024;
 // Deeper trees are refused, so that a damaged text cannot exhaust the stack.
 constexpr int kMaxDiagramDepth = 1000;
+// The text "Cannot open <file>: <the system's cause>" of the string table, for every
+// reader of diagram and model files.
+constexpr int kTextCannotOpenFile = 25166;
 
 // Set by the clipboard paste while it loads; the comment switch applies only then.
 inline bool ReadingClipboardPaste = false;

@@ -3,6 +3,7 @@
 #include "core/file_utils.h"
 
 #include "core/common_vars.h"
+#include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
 #include "platform/error_text.h"
@@ -15,6 +16,13 @@
 namespace orvek {
 
 namespace {
+
+// The errors of reading and writing, in the program's language; the cause a file gives
+// stays as the system words it.
+constexpr int kTextDiagramTooLarge = 25169;
+constexpr int kTextCannotWrite = 25170;
+constexpr int kTextCannotRead = 25171;
+constexpr int kTextModelFileTooLarge = 25174;
 
 constexpr std::array<quint8, 200> kKeyTable = {
     0x89,
@@ -261,14 +269,14 @@ QByteArray UnscrambleModelText(const QByteArray& text)
 bool WriteTextWithNul(const QByteArray& text, const QString& fileName, QString* error)
 {
     if (text.size() > kMaxDiagramTextBytes) {
-        SetError(error, QStringLiteral("The diagram is too large to be written (%1 bytes).").arg(text.size()));
+        SetError(error, GetString(kTextDiagramTooLarge, { qint64(text.size()) }));
         return false;
     }
     QByteArray data = text;
     data.append('\0');
     QString cause;
     if (!WriteFileWhole(fileName, data, &cause)) {
-        SetError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, cause));
+        SetError(error, GetString(kTextCannotWrite, { fileName, cause }));
         return false;
     }
     return true;
@@ -283,17 +291,16 @@ bool ReadWholeFile(const QString& fileName, QByteArray& text, QString* error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+        SetError(error, GetString(kTextCannotOpenFile, { fileName, file.errorString() }));
         return false;
     }
     if (file.size() > kMaxDiagramTextBytes + 1) {
-        SetError(
-            error, QStringLiteral("%1 is too large to be a model file (%2 bytes).").arg(fileName).arg(file.size()));
+        SetError(error, GetString(kTextModelFileTooLarge, { fileName, file.size() }));
         return false;
     }
     text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        SetError(error, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        SetError(error, GetString(kTextCannotRead, { fileName, file.errorString() }));
         return false;
     }
     return true;
@@ -323,7 +330,7 @@ bool UnscrambleModelFile(const QString& sourceName, const QString& targetName, Q
         return false;
     QSaveFile file(targetName);
     if (!file.open(QIODevice::WriteOnly) || file.write(plain) != plain.size() || !file.commit()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2").arg(targetName, file.errorString()));
+        SetError(error, GetString(kTextCannotWrite, { targetName, file.errorString() }));
         return false;
     }
     return true;
@@ -344,7 +351,7 @@ bool UnscrambleModelFileToTemp(const QString& fileName, QString& tempName, QStri
     QTemporaryFile file(TemporaryFolder() + "XXXXXXXX.tmp");
     file.setAutoRemove(false);
     if (!file.open() || file.write(plain) != plain.size() || !file.flush()) {
-        SetError(error, QStringLiteral("Cannot write a temporary file: %1").arg(file.errorString()));
+        SetError(error, GetString(kTextCannotWriteTemporaryFile, { file.errorString() }));
         file.remove();
         return false;
     }

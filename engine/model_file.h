@@ -39,5 +39,7 @@ bool SaveModelFile(TCell& root, const QString& fileName, QString* error = nullpt
 
 // The program's temporary folder, with a trailing "/".
 QString TemporaryFolder();
+// The text "Cannot write a temporary file: <the system's cause>" of the string table.
+constexpr int kTextCannotWriteTemporaryFile = 25172;
 
 } // namespace orvek

@@ -251,6 +251,8 @@ TEST(Files, OpenDocumentMissingFileAndNoViewer)
 // in the middle of writing the data.
 TEST(Files, FailedWriteNamesTheCauseAndKeepsTheOldFile)
 {
+    // The model file's own text comes from the string table built into the program folder.
+    AppDir = test::TestProgramFolder();
     const QString dir = Folder("whole");
     QString error;
     EXPECT_FALSE(WriteFileWhole(dir + "missing/x.stm", "data", &error));

@@ -4,6 +4,7 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/model_file.h"
+#include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,6 +58,8 @@ TEST(TemplateServiceTools, ModelFileRoundTripThroughPlainText)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The reasons come from the string table built into the program folder.
+    AppDir = test::TestProgramFolder();
     StoreCellComments = true;
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;

@@ -5,6 +5,7 @@
 #include "engine/model_file.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/test_env.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -26,6 +27,8 @@ protected:
         LoadValuesOnPaste = false;
         AskOnPaste = false;
         CommentsPasteToTempates = true;
+        // The reasons a load gives come from the string table built into the program folder.
+        AppDir = test::TestProgramFolder();
         CellIdCounter = 1;
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
         TCell* q = root->AddChild(CellInfo(kQuantityCell, "X"));

@@ -6,6 +6,7 @@
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
 #include "engine/model_file.h"
+#include "tests/support/test_env.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -106,7 +107,12 @@ protected:
         StoreCellComments = true;
         LoadValuesOnPaste = true;
         AskOnPaste = false;
+        // The reasons a load gives come from the string table built into the program
+        // folder; they are read in English here.
+        AppDir = test::TestProgramFolder();
+        LanguageID = 0;
     }
+    void TearDown() override { LanguageID = EditionFlag; }
 };
 
 TEST_F(DiagramFuzz, MutatedTextsLoadOrFailCleanlyAndLeaveAStableTree)

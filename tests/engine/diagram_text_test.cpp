@@ -1,9 +1,12 @@
 #include "bench/generated_model.h"
 #include "core/common_vars.h"
+#include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
+#include "engine/model_file.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/test_env.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -61,7 +64,10 @@ protected:
         AskOnPaste = false;
         CommentsPasteToTempates = true;
         ReadingClipboardPaste = false;
+        // The errors of reading come from the string table built into the program folder.
+        AppDir = test::TestProgramFolder();
     }
+    void TearDown() override { LanguageID = EditionFlag; }
 };
 
 // Every kind, every value type and all fifteen methods with locks, as written.
@@ -374,6 +380,48 @@ TEST_F(DiagramText, ChildCountIsAClaimAndNestingIsBounded)
     Loaded tooDeep = Load(deep);
     EXPECT_FALSE(tooDeep.ok);
     EXPECT_TRUE(tooDeep.error.contains("1000"));
+}
+
+// A diagram that cannot be read is reported to the user (a stored record, a pasted file,
+// a template import, a model file): the reason is told in the program's language, with
+// the file's name and the system's cause as they are.
+TEST_F(DiagramText, ReadingErrorsAreToldInTheProgramsLanguage)
+{
+    constexpr int kSlovak = 1;
+    LanguageID = kSlovak;
+    QByteArray deep = "\r\nBeginCell=0;\r\nCellType=0;\r\n";
+    for (int i = 1; i <= kMaxDiagramDepth + 5; ++i)
+        deep += "NrChildCells=1;\r\nBeginCell=" + QByteArray::number(i) + ";\r\nCellType=2;\r\n";
+    const QString missing = test::TestRoot() + QStringLiteral("/no such folder/model.stm");
+    QFile unopened(missing);
+    ASSERT_FALSE(unopened.open(QIODevice::ReadOnly));
+    const QString cause = unopened.errorString();
+
+    struct Case {
+        const char* what;
+        QString error;
+        int text;
+        QVector<FormatArg> args;
+    };
+    TCell fromFile(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+    QString fileError, modelError;
+    EXPECT_FALSE(fromFile.LoadFromFile(missing, &fileError));
+    EXPECT_FALSE(LoadModelFile(fromFile, missing, &modelError));
+    const Case cases[] = {
+        { "a cell type that is no number", Load("\r\nBeginCell=1;\r\n  CellType=x;\r\nEndCell=1;").error, 25164,
+            { QStringLiteral("x"), QStringLiteral("CellType=") } },
+        { "a child count that is no number", Load("\r\nBeginCell=1;\r\n  NrChildCells=two;\r\nEndCell=1;").error, 25164,
+            { QStringLiteral("two"), QStringLiteral("NrChildCells=") } },
+        { "a tree nested too deeply", Load(deep).error, 25165, { kMaxDiagramDepth } },
+        { "a missing diagram file", fileError, 25166, { missing, cause } },
+        { "a missing model file", modelError, 25166, { missing, cause } },
+    };
+    for (const Case& c : cases) {
+        const QString expected = Format(GetStringIn(c.text, kSlovak), c.args);
+        EXPECT_FALSE(GetStringIn(c.text, kSlovak).isEmpty()) << c.what;
+        EXPECT_NE(expected.toStdString(), Format(GetStringIn(c.text, 0), c.args).toStdString()) << c.what;
+        EXPECT_EQ(c.error.toStdString(), expected.toStdString()) << c.what;
+    }
 }
 
 TEST_F(DiagramText, LoadChildFromFileAddsANewLastChild)

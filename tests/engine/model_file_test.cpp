@@ -2,6 +2,7 @@
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
 #include "engine/model_file.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,8 @@ TEST(ModelFile, ScrambledAndPlainFilesLoadTheSameTree)
 
 TEST(ModelFile, ErrorsAreReportedAndAFailedWriteKeepsTheOldFile)
 {
+    // The reasons a load gives come from the string table built into the program folder.
+    AppDir = test::TestProgramFolder();
     QTemporaryDir dir;
     QString error;
     TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
