@@ -74,6 +74,8 @@ constexpr int kTextBackupDamaged = 25179;
 constexpr int kTextBackupIncomplete = 25180;
 constexpr int kTextAnotherRestoreRunning = 25181;
 constexpr int kTextCannotCopy = 25182;
+// The copy's own words for a stop come from below the string table.
+constexpr int kTextRestoreStopped = 25183;
 
 std::function<void(const char*)> g_stepHook;
 
@@ -228,6 +230,8 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         error);
     if (window)
         window->HideBatch();
+    if (!ok && stopped)
+        SetError(error, GetString(kTextRestoreStopped));
     return ok;
 }
 
@@ -399,6 +403,8 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
                     &stopped, error);
             if (window)
                 window->HideBatch();
+            if (!ok && stopped)
+                SetError(error, GetString(kTextRestoreStopped));
         }
         CloseFolderDatabase(connection);
     }

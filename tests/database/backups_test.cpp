@@ -340,6 +340,7 @@ TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
     QString error;
     EXPECT_FALSE(module->RestoreDatabase(backup, &error));
     EXPECT_EQ(progress.steps, 3);
+    EXPECT_EQ(error.toStdString(), GetString(25183).toStdString());
     progress.cancelAtStep = -1;
     EXPECT_EQ(UsersIn(DatabaseDir), usersBefore);
     EXPECT_EQ(Count("TreeDB"), 0);
