@@ -63,6 +63,20 @@ const QString kRestoreNote = QStringLiteral("Orvek.restore-note");
 const QString kRestoreLock = QStringLiteral("Orvek.restore-lock");
 const QString kStagingFolder = QStringLiteral("Orvek.restore-staging");
 
+// Why a restore stops, in the program's language: the user reads it inside the
+// restore's failure message. The database engine's own causes stay as it words them.
+constexpr int kTextCannotWrite = 25170;
+constexpr int kTextCannotPutInPlace = 25175;
+constexpr int kTextNoFolder = 25176;
+constexpr int kTextNoDatabase = 25177;
+constexpr int kTextDatabaseFolderItself = 25178;
+constexpr int kTextBackupDamaged = 25179;
+constexpr int kTextBackupIncomplete = 25180;
+constexpr int kTextAnotherRestoreRunning = 25181;
+constexpr int kTextCannotCopy = 25182;
+// The copy's own words for a stop come from below the string table.
+constexpr int kTextRestoreStopped = 25183;
+
 std::function<void(const char*)> g_stepHook;
 
 void Step(const char* name)
@@ -151,7 +165,7 @@ bool CompleteRestore(const QString& folder, const RestoreNote& note, QString* er
     for (const QString& name : note.files) {
         const QString staged = dir.filePath(name + kStagedSuffix);
         if (QFileInfo::exists(staged) && !RenameOver(staged, dir.filePath(name))) {
-            SetError(error, QStringLiteral("Cannot put %1 in place").arg(dir.filePath(name)));
+            SetError(error, GetString(kTextCannotPutInPlace, { dir.filePath(name) }));
             ok = false;
         }
         Step("file in place");
@@ -216,6 +230,8 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         error);
     if (window)
         window->HideBatch();
+    if (!ok && stopped)
+        SetError(error, GetString(kTextRestoreStopped));
     return ok;
 }
 
@@ -249,7 +265,7 @@ bool SettleInterruptedRestore(const QString& folder)
 bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
 {
     if (folder.trimmed().isEmpty()) {
-        SetError(error, QStringLiteral("No backup folder was given"));
+        SetError(error, GetString(kTextNoFolder));
         return false;
     }
     // The chosen folder, or the administrator's backup inside it (or, while a new one
@@ -262,14 +278,14 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
             source = candidate;
     }
     if (!QFileInfo::exists(FolderDatabasePath(source))) {
-        SetError(error, QStringLiteral("%1 holds no database").arg(folder));
+        SetError(error, GetString(kTextNoDatabase, { folder }));
         return false;
     }
     const bool server = IsServerLocation(DatabaseDir);
     if (!server
         && QFileInfo(FolderDatabasePath(source)).canonicalFilePath()
             == QFileInfo(FolderDatabasePath(DatabaseDir)).canonicalFilePath()) {
-        SetError(error, QStringLiteral("%1 is the database folder itself").arg(folder));
+        SetError(error, GetString(kTextDatabaseFolderItself, { folder }));
         return false;
     }
     HourglassCursor hourglass;
@@ -285,13 +301,13 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
                 whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
                     && check.value(0).toString() == QLatin1String("ok");
                 if (!whole && error && error->isEmpty())
-                    *error = QStringLiteral("The backup in %1 is damaged").arg(source);
+                    *error = GetString(kTextBackupDamaged, { source });
             }
         }
         CloseFolderDatabase(connection);
         if (whole && CountMissingDatabaseFiles(source) != 0) {
             whole = false;
-            SetError(error, QStringLiteral("The backup in %1 is incomplete").arg(source));
+            SetError(error, GetString(kTextBackupIncomplete, { source }));
         }
         return whole;
     };
@@ -305,7 +321,7 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
     const QDir live(DatabaseDir);
     const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock));
     if (!lock) {
-        SetError(error, QStringLiteral("Another restore of %1 is running").arg(DatabaseDir));
+        SetError(error, GetString(kTextAnotherRestoreRunning, { DatabaseDir }));
         return false;
     }
     SettleLocked(DatabaseDir);
@@ -349,14 +365,14 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
             break;
         ok = CopyFileAs(QDir(source).filePath(name), live.filePath(name + kStagedSuffix));
         if (!ok)
-            SetError(error, QStringLiteral("Cannot copy %1 from %2").arg(name, source));
+            SetError(error, GetString(kTextCannotCopy, { name, source }));
         note.files << name;
         Step("file staged");
     }
     QString cause;
     if (ok && !WriteFileWhole(live.filePath(kRestoreNote), NoteText(note), &cause)) {
         ok = false;
-        SetError(error, QStringLiteral("Cannot write %1: %2").arg(live.filePath(kRestoreNote), cause));
+        SetError(error, GetString(kTextCannotWrite, { live.filePath(kRestoreNote), cause }));
     }
     if (!ok) {
         RemoveWorkingFiles(DatabaseDir);
@@ -387,6 +403,8 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
                     &stopped, error);
             if (window)
                 window->HideBatch();
+            if (!ok && stopped)
+                SetError(error, GetString(kTextRestoreStopped));
         }
         CloseFolderDatabase(connection);
     }

@@ -1,5 +1,6 @@
 #include "core/file_utils.h"
 #include "core/services.h"
+#include "core/string_table.h"
 #include "database/backups.h"
 #include "engine/model_file.h"
 #include "tests/support/test_env.h"
@@ -339,6 +340,7 @@ TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
     QString error;
     EXPECT_FALSE(module->RestoreDatabase(backup, &error));
     EXPECT_EQ(progress.steps, 3);
+    EXPECT_EQ(error.toStdString(), GetString(25183).toStdString());
     progress.cancelAtStep = -1;
     EXPECT_EQ(UsersIn(DatabaseDir), usersBefore);
     EXPECT_EQ(Count("TreeDB"), 0);
@@ -356,7 +358,7 @@ TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
     }
     CloseFolderDatabase("backup");
     EXPECT_FALSE(module->RestoreDatabase(backup, &error));
-    EXPECT_TRUE(error.contains("incomplete")) << error.toStdString();
+    EXPECT_EQ(error.toStdString(), GetString(25180, { backup }).toStdString());
     EXPECT_EQ(UsersIn(DatabaseDir), usersBefore);
 
     // A damaged file is refused too.
@@ -368,6 +370,60 @@ TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
     EXPECT_FALSE(module->RestoreDatabase(backup, &error));
     EXPECT_EQ(UsersIn(DatabaseDir), usersBefore);
     EXPECT_TRUE(module->UserNameInUse("later"));
+}
+
+// The restore's refusal reaches the user inside message 466, so it is told in the
+// program's language, with the folder as the user gave it.
+TEST_F(Backups, ARefusedRestoreSaysWhyInTheProgramsLanguage)
+{
+    constexpr int kSlovak = 1;
+    const int language = LanguageID;
+    const auto languageBack = qScopeGuard([language] { LanguageID = language; });
+    // Two backups moved aside: one lacking a required table, one with garbage over its
+    // pages.
+    const auto backupAside = [this](const QString& name) {
+        const QString folder = test::TestRoot() + "/" + name + "/";
+        EXPECT_TRUE(module->MakeAdminBackup());
+        EXPECT_TRUE(QDir().rename(AdminBackupDir + "OrvekBackup", folder));
+        return folder;
+    };
+    const QString incomplete = backupAside("incomplete backup");
+    {
+        QSqlDatabase db = OpenFolderDatabase("backup", incomplete, false);
+        ASSERT_TRUE(PostStatement(db, "DROP TABLE Jednotky"));
+    }
+    CloseFolderDatabase("backup");
+    const QString damaged = backupAside("damaged backup");
+    QFile file(FolderDatabasePath(damaged));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(4096);
+    file.write(QByteArray(8192, '\x5a'));
+    file.close();
+    const QString empty = test::TestRoot() + "/nothing";
+    QDir().mkpath(empty);
+    LanguageID = kSlovak;
+
+    const struct {
+        const char* what;
+        QString folder;
+        int text;
+        QVector<FormatArg> args;
+    } cases[] = {
+        { "no folder", "", 25176, {} },
+        { "a folder without a database", empty, 25177, { empty } },
+        { "the database folder", DatabaseDir, 25178, { DatabaseDir } },
+        { "a backup lacking a table", incomplete, 25180, { incomplete } },
+        { "a damaged backup", damaged, 25179, { damaged } },
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(module->RestoreDatabase(c.folder, &error)) << c.what;
+        const QString expected = Format(GetStringIn(c.text, kSlovak), c.args);
+        EXPECT_FALSE(GetStringIn(c.text, kSlovak).isEmpty()) << c.what;
+        EXPECT_NE(expected.toStdString(), Format(GetStringIn(c.text, 0), c.args).toStdString()) << c.what;
+        EXPECT_EQ(error.toStdString(), expected.toStdString()) << c.what;
+    }
+    EXPECT_TRUE(module->UserNameInUse("admin"));
 }
 
 } // namespace
