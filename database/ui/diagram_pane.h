@@ -109,8 +109,8 @@ public:
     QWidget* Panel_Equation = nullptr;
     QLabel* Label_Rovnice = nullptr;
     QSplitter* Splitter_Equation = nullptr;
-    // The service login's page: a grid and its two buttons; the window fills the grid.
-    // The service page's grid; its navigator is set to it whenever it gets a model.
+    // The service login's page: a grid with its navigator and two buttons above it. The
+    // window fills the grid and sets the navigator to it whenever the grid gets a model.
     QTableView* DBGrid_Service = nullptr;
     TDBNavigator* DBNavigator_Service = nullptr;
     QToolButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr;

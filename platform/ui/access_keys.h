@@ -31,9 +31,9 @@ bool IsUnkeyed(const QAction* item);
 // Every label of Window directly followed in its layout by a field (an edit box, spin
 // box, combo box, text box or list), or by a panel that shows exactly one field and no
 // caption of its own (an edit box with its buttons), gets that field as buddy and an
-// access key, so that Alt with the key moves to the field. Keys are unique among the labels, buttons, group
-// boxes and menu-bar items that can be reached together: the window's own and those of
-// one page of a paged panel.
+// access key, so that Alt with the key moves to the field. Keys are unique among the
+// labels, buttons, group boxes and menu-bar items that can be reached together: the
+// window's own and those of one page of a paged panel.
 void SetLabelAccessKeys(QWidget* window);
 
 } // namespace orvek
