@@ -43,6 +43,15 @@ inline void NewTemplateFromEquation(
         [&] { return window.Document().RootCell && window.Document().RootCell->ChildCount() > 0; }, 5000));
 }
 
+// The quantity of Root with Symbol; null when none.
+inline TCell* QuantityOf(TCell& root, const QString& symbol)
+{
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.Child(i)->FSymbol.Text == symbol)
+            return root.Child(i);
+    return nullptr;
+}
+
 // The template of the window handed over as a new record named Name.
 inline void HandOverAsRecord(TfOrvekDB& window, const QString& name)
 {

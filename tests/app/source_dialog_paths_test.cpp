@@ -199,7 +199,7 @@ TEST_F(SourceDialogPaths, TheChartPageClosesUpARowWithoutValueTakingItsDateAndOp
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             stored = StoredDiagram(id);
-            return stored.contains("DM_7=");
+            return stored.contains("PM_7=4;");
         },
         10000));
     EXPECT_TRUE(stored.contains("DM_7=1.3.2026@2.3.2026@@5.3.2026@;")) << stored.toStdString();

@@ -1,0 +1,132 @@
+// A template made and used as a metrologist makes it: a chart source set up in the
+// template before it has points keeps its settings in the records made from it, and a
+// new template's equation can be changed until the template exists.
+
+#include "database/template_document.h"
+#include "database/ui/template_window.h"
+#include "engine/cell.h"
+#include "engine/ui/diagram_view.h"
+#include "mainwindow/main_document.h"
+#include "mainwindow/ui/equation_cell_dialog.h"
+#include "platform/ui/f1_book.h"
+#include "sources/ui/source_dialog.h"
+#include "tests/app/first_hour_steps.h"
+#include "tests/app/program_fixture.h"
+#include "tests/support/diagram_mouse.h"
+
+#include <QClipboard>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+
+using namespace orvek;
+using orvek::test::DialogScript;
+using orvek::test::HandOverAsRecord;
+using orvek::test::NewTemplateFromEquation;
+using orvek::test::ProgramTest;
+using orvek::test::QuantityOf;
+using orvek::test::TypeQuantityValues;
+using orvek::test::WhenShown;
+
+namespace {
+
+constexpr int kIndividualsChartItem = 5; // the method list's item of the individuals chart
+constexpr int kUEqualsS = 0; // the u-choice list's "u = s"
+
+// The source dialog of Source, opened by a double click on its box in View, driven by
+// Drive.
+void EditSource(TDiagramView& view, TCell* source, const std::function<void(TfOrvek6&)>& drive)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, source); }, 5000));
+    bool shown = false;
+    WhenShown<TfOrvek6>([&](TfOrvek6& d) {
+        shown = true;
+        drive(d);
+        if (d.isVisible()) { // a step failed: the test goes on without a dialog left open
+            ADD_FAILURE() << "the source dialog stayed open";
+            DialogScript::Instance().AnswerMessage(mrYes);
+            d.done(2);
+        }
+    });
+    test::DoubleClickBox(view, source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
+}
+
+void PressOk(TfOrvek6& d)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
+    d.Button_OK->click();
+}
+
+class TemplatePaths : public ProgramTest {
+protected:
+    TCell* Root() { return Main().Document().RootCell; }
+};
+
+TEST_F(TemplatePaths, AChartSetUpInATemplateEvaluatesTheRecordsPointsAsItWasSetUp)
+{
+    StartAsAdministrator();
+    WhenShown<TfOrvekDB>([](TfOrvekDB& window) {
+        NewTemplateFromEquation(window, "y", "a*b");
+        TCell* b = QuantityOf(*window.Document().RootCell, "b");
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->ChildCount(), 1);
+        // The source of b: the individuals chart, u = s, s the experimental s; no points.
+        EditSource(*window.findChild<TDiagramView*>(), b->Child(0), [](TfOrvek6& d) {
+            d.ComboBox_VstupStandardnejNeistoty->setCurrentIndex(kIndividualsChartItem);
+            ASSERT_EQ(d.PageControl1->currentWidget(), d.Page7.TabSheet_7);
+            d.ChartShared.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(kUEqualsS);
+            d.Page7.RadioButton_s_svyp->click();
+            PressOk(d);
+        });
+        HandOverAsRecord(window, "Density");
+    });
+    TypeQuantityValues({ { "a", "2" }, { "b", "100" } });
+    DialogScript::Instance().AnswerMessage(mrNo); // the sources have no values yet
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    ASSERT_NE(Root(), nullptr);
+    TCell* b = QuantityOf(*Root(), "b");
+    ASSERT_NE(b, nullptr);
+    Main().activateWindow();
+
+    // Twenty-five points pasted into the record's chart.
+    QStringList points;
+    double sum = 0;
+    std::vector<double> values;
+    for (int i = 0; i < 25; ++i) {
+        const double v = 100 + 0.001 * ((i * 7) % 11 - 5);
+        values.push_back(v);
+        sum += v;
+        points << QString::number(v, 'f', 3);
+    }
+    const double mean = sum / 25;
+    double squares = 0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    const double experimentalS = std::sqrt(squares / 24);
+
+    EditSource(*Main().Pane->Diagram, b->Child(0), [&points](TfOrvek6& d) {
+        ASSERT_EQ(d.FInput.TSN, 11);
+        // The dialog shows the settings the template stored.
+        EXPECT_EQ(d.ChartShared.ComboBox_Standardna_neisota_sa_rovna->currentIndex(), kUEqualsS);
+        EXPECT_TRUE(d.Page7.RadioButton_s_svyp->isChecked());
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_1);
+        QApplication::clipboard()->setText(points.join('\n') + '\n');
+        d.Page7.Table_7->SetSelection(1, 3, 1, 3);
+        d.ChartShared.SpeedButton_PasteToTable->click();
+        if (d.Button_Recalculate->isEnabled())
+            d.Button_Recalculate->click();
+        PressOk(d);
+    });
+    const TVstupStandardnejNeistoty& rec = b->Child(0)->FUncertaintyInput;
+    EXPECT_EQ(rec.PM_7, 25);
+    EXPECT_EQ(rec.OSO_7, 2);
+    EXPECT_EQ(rec.OV_7, kUEqualsS);
+    double u = 0;
+    ASSERT_TRUE(TryStrToFloatNeutral(rec.HSN, u)) << rec.HSN.toStdString();
+    EXPECT_NEAR(u, experimentalS, experimentalS * 1e-9);
+}
+
+} // namespace
