@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -127,6 +128,72 @@ TEST_F(TemplatePaths, AChartSetUpInATemplateEvaluatesTheRecordsPointsAsItWasSetU
     double u = 0;
     ASSERT_TRUE(TryStrToFloatNeutral(rec.HSN, u)) << rec.HSN.toStdString();
     EXPECT_NEAR(u, experimentalS, experimentalS * 1e-9);
+}
+
+// Types Text into the equation box in place of what it holds, then analyses it as the
+// analysis button does.
+void AnalyseTyped(TfOrvek5& d, const QString& text)
+{
+    d.RichEdit_PravaStranaRovnice->setFocus();
+    QTest::keyClick(d.RichEdit_PravaStranaRovnice, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d.RichEdit_PravaStranaRovnice, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.SpeedButton_StartAnalyzyRovnice->isEnabled(); }, 3000));
+    d.SpeedButton_StartAnalyzyRovnice->click();
+}
+
+QStringList GridColumn(const QTableWidget& grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        texts << (grid.item(r, column) ? grid.item(r, column)->text() : QString());
+    return texts;
+}
+
+TEST_F(TemplatePaths, ANewTemplatesEquationCanBeChangedUntilTheTemplateIsMade)
+{
+    StartAsAdministrator();
+    WhenShown<TfOrvekDB>([](TfOrvekDB& window) {
+        WhenShown<TfOrvek5>([](TfOrvek5& d) {
+            d.Edit_SymbolVeliciny->setText("y");
+            AnalyseTyped(d, "a*b");
+            QTableWidget& grid = *d.StringGrid_ZoznamVelicin_v_Rovnici;
+            ASSERT_EQ(GridColumn(grid, 0), QStringList({ "a", "b" }));
+            // The unit of a typed in the grid.
+            grid.setFocus();
+            grid.setCurrentCell(0, 1);
+            grid.editItem(grid.item(0, 1));
+            QWidget* editor = grid.indexWidget(grid.currentIndex());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "kg");
+            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid.item(0, 1)->text() == "kg"; }, 3000));
+
+            // The equation changed to another set of quantities: the rows follow it.
+            AnalyseTyped(d, "a*b*c");
+            EXPECT_EQ(GridColumn(grid, 0), QStringList({ "a", "b", "c" }));
+            EXPECT_EQ(GridColumn(grid, 1), QStringList({ "kg", "", "" }));
+            EXPECT_EQ(d.StringGrid_CorrelationMatrix->rowCount(), 3);
+            d.Button_OK->click();
+            if (d.isVisible()) {
+                ADD_FAILURE() << "OK refused: " << DialogScript::Instance().Shown().join(" | ").toStdString();
+                DialogScript::Instance().AnswerMessage(mrYes);
+                d.Button_Cancel->click();
+            }
+        });
+        window.ActionNewRecFromNewTree->trigger();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window.Document().RootCell && window.Document().RootCell->ChildCount() == 3; }, 5000));
+        if (TCell* root = window.Document().RootCell) {
+            EXPECT_EQ(root->FEquation, "y = a*b*c");
+            TCell* a = QuantityOf(*root, "a");
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->FUnit.Text, "kg");
+            EXPECT_NE(QuantityOf(*root, "c"), nullptr);
+        }
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
 }
 
 } // namespace
