@@ -9,8 +9,8 @@
 #include "mainwindow/ui/list_of_variables_units.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/ui/rich_edit98.h"
-#include "richtext/ui/rich_edit98_editor.h"
 #include "richtext/ui/edit_text98.h"
+#include "richtext/ui/rich_edit98_editor.h"
 #include "tests/app/program_fixture.h"
 
 #include <QToolButton>
