@@ -71,6 +71,42 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
         QStringList { "1" });
 }
 
+// Typing a name into the list jumps to the password after its first letter, so the rest
+// of the name lands in the password box; after the failed log-in and Retry the name
+// chosen is still chosen, and the password box is empty and has the keyboard.
+TEST_F(ProgramTest, ALogInRetriedKeepsTheChosenUserAndEmptiesThePassword)
+{
+    StartAsAdministrator();
+    AddUser("eva", "abc123");
+    const int novak = AddUser("jnovak", "heslo7", 3, 1, "Ján", "Novák");
+    QString chosenOnRetry, passwordOnRetry;
+    bool passwordHasKeyboard = false;
+    WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& dialog) {
+        dialog.ComboBox1->setFocus();
+        QTest::keyClicks(dialog.ComboBox1, "j");
+        EXPECT_EQ(dialog.ComboBox1->currentText(), "jnovak");
+        EXPECT_EQ(dialog.focusWidget(), dialog.Password);
+        QTest::keyClicks(dialog.focusWidget(), "novak");
+        EXPECT_EQ(dialog.Password->text(), "novak");
+        DialogScript::Instance().AnswerMessage(mrRetry); // the name or the password is wrong
+        WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& again) {
+            chosenOnRetry = again.ComboBox1->currentText();
+            passwordOnRetry = again.Password->text();
+            passwordHasKeyboard = again.focusWidget() == again.Password;
+            QTest::keyClicks(again.focusWidget(), "heslo7");
+            again.OKBtn->click();
+        });
+        dialog.OKBtn->click();
+    });
+    DialogScript::Instance().AnswerMessage(mrYes); // log the administrator out?
+    Action("aLogInNewUser")->trigger();
+    EXPECT_EQ(Shown().value(2), GetString(501));
+    EXPECT_EQ(chosenOnRetry, "jnovak");
+    EXPECT_EQ(passwordOnRetry, "");
+    EXPECT_TRUE(passwordHasKeyboard);
+    EXPECT_EQ(CurrentUserID, novak);
+}
+
 TEST_F(ProgramTest, AGroupUserChangesTheOwnPasswordAndLogsOut)
 {
     StartAsAdministrator();
