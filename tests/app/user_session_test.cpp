@@ -47,7 +47,8 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
     EXPECT_EQ(CurrentUserRights, 3);
     EXPECT_TRUE(Main().RecordPanel->View().RecordViewOpen);
     EXPECT_EQ(Main().StatusPanels[0]->text(), GetString(640) + " Eva Nová");
-    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(649) + " Eva Nová");
+    // Her list holds every record of her group, and the status bar says so.
+    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(650));
     EXPECT_FALSE(Main().menuAdministrator->menuAction()->isVisible());
     EXPECT_TRUE(InMenuBar(logOut));
 
