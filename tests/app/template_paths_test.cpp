@@ -1,7 +1,9 @@
 // A template made and used as a metrologist makes it: a chart source set up in the
-// template before it has points keeps its settings in the records made from it, and a
-// new template's equation can be changed until the template exists.
+// template before it has points keeps its settings in the records made from it (and its
+// statistics show a small relative s with its digits), and a new template's equation can
+// be changed until the template exists.
 
+#include "core/string_table.h"
 #include "database/template_document.h"
 #include "database/ui/template_window.h"
 #include "engine/cell.h"
@@ -9,6 +11,7 @@
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
 #include "platform/ui/f1_book.h"
+#include "platform/ui/rich_edit98.h"
 #include "sources/ui/source_dialog.h"
 #include "tests/app/first_hour_steps.h"
 #include "tests/app/program_fixture.h"
@@ -119,6 +122,12 @@ TEST_F(TemplatePaths, AChartSetUpInATemplateEvaluatesTheRecordsPointsAsItWasSetU
         d.ChartShared.SpeedButton_PasteToTable->click();
         if (d.Button_Recalculate->isEnabled())
             d.Button_Recalculate->click();
+        // The statistics give the relative s to its significant digits: 100 x 0.00324
+        // / 99.9998.
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_2);
+        const QString statistics = d.Page7.RichEdit_RD_Statistika_7->toPlainText();
+        EXPECT_TRUE(statistics.contains(GetString(1002)));
+        EXPECT_TRUE(statistics.contains("0.0032 %")) << statistics.toStdString();
         PressOk(d);
     });
     const TVstupStandardnejNeistoty& rec = b->Child(0)->FUncertaintyInput;
