@@ -10,6 +10,7 @@
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
 #include "sources/ui/source_dialog.h"
@@ -62,6 +63,21 @@ void PressOk(TfOrvek6& d)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 3000));
     d.Button_OK->click();
+}
+
+// Labels at the multiples of one step of 1, 2 or 5 times a power of ten.
+void ExpectRoundLabels(const QStringList& labels)
+{
+    ASSERT_GE(labels.size(), 3) << labels.join(" | ").toStdString();
+    std::vector<double> values;
+    for (const QString& label : labels)
+        values.push_back(QString(label).remove(',').toDouble());
+    const double step = values[1] - values[0];
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6)
+        << labels.join(" | ").toStdString();
+    for (double v : values)
+        EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << labels.join(" | ").toStdString();
 }
 
 class TemplatePaths : public ProgramTest {
@@ -128,6 +144,9 @@ TEST_F(TemplatePaths, AChartSetUpInATemplateEvaluatesTheRecordsPointsAsItWasSetU
         const QString statistics = d.Page7.RichEdit_RD_Statistika_7->toPlainText();
         EXPECT_TRUE(statistics.contains(GetString(1002)));
         EXPECT_TRUE(statistics.contains("0.0032 %")) << statistics.toStdString();
+        // The chart's value axis is labelled at round values.
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_3);
+        ExpectRoundLabels(d.Page7.RegulacnyDiagram_7->ValueLabels());
         PressOk(d);
     });
     const TVstupStandardnejNeistoty& rec = b->Child(0)->FUncertaintyInput;
