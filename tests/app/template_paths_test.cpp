@@ -224,4 +224,35 @@ TEST_F(TemplatePaths, ANewTemplatesEquationCanBeChangedUntilTheTemplateIsMade)
     Action("ActionNewRecFromTemplateTree")->trigger();
 }
 
+// A new template's name is its equation cell's: the name field takes the 100 characters
+// a template name keeps, so a longer name pasted is never refused after it was typed.
+TEST_F(TemplatePaths, ANewTemplatesNameTakesWhatATemplateNameKeeps)
+{
+    StartAsAdministrator();
+    QString shownName;
+    WhenShown<TfOrvekDB>([&shownName](TfOrvekDB& window) {
+        WhenShown<TfOrvek5>([&shownName](TfOrvek5& d) {
+            QApplication::clipboard()->setText(QString(411, QLatin1Char('n')));
+            d.Edit_NazovBunky->setFocus();
+            QTest::keyClick(d.Edit_NazovBunky, Qt::Key_V, Qt::ControlModifier);
+            shownName = d.Edit_NazovBunky->text();
+            d.Edit_SymbolVeliciny->setText("y");
+            AnalyseTyped(d, "a*b");
+            d.Button_OK->click();
+            if (d.isVisible()) {
+                ADD_FAILURE() << "OK refused: " << DialogScript::Instance().Shown().join(" | ").toStdString();
+                DialogScript::Instance().AnswerMessage(mrYes);
+                d.Button_Cancel->click();
+            }
+        });
+        window.ActionNewRecFromNewTree->trigger();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ListRowCount() == 1; }, 5000));
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_EQ(shownName, QString(100, QLatin1Char('n')));
+    EXPECT_EQ(ColumnElsewhere("SELECT TemplateName FROM TemplateDB"), QStringList { QString(100, QLatin1Char('n')) });
+}
+
 } // namespace
