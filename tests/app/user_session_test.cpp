@@ -185,6 +185,33 @@ TEST_F(ProgramTest, TheUserListsNameEveryUserTheirGroupAndRightsInTheProgramsLan
     LanguageID = 0;
 }
 
+// Deleting users from the users window: the questions name the user, and the count of
+// a user's records reads right for one record.
+TEST_F(ProgramTest, TheUsersWindowsQuestionsNameTheUserToDelete)
+{
+    StartAsAdministrator();
+    const int eva = AddUser("eva", "abc123");
+    const int jan = AddUser("jan", "abc123", 3, 1, "Ján", "Novák");
+    ExecElsewhere("INSERT INTO TreeDB (GroupID, PracovnikID, NazovMerania) VALUES (1, ?, 'Evin')", { eva });
+    WhenShown<TfAdministrator>([&](TfAdministrator& users) {
+        for (const int id : { eva, jan }) {
+            for (int row = 0; row < users.Users.size(); ++row)
+                if (users.Users[row].ID == id)
+                    users.DBGrid1->selectRow(row);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return users.Button_Vymazat->isEnabled(); }, 3000));
+            DialogScript::Instance().AnswerMessage(mrYes);
+            users.Button_Vymazat->click();
+        }
+        users.Button_OK->click();
+    });
+    Action("aZoznamUzivatelov")->trigger();
+    EXPECT_EQ(Shown().mid(1),
+        QStringList({ GetString(479, { "Eva Nová", 1, "\n\n" }), GetString(480, { QString::fromUtf8("Ján Novák") }) }));
+    EXPECT_EQ(Shown().value(1).left(45), "The user Eva Nová has records and templates: ");
+    EXPECT_EQ(ColumnElsewhere("SELECT Aktivny FROM Administration WHERE ID = ?", { eva }), QStringList { "0" });
+    EXPECT_TRUE(ColumnElsewhere("SELECT ID FROM Administration WHERE ID = ?", { jan }).isEmpty());
+}
+
 // The change history of a user, of a login date and of everybody, each in the history
 // browser of the program.
 class ProgramHistory : public ProgramTest {
