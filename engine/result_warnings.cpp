@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "core/text_pieces.h"
 #include "engine/cell.h"
+#include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
 
 #include <QHash>
@@ -160,8 +161,9 @@ long double Covariance(const Spread& a, const Spread& b, const Components& compo
     for (size_t s = 0; s < a.loads.size(); ++s)
         sum += a.loads[s] * b.loads[s];
     for (const Components::Pair& p : components.correlated)
-        sum += p.r * (a.loads[size_t(p.first)] * b.loads[size_t(p.second)]
-                   + a.loads[size_t(p.second)] * b.loads[size_t(p.first)]);
+        sum += p.r
+            * (a.loads[size_t(p.first)] * b.loads[size_t(p.second)]
+                + a.loads[size_t(p.second)] * b.loads[size_t(p.first)]);
     return sum;
 }
 
@@ -176,6 +178,81 @@ void MarkSharedQuantities(const Spread& a, const Spread& b, const Components& co
         if ((a.loads[f] != 0 && b.loads[g] != 0) || (a.loads[g] != 0 && b.loads[f] != 0))
             marks[f] = marks[g] = 1;
     }
+}
+
+// The coefficients of the inputs of Equation: those its calculation wrote, or, for a
+// model shown with its stored results (the coefficients are not stored), central
+// differences of the equation at the values the cells hold. False where an input has
+// neither.
+bool InputCoefficients(const TCell& equation, const std::vector<TCell*>& inputs, std::vector<long double>& c)
+{
+    const size_t n = inputs.size();
+    c.assign(n, 0);
+    std::vector<long double> x(n, 0);
+    bool computed = true;
+    for (size_t k = 0; k < n; ++k) {
+        if (!inputs[k]->FSensitivity.Read(c[k]))
+            computed = false;
+        if (!inputs[k]->FValue.Text.Read(x[k]))
+            return false;
+    }
+    if (computed)
+        return true;
+    QStringList symbols;
+    for (const TCell* input : inputs)
+        symbols << input->FSymbol.Text;
+    TCompiledEquation* program = CompiledEquationFor(equation.FNormalizedEquation, symbols);
+    if (!program || program->InputCount() != int(n))
+        return false;
+    std::vector<long double> args = x;
+    for (size_t k = 0; k < n; ++k) {
+        if (inputs[k]->FSensitivity.Read(c[k]))
+            continue;
+        long double u = 0;
+        inputs[k]->FCombinedUncertainty.Read(u);
+        const long double h = x[k] != 0 ? std::fabs(x[k]) / 1e7L : (u != 0 ? std::fabs(u) / 1000 : 1e-10L);
+        long double plus = 0, minus = 0;
+        args[k] = x[k] + h;
+        const bool up = program->EvaluateNumbers(args.data(), plus);
+        args[k] = x[k] - h;
+        const bool down = program->EvaluateNumbers(args.data(), minus);
+        args[k] = x[k];
+        if (!up || !down || !std::isfinite(plus) || !std::isfinite(minus))
+            return false;
+        c[k] = (plus - minus) / (2 * h);
+    }
+    return true;
+}
+
+// The variance of Cell as its calculation takes it (each input with the u it shows,
+// correlated only where a correlation is entered); False where some number the
+// calculation used does not read.
+bool EnteredVariance(const TCell& cell, const Components& components, long double& variance)
+{
+    const std::vector<TCell*> inputs = CorrelationMatrixChildren(cell);
+    std::vector<long double> c, u(inputs.size(), 0);
+    if (!InputCoefficients(cell, inputs, c))
+        return false;
+    variance = 0;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        if (!inputs[k]->FCombinedUncertainty.Read(u[k]))
+            return false;
+        variance += c[k] * c[k] * u[k] * u[k];
+        for (size_t j = 0; j < k; ++j) {
+            const auto entered = components.entered.constFind({ inputs[j], inputs[k] });
+            if (entered != components.entered.constEnd())
+                variance += 2 * c[j] * c[k] * u[j] * u[k] * *entered;
+        }
+    }
+    for (const auto& child : cell.FChildren) {
+        long double s = 0;
+        if (child->FCellType != kUncertaintyCell || !child->FActive)
+            continue;
+        if (!child->FCombinedUncertainty.Read(s))
+            return false;
+        variance += s * s;
+    }
+    return true;
 }
 
 // The spread of Cell with the shared quantities counted once; False where some
@@ -202,14 +279,12 @@ bool Propagate(const TCell& cell, const Components& components, Spread& out, TSh
     const std::vector<TCell*> inputs = CorrelationMatrixChildren(cell);
     const size_t n = inputs.size();
     std::vector<Spread> spreads(n);
-    std::vector<long double> c(n, 0);
-    std::vector<char> counted(n, 0);
-    for (size_t k = 0; k < n; ++k) {
+    std::vector<long double> c;
+    if (!InputCoefficients(cell, inputs, c))
+        return false;
+    for (size_t k = 0; k < n; ++k)
         if (!Propagate(*inputs[k], components, spreads[k], result))
             return false;
-        // An input without a coefficient adds nothing, as in the calculation.
-        counted[k] = inputs[k]->FSensitivity.Read(c[k]);
-    }
     for (const auto& child : cell.FChildren) {
         if (child->FCellType != kUncertaintyCell || !child->FActive)
             continue;
@@ -221,8 +296,6 @@ bool Propagate(const TCell& cell, const Components& components, Spread& out, TSh
     std::vector<char> meetingInputs(n, 0), meetingQuantities(m, 0);
     bool met = false;
     for (size_t k = 0; k < n; ++k) {
-        if (!counted[k])
-            continue;
         out.variance += c[k] * c[k] * spreads[k].variance;
         if (!spreads[k].loads.empty()) {
             out.loads.resize(m, 0);
@@ -230,8 +303,6 @@ bool Propagate(const TCell& cell, const Components& components, Spread& out, TSh
                 out.loads[s] += c[k] * spreads[k].loads[s];
         }
         for (size_t l = k + 1; l < n; ++l) {
-            if (!counted[l])
-                continue;
             long double covariance = 0;
             const auto entered = components.entered.constFind({ inputs[k], inputs[l] });
             if (entered != components.entered.constEnd()) {
@@ -283,12 +354,15 @@ TSharedInputs SharedInputsWith(
             components.correlated.push_back({ *first, *second, e.Coefficient });
     }
     Spread spread;
-    if (!Propagate(root, components, spread, result) || !(spread.variance >= 0)) {
+    long double entered = 0;
+    if (!Propagate(root, components, spread, result) || !(spread.variance >= 0)
+        || !EnteredVariance(root, components, entered) || !(entered >= 0)) {
         result.Meetings.clear();
         return result;
     }
     result.Shared = true;
     result.Counted = std::sqrt(spread.variance);
+    result.AsEntered = std::sqrt(entered);
     // Nested equations report before the ones above them; the list reads from the top.
     std::reverse(result.Meetings.begin(), result.Meetings.end());
     return result;
@@ -362,7 +436,7 @@ QStringList ResultWarnings(const TCell& root)
     if (root.FCombinedUncertainty.Read(u)) {
         std::vector<TEnteredCorrelation> own;
         const TSharedInputs shared = SharedInputsWith(root, finiteDof ? &correlations : nullptr, own);
-        if (shared.Shared && !shared.Meetings.empty() && DiffersInShownDigits(u, shared.Counted)) {
+        if (shared.Shared && !shared.Meetings.empty() && DiffersInShownDigits(shared.AsEntered, shared.Counted)) {
             QStringList meetings;
             for (const TSharedInputs::Meeting& m : shared.Meetings)
                 meetings << GetString(kTextSharedInputsOf,
@@ -377,15 +451,20 @@ QStringList ResultWarnings(const TCell& root)
 
     if (finiteDof) {
         QStringList equations;
-        for (const TEnteredCorrelation& e : correlations)
-            if (e.HasTerm && e.Term != 0 && !equations.contains(e.Equation->FSymbol.Text))
+        // A correlation counts between two inputs that both have an uncertainty (the
+        // coefficients are not stored with a model).
+        for (const TEnteredCorrelation& e : correlations) {
+            long double first = 0, second = 0;
+            if (e.First->FCombinedUncertainty.Read(first) && e.Second->FCombinedUncertainty.Read(second) && first != 0
+                && second != 0 && !equations.contains(e.Equation->FSymbol.Text))
                 equations << e.Equation->FSymbol.Text;
+        }
         if (!equations.isEmpty()) {
             const QString dof = IntegerPartText(root.FDegreesOfFreedom);
             const QString where = equations.join(QStringLiteral(", "));
             if (root.FCoverage < 3)
-                warnings << GetString(kTextDofWithCorrelations,
-                    { dof, FormatSignificantText(4, root.FCoverageFactor.Text), where });
+                warnings << GetString(
+                    kTextDofWithCorrelations, { dof, FormatSignificantText(4, root.FCoverageFactor.Text), where });
             else
                 warnings << GetString(kTextDofWithCorrelationsTypedK, { dof, where });
         }

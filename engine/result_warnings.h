@@ -37,14 +37,16 @@ struct TEnteredCorrelation {
 std::vector<TEnteredCorrelation> EnteredCorrelations(const TCell& root);
 
 // The standard uncertainty of the equation Root with every quantity that stands in more
-// than one cell below it counted once: each input's coefficient is the product of the
+// than one cell below it counted once: each quantity's coefficient is the product of the
 // coefficients on its path (what the model-wide pass differentiates), the entered
 // correlations count as the calculation counts them, and two inputs without one are
-// correlated through the quantities they share.
+// correlated through the quantities they share. The coefficients are those the
+// calculation wrote, or worked out again where a model shows its stored results.
 struct TSharedInputs {
     // Some quantity stands in more than one cell, and the uncertainties could be read.
     bool Shared = false;
     long double Counted = 0; // u with the shared quantities counted once
+    long double AsEntered = 0; // u as Root's calculation takes it, with the same coefficients
     // Where inputs that share quantities count as independent: the equation, those
     // inputs and the symbols of the quantities they share, each once and in tree order.
     struct Meeting {

@@ -16,6 +16,7 @@
 #include "engine/model_file.h"
 #include "engine/result_warnings.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <cmath>
 #include <functional>
@@ -116,8 +117,8 @@ TEST_F(UntrustedResults, SubEquationsThatShareAQuantityWarnWithTheUOfTheModel)
     EXPECT_EQ(shared.Meetings[0].Quantities, QStringList({ "b" }));
     ASSERT_FALSE(GetString(25800).isEmpty());
     EXPECT_EQ(ResultWarnings(*y),
-        QStringList(GetString(25800,
-            { GetString(25801, { "y1, y2", "y", "b" }), "y", QStringLiteral("0.24"), QStringLiteral("0.11") })));
+        QStringList(GetString(
+            25800, { GetString(25801, { "y1, y2", "y", "b" }), "y", QStringLiteral("0.24"), QStringLiteral("0.11") })));
 
     // The correlation of the two sub-equations entered: r = u(b)^2 / (u(y1) u(y2)).
     y->SetCorrelationMatrix("1#0.789352217376326@0.789352217376326#1@");
@@ -141,6 +142,17 @@ TEST_F(UntrustedResults, ASubEquationAndAnInputOfItsParentThatShareQuantities)
     const QStringList warnings = ResultWarnings(*p);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains("u(P) = 0.620") && warnings[0].contains(" 0.865 ")) << warnings[0].toStdString();
+
+    // Read again with its results, which hold no coefficients: the same warning.
+    {
+        QByteArray text = p->SaveToText().toUtf8();
+        QBuffer device(&text);
+        device.open(QIODevice::ReadOnly);
+        TCell stored(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+        ASSERT_TRUE(stored.LoadFromDevice(device));
+        ASSERT_TRUE(stored.Child(0)->FSensitivity.isEmpty());
+        EXPECT_EQ(ResultWarnings(stored), warnings);
+    }
 
     // Each language words it.
     for (int language : { 1, 2 }) {
@@ -200,16 +212,16 @@ TEST_F(UntrustedResults, ModelsWhoseInputsAreDifferentQuantitiesDoNotWarn)
     auto nested = Model("gum_h1_end_gauge_nested.txt");
     ASSERT_EQ(nested->Child(2)->FCellType, kEquationCell);
     EXPECT_EQ(FormatSignificantText(2, nested->FCombinedUncertainty), "0.000032");
-    EXPECT_NEAR(ShownNumber(nested->FCombinedUncertainty), ShownNumber(Model("gum_h1_end_gauge.txt")->FCombinedUncertainty),
-        1e-12);
+    EXPECT_NEAR(ShownNumber(nested->FCombinedUncertainty),
+        ShownNumber(Model("gum_h1_end_gauge.txt")->FCombinedUncertainty), 1e-12);
     EXPECT_TRUE(ResultWarnings(*nested).isEmpty());
 
     // The published examples: the GUM's H.1 and H.2, the validation and demonstration
     // models that ship.
     QStringList files;
     for (const char* folder : { ORVEK_TEST_DATA_DIR "/models", ORVEK_TEST_DATA_DIR "/shipped_models" }) {
-        QDirIterator it(QString::fromUtf8(folder), { QStringLiteral("*.txt") }, QDir::Files,
-            QDirIterator::Subdirectories);
+        QDirIterator it(
+            QString::fromUtf8(folder), { QStringLiteral("*.txt") }, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
     }
