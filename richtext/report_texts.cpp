@@ -487,9 +487,11 @@ QString FullReportText(TCell& root)
     if (ReportSections & 0x08) {
         AppendChapter(text, BuildSourceBudgetTable());
         AppendChapter(text, BuildBudgetTable(true));
-        for (const QString& notes : { CorrelationTable(root), ResultWarningsText(root) })
-            if (!notes.isEmpty())
-                AppendChapter(text, notes);
+        if (const QString correlations = CorrelationTable(root); !correlations.isEmpty())
+            AppendChapter(text, correlations);
+        // The warnings are set off from the next chapter by an empty line.
+        if (const QString warnings = ResultWarningsText(root); !warnings.isEmpty())
+            AppendChapter(text, warnings + CR);
     }
     if (ReportSections & 0x10)
         AppendChapter(text, ResultTable(root));

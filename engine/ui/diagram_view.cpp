@@ -184,8 +184,10 @@ bool TDiagramCanvas::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         if (TCell* cell = view_->CellAt(help->pos())) {
             // The root's tip adds what its result does not tell, worked out as it shows.
-            const QString text = view_->OnExpandButton(cell, help->pos()) ? GetString(240)
-                                                                          : cell->FBox.Hint + ResultWarningsHint(*cell);
+            QString text = view_->OnExpandButton(cell, help->pos()) ? GetString(240)
+                                                                    : cell->FBox.Hint + ResultWarningsHint(*cell);
+            // A hint ends its lines with carriage returns, at which a tip breaks no line.
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (text.isEmpty())
                 QToolTip::hideText();
             else // the tip stays while the mouse stays on the box

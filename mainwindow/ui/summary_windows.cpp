@@ -113,6 +113,8 @@ TfSummaryDesc::TfSummaryDesc(QWidget* parent)
     Label_ResultWarnings->setFrameShape(QFrame::StyledPanel);
     Label_ResultWarnings->setMargin(4);
     Label_ResultWarnings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The figures set the window's width; the warnings wrap within it.
+    Label_ResultWarnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label_ResultWarnings->hide();
 
     bOK = new QPushButton(QStringLiteral("OK"), this);
@@ -233,13 +235,21 @@ void TfSummaryDesc::ShowCellSummary(TCell* cell)
     } else if (!combined.isEmpty()) {
         Edit_KombinovanaStdNeistota->setText(FormatSignificantText(SignificantDigits, combined));
     }
-    const QStringList warnings = ResultWarnings(*cell);
+    const QString warnings = ResultWarnings(*cell).join(QStringLiteral("\n\n"));
     const bool warned = !warnings.isEmpty();
-    Label_ResultWarnings->setText(warnings.join(QStringLiteral("\n\n")));
-    if (warned != Label_ResultWarnings->isVisibleTo(this)) {
+    if (warned != Label_ResultWarnings->isVisibleTo(this) || warnings != Label_ResultWarnings->text()) {
+        Label_ResultWarnings->setText(warnings);
         Label_ResultWarnings->setVisible(warned);
-        // The window takes the height the warnings need, and gives it back without them.
-        adjustSize();
+        // The window keeps its width and takes the height the warnings need, or gives it
+        // back without them.
+        if (isVisible()) {
+            layout()->activate();
+            resize(width(),
+                layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                              : layout()->totalSizeHint().height());
+        } else {
+            adjustSize();
+        }
     }
     show();
 }

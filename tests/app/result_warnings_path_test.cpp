@@ -78,7 +78,6 @@ protected:
             if (panel.View().RowID(row) == id)
                 panel.DBGrid_Tree->setCurrentIndex(panel.DBGrid_Tree->model()->index(row, 0));
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == id && Root(); }, 5000)) << id;
-
     }
     // The tip the root's box shows when the mouse rests on it.
     QString RootTip()

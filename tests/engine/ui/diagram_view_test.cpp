@@ -196,7 +196,7 @@ TEST_F(DiagramView, EveryBoxOfATreeReadFromTextTakesItsCellsFinalState)
 }
 
 // The root's tip adds the warnings on the model's result, in lines a tooltip can show; a
-// sub-equation's tip is its hint.
+// sub-equation's tip is its hint. The hint's line ends break the tip's lines.
 TEST_F(DiagramView, TheRootsTipTellsWhatItsResultDoesNot)
 {
     AppDir = test::TestProgramFolder(); // where the built string table lies
@@ -214,9 +214,11 @@ TEST_F(DiagramView, TheRootsTipTellsWhatItsResultDoesNot)
     const QStringList warnings = ResultWarnings(*root);
     ASSERT_EQ(warnings.size(), 1);
 
+    // Each line of the hint a line of the tip.
+    root->FBox.Hint = "Perimeter\rP = 12.00";
     const QString tip = TipAt(BoxMiddle(view, root));
-    ASSERT_TRUE(tip.startsWith(root->FBox.Hint + "\r")) << tip.toStdString();
-    const QStringList lines = tip.mid(root->FBox.Hint.size() + 1).split('\r');
+    ASSERT_TRUE(tip.startsWith("Perimeter\nP = 12.00\n")) << tip.toStdString();
+    const QStringList lines = tip.mid(root->FBox.Hint.size() + 1).split('\n');
     EXPECT_EQ(lines.join(' '), warnings[0]);
     ASSERT_GT(lines.size(), 2);
     for (const QString& line : lines) {

@@ -163,10 +163,14 @@ TEST_F(SummaryWindows, ResultSummaryTellsWhatTheFiguresDoNot)
     EXPECT_TRUE(window.Label_ResultWarnings->text().startsWith(GetString(25800).section(':', 0, 0)));
     LanguageID = 0;
 
+    // The window keeps its width and gives back the height of the warnings.
+    const QSize warned = window.size();
     TCell* plain = NewCell(kEquationCell, "Result cell", "y", "10.01234");
     plain->SetCombinedUncertainty("0.0228");
     window.ShowCellSummary(plain);
     EXPECT_FALSE(window.Label_ResultWarnings->isVisible());
+    EXPECT_EQ(window.width(), warned.width());
+    EXPECT_LT(window.height(), warned.height());
     window.bOK->click();
 }
 
