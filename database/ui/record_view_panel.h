@@ -164,6 +164,10 @@ public:
     // diagram saved or discarded first as the user answers; when it is shown under that
     // name ApplyImport puts the imported data into its tree (False: the tree is unchanged).
     void GoToRecord(int targetID, const QString& targetName, const std::function<bool(TCell& root)>& applyImport);
+    // A new record filed elsewhere than in the folder the list shows (one made while the
+    // deleted records are shown): the tree selects the record's folder, so that the list,
+    // rebuilt next, shows it.
+    void SelectFolderOfNewRecord(int recordID, const QString& folderId);
 
     // Dragging records onto folders (record_view_panel_records.cpp). The main window
     // sees key presses first and forwards them with the cursor's screen position.

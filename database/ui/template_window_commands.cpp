@@ -94,8 +94,7 @@ TTemplateTarget TfOrvekDB::NewTemplateTarget() const
     target.GroupID = CurrentGroupID;
     target.UserID = CurrentUserID;
     target.FolderColumn = FolderColumn;
-    target.FolderID
-        = TemplateViewMode == kTemplatesOfGroup || CurrentFolderID.isEmpty() ? QStringLiteral("0") : CurrentFolderID;
+    target.FolderID = TemplateViewMode == kTemplatesOfGroup ? QStringLiteral("0") : NewItemFolder(CurrentFolderID);
     return target;
 }
 
@@ -120,6 +119,9 @@ QVariant TfOrvekDB::CurrentRowField(int field)
 
 void TfOrvekDB::ShowTemplate(int templateId)
 {
+    // A new template made while the deleted ones are shown lies in another folder.
+    if (TemplateViewMode == kTemplatesOfFolder)
+        SelectFolderOfTemplate(templateId);
     BuildTemplateQuery();
     if (ListRowCount() > 0)
         RefreshGrid(templateId);
