@@ -59,6 +59,10 @@ TChart::TChart(QWidget* parent)
     }
     chart->addAxis(leftAxis_, Qt::AlignLeft);
     chart->addAxis(bottomAxis_, Qt::AlignBottom);
+    // Until a chart is drawn the axes span a unit each, so that the plot has its room
+    // and the two axis titles stand apart.
+    leftAxis_->setRange(0, 1);
+    bottomAxis_->setRange(0, 1);
     for (int i = 0; i < kSeriesCount; ++i) {
         auto* series = new QLineSeries(chart);
         QPen pen(kLooks[i].color);
@@ -289,6 +293,16 @@ void TChart::resizeEvent(QResizeEvent* event)
     if (!bottomLabels_.empty())
         SetBottomLabels(std::vector<std::pair<double, QString>>(bottomLabels_), bottomSeparation_);
     PlaceLineLabels();
+}
+
+void TChart::SetNotice(const QString& notice)
+{
+    chart()->setTitle(notice);
+}
+
+QString TChart::Notice() const
+{
+    return chart()->title();
 }
 
 QImage TChart::Picture()
