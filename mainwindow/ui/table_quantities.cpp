@@ -10,6 +10,7 @@
 #include "engine/evaluation.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_read.h"
 
 #include <QApplication>
@@ -270,6 +271,9 @@ void TfTableQuantites::LoadQuantityTable(quint8 lockMode)
 
 bool TfTableQuantites::ShowModal()
 {
+    // One summary serves the main and the template window: it opens over the one that
+    // asked.
+    const OpenedFrom opened(this, AskingWindow());
     return exec() == QDialog::Accepted;
 }
 

@@ -541,6 +541,12 @@ public:
             record.UserID = 1;
             record.Diagram = ModelText();
             recordId = int(AppendRecord(db, record, &error));
+            // The template window shows a template of the same model.
+            QSqlQuery query(db);
+            ASSERT_TRUE(ExecBound(query,
+                "INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
+                "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'Kalibrácia', 'y = a + b', ?, '0')",
+                { ModelText() }));
         }
         CloseFolderDatabase("other");
     }
@@ -707,6 +713,18 @@ public:
                 faults << QStringLiteral("Escape took it away from its task");
             return;
         }
+        // The template window holds the user's work as the main window does: Escape
+        // leaves it open, its File menu's Close closes it.
+        if (auto* templates = dynamic_cast<TfOrvekDB*>(&window)) {
+            QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
+            QTest::qWait(20);
+            if (!window.isVisible())
+                faults << QStringLiteral("Escape closed it");
+            if (Shown().size() != asked)
+                faults << QStringLiteral("Escape asked: ") + Shown().last();
+            templates->MenuExit->trigger();
+            return;
+        }
         // An Escape in a grid's open editor leaves the editor; the next closes.
         for (int escapes = 0; escapes < 2 && window.isVisible(); ++escapes) {
             QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
@@ -800,6 +818,29 @@ std::function<void(EveryWindow&)> ByAction(const char* action)
     return [action](EveryWindow& t) { Trigger(t, action); };
 }
 
+// Action of the template window, once its template is shown; a window that is not
+// modal is looked at before the template window closes.
+std::function<void(EveryWindow&)> FromTemplates(const char* action)
+{
+    return [action](EveryWindow& t) {
+        Within<TfOrvekDB>([action, &t](TfOrvekDB& templates) {
+            auto* a = templates.findChild<QAction*>(QString::fromLatin1(action));
+            ASSERT_NE(a, nullptr) << action;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentTemplateID > 0 && a->isEnabled(); }, 5000)) << action;
+            a->trigger();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w != &templates && w != &t.Main() && w->windowType() != Qt::ToolTip)
+                            return false;
+                    return true;
+                },
+                10000));
+        });
+        t.Trigger("ActionNewRecFromTemplateTree");
+    };
+}
+
 const std::vector<WindowCase>& Windows()
 {
     static const std::vector<WindowCase> windows = {
@@ -828,6 +869,18 @@ const std::vector<WindowCase>& Windows()
         { "search", Is<TfInputSearchString1>, ByAction("ActionSearchMeasurement") },
         { "folder choice", Is<TfListOfFolders>, ByAction("ActionMoveSelectedRecordTo") },
         { "template window", Is<TfOrvekDB>, ByAction("ActionNewRecFromTemplateTree") },
+        // What the template window opens opens in front of it.
+        { "settings from the template window", Is<TfOrvekVlastnostiBunky>,
+            FromTemplates("ActionZobrazitVlastnostiBuniek") },
+        { "summary of quantities from the template window", Is<TfTableQuantites>, FromTemplates("ActionSuhrnVelicin") },
+        { "report selection from the template window", Is<TfOrvekReportSelection>,
+            FromTemplates("ActionVyberPreReport") },
+        { "help from the template window", Is<TfHelp>, FromTemplates("ActionHelpContents") },
+        { "about from the template window", Is<TfOrvekAbout>, FromTemplates("ActionAboutProgram") },
+        { "history of the template", Is<TfHistory1>, FromTemplates("ActionShowHistory") },
+        { "head of the template", Is<TfEditRecordHead>, FromTemplates("ActionEditRecord") },
+        { "search of templates", Is<TfInputSearchString1>, FromTemplates("ActionSearchTemplates") },
+        { "folder choice of templates", Is<TfListOfFolders>, FromTemplates("ActionMoveSelectedRecordTo") },
         { "list of quantities", Is<TfListOfVariablesUnits>,
             [](EveryWindow&) { QuantityUnitList()->MaintainQuantityList(); } },
         // The one-line editor of a new quantity, from the modal list, and its palette.
