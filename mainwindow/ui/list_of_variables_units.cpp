@@ -37,6 +37,12 @@ const QString kQuantityColumn = QStringLiteral("Velicina");
 const QString kUnitTable = QStringLiteral("Jednotky");
 const QString kUnitColumn = QStringLiteral("Jednotky");
 
+// The titles of the one-line dialog: each names what its button does.
+constexpr int kNewQuantityTitle = 360;
+constexpr int kEditQuantityTitle = 227;
+constexpr int kNewUnitTitle = 26300;
+constexpr int kEditUnitTitle = 234;
+
 // Draws a grid cell's text as mark-up, trimmed and left-aligned, on the cell's own
 // background.
 class MarkupCellDelegate : public QStyledItemDelegate {
@@ -307,8 +313,8 @@ void TfListOfVariablesUnits::Timer1Timer()
     SpeedButton_EditovatJednotku->setEnabled(unitEditable);
 }
 
-bool TfListOfVariablesUnits::AskText(
-    int labelText, const QString& initial, QString& markup, QString& plain, const QString& table, const QString& column)
+bool TfListOfVariablesUnits::AskText(int titleText, int labelText, const QString& initial, QString& markup,
+    QString& plain, const QString& table, const QString& column)
 {
     std::unique_ptr<TfEditSpecialString> own;
     TfEditSpecialString* dialog = fEditSpecialString;
@@ -316,7 +322,7 @@ bool TfListOfVariablesUnits::AskText(
         own = std::make_unique<TfEditSpecialString>(this);
         dialog = own.get();
     }
-    dialog->setWindowTitle(GetString(360));
+    dialog->setWindowTitle(GetString(titleText));
     dialog->EditName->setText(GetString(labelText));
     dialog->LoadText(initial);
     const OpenedFrom opened(dialog, this);
@@ -341,7 +347,8 @@ void TfListOfVariablesUnits::SpeedButton4Click()
     QString markup, plain;
     const int row = CurrentQuantityRow();
     const QString current = row >= 0 ? Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString() : QString();
-    if (AskText(395, QString(), markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
+    if (AskText(kNewQuantityTitle, 395, QString(), markup, plain, kQuantityTable, kQuantityColumn)
+        && markup != current) {
         QString message;
         const qint64 id = catalogue_->AddQuantity(markup, plain, &message);
         if (id > 0) {
@@ -366,7 +373,7 @@ void TfListOfVariablesUnits::VxDBGrid_VelicinaDblClick()
     const qint64 id = Q_Veliciny->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
+    if (AskText(kEditQuantityTitle, 0, current, markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeQuantity(id, markup, plain, &message)) {
             FCurrentQuantityID = id;
@@ -403,7 +410,7 @@ void TfListOfVariablesUnits::SpeedButton6Click()
         return;
     Timer1->stop();
     QString markup, plain;
-    if (AskText(396, QString(), markup, plain, kUnitTable, kUnitColumn) && !markup.isEmpty()) {
+    if (AskText(kNewUnitTitle, 396, QString(), markup, plain, kUnitTable, kUnitColumn) && !markup.isEmpty()) {
         QString message;
         const qint64 id = catalogue_->AddUnit(FCurrentQuantityID, markup, &message);
         if (id > 0)
@@ -424,7 +431,7 @@ void TfListOfVariablesUnits::VxDBGrid_JednotkyDblClick()
     const qint64 id = T_Jednotky->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = T_Jednotky->Value(row, QStringLiteral("Jednotky")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain, kUnitTable, kUnitColumn) && markup != current) {
+    if (AskText(kEditUnitTitle, 0, current, markup, plain, kUnitTable, kUnitColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeUnit(id, markup, &message))
             ReloadUnits(id);
