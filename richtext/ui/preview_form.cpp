@@ -333,7 +333,8 @@ void TPreviewForm::LayoutPages()
     else if (entry >= zi25)
         zoom = kZoomPercent[entry - zi25];
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    if (entry != ziFitToPage) {
+    // A document of one page has no second page to show beside it.
+    if (entry != ziFitToPage || PreviewPrinter->PageCount() <= 1) {
         OnePageBut->setChecked(true);
         TwoPageBut->setChecked(false);
     }
@@ -385,6 +386,7 @@ void TPreviewForm::UpdateButtons()
     PrevPageSpeed->setEnabled(prev);
     FirstPageSpeed->setEnabled(prev);
     PageNumSpeed->setEnabled(count > 1);
+    TwoPageBut->setEnabled(count > 1);
 }
 
 void TPreviewForm::PageNumSpeedClick()

@@ -2,10 +2,12 @@
 #include "core/ui/tool_icons.h"
 
 #include "core/common_vars.h"
+#include "core/file_utils.h"
 #include "core/special_edit.h"
 #include "core/string_table.h"
 #include "core/ui/ui_text.h"
 #include "platform/dialogs.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/markup_read.h"
 #include "richtext/ui/preview_printer.h"
@@ -511,8 +513,12 @@ void TfRichEdit98Editor::PrintOrPreview(int Mode)
         return;
     if (Mode == 2) {
         PrintDialogRequest request;
+        // Printed into a file, the file is named after what the editor edits, not after
+        // the report printed last.
+        request.documentName = FileNameFromText(windowTitle());
         if (!PrintDialog(request))
             return;
+        PrintIntoFile(request.outputFile);
     }
     printer->ShowGrid = false;
     printer->ZoomOption = zoTwoPages;

@@ -89,14 +89,22 @@ TEST(PreviewForm, NavigationAtFirstAndLastPage)
     EXPECT_EQ(form->CurrentPage, 0);
 }
 
-TEST(PreviewForm, OnePageDisablesEveryNavigationControl)
+// One page: nothing to move to, and no second page beside it, also where the report
+// asks for the two-page view.
+TEST(PreviewForm, OnePageDisablesEveryNavigationControlAndTheTwoPageView)
 {
     TPreviewPrinter printer;
+    printer.ZoomOption = zoTwoPages;
     Paginate(printer, 3);
+    ASSERT_EQ(printer.PageCount(), 1);
     std::unique_ptr<TPreviewForm> form(printer.CreatePreviewForm());
     form->show();
+    QApplication::processEvents();
     const NavState s = Nav(*form);
     EXPECT_FALSE(s.next || s.nextSpeed || s.last || s.prev || s.prevSpeed || s.first || s.pageNum);
+    EXPECT_FALSE(form->TwoPageBut->isEnabled());
+    EXPECT_TRUE(form->OnePageBut->isChecked());
+    EXPECT_FALSE(form->PagePanel2->isVisible());
 }
 
 TEST(PreviewForm, ZoomChoicesAndTheZoomTool)
