@@ -423,6 +423,31 @@ TEST_F(SourceDialogPaths, TheChartWindowDrawsWhatThePageDrawsAndSaysWhyUIsMissin
     EXPECT_EQ(absolute.notice, "");
 }
 
+// A method whose page needs more room makes the dialog taller; back on a method that
+// needs less, the dialog returns to its height.
+TEST_F(SourceDialogPaths, TheDialogReturnsToItsHeightWhenTheMethodNeedsLessRoom)
+{
+    const int id = AddRecord({ Source(0) });
+    StartAsAdministrator();
+    ShowRecord(id);
+    QStringList heights;
+    int start = 0, back = 0;
+    EditSource(0, [&](TfOrvek6& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        start = d.height();
+        QComboBox* methods = d.ComboBox_VstupStandardnejNeistoty;
+        for (int item : { 0, 1, 5, 6, 9, 8 }) {
+            methods->setCurrentIndex(item);
+            QTest::qWait(50);
+            heights << QString::number(d.height());
+        }
+        back = d.height();
+        DialogScript::Instance().AnswerMessage(mrYes); // discard the changes?
+        d.done(2);
+    });
+    EXPECT_EQ(back, start) << heights.join(", ").toStdString();
+}
+
 // A source of a record whose inputs a template fixes: the caret waits in no field that
 // takes no typing, and the rows under a page with a grid stand below its frame when
 // the status says why the fields are fixed.
