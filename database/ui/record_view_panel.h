@@ -127,6 +127,9 @@ public:
     void DBTreeViewChange();
     void RefreshRecordView();
     void RefreshGrid(int recordID);
+    // Each grid column gets its field's width: the width the user gave it this session,
+    // else the stored one.
+    void ApplyColumnWidths();
     void SelectFolderOfRecord(int recordID);
     void CollectSelectedRecordIds();
     void DeleteSelectedRecords();
@@ -233,9 +236,6 @@ protected:
 
 private:
     void BindFolderTable(int groupId);
-    // Each grid column gets its field's width: the width the user gave it this session,
-    // else the stored one.
-    void ApplyColumnWidths();
     void ShowFolder(const QString& folderId);
     void SyncGridToView();
     void SetTreeEnabled(bool enabled);

@@ -207,6 +207,8 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
     for (int section = 0; section < recordTitles->count(); ++section)
         EXPECT_GE(recordTitles->sectionSize(section), recordTitles->sectionSizeHint(section))
             << recordTitles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
+    // And all of them side by side at the list's starting width.
+    EXPECT_LE(recordTitles->length(), Main().RecordPanel->DBGrid_Tree->viewport()->width()) << language;
 
     // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
