@@ -58,6 +58,10 @@ protected:
             return;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
+        // A picture shown smaller than it prints (the diagram at the whole page) is
+        // filtered, not sampled: sampling drops whole rows, the lower stroke of an "="
+        // among them.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         page->DrawScaled(p, QRectF(rect()));
         if (form_->GridBut->isChecked()) {
             const double sx = double(width()) / printer->PageWidth, sy = double(height()) / printer->PageHeight;
