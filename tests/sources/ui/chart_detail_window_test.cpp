@@ -302,7 +302,11 @@ TEST_F(ChartDetailWindow, AStoredRangePastTheDataEndsAtTheLastPoint)
     }
 }
 
-TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
+// Without a u (a relative u while the quantity has no value) the chart shows the points
+// and limits of the computation, as the source dialog's page does, and says why there
+// is no u; a computation that reaches no limits (the given parameters missing) keeps
+// the drawing and says why.
+TEST_F(ChartDetailWindow, AComputationWithoutUDrawsItsPointsAndOneWithoutLimitsKeepsTheDrawing)
 {
     for (int method : { 11, 12 }) {
         SCOPED_TRACE(method);
@@ -313,8 +317,8 @@ TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
         TChartDetailForm& w = Open(method, source);
         ASSERT_FALSE(w.FInput.HSN.isEmpty());
         const int points = Points(w).count();
-        const QPointF last = Points(w).at(points - 1);
         const QString ucl = w.RegulacnyDiagram->SeriesTitle(2);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
 
         // A new point far off, and a relative u while the quantity has no value.
         w.Grid->SetTextRC(points + 1, 3, "30");
@@ -323,19 +327,27 @@ TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
         w.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(1);
         EXPECT_TRUE(w.FInput.HSN.isEmpty());
         EXPECT_EQ(w.RichEdit_RD_Statistika->toPlainText(), GetString(13010));
-        EXPECT_EQ(Points(w).count(), points);
-        EXPECT_EQ(Points(w).at(points - 1), last);
-        EXPECT_EQ(w.RegulacnyDiagram->SeriesTitle(2), ucl);
-        // Nor does a date option draw the half-computed state.
-        DialogScript::Instance().AnswerMessage(mrRetry);
-        w.CheckBox_ShowDateMeasurement->click();
-        EXPECT_EQ(Points(w).count(), points);
+        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_NE(w.RegulacnyDiagram->SeriesTitle(2), ucl);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(13010));
 
-        // With a value the same choice computes and draws the new point.
+        // Given parameters left empty: no limits, so the drawing stays as it was.
+        w.RadioButton_RegulacneParametre_Zadane->click();
+        w.Edit_CentralnaLinia_X->clear();
+        w.Edit_StandardnaOdchylka->clear();
+        w.Grid->SetTextRC(points + 2, 3, "31");
+        w.Grid->SetTextRC(points + 2, 4, method == 12 ? "32" : "");
+        w.SpeedButton_PrepocitatClick();
+        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(13008));
+
+        // Computed parameters and a value: all is drawn and nothing is missing.
+        w.RadioButton_RegulacneParametre_Pocitane->click();
         ChartData.SourceQuantityValue = "50";
         w.SpeedButton_PrepocitatClick();
         EXPECT_FALSE(w.FInput.HSN.isEmpty());
-        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_EQ(Points(w).count(), points + 2);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
         window.reset();
         source.clear();
     }
