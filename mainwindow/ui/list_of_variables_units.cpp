@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/logs.h"
 #include "core/string_table.h"
+#include "core/ui/tool_icons.h"
 #include "database/data_module.h"
 #include "database/query_rows_model.h"
 #include "database/ui/vx_db_grid.h"
@@ -66,10 +67,13 @@ public:
     }
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
+// A button of the lists' rows that shows the picture Picture (ToolIcon); its tool tip
+// says what it does.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& picture)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(ToolIcon(picture));
     button->setAutoDefault(false);
     return button;
 }
@@ -129,9 +133,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Veliciny->setObjectName(QStringLiteral("Panel_Veliciny"));
     Panel_Veliciny->setMinimumWidth(193);
     VxDBGrid_Velicina = MakeGrid(Panel_Veliciny, "VxDBGrid_Velicina", Q_Veliciny);
-    SpeedButton4 = MakeButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("+"));
-    SpeedButton_EditovatVelicinu = MakeButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("\u270E"));
-    SpeedButton_VymazatVelicinu = MakeButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("\u2715"));
+    SpeedButton4 = MakeButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("list-add"));
+    SpeedButton_EditovatVelicinu
+        = MakeButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("document-edit"));
+    SpeedButton_VymazatVelicinu
+        = MakeButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("list-remove"));
     auto* quantityButtons = new QHBoxLayout;
     quantityButtons->addWidget(SpeedButton4);
     quantityButtons->addWidget(SpeedButton_EditovatVelicinu);
@@ -146,9 +152,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Jednotky->setObjectName(QStringLiteral("Panel_Jednotky"));
     Panel_Jednotky->setMinimumWidth(80);
     VxDBGrid_Jednotky = MakeGrid(Panel_Jednotky, "VxDBGrid_Jednotky", T_Jednotky);
-    SpeedButton6 = MakeButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("+"));
-    SpeedButton_EditovatJednotku = MakeButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("\u270E"));
-    SpeedButton_VymazatJednotku = MakeButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("\u2715"));
+    SpeedButton6 = MakeButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("list-add"));
+    SpeedButton_EditovatJednotku
+        = MakeButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("document-edit"));
+    SpeedButton_VymazatJednotku
+        = MakeButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("list-remove"));
     auto* unitButtons = new QHBoxLayout;
     unitButtons->addWidget(SpeedButton6);
     unitButtons->addWidget(SpeedButton_EditovatJednotku);

@@ -80,7 +80,8 @@ void TfOrvek9::BuildControls()
     Panel_JednotkaVeliciny = FormattedPanel(this, "Panel_JednotkaVeliciny");
     FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
     SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
-    SpeedButton_EditVelicinaJednotka = MakeButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("\u2630"));
+    SpeedButton_EditVelicinaJednotka
+        = MakePictureButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("view-list-text"));
     // The name and unit show as formatted text; their labels' keys press the buttons
     // that choose them from the list of quantities and units.
     Label5->setBuddy(SpeedButton_Velicina);

@@ -368,6 +368,34 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
     }
 }
 
+// Buttons show pictures, not a letter or symbol that stands for one: a tool button shows
+// no text of two characters or less, a push button no lone sign. "…" is the text of a
+// button that opens a chooser for its field; the palettes' buttons are their characters
+// and the print preview's "1" and "2" its page views.
+void CheckButtonPictures(QWidget& window, QStringList& faults)
+{
+    if (dynamic_cast<TfSetSpecialCharactersVariable*>(&window) || dynamic_cast<TfSetSpecialCharacters*>(&window)
+        || dynamic_cast<TPreviewForm*>(&window))
+        return;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!ShownIn(button, window))
+            continue;
+        auto* tool = qobject_cast<QToolButton*>(button);
+        const QString shown
+            = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : WithoutAccessKey(button->text());
+        const bool stands = tool
+            ? !shown.isEmpty() && shown.size() <= 2 && shown != QStringLiteral("\u2026")
+            : qobject_cast<QPushButton*>(button) && shown.size() == 1 && !shown[0].isLetterOrNumber();
+        if (stands)
+            faults << QStringLiteral("%1 shows \"%2\" for a picture").arg(button->objectName(), shown);
+        // A picture alone says what it does in its tip.
+        const bool pictureOnly = (tool || qobject_cast<QPushButton*>(button)) && shown.isEmpty()
+            && !button->icon().isNull() && !qobject_cast<QTabBar*>(button->parentWidget());
+        if (pictureOnly && button->toolTip().isEmpty() && !(tool && tool->defaultAction()))
+            faults << QStringLiteral("%1 shows a picture without a tip").arg(button->objectName());
+    }
+}
+
 // Window lies on the screen's available area.
 void CheckFits(QWidget& window, QStringList& faults)
 {
@@ -690,6 +718,7 @@ public:
                 faults << QStringLiteral("covers %1").arg(served->windowTitle());
         }
         CheckTexts(window, GetParam(), faults);
+        CheckButtonPictures(window, faults);
         // A dialog's title stands whole in its title bar where the dialog may be as wide.
         if (const int titled = TitleBarWidth(window.windowTitle()); qobject_cast<QDialog*>(&window)
             && !window.windowTitle().isEmpty() && window.minimumWidth() != window.maximumWidth()
