@@ -59,10 +59,7 @@ TChart::TChart(QWidget* parent)
     }
     chart->addAxis(leftAxis_, Qt::AlignLeft);
     chart->addAxis(bottomAxis_, Qt::AlignBottom);
-    // Until a chart is drawn the axes span a unit each, so that the plot has its room
-    // and the two axis titles stand apart.
-    leftAxis_->setRange(0, 1);
-    bottomAxis_->setRange(0, 1);
+
     for (int i = 0; i < kSeriesCount; ++i) {
         auto* series = new QLineSeries(chart);
         QPen pen(kLooks[i].color);
@@ -82,6 +79,7 @@ TChart::TChart(QWidget* parent)
         labelItems_[i]->hide();
     }
     setChart(chart);
+    ShowAxisTitles();
     setRenderHint(QPainter::Antialiasing);
     connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceLineLabels(); });
 }
@@ -240,7 +238,16 @@ void TChart::SetValueAxis(double minimum, double maximum, double increment)
             leftAxis_->append(text, v);
         }
     }
+    ShowAxisTitles();
     PlaceLineLabels();
+}
+
+void TChart::ShowAxisTitles()
+{
+    // An axis without labels has no place on the chart: its title would stand in the
+    // chart's corner, over the other's. A chart without points shows its notice alone.
+    for (QCategoryAxis* axis : { leftAxis_, bottomAxis_ })
+        axis->setTitleVisible(!axis->categoriesLabels().isEmpty());
 }
 
 void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labels, int separation)
@@ -250,6 +257,7 @@ void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labe
     ClearCategories(bottomAxis_);
     if (labels.empty()) {
         bottomAxis_->setRange(0, 1);
+        ShowAxisTitles();
         return;
     }
     double first = labels.front().first, last = labels.front().first;
@@ -274,6 +282,7 @@ void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labe
         used << text;
         lastShown = x;
     }
+    ShowAxisTitles();
     PlaceLineLabels();
 }
 

@@ -80,6 +80,7 @@ protected:
 
 private:
     void PlaceLineLabels();
+    void ShowAxisTitles();
 
     QLineSeries* series_[kSeriesCount] {};
     QString lineLabels_[kSeriesCount];

@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -242,6 +244,9 @@ void TChartDetailForm::BuildLayout(const char* Suffix)
     Panel_ShowErrorStatistics->move(4, 4);
     RegulacnyDiagram->chart()->legend()->setAlignment(Qt::AlignTop);
     RegulacnyDiagram->chart()->legend()->show();
+    // Until the chart is drawn its legend names nothing.
+    for (QLegendMarker* marker : RegulacnyDiagram->chart()->legend()->markers())
+        marker->setVisible(false);
     auto* chartTools = new QHBoxLayout;
     SpeedButton_CopyGraph = MakeCopyButton(right, "SpeedButton_CopyGraph");
     chartTools->addWidget(SpeedButton_CopyGraph);

@@ -38,6 +38,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include <functional>
 
@@ -351,6 +352,22 @@ TEST_F(ChartDetailWindow, AComputationWithoutUDrawsItsPointsAndOneWithoutLimitsK
         window.reset();
         source.clear();
     }
+}
+
+// A window whose table has too few points for a chart says so where the chart would
+// be, and its empty axes show no titles (they would stand over each other).
+TEST_F(ChartDetailWindow, TooFewPointsAreSaidWhereTheChartWouldBe)
+{
+    FillTable(source, 1, 40, ValueRows({ "10", "10.1" }));
+    TChartDetailForm& w = Open(11, source);
+    EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(26301));
+    EXPECT_FALSE(w.RegulacnyDiagram->LeftAxis()->isTitleVisible());
+    EXPECT_FALSE(w.RegulacnyDiagram->BottomAxis()->isTitleVisible());
+    w.Grid->SetTextRC(3, 3, "9.9");
+    w.SpeedButton_PrepocitatClick();
+    EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
+    EXPECT_TRUE(w.RegulacnyDiagram->LeftAxis()->isTitleVisible());
+    EXPECT_TRUE(w.RegulacnyDiagram->BottomAxis()->isTitleVisible());
 }
 
 // The dialog's edit level and value lock reach the window: a view-only or locked table
