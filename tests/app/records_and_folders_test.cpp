@@ -276,6 +276,15 @@ TEST_F(ProgramRecords, ANewRecordNeverLandsInTheDeletedFolder)
     const auto shownFolder = [&] { return panel.DBTreeView->GetNodeID(panel.DBTreeView->currentItem()); };
     const auto closeSummary
         = [] { WhenShown<TfTableQuantites>([](TfTableQuantites& summary) { summary.CancelButton->click(); }); };
+    // The record Name lies in folder "0", which the tree shows, with the record current.
+    const auto shownInNoFolder = [&](const char* name) {
+        const QStringList made = ColumnElsewhere(
+            "SELECT ID || '|' || IDDB1 FROM TreeDB WHERE NazovMerania = ?", { QString::fromUtf8(name) });
+        ASSERT_EQ(made.size(), 1) << name;
+        EXPECT_TRUE(made[0].endsWith("|0")) << made[0].toStdString();
+        EXPECT_EQ(shownFolder(), "0");
+        EXPECT_EQ(QString::number(panel.View().CurrentRowID()) + "|0", made[0]);
+    };
 
     showDeleted();
     WhenShown<TfOrvekDB>([](TfOrvekDB& window) {
@@ -284,12 +293,8 @@ TEST_F(ProgramRecords, ANewRecordNeverLandsInTheDeletedFolder)
     });
     closeSummary();
     PanelAction("ActionNewRecFromTemplateTree")->trigger();
-    const QStringList made = ColumnElsewhere("SELECT ID || '|' || IDDB1 FROM TreeDB WHERE NazovMerania = 'Nová'");
-    ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(made[0].endsWith("|0")) << made[0].toStdString();
-    EXPECT_EQ(shownFolder(), "0");
-    EXPECT_EQ(QString::number(panel.View().CurrentRowID()) + "|0", made[0]);
-    EXPECT_EQ(QString::number(CurrentRecordID) + "|0", made[0]);
+    shownInNoFolder("Nová");
+    EXPECT_EQ(CurrentRecordID, panel.View().CurrentRowID());
 
     showDeleted();
     Main().activateWindow();
@@ -301,11 +306,7 @@ TEST_F(ProgramRecords, ANewRecordNeverLandsInTheDeletedFolder)
     });
     closeSummary();
     Action("ActionUrobitKopiuZaznamu")->trigger();
-    const QStringList copy = ColumnElsewhere("SELECT ID || '|' || IDDB1 FROM TreeDB WHERE NazovMerania = 'Kópia'");
-    ASSERT_EQ(copy.size(), 1);
-    EXPECT_TRUE(copy[0].endsWith("|0")) << copy[0].toStdString();
-    EXPECT_EQ(shownFolder(), "0");
-    EXPECT_EQ(QString::number(panel.View().CurrentRowID()) + "|0", copy[0]);
+    shownInNoFolder("Kópia");
     EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { deleted }), QStringList { "1" });
 }
 
