@@ -152,7 +152,7 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
         return;
     }
     SelectFolderOfNewRecord(int(id), record.FolderID);
-    View().CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
+    View().CurrentFolderID = FolderList->SelectedFolderID();
     View().BuildTreeQuery();
     View().ApplyTreeQuery();
     RefreshGrid(int(id));
@@ -177,8 +177,8 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
 
 void RecordViewPanel::SelectFolderOfNewRecord(int recordID, const QString& folderId)
 {
-    if (View().RecordViewMode == kRecordsOfFolder && folderId != View().CurrentFolderID)
-        SelectFolderOfRecord(recordID);
+    if (View().ViewMode == kItemsOfFolder && folderId != View().CurrentFolderID)
+        FolderList->SelectFolderOfItem(recordID);
 }
 
 void RecordViewPanel::ShowCurrentRecord(bool fromTemplate)
@@ -214,7 +214,7 @@ void RecordViewPanel::GoToRecord(
         if (currentName() != targetName)
             MessageDlg(GetString(1100, { currentName(), targetName }), TMsgDlgType::mtWarning, mbCancel);
     } else {
-        UpdateRecNoPanel();
+        FolderList->ShowRecordNumber();
         bool stopped = false;
         TCell* root = window ? window->FRootCell() : nullptr;
         if (window && window->FModified() && root && root->ChildCount() > 0) {
@@ -231,8 +231,8 @@ void RecordViewPanel::GoToRecord(
             }
         }
         if (!stopped) {
-            SelectFolderOfRecord(targetID);
-            View().CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
+            FolderList->SelectFolderOfItem(targetID);
+            View().CurrentFolderID = FolderList->SelectedFolderID();
             View().BuildTreeQuery();
             View().ApplyTreeQuery();
             RefreshGrid(targetID);

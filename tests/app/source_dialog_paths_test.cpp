@@ -53,7 +53,7 @@ TVstupStandardnejNeistoty Source(int method)
 
 // The diagram text of y = a + b: a (of value AValue) takes its u from the sources given,
 // b is a value.
-QString ModelText(const std::vector<TVstupStandardnejNeistoty>& sources, const QString& aValue = "10")
+QString ModelWithSourcesText(const std::vector<TVstupStandardnejNeistoty>& sources, const QString& aValue = "10")
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -101,7 +101,7 @@ protected:
         record.GroupID = 1;
         record.RecordName = "Sources";
         record.UserID = 1;
-        record.Diagram = ModelText(sources, aValue);
+        record.Diagram = ModelWithSourcesText(sources, aValue);
         return int(AppendRecord(db, record, &error));
     }
 
