@@ -60,6 +60,9 @@ private:
 // The names of kColors, in the same order, are the texts from here on.
 constexpr int kFirstColorNameText = 23804;
 constexpr int kTextFileNotWritten = 25148;
+// The file types of the save and open dialogs: rich text, and plain text.
+constexpr int kRichTextFilter = 707;
+constexpr int kPlainTextFilter = 26305;
 constexpr int kTextFileNotRead = 25149;
 
 const std::pair<const char*, QColor> kColors[] = { { "Black", Qt::black }, { "Maroon", QColor(128, 0, 0) },
@@ -472,7 +475,7 @@ void TfRichEdit98Editor::SetFont()
 void TfRichEdit98Editor::SaveToFile()
 {
     FileDialogRequest request;
-    request.filter = "Formát RTF (*.rtf)|*.rtf";
+    request.filter = GetString(kRichTextFilter) + "|*.rtf";
     request.defaultExt = "rtf";
     if (!SaveFileDialog(request))
         return;
@@ -489,7 +492,7 @@ void TfRichEdit98Editor::SaveToFile()
 void TfRichEdit98Editor::LoadFromFile()
 {
     FileDialogRequest request;
-    request.filter = "Formát RTF (*.rtf)|*.rtf|Text (*.txt)|*.txt";
+    request.filter = GetString(kRichTextFilter) + "|*.rtf|" + GetString(kPlainTextFilter) + "|*.txt";
     if (!OpenFileDialog(request))
         return;
     const QString ext = "." + QFileInfo(request.fileName).suffix().toUpper();

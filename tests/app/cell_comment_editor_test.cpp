@@ -171,4 +171,30 @@ TEST_F(CellCommentEditor, PrintingACommentProposesAFileNamedAfterTheComment)
     EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
+// The editor's save and open dialogs name their file types in the program's language.
+TEST_F(CellCommentEditor, SavingAndOpeningOfferTheFileTypesInTheProgramsLanguage)
+{
+    StartAsAdministrator();
+    ShowRecord();
+    TCell* a = Main().FRootCell()->Child(0);
+    TDiagramView& view = *Main().Pane->Diagram;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, a); }, 5000));
+    DialogScript& script = DialogScript::Instance();
+    script.FileFilters.clear();
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        WhenShown<TfRichEdit98Editor>([&](TfRichEdit98Editor& editor) {
+            script.AnswerSaveFile(QString());
+            editor.ActionSaveToFile->trigger();
+            script.AnswerOpenFile(QString());
+            editor.ActionLoadFromFile->trigger();
+            editor.reject();
+        });
+        dialog.Comment->SpeedButton_Editor->click();
+        dialog.reject();
+    });
+    test::DoubleClickBox(view, a);
+    EXPECT_EQ(script.FileFilters,
+        (QStringList { "Rich text (*.rtf)|*.rtf", "Rich text (*.rtf)|*.rtf|Plain text (*.txt)|*.txt" }));
+}
+
 } // namespace
