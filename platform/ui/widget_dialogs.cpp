@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace orvek {
 
@@ -75,6 +77,9 @@ QString StartPath(const FileDialogRequest& request)
     return QDir(request.initialDir).filePath(request.fileName);
 }
 
+// The column of the file list that shows when a file was changed.
+constexpr int kFileChangedColumn = 3;
+
 // The file list of Qt's file dialog with the dates of change in the program's language:
 // its own list writes them in the system's locale, whatever language the program speaks.
 // They keep the regional settings' form, with the month names of the language.
@@ -83,8 +88,7 @@ public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        constexpr int kChangedColumn = 3;
-        if (role == Qt::DisplayRole && index.column() == kChangedColumn)
+        if (role == Qt::DisplayRole && index.column() == kFileChangedColumn)
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
                 const QDateTime changed = files->lastModified(mapToSource(index));
                 if (changed.isValid())
@@ -101,6 +105,10 @@ QString ChooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setProxyModel(new LanguageDates(&dialog));
+    // The dates are longer than the ones the list sized its column for: the column
+    // takes their width, so that none of them is cut short.
+    if (auto* list = dialog.findChild<QTreeView*>())
+        list->header()->setSectionResizeMode(kFileChangedColumn, QHeaderView::ResizeToContents);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
