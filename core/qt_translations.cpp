@@ -92,6 +92,14 @@ bool LoadQtTranslations(int languageId)
             installed.push_back(std::move(translator));
             found = true;
         }
+        // The program's own catalogue of the texts Qt's lacks for the language (the print
+        // and page setup dialogs, a folder in the file dialog), installed after Qt's. It
+        // is built into the window library; without that library there is none.
+        auto missing = std::make_unique<QTranslator>();
+        if (missing->load(QStringLiteral(":/orvek-translations/qt_dialogs_") + locale)) {
+            QCoreApplication::installTranslator(missing.get());
+            installed.push_back(std::move(missing));
+        }
     }
     // Installed last, so asked first.
     auto buttons = std::make_unique<StandardButtonTexts>();

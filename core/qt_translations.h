@@ -14,7 +14,8 @@ namespace orvek {
 QString QtTranslationLocale(int languageId);
 
 // Installs Qt's catalogues for LanguageID in place of those installed before (English
-// needs none), and the standard buttons' texts of the string table above them, and makes
+// needs none), the program's catalogue of the texts Qt's lacks for the language after
+// them, and the standard buttons' texts of the string table above all, and makes
 // the language Qt's default locale (SetLanguageLocale). True when the language's
 // catalogues are in place: for English always, else when the base catalogue was found
 // in Qt's translations folder.

@@ -23,6 +23,13 @@ inline bool IsFixedFolder(const QString& id)
 {
     return id == QLatin1String(kUnassignedFolder) || id == QLatin1String(kDeletedFolder);
 }
+// The folder a new record or template is filed in while Shown is the folder selected:
+// that folder, or "0" when none is selected or it is the deleted ones' (nothing new is
+// deleted).
+inline QString NewItemFolder(const QString& shown)
+{
+    return shown.isEmpty() || shown == QLatin1String(kDeletedFolder) ? QString::fromLatin1(kUnassignedFolder) : shown;
+}
 
 // The answer's columns, in this order: ID, CreatedBy, TemplateName, CreateDate,
 // MainEquation (the field numbers 1 to 5 of the grid's descriptors) and InUse (6).

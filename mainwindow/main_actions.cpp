@@ -19,7 +19,7 @@ const char* const kDiagramObjects[] = { "ActionEditovatObsahBunky", "ActionStrom
 const char* const kUserObjects[] = { "ActionNewRecFromTemplateTree", "aOdhlasenieUzivatela", "aChangeUserPassword",
     "ActionCollapseFolderStructure", "ActionExpandFolderStructure", "ActionShowUnassigned", "ActionShowDeleted",
     "ActionStartValidation", "menuValidation_in_Orvek2000", "ActionZobrazitVlastnostiBuniek", "MenuZobrazenie",
-    "menuMeasurement", "MenuNastroje", "MenuPomocnik" };
+    "menuMeasurement", "MenuNastroje" };
 
 // Enabled iff an administrator (rights 1 or 2) works in one folder (not all records).
 const char* const kFolderObjects[] = { "ActionInsertNewFolder", "ActionInsertNewSub_folder", "ActionRenameFolder",
@@ -65,8 +65,11 @@ QVector<TActionState> MainActionStates(const TMainActionInputs& in)
     for (const char* name : kUserObjects)
         states.append({ name, user, std::nullopt });
 
+    // Help needs nobody logged in.
+    states.append({ "MenuPomocnik", true, std::nullopt });
     states.append({ "ActionProgramoveStringy", std::nullopt, in.Rights == 1 });
-    states.append({ "aHistory", std::nullopt, admin });
+    // The change history is the shown record's: without one there is none to show.
+    states.append({ "aHistory", diagram, admin });
     const bool imports = user && in.OstrevinMode;
     states.append({ "ActionImportDataForRegulationDiagram_Ag", std::nullopt, imports });
     states.append({ "ActionImportDataForRegulationDiagram_Au", std::nullopt, imports });

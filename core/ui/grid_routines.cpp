@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace orvek {
 
@@ -70,12 +71,30 @@ void ResetImageBitmap(QLabel& image, QPixmap& bitmap, int width, int height)
     image.setPixmap(bitmap);
 }
 
-void FitColumnsToTitles(QTableView& grid)
+namespace {
+void WidenColumnsToFit(QTableView& grid, bool texts)
 {
     QHeaderView* header = grid.horizontalHeader();
-    for (int section = 0; section < header->count(); ++section)
-        if (!header->isSectionHidden(section) && header->sectionSize(section) < header->sectionSizeHint(section))
-            header->resizeSection(section, header->sectionSizeHint(section));
+    // The view's own measure of a column's texts (the table view keeps it protected).
+    const QAbstractItemView& view = grid;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int needed = std::max(header->sectionSizeHint(section), texts ? view.sizeHintForColumn(section) : 0);
+        if (header->sectionSize(section) < needed)
+            header->resizeSection(section, needed);
+    }
+}
+} // namespace
+
+void FitColumnsToTitles(QTableView& grid)
+{
+    WidenColumnsToFit(grid, false);
+}
+
+void FitColumnsToTexts(QTableView& grid)
+{
+    WidenColumnsToFit(grid, true);
 }
 
 } // namespace orvek

@@ -18,6 +18,9 @@ void AppendStringGridRow(QTableWidget& grid, int& newRow);
 // Widens every shown column that is narrower than its title, so that no title is cut
 // in any language; wider columns keep their width.
 void FitColumnsToTitles(QTableView& grid);
+// The same for the titles and for the texts the rows show, once the rows are in: no
+// name in a column is cut either.
+void FitColumnsToTexts(QTableView& grid);
 // Places Image at (1, 1) with the given size and gives it a new empty picture of that size.
 void ResetImageBitmap(QLabel& image, QPixmap& bitmap, int width, int height);
 

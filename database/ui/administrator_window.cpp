@@ -149,6 +149,7 @@ void TfAdministrator::RefreshUserList(int selectID)
         if (user.ID == selectID)
             current = i;
     }
+    FitColumnsToTexts(*DBGrid1);
     if (!Users.isEmpty())
         DBGrid1->selectRow(current);
     Timer1Timer();

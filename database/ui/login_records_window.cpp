@@ -199,6 +199,7 @@ void TfEvidenciaPrihlasovania::FormActivate()
     users_->removeRows(0, users_->rowCount());
     for (const TUserRow& user : Users)
         users_->appendRow({ new QStandardItem(ShownLastName(user)), new QStandardItem(user.FirstName) });
+    FitColumnsToTexts(*DBGrid1);
     if (!Users.isEmpty())
         DBGrid1->selectRow(0);
     ShowLogInsOfSelectedUser();

@@ -123,6 +123,9 @@ public:
     void OpenMeasurementView(int lastRecordID = -1);
     void RefreshRecordView();
     void RefreshGrid(int recordID);
+    // Each grid column gets its field's width: the width the user gave it this session,
+    // else the stored one.
+    void ApplyColumnWidths();
     void DeleteSelectedRecords();
     void aShowAllUsersExecute();
 
@@ -158,6 +161,10 @@ public:
     // diagram saved or discarded first as the user answers; when it is shown under that
     // name ApplyImport puts the imported data into its tree (False: the tree is unchanged).
     void GoToRecord(int targetID, const QString& targetName, const std::function<bool(TCell& root)>& applyImport);
+    // A new record filed elsewhere than in the folder the list shows (one made while the
+    // deleted records are shown): the tree selects the record's folder, so that the list,
+    // rebuilt next, shows it.
+    void SelectFolderOfNewRecord(int recordID, const QString& folderId);
 
     // The user's session (record_view_panel_session.cpp). OpenSession binds the views to
     // the logged-in user's group (undo table, folder tables, the template window's
@@ -187,9 +194,6 @@ public:
     void ApplyTexts();
 
 private:
-    // Each grid column gets its field's width: the width the user gave it this session,
-    // else the stored one.
-    void ApplyColumnWidths();
     void SyncGridToView();
     QSqlDatabase RecordsDatabase() const;
     void NewRecordFromTemplate(const TTemplatePickRequest& request);

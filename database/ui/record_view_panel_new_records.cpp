@@ -8,6 +8,7 @@
 #include "database/record_handover.h"
 #include "database/record_load.h"
 #include "database/record_writes.h"
+#include "database/template_query.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/template_pick.h"
@@ -133,7 +134,7 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
     TNewRecord record;
     record.GroupID = CurrentGroupID;
     record.FolderColumn = View().FolderColumn;
-    record.FolderID = View().CurrentFolderID;
+    record.FolderID = NewItemFolder(View().CurrentFolderID);
     record.UserName = CurrentUserName;
     record.UserID = CurrentUserID;
     record.FromTemplateID = fields.HandOverTemplateID;
@@ -150,6 +151,9 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
         restoreView();
         return;
     }
+    SelectFolderOfNewRecord(int(id), record.FolderID);
+    View().CurrentFolderID = FolderList->SelectedFolderID();
+    View().BuildTreeQuery();
     View().ApplyTreeQuery();
     RefreshGrid(int(id));
     if (example) {
@@ -169,6 +173,12 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
         window->UpdateActions(1);
         window->ActionSuhrnVelicinExecute();
     }
+}
+
+void RecordViewPanel::SelectFolderOfNewRecord(int recordID, const QString& folderId)
+{
+    if (View().ViewMode == kItemsOfFolder && folderId != View().CurrentFolderID)
+        FolderList->SelectFolderOfItem(recordID);
 }
 
 void RecordViewPanel::ShowCurrentRecord(bool fromTemplate)
@@ -222,7 +232,7 @@ void RecordViewPanel::GoToRecord(
         }
         if (!stopped) {
             FolderList->SelectFolderOfItem(targetID);
-            View().CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
+            View().CurrentFolderID = FolderList->SelectedFolderID();
             View().BuildTreeQuery();
             View().ApplyTreeQuery();
             RefreshGrid(targetID);

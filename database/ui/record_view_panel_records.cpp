@@ -97,7 +97,7 @@ void RecordViewPanel::CopyRecord()
     TNewRecord record;
     record.GroupID = CurrentGroupID;
     record.FolderColumn = View().FolderColumn;
-    record.FolderID = View().CurrentFolderID;
+    record.FolderID = NewItemFolder(View().CurrentFolderID);
     record.UserName = CurrentUserName;
     record.UserID = CurrentUserID;
     record.FromTemplateID = View().Field(row, RecordAnswerFieldNumber(QStringLiteral("FromTemplateID"))).toInt();
@@ -112,6 +112,7 @@ void RecordViewPanel::CopyRecord()
         MessageDlg(error, TMsgDlgType::mtError, mbOK);
         return;
     }
+    SelectFolderOfNewRecord(int(id), record.FolderID);
     RefreshRecordView();
     RefreshGrid(int(id));
     window->UpdateActions(1);

@@ -638,6 +638,18 @@ void TfOrvekDB::FormDeactivate()
     UpdateUndoActions();
 }
 
+void TfOrvekDB::keyPressEvent(QKeyEvent* event)
+{
+    // The window holds a user's work as the main window does: a stray Escape (one meant
+    // for a menu or an editor already closed) does not close it. Its File menu's Close,
+    // the close box and the hand-over do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfOrvekDB::done(int result)
 {
     const int modalResult = result == QDialog::Rejected ? kTemplateWindowCancel : result;
@@ -752,7 +764,8 @@ void TfOrvekDB::UpdateActions()
         action->setEnabled(editable);
     ActionSuhrnVelicin->setEnabled(editable && QuantitySummary() != nullptr);
     ActionDeleteRecord->setEnabled(rows && r123 && !document_->TemplateInUse);
-    ActionShowHistory->setEnabled(rows && r12);
+    // The history is the shown template's: none while several are selected and none is shown.
+    ActionShowHistory->setEnabled(rows && r12 && CurrentTemplateID > 0);
     for (QAction* action : { Pane->ActionShowMaxUncertainty, Pane->ActionStromZvacsit, Pane->ActionStromZmensit,
              Pane->ActionZvyraznitLenExpirovane, Pane->ActionZvyraznitLenNenaplnene, Pane->ActionStromRozbalit,
              MenuZoom->menuAction(), MenuZoom2->menuAction(), ActionCloseWindowandAddTemplateToDB })

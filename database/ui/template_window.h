@@ -281,6 +281,7 @@ protected:
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // What the tick reads and does, on this window (template_window_timer.cpp).

@@ -94,8 +94,8 @@ TTemplateTarget TfOrvekDB::NewTemplateTarget() const
     target.GroupID = CurrentGroupID;
     target.UserID = CurrentUserID;
     target.FolderColumn = list_->FolderColumn;
-    target.FolderID = list_->ViewMode == kTemplatesOfGroup || list_->CurrentFolderID.isEmpty() ? QStringLiteral("0")
-                                                                                               : list_->CurrentFolderID;
+    target.FolderID
+        = list_->ViewMode == kTemplatesOfGroup ? QStringLiteral("0") : NewItemFolder(list_->CurrentFolderID);
     return target;
 }
 
@@ -120,6 +120,9 @@ QVariant TfOrvekDB::CurrentRowField(int field)
 
 void TfOrvekDB::ShowTemplate(int templateId)
 {
+    // A new template made while the deleted ones are shown lies in another folder.
+    if (list_->ViewMode == kTemplatesOfFolder)
+        FolderList->SelectFolderOfItem(templateId);
     BuildTemplateQuery();
     if (ListRowCount() > 0)
         RefreshGrid(templateId);

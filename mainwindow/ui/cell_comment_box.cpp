@@ -33,7 +33,7 @@ TCellCommentBox::TCellCommentBox(QWidget* parent)
     // Tab moves on to the next field of the dialog, as in every field of it.
     RichEdit_PopisBunky->setTabChangesFocus(true);
     RichEdit_PopisBunky->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SpeedButton_Editor = MakeButton(Panel, "SpeedButton_Editor", QStringLiteral("\u270E"));
+    SpeedButton_Editor = MakePictureButton(Panel, "SpeedButton_Editor", QStringLiteral("document-edit"));
     SpeedButton_CopyComment = MakeCopyButton(Panel, "SpeedButton_CopyComment");
     SpeedButton_PasteComment = MakePasteButton(Panel, "SpeedButton_PasteComment");
     PopupMenu = new QMenu(Panel);

@@ -495,6 +495,9 @@ void TfOrvekVlastnostiBunky::RefreshTexts()
 
 bool TfOrvekVlastnostiBunky::ShowSettingsDialog()
 {
+    // One settings dialog serves every window that offers it: it opens over the one that
+    // asked.
+    const OpenedFrom opened(this, AskingWindow());
     return exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/directory_select.h"
 
 #include "core/string_table.h"
+#include "core/ui/tool_icons.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
@@ -74,7 +75,7 @@ TfDirectorySelect::TfDirectorySelect(QWidget* parent)
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
 
-    SpeedButton2 = new QPushButton(QStringLiteral("+"), this);
+    SpeedButton2 = new QPushButton(ToolIcon(QStringLiteral("folder-new")), QString(), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     QDialogButtonBox* box
         = OkCancelButtons(this, SpeedButton3, "SpeedButton3", SpeedButton_Cancel, "SpeedButton_Cancel");
@@ -153,6 +154,8 @@ void TfDirectorySelect::FormActivate()
 {
     setWindowTitle(GetString(497));
     SpeedButton_Cancel->setText(GetString(4));
+    // The new-folder button shows its picture; its tip names what it makes.
+    SpeedButton2->setToolTip(GetString(495));
     // A folder that does not exist leaves the tree where it was (the home folder at the
     // first showing).
     if (!SetCurrentPath(FFolder) && CurrentPath().isEmpty())

@@ -81,7 +81,8 @@ void TfOrvek5::BuildControls()
     // An equation has no tabs: Tab moves on to the next field.
     RichEdit_PravaStranaRovnice->setTabChangesFocus(true);
     RichEdit_PravaStranaRovnice->setFixedHeight(3 * lineHeight);
-    SpeedButton_StartAnalyzyRovnice = MakeButton(this, "SpeedButton_StartAnalyzyRovnice", QStringLiteral("\u2714"));
+    SpeedButton_StartAnalyzyRovnice
+        = MakePictureButton(this, "SpeedButton_StartAnalyzyRovnice", QStringLiteral("checkmark"));
     CheckBox_ZalomitText = new QCheckBox(this);
     CheckBox_ZalomitText->setObjectName(QStringLiteral("CheckBox_ZalomitText"));
     CheckBox_ZalomitText->setChecked(true);
@@ -94,7 +95,8 @@ void TfOrvek5::BuildControls()
     Panel_JednotkaVeliciny = FormattedPanel(this, "Panel_JednotkaVeliciny");
     FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
     SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
-    SpeedButton_EditVelicinaJednotka = MakeButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("\u2630"));
+    SpeedButton_EditVelicinaJednotka
+        = MakePictureButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("view-list-text"));
     // The name and unit show as formatted text; their labels' keys press the buttons
     // that choose them from the list of quantities and units.
     Label5->setBuddy(SpeedButton_Velicina);

@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/logs.h"
 #include "core/string_table.h"
+#include "core/ui/tool_icons.h"
 #include "database/data_module.h"
 #include "database/query_rows_model.h"
 #include "database/ui/vx_db_grid.h"
@@ -37,6 +38,12 @@ const QString kQuantityColumn = QStringLiteral("Velicina");
 const QString kUnitTable = QStringLiteral("Jednotky");
 const QString kUnitColumn = QStringLiteral("Jednotky");
 
+// The titles of the one-line dialog: each names what its button does.
+constexpr int kNewQuantityTitle = 360;
+constexpr int kEditQuantityTitle = 227;
+constexpr int kNewUnitTitle = 26300;
+constexpr int kEditUnitTitle = 234;
+
 // Draws a grid cell's text as mark-up, trimmed and left-aligned, on the cell's own
 // background.
 class MarkupCellDelegate : public QStyledItemDelegate {
@@ -60,10 +67,13 @@ public:
     }
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
+// A button of the lists' rows that shows the picture Picture (ToolIcon); its tool tip
+// says what it does.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& picture)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(ToolIcon(picture));
     button->setAutoDefault(false);
     return button;
 }
@@ -123,9 +133,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Veliciny->setObjectName(QStringLiteral("Panel_Veliciny"));
     Panel_Veliciny->setMinimumWidth(193);
     VxDBGrid_Velicina = MakeGrid(Panel_Veliciny, "VxDBGrid_Velicina", Q_Veliciny);
-    SpeedButton4 = MakeButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("+"));
-    SpeedButton_EditovatVelicinu = MakeButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("\u270E"));
-    SpeedButton_VymazatVelicinu = MakeButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("\u2715"));
+    SpeedButton4 = MakeButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("list-add"));
+    SpeedButton_EditovatVelicinu
+        = MakeButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("document-edit"));
+    SpeedButton_VymazatVelicinu
+        = MakeButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("list-remove"));
     auto* quantityButtons = new QHBoxLayout;
     quantityButtons->addWidget(SpeedButton4);
     quantityButtons->addWidget(SpeedButton_EditovatVelicinu);
@@ -140,9 +152,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Jednotky->setObjectName(QStringLiteral("Panel_Jednotky"));
     Panel_Jednotky->setMinimumWidth(80);
     VxDBGrid_Jednotky = MakeGrid(Panel_Jednotky, "VxDBGrid_Jednotky", T_Jednotky);
-    SpeedButton6 = MakeButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("+"));
-    SpeedButton_EditovatJednotku = MakeButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("\u270E"));
-    SpeedButton_VymazatJednotku = MakeButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("\u2715"));
+    SpeedButton6 = MakeButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("list-add"));
+    SpeedButton_EditovatJednotku
+        = MakeButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("document-edit"));
+    SpeedButton_VymazatJednotku
+        = MakeButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("list-remove"));
     auto* unitButtons = new QHBoxLayout;
     unitButtons->addWidget(SpeedButton6);
     unitButtons->addWidget(SpeedButton_EditovatJednotku);
@@ -307,8 +321,8 @@ void TfListOfVariablesUnits::Timer1Timer()
     SpeedButton_EditovatJednotku->setEnabled(unitEditable);
 }
 
-bool TfListOfVariablesUnits::AskText(
-    int labelText, const QString& initial, QString& markup, QString& plain, const QString& table, const QString& column)
+bool TfListOfVariablesUnits::AskText(int titleText, int labelText, const QString& initial, QString& markup,
+    QString& plain, const QString& table, const QString& column)
 {
     std::unique_ptr<TfEditSpecialString> own;
     TfEditSpecialString* dialog = fEditSpecialString;
@@ -316,7 +330,7 @@ bool TfListOfVariablesUnits::AskText(
         own = std::make_unique<TfEditSpecialString>(this);
         dialog = own.get();
     }
-    dialog->setWindowTitle(GetString(360));
+    dialog->setWindowTitle(GetString(titleText));
     dialog->EditName->setText(GetString(labelText));
     dialog->LoadText(initial);
     const OpenedFrom opened(dialog, this);
@@ -341,7 +355,8 @@ void TfListOfVariablesUnits::SpeedButton4Click()
     QString markup, plain;
     const int row = CurrentQuantityRow();
     const QString current = row >= 0 ? Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString() : QString();
-    if (AskText(395, QString(), markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
+    if (AskText(kNewQuantityTitle, 395, QString(), markup, plain, kQuantityTable, kQuantityColumn)
+        && markup != current) {
         QString message;
         const qint64 id = catalogue_->AddQuantity(markup, plain, &message);
         if (id > 0) {
@@ -366,7 +381,7 @@ void TfListOfVariablesUnits::VxDBGrid_VelicinaDblClick()
     const qint64 id = Q_Veliciny->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = Q_Veliciny->Value(row, QStringLiteral("Velicina")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
+    if (AskText(kEditQuantityTitle, 0, current, markup, plain, kQuantityTable, kQuantityColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeQuantity(id, markup, plain, &message)) {
             FCurrentQuantityID = id;
@@ -403,7 +418,7 @@ void TfListOfVariablesUnits::SpeedButton6Click()
         return;
     Timer1->stop();
     QString markup, plain;
-    if (AskText(396, QString(), markup, plain, kUnitTable, kUnitColumn) && !markup.isEmpty()) {
+    if (AskText(kNewUnitTitle, 396, QString(), markup, plain, kUnitTable, kUnitColumn) && !markup.isEmpty()) {
         QString message;
         const qint64 id = catalogue_->AddUnit(FCurrentQuantityID, markup, &message);
         if (id > 0)
@@ -424,7 +439,7 @@ void TfListOfVariablesUnits::VxDBGrid_JednotkyDblClick()
     const qint64 id = T_Jednotky->Value(row, QStringLiteral("ID")).toLongLong();
     const QString current = T_Jednotky->Value(row, QStringLiteral("Jednotky")).toString();
     QString markup, plain;
-    if (AskText(0, current, markup, plain, kUnitTable, kUnitColumn) && markup != current) {
+    if (AskText(kEditUnitTitle, 0, current, markup, plain, kUnitTable, kUnitColumn) && markup != current) {
         QString message;
         if (catalogue_->ChangeUnit(id, markup, &message))
             ReloadUnits(id);

@@ -80,11 +80,12 @@ protected:
     void done(int result) override;
 
 private:
-    // Asks for one line of formatted text; True after OK with Markup and Plain.
-    // The one-line text dialog for a name of Table.Column of the catalogue: a text the
-    // catalogue would refuse is said, and the dialog asks again with it.
-    bool AskText(int labelText, const QString& initial, QString& markup, QString& plain, const QString& table,
-        const QString& column);
+    // Asks for one line of formatted text under the title TitleText names; True after OK
+    // with Markup and Plain. The one-line text dialog for a name of Table.Column of the
+    // catalogue: a text the catalogue would refuse is said, and the dialog asks again
+    // with it.
+    bool AskText(int titleText, int labelText, const QString& initial, QString& markup, QString& plain,
+        const QString& table, const QString& column);
     void ReloadUnits(qint64 selectUnitId = 0);
     void FitColumns();
     std::unique_ptr<QuantityCatalogue> catalogue_;

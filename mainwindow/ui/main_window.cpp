@@ -478,6 +478,16 @@ void TfOrvek1::RestorePanelWidths()
     // panel gets 1.2 x its minimum. The folder tree comes first; the record list then
     // shares what the tree left with the pages.
     const int total = std::max(0, width() - 2 * Splitter_Panels->handleWidth());
+    // The record list's minimum is a fifth less than its five columns take as they start
+    // (their titles in the language, a whole date), so that its starting width shows
+    // them all.
+    RecordPanel->ApplyColumnWidths();
+    const QTableView* grid = RecordPanel->DBGrid_Tree;
+    const int columns = grid->horizontalHeader()->length() + grid->verticalHeader()->sizeHint().width()
+        + 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+        + Panel_MeasurementDB->layout()->contentsMargins().left()
+        + Panel_MeasurementDB->layout()->contentsMargins().right();
+    Panel_MeasurementDB->setMinimumWidth(std::max(kRecordPanelMinimumWidth, int(std::ceil(columns / 1.2))));
     const auto starting = [](QWidget* panel) { return int(std::nearbyint(panel->minimumWidth() * 1.2)); };
     int list = starting(Panel_MeasurementDB);
     int tree = starting(Panel_MeasurementTree);

@@ -2,6 +2,7 @@
 // the window's timer, the record under the grid cursor and the record panel's
 // GoToRecord, which brings the target record up and applies the imported data.
 
+#include "core/ui/tool_icons.h"
 #include "database/record_query.h"
 #include "database/record_view.h"
 #include "database/ui/record_view_panel.h"
@@ -51,22 +52,20 @@ private:
     TfOrvek1& window_;
 };
 
-// The button's picture: the metal's symbol in gold or silver.
-QIcon MetalIcon(const QString& symbol, const QColor& colour)
+// The button's picture: the theme's import with a coin of the metal's colour, gold or
+// silver, at its corner.
+QIcon MetalIcon(const QColor& colour)
 {
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
+    QPixmap picture = ToolIcon(QStringLiteral("document-import")).pixmap(22, 22);
+    if (picture.isNull()) {
+        picture = QPixmap(22, 22);
+        picture.fill(Qt::transparent);
+    }
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(colour);
-    painter.setPen(colour.darker(160));
-    painter.drawEllipse(QRectF(0.5, 0.5, 19, 19));
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, symbol);
+    painter.setPen(colour.darker(170));
+    painter.drawEllipse(QRectF(12.5, 12.5, 8.5, 8.5));
     return QIcon(picture);
 }
 
@@ -87,7 +86,7 @@ void TfOrvek1::ConnectImportActions()
         const QString symbol = QString::fromLatin1(metal.symbol);
         metal.action->setText(QStringLiteral("Import údajov meraní ") + symbol);
         metal.action->setStatusTip(QStringLiteral("Import údajov pre Regulation diagram meraní ") + symbol);
-        metal.action->setIcon(MetalIcon(symbol, metal.colour));
+        metal.action->setIcon(MetalIcon(metal.colour));
     }
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionImportDataForRegulationDiagram_Au, ActionImportDataForRegulationDiagram_Ag });

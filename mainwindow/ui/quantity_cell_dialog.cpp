@@ -34,6 +34,16 @@
 
 namespace orvek {
 
+namespace {
+
+// Why a shown field takes no typing: the equation names the symbol, the equation is
+// the cell above's, the uncertainties are computed.
+constexpr int kComputedReasonText = 26302;
+constexpr int kSymbolReasonText = 26303;
+constexpr int kEquationReasonText = 26304;
+
+} // namespace
+
 TfOrvek9::TfOrvek9(QWidget* parent)
     : QDialog(parent)
 {
@@ -70,7 +80,8 @@ void TfOrvek9::BuildControls()
     Panel_JednotkaVeliciny = FormattedPanel(this, "Panel_JednotkaVeliciny");
     FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
     SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
-    SpeedButton_EditVelicinaJednotka = MakeButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("\u2630"));
+    SpeedButton_EditVelicinaJednotka
+        = MakePictureButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("view-list-text"));
     // The name and unit show as formatted text; their labels' keys press the buttons
     // that choose them from the list of quantities and units.
     Label5->setBuddy(SpeedButton_Velicina);
@@ -198,8 +209,11 @@ void TfOrvek9::RefreshTexts()
     Edit_NazovBunky->setToolTip(GetString(167));
     Label4->setText(GetString(84));
     Label9->setText(GetString(99));
+    // The fields that take no typing say why after what they hold.
+    const auto withReason
+        = [](int hint, int reason) { return GetString(hint) + QLatin1Char('\n') + GetString(reason); };
     Label9->setToolTip(GetString(169));
-    Edit_SymbolVeliciny->setToolTip(GetString(169));
+    Edit_SymbolVeliciny->setToolTip(withReason(169, kSymbolReasonText));
     Label3->setText(GetString(87));
     Label7->setText(GetString(88));
     Label6->setText(GetString(89));
@@ -210,11 +224,12 @@ void TfOrvek9::RefreshTexts()
     SpeedButton_EditVelicinaJednotka->setToolTip(GetString(171));
     SpeedButton_Velicina->setToolTip(GetString(584));
     SpeedButton_Jednotka->setToolTip(GetString(584));
-    Edit_CelaRovnica->setToolTip(GetString(86));
+    Edit_CelaRovnica->setToolTip(withReason(86, kEquationReasonText));
     Edit_HodnotaVeliciny->setToolTip(GetString(178));
     Comment->RichEdit_PopisBunky->setToolTip(GetString(95));
-    Edit_HodnotaKombinovanejStandardnejNeistoty->setToolTip(GetString(96));
-    Edit_HodnotaRelativnejStandardnejNeistoty->setToolTip(GetString(97));
+    Edit_HodnotaKombinovanejStandardnejNeistoty->setToolTip(withReason(96, kComputedReasonText));
+    Edit_HodnotaRelativnejStandardnejNeistoty->setToolTip(withReason(97, kComputedReasonText));
+    Edit_PocetStupnovVolnosti->setToolTip(withReason(289, kComputedReasonText));
     // Value type 0 has a text of its own: the number the value-type list names for it
     // is the symbol column's header of the report tables.
     ComboBox_TypHodnoty->setItemText(0, GetString(22400));
@@ -396,6 +411,10 @@ void TfOrvek9::ApplyEditLevel()
 
 void TfOrvek9::ApplyReadOnlyColors()
 {
+    // What the dialog only shows looks as read-only as what a lock makes so.
+    for (QLineEdit* shown : { Edit_SymbolVeliciny, Edit_HodnotaKombinovanejStandardnejNeistoty,
+             Edit_HodnotaRelativnejStandardnejNeistoty, Edit_PocetStupnovVolnosti, Edit_CelaRovnica })
+        ColourByReadOnly(shown, true);
     ColourByReadOnly(Edit_NazovBunky, Edit_NazovBunky->isReadOnly());
     Comment->ApplyReadOnlyColor();
     ColourByReadOnly(FQuantityNameBox->Edit, FQuantityNameBox->Edit->isReadOnly());

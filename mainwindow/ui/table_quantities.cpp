@@ -11,6 +11,7 @@
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
+#include "platform/ui/window_placement.h"
 #include "richtext/markup_read.h"
 
 #include <QApplication>
@@ -274,6 +275,9 @@ void TfTableQuantites::LoadQuantityTable(quint8 lockMode)
 
 bool TfTableQuantites::ShowModal()
 {
+    // One summary serves the main and the template window: it opens over the one that
+    // asked.
+    const OpenedFrom opened(this, AskingWindow());
     return exec() == QDialog::Accepted;
 }
 

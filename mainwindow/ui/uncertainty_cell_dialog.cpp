@@ -101,6 +101,10 @@ void TfOrvek11::RefreshTexts()
     Label12->setText(GetString(289));
     Comment->Fullwindow->setText(GetString(730));
     Comment->SpeedButton_Editor->setToolTip(GetString(730));
+    // The copy and paste buttons show pictures only: their tips say what they do, as in
+    // the quantity dialog.
+    Comment->SpeedButton_CopyComment->setToolTip(GetString(858));
+    Comment->SpeedButton_PasteComment->setToolTip(GetString(859));
     Comment->RichEdit_PopisBunky->setToolTip(GetString(160));
     CheckBox_Aktivita->setText(GetString(161));
 }

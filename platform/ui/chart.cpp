@@ -70,6 +70,7 @@ TChart::TChart(QWidget* parent)
     }
     chart->addAxis(leftAxis_, Qt::AlignLeft);
     chart->addAxis(bottomAxis_, Qt::AlignBottom);
+
     for (int i = 0; i < kSeriesCount; ++i) {
         auto* series = new QLineSeries(chart);
         QPen pen(kLooks[i].color);
@@ -89,6 +90,7 @@ TChart::TChart(QWidget* parent)
         labelItems_[i]->hide();
     }
     setChart(chart);
+    ShowAxisTitles();
     setRenderHint(QPainter::Antialiasing);
     connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceLineLabels(); });
 }
@@ -250,7 +252,16 @@ void TChart::SetValueAxis(double minimum, double maximum, double increment)
             leftAxis_->append(text, v);
         }
     }
+    ShowAxisTitles();
     PlaceLineLabels();
+}
+
+void TChart::ShowAxisTitles()
+{
+    // An axis without labels has no place on the chart: its title would stand in the
+    // chart's corner, over the other's. A chart without points shows its notice alone.
+    for (QCategoryAxis* axis : { leftAxis_, bottomAxis_ })
+        axis->setTitleVisible(!axis->categoriesLabels().isEmpty());
 }
 
 void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labels, int separation)
@@ -260,6 +271,7 @@ void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labe
     ClearCategories(bottomAxis_);
     if (labels.empty()) {
         bottomAxis_->setRange(0, 1);
+        ShowAxisTitles();
         return;
     }
     double first = labels.front().first, last = labels.front().first;
@@ -284,6 +296,7 @@ void TChart::SetBottomLabels(const std::vector<std::pair<double, QString>>& labe
         used << text;
         lastShown = x;
     }
+    ShowAxisTitles();
     PlaceLineLabels();
 }
 
@@ -303,6 +316,16 @@ void TChart::resizeEvent(QResizeEvent* event)
     if (!bottomLabels_.empty())
         SetBottomLabels(std::vector<std::pair<double, QString>>(bottomLabels_), bottomSeparation_);
     PlaceLineLabels();
+}
+
+void TChart::SetNotice(const QString& notice)
+{
+    chart()->setTitle(notice);
+}
+
+QString TChart::Notice() const
+{
+    return chart()->title();
 }
 
 QImage TChart::Picture()

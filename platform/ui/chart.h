@@ -64,6 +64,11 @@ public:
     QStringList BottomLabels() const;
     QStringList ValueLabels() const;
 
+    // A line above the plot that says why the chart has no result (or no complete one);
+    // empty for none.
+    void SetNotice(const QString& notice);
+    QString Notice() const;
+
     // The chart as a picture, and on the clipboard as an image.
     QImage Picture();
     void CopyToClipboard();
@@ -76,6 +81,7 @@ protected:
 
 private:
     void PlaceLineLabels();
+    void ShowAxisTitles();
 
     QLineSeries* series_[kSeriesCount] {};
     QString lineLabels_[kSeriesCount];

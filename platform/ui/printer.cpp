@@ -56,4 +56,12 @@ void PreparePrinterOutput()
     }
 }
 
+void PrintIntoFile(const QString& outputFile)
+{
+    if (outputFile.isEmpty())
+        return;
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(outputFile);
+}
+
 } // namespace orvek

@@ -16,5 +16,8 @@ bool PrinterInstalled();
 // a PDF file; a missing file name gets the default one.
 void PreparePrinterOutput();
 QString DefaultPdfFileName();
+// The file a print dialog chose (PrintDialogRequest::outputFile): the next job writes
+// PDF into it. Nothing changes for none.
+void PrintIntoFile(const QString& outputFile);
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "platform/ui/widget_dialogs.h"
 
+#include "platform/regional_locale.h"
 #include "platform/ui/printer.h"
 #include "platform/ui/window_placement.h"
 
@@ -8,13 +9,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace orvek {
 
@@ -70,6 +75,43 @@ QString StartPath(const FileDialogRequest& request)
     if (request.initialDir.isEmpty() || QFileInfo(request.fileName).isAbsolute())
         return request.fileName;
     return QDir(request.initialDir).filePath(request.fileName);
+}
+
+// The column of the file list that shows when a file was changed.
+constexpr int kFileChangedColumn = 3;
+
+// The file list of Qt's file dialog with the dates of change in the program's language:
+// its own list writes them in the system's locale, whatever language the program speaks.
+// They keep the regional settings' form, with the month names of the language.
+class LanguageDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kFileChangedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime changed = files->lastModified(mapToSource(index));
+                if (changed.isValid())
+                    return QLocale().toString(changed, RegionalLocale().dateTimeFormat(QLocale::ShortFormat));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The chosen file of a file dialog for Mode, or empty when cancelled.
+QString ChooseFile(QFileDialog::AcceptMode mode, const QString& caption, const QString& path, const QString& filter)
+{
+    QFileDialog dialog(DialogParent(), caption, path, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setProxyModel(new LanguageDates(&dialog));
+    // The dates are longer than the ones the list sized its column for: the column
+    // takes their width, so that none of them is cut short.
+    if (auto* list = dialog.findChild<QTreeView*>())
+        list->header()->setSectionResizeMode(kFileChangedColumn, QHeaderView::ResizeToContents);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -129,8 +171,8 @@ int WidgetDialogHandler::MessageDlg(const QString& text, TMsgDlgType type, TMsgD
 
 bool WidgetDialogHandler::OpenFileDialog(FileDialogRequest& request)
 {
-    QString chosen = QFileDialog::getOpenFileName(
-        DialogParent(), request.caption, StartPath(request), QtFileFilter(request.filter));
+    QString chosen
+        = ChooseFile(QFileDialog::AcceptOpen, request.caption, StartPath(request), QtFileFilter(request.filter));
     if (chosen.isEmpty())
         return false;
     request.fileName = chosen;
@@ -139,8 +181,8 @@ bool WidgetDialogHandler::OpenFileDialog(FileDialogRequest& request)
 
 bool WidgetDialogHandler::SaveFileDialog(FileDialogRequest& request)
 {
-    QString chosen = QFileDialog::getSaveFileName(
-        DialogParent(), request.caption, StartPath(request), QtFileFilter(request.filter));
+    QString chosen
+        = ChooseFile(QFileDialog::AcceptSave, request.caption, StartPath(request), QtFileFilter(request.filter));
     if (chosen.isEmpty())
         return false;
     request.fileName = ApplyDefaultExt(chosen, request.defaultExt);
@@ -150,7 +192,8 @@ bool WidgetDialogHandler::SaveFileDialog(FileDialogRequest& request)
 bool WidgetDialogHandler::ColorDialog(std::uint32_t& color)
 {
     QColor start(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    QColor chosen = QColorDialog::getColor(start, DialogParent(), Title(WindowTitle));
+    // The dialog keeps Qt's own title, which says what it asks for in the language.
+    QColor chosen = QColorDialog::getColor(start, DialogParent());
     if (!chosen.isValid())
         return false;
     color = std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) | (std::uint32_t(chosen.blue()) << 16);
@@ -160,7 +203,7 @@ bool WidgetDialogHandler::ColorDialog(std::uint32_t& color)
 bool WidgetDialogHandler::FontDialog(QString& family, int& pointSize)
 {
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, QFont(family, pointSize), DialogParent(), Title(WindowTitle));
+    QFont chosen = QFontDialog::getFont(&ok, QFont(family, pointSize), DialogParent());
     if (!ok)
         return false;
     family = chosen.family();

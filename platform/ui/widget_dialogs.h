@@ -9,8 +9,8 @@ namespace orvek {
 
 class WidgetDialogHandler : public DialogHandler {
 public:
-    // The title of message boxes and of the colour and font dialogs: the program's
-    // title. Empty: the application's display name, else its name.
+    // The title of message boxes: the program's title. Empty: the application's
+    // display name, else its name.
     QString WindowTitle;
 
     int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) override;

@@ -58,6 +58,10 @@ protected:
             return;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
+        // A picture shown smaller than it prints (the diagram at the whole page) is
+        // filtered, not sampled: sampling drops whole rows, the lower stroke of an "="
+        // among them.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         page->DrawScaled(p, QRectF(rect()));
         if (form_->GridBut->isChecked()) {
             const double sx = double(width()) / printer->PageWidth, sy = double(height()) / printer->PageHeight;
@@ -333,7 +337,8 @@ void TPreviewForm::LayoutPages()
     else if (entry >= zi25)
         zoom = kZoomPercent[entry - zi25];
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    if (entry != ziFitToPage) {
+    // A document of one page has no second page to show beside it.
+    if (entry != ziFitToPage || PreviewPrinter->PageCount() <= 1) {
         OnePageBut->setChecked(true);
         TwoPageBut->setChecked(false);
     }
@@ -385,6 +390,7 @@ void TPreviewForm::UpdateButtons()
     PrevPageSpeed->setEnabled(prev);
     FirstPageSpeed->setEnabled(prev);
     PageNumSpeed->setEnabled(count > 1);
+    TwoPageBut->setEnabled(count > 1);
 }
 
 void TPreviewForm::PageNumSpeedClick()

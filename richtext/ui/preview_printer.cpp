@@ -517,10 +517,7 @@ bool TPreviewPrinter::PrintWithDialog()
     request.documentName = FileNameFromText(Title);
     if (!orvek::PrintDialog(request))
         return false;
-    if (!request.outputFile.isEmpty()) {
-        SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-        SharedPrinter().setOutputFileName(request.outputFile);
-    }
+    PrintIntoFile(request.outputFile);
     int from = 0, to = PageCount() - 1;
     if (request.pageRange) {
         from = request.fromPage - 1;

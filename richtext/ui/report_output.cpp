@@ -285,11 +285,7 @@ bool TReportOutput::DeliverPages(int mode, const std::function<void(TPreviewPrin
             printer->Preview();
             return true;
         }
-        QPrinter& shared = SharedPrinter();
-        if (!printFile_.isEmpty()) {
-            shared.setOutputFormat(QPrinter::PdfFormat);
-            shared.setOutputFileName(printFile_);
-        }
+        PrintIntoFile(printFile_);
         const bool printed = printer->Print();
         if (!printed)
             MessageDlg(GetString(21806), TMsgDlgType::mtError, mbOK);
@@ -405,9 +401,15 @@ void TReportOutput::Finish(bool happened)
 
 bool TReportOutput::ReportSelection(const QString& caption)
 {
-    if (!fOrvekReportSelection || fOrvekReportSelection->exec() != QDialog::Accepted
-        || ReportAction == kReportApplyOnly)
+    if (!fOrvekReportSelection)
         return false;
+    {
+        // The program keeps one dialog for both diagram windows: it opens over the one
+        // that asked.
+        const OpenedFrom opened(fOrvekReportSelection, shortReport_);
+        if (fOrvekReportSelection->exec() != QDialog::Accepted || ReportAction == kReportApplyOnly)
+            return false;
+    }
     return OutputFullReport(ReportAction, caption);
 }
 

@@ -2,10 +2,12 @@
 #include "core/ui/tool_icons.h"
 
 #include "core/common_vars.h"
+#include "core/file_utils.h"
 #include "core/special_edit.h"
 #include "core/string_table.h"
 #include "core/ui/ui_text.h"
 #include "platform/dialogs.h"
+#include "platform/ui/printer.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/markup_read.h"
 #include "richtext/ui/preview_printer.h"
@@ -58,6 +60,9 @@ private:
 // The names of kColors, in the same order, are the texts from here on.
 constexpr int kFirstColorNameText = 23804;
 constexpr int kTextFileNotWritten = 25148;
+// The file types of the save and open dialogs: rich text, and plain text.
+constexpr int kRichTextFilter = 707;
+constexpr int kPlainTextFilter = 26305;
 constexpr int kTextFileNotRead = 25149;
 
 const std::pair<const char*, QColor> kColors[] = { { "Black", Qt::black }, { "Maroon", QColor(128, 0, 0) },
@@ -470,7 +475,7 @@ void TfRichEdit98Editor::SetFont()
 void TfRichEdit98Editor::SaveToFile()
 {
     FileDialogRequest request;
-    request.filter = "Formát RTF (*.rtf)|*.rtf";
+    request.filter = GetString(kRichTextFilter) + "|*.rtf";
     request.defaultExt = "rtf";
     if (!SaveFileDialog(request))
         return;
@@ -487,7 +492,7 @@ void TfRichEdit98Editor::SaveToFile()
 void TfRichEdit98Editor::LoadFromFile()
 {
     FileDialogRequest request;
-    request.filter = "Formát RTF (*.rtf)|*.rtf|Text (*.txt)|*.txt";
+    request.filter = GetString(kRichTextFilter) + "|*.rtf|" + GetString(kPlainTextFilter) + "|*.txt";
     if (!OpenFileDialog(request))
         return;
     const QString ext = "." + QFileInfo(request.fileName).suffix().toUpper();
@@ -511,8 +516,12 @@ void TfRichEdit98Editor::PrintOrPreview(int Mode)
         return;
     if (Mode == 2) {
         PrintDialogRequest request;
+        // Printed into a file, the file is named after what the editor edits, not after
+        // the report printed last.
+        request.documentName = FileNameFromText(windowTitle());
         if (!PrintDialog(request))
             return;
+        PrintIntoFile(request.outputFile);
     }
     printer->ShowGrid = false;
     printer->ZoomOption = zoTwoPages;

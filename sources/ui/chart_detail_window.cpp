@@ -25,6 +25,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,7 +116,8 @@ void TChartDetailForm::BuildLayout(const char* Suffix)
     tableLayout->setContentsMargins(0, 0, 0, 0);
     auto* tools = new QHBoxLayout;
     tableTools_ = tools;
-    SpeedButton_Hide_Show = MakeButton(tablePanel, "SpeedButton_Hide_Show", QStringLiteral("\u2194"), true);
+    SpeedButton_Hide_Show
+        = MakePictureButton(tablePanel, "SpeedButton_Hide_Show", QStringLiteral("hide_table_column"), true);
     SpeedButton_CopyFromTable = MakeCopyButton(tablePanel, "SpeedButton_CopyFromTable");
     SpeedButton_PasteToTable = MakePasteButton(tablePanel, "SpeedButton_PasteToTable");
     SpeedButton_CutFromTable = MakeButton(tablePanel, "SpeedButton_CutFromTable", QString());
@@ -151,7 +154,7 @@ void TChartDetailForm::BuildLayout(const char* Suffix)
     pagesLayout->addWidget(PageControl1, 1);
     auto* pageTools = new QHBoxLayout;
     SpeedButton_CopyStatistika = MakeCopyButton(pagesPanel, "SpeedButton_CopyStatistika");
-    SpeedButton_Help = MakeButton(pagesPanel, "SpeedButton_Help", QStringLiteral("?"));
+    SpeedButton_Help = MakePictureButton(pagesPanel, "SpeedButton_Help", QStringLiteral("help-contextual"));
     pageTools->addWidget(SpeedButton_CopyStatistika);
     pageTools->addWidget(SpeedButton_Help);
     pageTools->addStretch(1);
@@ -241,6 +244,9 @@ void TChartDetailForm::BuildLayout(const char* Suffix)
     Panel_ShowErrorStatistics->move(4, 4);
     RegulacnyDiagram->chart()->legend()->setAlignment(Qt::AlignTop);
     RegulacnyDiagram->chart()->legend()->show();
+    // Until the chart is drawn its legend names nothing.
+    for (QLegendMarker* marker : RegulacnyDiagram->chart()->legend()->markers())
+        marker->setVisible(false);
     auto* chartTools = new QHBoxLayout;
     SpeedButton_CopyGraph = MakeCopyButton(right, "SpeedButton_CopyGraph");
     chartTools->addWidget(SpeedButton_CopyGraph);

@@ -221,9 +221,11 @@ protected:
     bool cellRefused_ = false;
     // Why the last ComputeChart gave no result, as the chart statistics say it.
     QString computeReason_;
-    // The shared chart state is the result of the last computation, which succeeded:
-    // only then is it drawn, so that a failed computation leaves the previous drawing
-    // instead of new points under old limits.
+    // The last computation reached the chart's limits, also when it gave no u.
+    bool limitsComputed_ = false;
+    // The shared chart state holds the points and limits of the last computation: only
+    // then is it drawn, so that a failed computation leaves the previous drawing instead
+    // of new points under old limits.
     bool chartCurrent_ = false;
     // The dialog's edit level; at 0 OK is never offered.
     int editLevel_ = 2;

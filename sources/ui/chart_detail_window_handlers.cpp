@@ -63,6 +63,11 @@ QString WholeRtf(TRichEdit98& Box)
     return text;
 }
 
+// Why a chart gives no result: its given parameters are missing, or it has fewer than
+// 3 points.
+constexpr int kGivenParametersMissingText = 13008;
+constexpr int kTooFewPointsText = 26301;
+
 // A check's message with its arguments.
 QString FaultText(const TChartGridFault& Fault)
 {
@@ -160,15 +165,21 @@ void TChartDetailForm::RefuseCell(const QString& Message, int Row, int Col)
 bool TChartDetailForm::ValidateGrid()
 {
     if (RPSS() == 1
-        && (Edit_CentralnaLinia_X->text().trimmed().isEmpty() || Edit_StandardnaOdchylka->text().trimmed().isEmpty()))
+        && (Edit_CentralnaLinia_X->text().trimmed().isEmpty() || Edit_StandardnaOdchylka->text().trimmed().isEmpty())) {
+        computeReason_ = GetString(kGivenParametersMissingText);
         return false;
+    }
     TF1BookTable table(*Grid);
     const TChartGridFault fault = CheckAndCompactChartTable(table, methodText_);
     if (fault) {
         RefuseCell(FaultText(fault), fault.Row, fault.Col);
         return false;
     }
-    return ReadGrid() >= 3;
+    if (ReadGrid() < 3) {
+        computeReason_ = GetString(kTooFewPointsText);
+        return false;
+    }
+    return true;
 }
 
 bool TChartDetailForm::CheckEvaluatedRange()
@@ -197,8 +208,10 @@ void TChartDetailForm::Recompute()
         return;
     computeReason_.clear();
     if (!ComputeChart()) {
-        // No result: the statistics page says why instead of staying empty.
+        // No result: the statistics page says why instead of staying empty. The limits
+        // may be known all the same (only u could not be taken from them).
         RichEdit_RD_Statistika->setPlainText(computeReason_);
+        limitsComputed_ = ChartData.ChartUsedCount > 0;
         return;
     }
     CheckChartRules(ChartData, OV(), method_);
@@ -219,11 +232,18 @@ bool TChartDetailForm::CommitAndCompute()
     Grid->EndEdit();
     FGridEdited = false;
     cellRefused_ = false;
-    chartCurrent_ = ValidateGrid() && ComputeFromGrid();
+    computeReason_.clear();
+    limitsComputed_ = false;
+    const bool computed = ValidateGrid() && ComputeFromGrid();
+    // Points and limits computed without a u (a relative u of a quantity without value)
+    // are drawn as the source dialog's chart page draws them.
+    chartCurrent_ = computed || limitsComputed_;
     // The fill of a sub-range follows the points it reaches.
     if (chartCurrent_ && UR() == 1)
         ShowEvaluatedRows();
-    return chartCurrent_;
+    // The chart says why there is no result; a refused cell has said it in its message.
+    RegulacnyDiagram->SetNotice(computed || cellRefused_ ? QString() : computeReason_);
+    return computed;
 }
 
 void TChartDetailForm::DrawChart()

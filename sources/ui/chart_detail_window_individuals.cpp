@@ -105,8 +105,9 @@ int TfRegulacnyDiagramDetail_7::ReadGrid()
 void TfRegulacnyDiagramDetail_7::RecomputeAndDraw()
 {
     HideErrorPanel();
-    if (CommitAndCompute())
-        DrawChart();
+    // The chart is drawn whenever its points and limits were computed, with or without u.
+    CommitAndCompute();
+    DrawChart();
 }
 
 void TfRegulacnyDiagramDetail_7::ShowIntermediateResults()

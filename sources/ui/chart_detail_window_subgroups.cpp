@@ -76,8 +76,10 @@ int TfRegulacnyDiagramDetail_8::ReadGrid()
 
 void TfRegulacnyDiagramDetail_8::RecomputeAndDraw()
 {
-    if (CommitAndCompute())
-        DrawChart();
+    // Drawn whatever the result: a chart without u draws its points and limits, a
+    // failed computation leaves the previous drawing (DrawChart).
+    CommitAndCompute();
+    DrawChart();
 }
 
 void TfRegulacnyDiagramDetail_8::ShowIntermediateResults()

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "sources/pasted_readings.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -93,15 +94,18 @@ TfImportList::TfImportList(QWidget* parent)
         StringGrid->viewport()->update();
     });
 
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
+    // The three buttons stand in one button box, with its icons: Insert as its accepting
+    // button, Overwrite as the one that applies, Cancel as its own.
+    auto* buttons = new QDialogButtonBox(this);
+    auto button = [buttons](QDialogButtonBox::StandardButton kind, const char* name) {
+        QPushButton* b = buttons->addButton(kind);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;
     };
-    Button_Insert = button("Button_Insert");
-    Button_Overwrite = button("Button_Overwrite");
-    Button1 = button("Button1");
+    Button_Insert = button(QDialogButtonBox::Ok, "Button_Insert");
+    Button_Overwrite = button(QDialogButtonBox::Apply, "Button_Overwrite");
+    Button1 = button(QDialogButtonBox::Cancel, "Button1");
     // Enter takes the chosen column as Insert does.
     Button_Insert->setDefault(true);
     connect(Button_Insert, &QPushButton::clicked, this, [this] {
@@ -114,14 +118,9 @@ TfImportList::TfImportList(QWidget* parent)
     });
     connect(Button1, &QPushButton::clicked, this, [this] { done(2); });
 
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(Button_Insert);
-    buttons->addWidget(Button_Overwrite);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

@@ -142,7 +142,7 @@ void TfOrvek6::BuildFrame()
     // Tab moves on to the next field of the dialog, as in every field of it.
     RichEdit_PopisBunky->setTabChangesFocus(true);
     RichEdit_PopisBunky->setMinimumHeight(60);
-    SpeedButton_Editor = MakeButton(Panel_Popis, "SpeedButton_Editor", QStringLiteral("\u270E"));
+    SpeedButton_Editor = MakePictureButton(Panel_Popis, "SpeedButton_Editor", QStringLiteral("document-edit"));
     SpeedButton_CopyComment = MakeCopyButton(Panel_Popis, "SpeedButton_CopyComment");
     SpeedButton_PasteComment = MakePasteButton(Panel_Popis, "SpeedButton_PasteComment");
     PopupMenuComment = new QMenu(this);
@@ -184,15 +184,16 @@ void TfOrvek6::BuildFrame()
     for (QPushButton* b : { Button_OK, Button_Cancel })
         b->setAutoDefault(false);
     Button_OK->setDefault(true);
-    Button_Help = button("Button_Help");
-    Button_Help->setText(QStringLiteral("?"));
+    // Help stands in the box with OK and Cancel, in their look, where the platform puts it.
+    Button_Help = box->addButton(QDialogButtonBox::Help);
+    Button_Help->setObjectName(QStringLiteral("Button_Help"));
+    Button_Help->setAutoDefault(false);
     auto* bottom = new QHBoxLayout(Panel13);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(CheckBox_Aktivita);
     bottom->addStretch(1);
     bottom->addWidget(Button_Recalculate);
     bottom->addWidget(box);
-    bottom->addWidget(Button_Help);
 
     mainLayout_ = new QVBoxLayout(this);
     mainLayout_->setContentsMargins(8, 8, 8, 8);

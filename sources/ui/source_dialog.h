@@ -334,6 +334,10 @@ private:
     void FocusFirstInput();
 
     QVBoxLayout* mainLayout_ = nullptr;
+    // The height the dialog had before a page that needs more room made it taller; it
+    // returns to it on a page that needs less.
+    int restHeight_ = 0;
+    bool grownByPage_ = false;
     // The controls a template lock made read-only, with the tooltip each had before.
     std::vector<std::pair<QPointer<QWidget>, QString>> templateLocked_;
     bool closing_ = false;

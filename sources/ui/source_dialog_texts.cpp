@@ -165,6 +165,8 @@ void TfOrvek6::ApplyTextsOrvek6()
 
 void TfOrvek6::ArrangeCommentPanel()
 {
+    if (!grownByPage_)
+        restHeight_ = height();
     // Short pages take only the height of their inputs, so that the comment panel
     // follows right under them; pages with a grid or a chart keep their full height.
     QWidget* page = PageControl1->currentWidget();
@@ -182,6 +184,13 @@ void TfOrvek6::ArrangeCommentPanel()
     }
     if (compact)
         mainLayout_->setStretchFactor(PageControl1, 0);
+    // The layout makes the dialog taller when the page needs it; on a page that needs
+    // less the dialog returns to the height it had before (as the user left it).
+    mainLayout_->activate();
+    const int needed = std::max(restHeight_, minimumSizeHint().height());
+    if (height() > needed)
+        resize(width(), needed);
+    grownByPage_ = height() > restHeight_;
 }
 
 void TfOrvek6::Button_HelpClick()

@@ -1,5 +1,6 @@
 #include "sources/ui/source_page_widgets.h"
 
+#include "core/ui/tool_icons.h"
 #include "database/ui/one_line_edit.h"
 #include "sources/ui/reading_grid.h"
 
@@ -7,46 +8,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QStackedLayout>
 #include <QTableWidget>
 #include <QToolButton>
 
 namespace orvek {
-
-namespace {
-
-// Two sheets, one over the other: a copy.
-QIcon CopyIcon()
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(2, 1, 8, 10);
-    p.drawRect(6, 5, 8, 10);
-    return QIcon(picture);
-}
-
-// A clipboard with a sheet: a paste.
-QIcon PasteIcon()
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(200, 160, 90));
-    p.drawRect(1, 2, 11, 13);
-    p.setBrush(Qt::gray);
-    p.drawRect(4, 0, 5, 3);
-    p.setBrush(Qt::white);
-    p.drawRect(6, 6, 8, 9);
-    return QIcon(picture);
-}
-
-} // namespace
 
 QWidget* MakePage(const char* name)
 {
@@ -93,18 +59,22 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& glyph,
     return button;
 }
 
+QToolButton* MakePictureButton(QWidget* parent, const char* name, const QString& picture, bool checkable)
+{
+    QToolButton* button = MakeButton(parent, name, QString(), checkable);
+    button->setIcon(ToolIcon(picture));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
 QToolButton* MakeCopyButton(QWidget* parent, const char* name)
 {
-    QToolButton* button = MakeButton(parent, name, QString());
-    button->setIcon(CopyIcon());
-    return button;
+    return MakePictureButton(parent, name, QStringLiteral("edit-copy"));
 }
 
 QToolButton* MakePasteButton(QWidget* parent, const char* name)
 {
-    QToolButton* button = MakeButton(parent, name, QString());
-    button->setIcon(PasteIcon());
-    return button;
+    return MakePictureButton(parent, name, QStringLiteral("edit-paste"));
 }
 
 QLabel* MakeInfinityPanel(QWidget* parent, const char* name)

@@ -20,7 +20,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, bool readOnly = false);
 QComboBox* MakeList(QWidget* parent, const char* name);
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& glyph, bool checkable = false);
-// The buttons that copy to and paste from the clipboard, with small pictures of their own.
+// A button that shows the picture named Picture (ToolIcon) and no text: its tool tip
+// says what it does.
+QToolButton* MakePictureButton(QWidget* parent, const char* name, const QString& picture, bool checkable = false);
+// The buttons that copy to and paste from the clipboard, with the pictures of copy and
+// paste everywhere.
 QToolButton* MakeCopyButton(QWidget* parent, const char* name);
 QToolButton* MakePasteButton(QWidget* parent, const char* name);
 // The panel with the infinity sign laid over a degrees-of-freedom edit.

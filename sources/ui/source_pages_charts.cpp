@@ -285,10 +285,13 @@ void BuildSourceChartShared(QWidget* parent, TSourceChartShared& s)
 {
     s.Label48 = MakeLabel(parent, "Label48");
     s.ComboBox_Standardna_neisota_sa_rovna = MakeList(parent, "ComboBox_Standardna_neisota_sa_rovna");
-    s.SpeedButton_X_Diagram = MakeButton(parent, "SpeedButton_X_Diagram", QStringLiteral("X"), true);
-    s.SpeedButton_R_Diagram = MakeButton(parent, "SpeedButton_R_Diagram", QStringLiteral("R"), true);
-    s.SpeedButton_DataToWindow = MakeButton(parent, "SpeedButton_DataToWindow", QStringLiteral("\u2197"));
-    s.SpeedButton_Hide_Show = MakeButton(parent, "SpeedButton_Hide_Show", QStringLiteral("\u2194"), true);
+    s.SpeedButton_X_Diagram
+        = MakePictureButton(parent, "SpeedButton_X_Diagram", QStringLiteral("orvek-chart-values"), true);
+    s.SpeedButton_R_Diagram
+        = MakePictureButton(parent, "SpeedButton_R_Diagram", QStringLiteral("orvek-chart-ranges"), true);
+    s.SpeedButton_DataToWindow = MakePictureButton(parent, "SpeedButton_DataToWindow", QStringLiteral("window-new"));
+    s.SpeedButton_Hide_Show
+        = MakePictureButton(parent, "SpeedButton_Hide_Show", QStringLiteral("hide_table_column"), true);
     s.SpeedButton_CopyFromTable = MakeCopyButton(parent, "SpeedButton_CopyFromTable");
     s.SpeedButton_PasteToTable = MakePasteButton(parent, "SpeedButton_PasteToTable");
     s.SpeedButton_CopyStatistika = MakeCopyButton(parent, "SpeedButton_CopyStatistika");

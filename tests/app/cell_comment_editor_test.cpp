@@ -19,10 +19,14 @@
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 
 using namespace orvek;
+using orvek::test::DialogScript;
 using orvek::test::ProgramTest;
 using orvek::test::WhenShown;
 
@@ -138,6 +142,59 @@ TEST_F(CellCommentEditor, TheTitleNamesTheKindOfCellTheCommentBelongsTo)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.title(), QString::fromUtf8(c.expected));
+}
+
+// Printed into a file, the comment is proposed under its own name, not under the name
+// of the report printed last, and is written there.
+TEST_F(CellCommentEditor, PrintingACommentProposesAFileNamedAfterTheComment)
+{
+    StartAsAdministrator();
+    ShowRecord();
+    TCell* a = Main().FRootCell()->Child(0);
+    TDiagramView& view = *Main().Pane->Diagram;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, a); }, 5000));
+    QTemporaryDir folder;
+    const QString file = folder.filePath("comment.pdf");
+    DialogScript& script = DialogScript::Instance();
+    script.PrintDocumentNames.clear();
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        WhenShown<TfRichEdit98Editor>([&](TfRichEdit98Editor& editor) {
+            script.AnswerPrint(0, 0, 1, file);
+            editor.ActionPrint->trigger();
+            editor.reject();
+        });
+        dialog.Comment->SpeedButton_Editor->click();
+        dialog.reject();
+    });
+    test::DoubleClickBox(view, a);
+    EXPECT_EQ(script.PrintDocumentNames, QStringList { "Comment of the quantity a" });
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+// The editor's save and open dialogs name their file types in the program's language.
+TEST_F(CellCommentEditor, SavingAndOpeningOfferTheFileTypesInTheProgramsLanguage)
+{
+    StartAsAdministrator();
+    ShowRecord();
+    TCell* a = Main().FRootCell()->Child(0);
+    TDiagramView& view = *Main().Pane->Diagram;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(view, a); }, 5000));
+    DialogScript& script = DialogScript::Instance();
+    script.FileFilters.clear();
+    WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+        WhenShown<TfRichEdit98Editor>([&](TfRichEdit98Editor& editor) {
+            script.AnswerSaveFile(QString());
+            editor.ActionSaveToFile->trigger();
+            script.AnswerOpenFile(QString());
+            editor.ActionLoadFromFile->trigger();
+            editor.reject();
+        });
+        dialog.Comment->SpeedButton_Editor->click();
+        dialog.reject();
+    });
+    test::DoubleClickBox(view, a);
+    EXPECT_EQ(script.FileFilters,
+        (QStringList { "Rich text (*.rtf)|*.rtf", "Rich text (*.rtf)|*.rtf|Plain text (*.txt)|*.txt" }));
 }
 
 } // namespace

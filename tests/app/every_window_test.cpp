@@ -368,6 +368,34 @@ void CheckTexts(QWidget& window, int language, QStringList& faults)
     }
 }
 
+// Buttons show pictures, not a letter or symbol that stands for one: a tool button shows
+// no text of two characters or less, a push button no lone sign. "…" is the text of a
+// button that opens a chooser for its field; the palettes' buttons are their characters
+// and the print preview's "1" and "2" its page views.
+void CheckButtonPictures(QWidget& window, QStringList& faults)
+{
+    if (dynamic_cast<TfSetSpecialCharactersVariable*>(&window) || dynamic_cast<TfSetSpecialCharacters*>(&window)
+        || dynamic_cast<TPreviewForm*>(&window))
+        return;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!ShownIn(button, window))
+            continue;
+        auto* tool = qobject_cast<QToolButton*>(button);
+        const QString shown
+            = tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : WithoutAccessKey(button->text());
+        const bool stands = tool
+            ? !shown.isEmpty() && shown.size() <= 2 && shown != QStringLiteral("\u2026")
+            : qobject_cast<QPushButton*>(button) && shown.size() == 1 && !shown[0].isLetterOrNumber();
+        if (stands)
+            faults << QStringLiteral("%1 shows \"%2\" for a picture").arg(button->objectName(), shown);
+        // A picture alone says what it does in its tip.
+        const bool pictureOnly = (tool || qobject_cast<QPushButton*>(button)) && shown.isEmpty()
+            && !button->icon().isNull() && !qobject_cast<QTabBar*>(button->parentWidget());
+        if (pictureOnly && button->toolTip().isEmpty() && !(tool && tool->defaultAction()))
+            faults << QStringLiteral("%1 shows a picture without a tip").arg(button->objectName());
+    }
+}
+
 // Window lies on the screen's available area.
 void CheckFits(QWidget& window, QStringList& faults)
 {
@@ -541,6 +569,12 @@ public:
             record.UserID = 1;
             record.Diagram = ModelWithSourceText();
             recordId = int(AppendRecord(db, record, &error));
+            // The template window shows a template of the same model.
+            QSqlQuery query(db);
+            ASSERT_TRUE(ExecBound(query,
+                "INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
+                "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'Kalibrácia', 'y = a + b', ?, '0')",
+                { ModelWithSourceText() }));
         }
         CloseFolderDatabase("other");
     }
@@ -684,6 +718,7 @@ public:
                 faults << QStringLiteral("covers %1").arg(served->windowTitle());
         }
         CheckTexts(window, GetParam(), faults);
+        CheckButtonPictures(window, faults);
         // A dialog's title stands whole in its title bar where the dialog may be as wide.
         if (const int titled = TitleBarWidth(window.windowTitle()); qobject_cast<QDialog*>(&window)
             && !window.windowTitle().isEmpty() && window.minimumWidth() != window.maximumWidth()
@@ -705,6 +740,18 @@ public:
                 faults << QStringLiteral("Escape asked: ") + Shown().last();
             if (!window.isVisible())
                 faults << QStringLiteral("Escape took it away from its task");
+            return;
+        }
+        // The template window holds the user's work as the main window does: Escape
+        // leaves it open, its File menu's Close closes it.
+        if (auto* templates = dynamic_cast<TfOrvekDB*>(&window)) {
+            QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
+            QTest::qWait(20);
+            if (!window.isVisible())
+                faults << QStringLiteral("Escape closed it");
+            if (Shown().size() != asked)
+                faults << QStringLiteral("Escape asked: ") + Shown().last();
+            templates->MenuExit->trigger();
             return;
         }
         // An Escape in a grid's open editor leaves the editor; the next closes.
@@ -800,6 +847,29 @@ std::function<void(EveryWindow&)> ByAction(const char* action)
     return [action](EveryWindow& t) { Trigger(t, action); };
 }
 
+// Action of the template window, once its template is shown; a window that is not
+// modal is looked at before the template window closes.
+std::function<void(EveryWindow&)> FromTemplates(const char* action)
+{
+    return [action](EveryWindow& t) {
+        Within<TfOrvekDB>([action, &t](TfOrvekDB& templates) {
+            auto* a = templates.findChild<QAction*>(QString::fromLatin1(action));
+            ASSERT_NE(a, nullptr) << action;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentTemplateID > 0 && a->isEnabled(); }, 5000)) << action;
+            a->trigger();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w != &templates && w != &t.Main() && w->windowType() != Qt::ToolTip)
+                            return false;
+                    return true;
+                },
+                10000));
+        });
+        t.Trigger("ActionNewRecFromTemplateTree");
+    };
+}
+
 const std::vector<WindowCase>& Windows()
 {
     static const std::vector<WindowCase> windows = {
@@ -828,6 +898,18 @@ const std::vector<WindowCase>& Windows()
         { "search", Is<TfInputSearchString1>, ByAction("ActionSearchMeasurement") },
         { "folder choice", Is<TfListOfFolders>, ByAction("ActionMoveSelectedRecordTo") },
         { "template window", Is<TfOrvekDB>, ByAction("ActionNewRecFromTemplateTree") },
+        // What the template window opens opens in front of it.
+        { "settings from the template window", Is<TfOrvekVlastnostiBunky>,
+            FromTemplates("ActionZobrazitVlastnostiBuniek") },
+        { "summary of quantities from the template window", Is<TfTableQuantites>, FromTemplates("ActionSuhrnVelicin") },
+        { "report selection from the template window", Is<TfOrvekReportSelection>,
+            FromTemplates("ActionVyberPreReport") },
+        { "help from the template window", Is<TfHelp>, FromTemplates("ActionHelpContents") },
+        { "about from the template window", Is<TfOrvekAbout>, FromTemplates("ActionAboutProgram") },
+        { "history of the template", Is<TfHistory1>, FromTemplates("ActionShowHistory") },
+        { "head of the template", Is<TfEditRecordHead>, FromTemplates("ActionEditRecord") },
+        { "search of templates", Is<TfInputSearchString1>, FromTemplates("ActionSearchTemplates") },
+        { "folder choice of templates", Is<TfListOfFolders>, FromTemplates("ActionMoveSelectedRecordTo") },
         { "list of quantities", Is<TfListOfVariablesUnits>,
             [](EveryWindow&) { QuantityUnitList()->MaintainQuantityList(); } },
         // The one-line editor of a new quantity, from the modal list, and its palette.

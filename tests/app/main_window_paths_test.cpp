@@ -349,10 +349,11 @@ TEST_F(MainWindowPaths, BothPanelWidthsComeBackAtTheNextStart)
     QList<int> sizes = splitter->sizes();
     ASSERT_EQ(sizes.size(), 3);
     const int total = sizes[0] + sizes[1] + sizes[2];
-    const QList<int> chosen { 260, 330, total - 590 };
+    const int list = Main().Panel_MeasurementDB->minimumWidth() + 20;
+    const QList<int> chosen { 260, list, total - 260 - list };
     splitter->setSizes(chosen);
     ASSERT_EQ(Main().Panel_MeasurementTree->width(), 260);
-    ASSERT_EQ(Main().Panel_MeasurementDB->width(), 330);
+    ASSERT_EQ(Main().Panel_MeasurementDB->width(), list);
 
     // Closed by the user (605 answered Yes): the widths are stored; the next start reads
     // them back.
@@ -362,13 +363,13 @@ TEST_F(MainWindowPaths, BothPanelWidthsComeBackAtTheNextStart)
     WindowSizeOrvek1 = {};
     LoadSettings();
     EXPECT_EQ(WindowSizeOrvek1[0], 260);
-    EXPECT_EQ(WindowSizeOrvek1[1], 330);
+    EXPECT_EQ(WindowSizeOrvek1[1], list);
     Start();
     AnswerLogin("admin", "heslo1");
     ShowAndWaitForLogin();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().Panel_MeasurementDB->width() > 0; }, 5000));
     EXPECT_EQ(Main().Panel_MeasurementTree->width(), 260);
-    EXPECT_EQ(Main().Panel_MeasurementDB->width(), 330);
+    EXPECT_EQ(Main().Panel_MeasurementDB->width(), list);
 }
 
 // The main window opens as it was when the program ended: maximized, or not.

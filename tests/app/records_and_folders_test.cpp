@@ -16,6 +16,7 @@
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_language.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
+#include "mainwindow/ui/table_quantities.h"
 #include "platform/ui/window_placement.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
@@ -281,6 +282,93 @@ TEST_F(ProgramRecords, WithNobodyLoggedInTheToolBarsOfferNothing)
     ASSERT_EQ(CurrentUserID, 0);
     QTest::qWait(300); // the main window's timer runs meanwhile
     EXPECT_EQ(EnabledTools(Main()).join(QStringLiteral(", ")).toStdString(), "");
+}
+
+// Made while the deleted records are shown, from a template or as a copy, a record is
+// filed with the records of no folder, and the list moves there and shows it.
+TEST_F(ProgramRecords, ANewRecordNeverLandsInTheDeletedFolder)
+{
+    ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
+                  "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'Hustota', '', ?, '0')",
+        { OneCellModelText("Hustota") });
+    const qint64 deleted = ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, "
+                                         "MenoPracovnika, Datum, NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ("
+                                         "'S-1', 1, 0, 1, 'Administrator', '2025-01-15', '', 'Stará', ?, '1')",
+        { OneCellModelText("Stará") });
+    StartAsAdministrator();
+    RecordViewPanel& panel = Panel();
+    const auto showDeleted = [&] {
+        PanelAction("ActionShowDeleted")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.View().CurrentRowID() == deleted; }, 5000));
+    };
+    const auto shownFolder = [&] { return panel.DBTreeView->GetNodeID(panel.DBTreeView->currentItem()); };
+    const auto closeSummary
+        = [] { WhenShown<TfTableQuantites>([](TfTableQuantites& summary) { summary.CancelButton->click(); }); };
+    // The record Name lies in folder "0", which the tree shows, with the record current.
+    const auto shownInNoFolder = [&](const char* name) {
+        const QStringList made = ColumnElsewhere(
+            "SELECT ID || '|' || IDDB1 FROM TreeDB WHERE NazovMerania = ?", { QString::fromUtf8(name) });
+        ASSERT_EQ(made.size(), 1) << name;
+        EXPECT_TRUE(made[0].endsWith("|0")) << made[0].toStdString();
+        EXPECT_EQ(shownFolder(), "0");
+        EXPECT_EQ(QString::number(panel.View().CurrentRowID()) + "|0", made[0]);
+    };
+
+    showDeleted();
+    WhenShown<TfOrvekDB>([](TfOrvekDB& window) {
+        WaitForShownTemplate(window);
+        HandOver(window, "Nová");
+    });
+    closeSummary();
+    PanelAction("ActionNewRecFromTemplateTree")->trigger();
+    shownInNoFolder("Nová");
+    EXPECT_EQ(CurrentRecordID, panel.View().CurrentRowID());
+
+    showDeleted();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID == deleted && Main().FRootCell(); }, 5000));
+    WhenShown<TfEditRecordHead>([](TfEditRecordHead& head) {
+        head.Edit_NazovMerania->setText("Kópia");
+        head.Button2->click();
+    });
+    closeSummary();
+    Action("ActionUrobitKopiuZaznamu")->trigger();
+    shownInNoFolder("Kópia");
+    EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { deleted }), QStringList { "1" });
+}
+
+// In the template window likewise: a copy of a deleted template is filed with the
+// templates of no folder, and the window shows it there.
+TEST_F(ProgramRecords, ANewTemplateNeverLandsInTheDeletedFolder)
+{
+    const qint64 deleted = ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, "
+                                         "TemplateName, MainEquation, Strom, IDDB1) VALUES (1, 'Administrator', 1, "
+                                         "'2025-01-15', 'Stará', '', ?, '1')",
+        { OneCellModelText("Stará") });
+    StartAsAdministrator();
+    QStringList copy;
+    QString folder;
+    int shown = 0;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        window.ActionShowDeleted->trigger();
+        ASSERT_EQ(WaitForShownTemplate(window), deleted);
+        WhenShown<TfEditRecordHead>([](TfEditRecordHead& head) {
+            head.Edit_NazovMerania->setText("Kópia");
+            head.Button2->click();
+        });
+        window.ActionUrobitKopiuZaznamu->trigger();
+        copy = ColumnElsewhere("SELECT ID || '|' || IDDB1 FROM TemplateDB WHERE TemplateName = 'Kópia'");
+        folder = window.DBTemplateView->GetNodeID(window.DBTemplateView->currentItem());
+        window.activateWindow(); // the window's timer loads the list's template while it is active
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        shown = WaitForShownTemplate(window);
+        window.MenuExit->trigger();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    ASSERT_EQ(copy.size(), 1);
+    EXPECT_EQ(copy[0], QString::number(shown) + "|0");
+    EXPECT_EQ(folder, "0");
 }
 
 TEST_F(ProgramRecords, TheTemplateWindowsValidationSubmenuImportsAnExample)

@@ -15,6 +15,7 @@
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/main_document.h"
 #include "platform/sql_database.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/f1_book.h"
 #include "sources/ui/chart_detail_window.h"
 #include "sources/ui/source_dialog.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -49,8 +51,9 @@ TVstupStandardnejNeistoty Source(int method)
     return rec;
 }
 
-// The diagram text of y = a + b: a takes its u from the sources given, b is a value.
-QString ModelWithSourcesText(const std::vector<TVstupStandardnejNeistoty>& sources)
+// The diagram text of y = a + b: a (of value AValue) takes its u from the sources given,
+// b is a value.
+QString ModelWithSourcesText(const std::vector<TVstupStandardnejNeistoty>& sources, const QString& aValue = "10")
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -62,7 +65,7 @@ QString ModelWithSourcesText(const std::vector<TVstupStandardnejNeistoty>& sourc
     q.CellType = kQuantityCell;
     q.CellName = q.Symbol = q.QuantityName = "a";
     q.ValueType = 0;
-    q.Value = "10";
+    q.Value = aValue;
     TCell* a = root.AddChild(q);
     for (size_t i = 0; i < sources.size(); ++i) {
         TPrenosInfoDoNovejBunky u;
@@ -89,7 +92,7 @@ protected:
     }
 
     // A record written by another workstation before the log-in.
-    static int AddRecord(const std::vector<TVstupStandardnejNeistoty>& sources)
+    static int AddRecord(const std::vector<TVstupStandardnejNeistoty>& sources, const QString& aValue = "10")
     {
         QString error;
         QSqlDatabase db = OpenFolderDatabase("other", DatabaseDir, false, &error);
@@ -98,7 +101,7 @@ protected:
         record.GroupID = 1;
         record.RecordName = "Sources";
         record.UserID = 1;
-        record.Diagram = ModelWithSourcesText(sources);
+        record.Diagram = ModelWithSourcesText(sources, aValue);
         return int(AppendRecord(db, record, &error));
     }
 
@@ -406,6 +409,77 @@ TEST_F(SourceDialogPaths, ANewIndividualsChartShowsAndStoresOneStateInTheDialogA
         EXPECT_EQ(dialogState(d), "u 1, s 0");
         d.Button_Cancel->click();
     });
+}
+
+// An individuals chart of 12 points whose u is relative while its quantity has no value:
+// the chart window draws the points and lines the page draws, also after Recalculate,
+// and says why u is missing; with u = s it draws and says nothing more.
+TEST_F(SourceDialogPaths, TheChartWindowDrawsWhatThePageDrawsAndSaysWhyUIsMissing)
+{
+    TVstupStandardnejNeistoty chart = Source(11);
+    chart.VM_7.Text = "10@10.2@9.9@10.1@10@9.8@10.1@10.2@9.9@10@10.1@9.9@";
+    chart.PM_7 = 12;
+    chart.OV_7 = 1;
+    const int id = AddRecord({ chart }, QString());
+    StartAsAdministrator();
+    ShowRecord(id);
+
+    struct Drawing {
+        int points = -1, centre = -1;
+        QString notice;
+    };
+    const auto drawn = [](TChart& c) {
+        return Drawing { int(c.Series(0)->count()), int(c.Series(1)->count()), c.Notice() };
+    };
+    Drawing page, opened, recomputed, absolute;
+    EditSource(0, [&](TfOrvek6& d) {
+        d.Page7.PageControl_7->setCurrentWidget(d.Page7.TabSheet_7_3);
+        page = drawn(*d.Page7.RegulacnyDiagram_7);
+        WhenShown<TfRegulacnyDiagramDetail_7>([&](TfRegulacnyDiagramDetail_7& w) {
+            opened = drawn(*w.RegulacnyDiagram);
+            w.SpeedButton_Prepocitat->click();
+            recomputed = drawn(*w.RegulacnyDiagram);
+            w.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(0); // u = s
+            absolute = drawn(*w.RegulacnyDiagram);
+            DialogScript::Instance().AnswerMessage(mrYes); // discard the changes?
+            w.reject();
+        });
+        d.ChartShared.SpeedButton_DataToWindow->click();
+        d.Button_Cancel->click();
+    });
+    EXPECT_EQ(page.points, 12);
+    for (const Drawing* window : { &opened, &recomputed, &absolute }) {
+        EXPECT_EQ(window->points, page.points);
+        EXPECT_GT(window->centre, 0);
+    }
+    EXPECT_EQ(opened.notice, GetString(13010));
+    EXPECT_EQ(recomputed.notice, GetString(13010));
+    EXPECT_EQ(absolute.notice, "");
+}
+
+// A method whose page needs more room makes the dialog taller; back on a method that
+// needs less, the dialog returns to its height.
+TEST_F(SourceDialogPaths, TheDialogReturnsToItsHeightWhenTheMethodNeedsLessRoom)
+{
+    const int id = AddRecord({ Source(0) });
+    StartAsAdministrator();
+    ShowRecord(id);
+    QStringList heights;
+    int start = 0, back = 0;
+    EditSource(0, [&](TfOrvek6& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        start = d.height();
+        QComboBox* methods = d.ComboBox_VstupStandardnejNeistoty;
+        for (int item : { 0, 1, 5, 6, 9, 8 }) {
+            methods->setCurrentIndex(item);
+            QTest::qWait(50);
+            heights << QString::number(d.height());
+        }
+        back = d.height();
+        DialogScript::Instance().AnswerMessage(mrYes); // discard the changes?
+        d.done(2);
+    });
+    EXPECT_EQ(back, start) << heights.join(", ").toStdString();
 }
 
 // A source of a record whose inputs a template fixes: the caret waits in no field that

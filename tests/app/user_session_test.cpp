@@ -2,6 +2,7 @@
 // sees; the change histories the users window and the login records open.
 
 #include "core/string_table.h"
+#include "core/ui/help_window.h"
 #include "database/query_rows_model.h"
 #include "database/ui/administrator_window.h"
 #include "database/ui/history_window.h"
@@ -108,6 +109,42 @@ TEST_F(ProgramTest, ALogInRetriedKeepsTheChosenUserAndEmptiesThePassword)
     EXPECT_EQ(CurrentUserID, novak);
 }
 
+// The change history is the shown record's: offered while one is shown, not while the
+// list shows none. Help needs nobody logged in: it stays offered after a log-out and
+// shows its contents.
+TEST_F(ProgramTest, TheChangeHistoryNeedsAShownRecordAndHelpNobodyLoggedIn)
+{
+    ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, MenoPracovnika, Datum, "
+                  "NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ('S-1', 1, 0, 1, 'Administrator', '2025-01-15', '', "
+                  "'Hustota', '', '0')");
+    StartAsAdministrator();
+    QAction* history = Action("aHistory");
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID > 0; }, 5000));
+    EXPECT_TRUE(InMenuBar(history));
+    Main().RecordPanel->findChild<QAction*>("ActionShowDeleted")->trigger();
+    EXPECT_FALSE(history->isEnabled());
+
+    QAction* help = Action("ActionHelpContents");
+    DialogScript::Instance().AnswerMessage(mrYes); // log out the current user?
+    Action("aOdhlasenieUzivatela")->trigger();
+    ASSERT_EQ(CurrentUserID, 0);
+    ASSERT_TRUE(InMenuBar(help));
+    help->trigger();
+    TfHelp* shown = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = qobject_cast<TfHelp*>(w); h && h->isVisible())
+                    shown = h;
+            return shown != nullptr;
+        },
+        5000));
+    if (shown)
+        shown->close();
+}
+
 TEST_F(ProgramTest, AGroupUserChangesTheOwnPasswordAndLogsOut)
 {
     StartAsAdministrator();
@@ -155,10 +192,23 @@ TEST_F(ProgramTest, TheUserListsNameEveryUserTheirGroupAndRightsInTheProgramsLan
             texts << grid->model()->index(r, column).data().toString();
         return texts;
     };
-    QStringList adminRow, evaRow;
+    // The texts of Grid its columns are too narrow for.
+    const auto cut = [](QAbstractItemView* grid) {
+        QStringList texts;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                const QModelIndex index = grid->model()->index(r, column);
+                const QString text = index.data().toString();
+                if (grid->visualRect(index).width() < grid->fontMetrics().horizontalAdvance(text) + 4)
+                    texts << text;
+            }
+        return texts;
+    };
+    QStringList adminRow, evaRow, usersCut, loginsCut;
     QString evaRights;
     WhenShown<TfAdministrator>([&](TfAdministrator& users) {
         ASSERT_EQ(users.Users.size(), 2);
+        usersCut = cut(users.DBGrid1);
         adminRow = row(users.DBGrid1, users.Users[0].ID == 1 ? 0 : 1);
         const int evaAt = users.Users[0].ID == eva ? 0 : 1;
         evaRow = row(users.DBGrid1, evaAt);
@@ -178,10 +228,13 @@ TEST_F(ProgramTest, TheUserListsNameEveryUserTheirGroupAndRightsInTheProgramsLan
     QStringList loginAdminRow;
     WhenShown<TfEvidenciaPrihlasovania>([&](TfEvidenciaPrihlasovania& logins) {
         loginAdminRow = row(logins.DBGrid1, 0);
+        loginsCut = cut(logins.DBGrid1);
         logins.Button_Close->click();
     });
     Action("aEvidenciaPrihlasovania")->trigger();
     EXPECT_EQ(loginAdminRow, (QStringList { administrator, QString() }));
+    EXPECT_EQ(usersCut, QStringList());
+    EXPECT_EQ(loginsCut, QStringList());
     LanguageID = 0;
 }
 

@@ -5,6 +5,7 @@
 // language while numbers keep the regional settings.
 
 #include "core/common_vars.h"
+#include "core/drawing.h"
 #include "core/help.h"
 #include "core/number_text.h"
 #include "core/services.h"
@@ -36,10 +37,14 @@
 #include "tests/support/diagram_mouse.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -203,6 +208,8 @@ TEST_P(WindowConventionsTest, TheMainWindowAndItsDialogsFitTheScreenWithTheirBut
     for (int section = 0; section < recordTitles->count(); ++section)
         EXPECT_GE(recordTitles->sectionSize(section), recordTitles->sectionSizeHint(section))
             << recordTitles->model()->headerData(section, Qt::Horizontal).toString().toStdString() << " " << language;
+    // And all of them side by side at the list's starting width.
+    EXPECT_LE(recordTitles->length(), Main().RecordPanel->DBGrid_Tree->viewport()->width()) << language;
 
     // The settings: fits, shows its cell preview whole, OK is the default, Escape closes.
     bool settingsShown = false;
@@ -299,13 +306,44 @@ TEST_P(WindowConventionsTest, QtsTextsAndCalendarsSpeakTheProgramsLanguageWhileN
     QDateEdit date;
     date.setDate(QDate(2026, 12, 11));
     EXPECT_EQ(date.locale().monthName(12), QLocale(expected[GetParam()]).monthName(12));
-    // The print dialog's texts come from Qt's catalogue of the language, where it has
-    // them (the Slovak one lacks the properties dialog's).
-    const auto qt = [](const char* context, const char* source) {
-        return QCoreApplication::translate(context, source) != QLatin1String(source);
-    };
-    EXPECT_EQ(qt("QPrintSettingsOutput", "Copies"), GetParam() != 0);
-    EXPECT_EQ(qt("QPrintPropertiesDialog", "Job Options"), GetParam() == 2);
+    // The print, page setup and file dialogs' texts come from Qt's catalogue of the
+    // language, and from the program's own where Qt's lacks them.
+    const struct {
+        const char *context, *source, *disambiguation;
+    } qtTexts[] = { { "QPrintSettingsOutput", "Copies", nullptr }, { "QPrintSettingsOutput", "Pages", nullptr },
+        { "QPrintSettingsOutput", "Page Set:", nullptr }, { "QPrintDialog", "All Pages", nullptr },
+        { "QPrintSettingsOutput", "Double Sided Printing", nullptr },
+        { "QPrintPropertiesDialog", "Printer Properties", nullptr },
+        { "QPrintPropertiesDialog", "Job Options", nullptr }, { "QPrintPropertiesWidget", "Advanced", nullptr },
+        { "QPageSetupWidget", "Page Layout", nullptr }, { "QPageSetupWidget", "Pages per sheet:", nullptr },
+        { "QPageSetupWidget", "Page order:", nullptr },
+        { "QAbstractFileIconProvider", "Folder", "All other platforms" } };
+    for (const auto& text : qtTexts)
+        EXPECT_EQ(
+            QCoreApplication::translate(text.context, text.source, text.disambiguation) != QLatin1String(text.source),
+            GetParam() != 0)
+            << text.source;
+    // As the print dialog shows them.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QStringList english;
+    const QStringList lacking { "Pages", "Page Set:", "All Pages", "Double Sided Printing", "Copies" };
+    for (QWidget* widget : print.findChildren<QWidget*>()) {
+        QStringList texts;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts << group->title();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        else if (auto* list = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+        for (const QString& text : texts)
+            if (lacking.contains(WithoutAccessKey(text)))
+                english << WithoutAccessKey(text);
+    }
+    EXPECT_EQ(english.isEmpty(), GetParam() != 0) << english.join(" | ").toStdString();
     // The number settings are those the program found at start (the tests' C locale).
     EXPECT_EQ(RegionalLocale().decimalPoint(), QStringLiteral("."));
     InitDecimalSeparators();
@@ -362,12 +400,35 @@ TEST_P(WindowConventionsTest, EnterPressesOkAndTabbingThroughTheQuantityDialogCh
     EXPECT_EQ(Main().FRootCell()->Child(0)->FValue.Text, QStringLiteral("5"));
 }
 
+// The quantity dialog's fields that only show what the model computes or the equation
+// names look read-only, as the fields a lock fixes do, and their tips say why.
+TEST_P(WindowConventionsTest, TheQuantityDialogsFieldsThatTakeNoTypingLookReadOnlyAndSayWhy)
+{
+    StartInLanguage();
+    ShowRecord();
+    OnQuantityDialog([&](TfOrvek9& dialog) {
+        const std::pair<QLineEdit*, int> shown[]
+            = { { dialog.Edit_SymbolVeliciny, 26303 }, { dialog.Edit_HodnotaKombinovanejStandardnejNeistoty, 26302 },
+                  { dialog.Edit_HodnotaRelativnejStandardnejNeistoty, 26302 },
+                  { dialog.Edit_PocetStupnovVolnosti, 26302 }, { dialog.Edit_CelaRovnica, 26304 } };
+        for (const auto& [field, why] : shown) {
+            const std::string name = field->objectName().toStdString();
+            EXPECT_TRUE(field->isReadOnly()) << name;
+            EXPECT_EQ(field->palette().color(QPalette::Base), ReadOnlyColor(true)) << name;
+            EXPECT_TRUE(field->toolTip().contains(GetString(why))) << name << ": " << field->toolTip().toStdString();
+        }
+        EXPECT_EQ(dialog.Edit_HodnotaVeliciny->palette().color(QPalette::Base), ReadOnlyColor(false));
+        dialog.Button_Cancel->click();
+    });
+}
+
 TEST_P(WindowConventionsTest, HelpAndTheSmallEditorsOpenInFrontOfTheModalWindowThatAskedForThem)
 {
     StartInLanguage();
     QuantityListService* list = QuantityUnitList();
     ASSERT_NE(list, nullptr);
     bool checked = false;
+    QStringList titles;
     WhenShown<TfListOfVariablesUnits>([&](TfListOfVariablesUnits& window) {
         // Help from the modal list: a window of the list, shown and usable.
         ShowHelpContents();
@@ -377,19 +438,24 @@ TEST_P(WindowConventionsTest, HelpAndTheSmallEditorsOpenInFrontOfTheModalWindowT
             EXPECT_TRUE(help->isVisible());
             EXPECT_EQ(help->LanguageNote->isVisibleTo(help), LanguageID == 2);
         }
-        // The "+" of quantities: its editor opens over the list, and goes back to the
-        // main window afterwards.
-        WhenShown<TfEditSpecialString>([&](TfEditSpecialString& editor) {
-            EXPECT_EQ(editor.parentWidget(), &window);
-            checked = true;
-            editor.reject();
-        });
-        window.SpeedButton4->click();
-        EXPECT_EQ(fEditSpecialString->parentWidget(), &Main());
+        // The "+" of quantities and of units: each editor opens over the list, titled
+        // after what it adds, and goes back to the main window afterwards.
+        for (QPushButton* add : { window.SpeedButton4, window.SpeedButton6 }) {
+            WhenShown<TfEditSpecialString>([&](TfEditSpecialString& editor) {
+                EXPECT_EQ(editor.parentWidget(), &window);
+                titles << editor.windowTitle();
+                editor.reject();
+            });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return add->isEnabled(); }, 5000));
+            add->click();
+            EXPECT_EQ(fEditSpecialString->parentWidget(), &Main());
+        }
+        checked = true;
         window.reject();
     });
     list->MaintainQuantityList();
     EXPECT_TRUE(checked);
+    EXPECT_EQ(titles, QStringList({ GetString(360), GetString(26300) }));
 }
 
 TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesItsAddress)

@@ -67,10 +67,11 @@ TEST(MainActions, EnablingByRightsModeRowsAndSelection)
         EXPECT_EQ(StateOf(s, "ActionMoveSelectedRecordTo"), c.move);
         EXPECT_EQ(StateOf(s, "aOdhlasenieUzivatela"), c.user);
         EXPECT_EQ(StateOf(s, "aChangeUserPassword"), c.user);
-        EXPECT_EQ(StateOf(s, "MenuPomocnik"), c.user);
+        EXPECT_EQ(StateOf(s, "MenuPomocnik"), 1);
         EXPECT_EQ(StateOf(s, "menuAdministrator"), c.user);
         EXPECT_EQ(StateOf(s, "menuAdministrator", true), c.adminMenu);
         EXPECT_EQ(StateOf(s, "aHistory", true), c.adminMenu);
+        EXPECT_EQ(StateOf(s, "aHistory"), c.diagram);
         EXPECT_EQ(StateOf(s, "ActionProgramoveStringy", true), c.strings);
         EXPECT_EQ(StateOf(s, "ActionSearchMeasurement"), c.search);
         EXPECT_EQ(StateOf(s, "Panel_Group_of_Folders", true), int(c.moreGroups));

@@ -17,6 +17,7 @@ void DialogScript::Reset()
     FolderDialogStarts.clear();
     InputsOffered.clear();
     SaveFileProposals.clear();
+    FileFilters.clear();
     PrintDocumentNames.clear();
     everyMessage_ = 0;
 }
@@ -88,6 +89,7 @@ int DialogScript::MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons bu
 
 bool DialogScript::OpenFileDialog(FileDialogRequest& request)
 {
+    FileFilters << request.filter;
     Answer answer {};
     if (!Take(Kind::OpenFile, "open file: " + request.caption, answer) || answer.text.isEmpty())
         return false;
@@ -98,6 +100,7 @@ bool DialogScript::OpenFileDialog(FileDialogRequest& request)
 bool DialogScript::SaveFileDialog(FileDialogRequest& request)
 {
     SaveFileProposals << request.fileName;
+    FileFilters << request.filter;
     Answer answer {};
     if (!Take(Kind::SaveFile, "save file: " + request.caption, answer) || answer.text.isEmpty())
         return false;

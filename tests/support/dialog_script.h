@@ -38,6 +38,8 @@ public:
     // The file names the save dialogs proposed, and the document names the print dialogs
     // proposed a file with, in order.
     QStringList SaveFileProposals, PrintDocumentNames;
+    // The file types the open and save dialogs offered, in order.
+    QStringList FileFilters;
 
     // Texts of the message boxes shown since the test began.
     const QStringList& Shown() const { return shown_; }

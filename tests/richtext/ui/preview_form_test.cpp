@@ -16,11 +16,15 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -89,14 +93,22 @@ TEST(PreviewForm, NavigationAtFirstAndLastPage)
     EXPECT_EQ(form->CurrentPage, 0);
 }
 
-TEST(PreviewForm, OnePageDisablesEveryNavigationControl)
+// One page: nothing to move to, and no second page beside it, also where the report
+// asks for the two-page view.
+TEST(PreviewForm, OnePageDisablesEveryNavigationControlAndTheTwoPageView)
 {
     TPreviewPrinter printer;
+    printer.ZoomOption = zoTwoPages;
     Paginate(printer, 3);
+    ASSERT_EQ(printer.PageCount(), 1);
     std::unique_ptr<TPreviewForm> form(printer.CreatePreviewForm());
     form->show();
+    QApplication::processEvents();
     const NavState s = Nav(*form);
     EXPECT_FALSE(s.next || s.nextSpeed || s.last || s.prev || s.prevSpeed || s.first || s.pageNum);
+    EXPECT_FALSE(form->TwoPageBut->isEnabled());
+    EXPECT_TRUE(form->OnePageBut->isChecked());
+    EXPECT_FALSE(form->PagePanel2->isVisible());
 }
 
 TEST(PreviewForm, ZoomChoicesAndTheZoomTool)
@@ -137,6 +149,53 @@ TEST(PreviewForm, ZoomChoicesAndTheZoomTool)
     for (int i = 0; i < 30; ++i)
         form->ZoomAt(form->PB1, centre, true, false);
     EXPECT_LE(form->Zoom, 10.0);
+}
+
+// A picture shown smaller than it prints (the whole page in the window) keeps its thin
+// strokes: each of a column of one-pixel lines still shows.
+TEST(PreviewForm, AWholePageViewKeepsEveryThinLineOfAPicture)
+{
+    constexpr int kLines = 20, kSpacing = 7;
+    QImage lines(120, kLines * kSpacing, QImage::Format_RGB32);
+    lines.fill(Qt::white);
+    for (int i = 0; i < kLines; ++i)
+        QPainter(&lines).fillRect(0, i * kSpacing + 3, 120, 1, Qt::black);
+    TRichEdit98 edit;
+    QTextCursor cursor(edit.document());
+    edit.document()->addResource(QTextDocument::ImageResource, QUrl("lines.png"), lines);
+    QTextImageFormat image;
+    image.setName("lines.png");
+    image.setWidth(lines.width());
+    image.setHeight(lines.height());
+    cursor.insertImage(image);
+    TPreviewPrinter printer;
+    ASSERT_TRUE(printer.PrintRichEdit(false, edit));
+    std::unique_ptr<TPreviewForm> form(printer.CreatePreviewForm());
+    form->showNormal();
+    form->resize(800, 700);
+    QApplication::processEvents();
+    ASSERT_LT(form->Zoom, 0.9);
+    ASSERT_GT(form->Zoom, 0.35);
+
+    // Down the middle of the picture, the runs of rows that show ink.
+    const QImage shown = form->PB1->grab().toImage();
+    int column = -1;
+    for (int x = 0; x < shown.width() && column < 0; ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (qGray(shown.pixel(x, y)) < 128) {
+                column = x + int(lines.width() * form->Zoom / 2);
+                break;
+            }
+    ASSERT_GE(column, 0);
+    int bands = 0;
+    bool inInk = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        const bool ink = qGray(shown.pixel(column, y)) < 245;
+        if (ink && !inInk)
+            ++bands;
+        inInk = ink;
+    }
+    EXPECT_EQ(bands, kLines);
 }
 
 TEST(PreviewForm, TwoPageViewOnTheLastPageLeavesTheSecondBoxEmpty)

@@ -38,6 +38,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include <functional>
 
@@ -302,7 +303,11 @@ TEST_F(ChartDetailWindow, AStoredRangePastTheDataEndsAtTheLastPoint)
     }
 }
 
-TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
+// Without a u (a relative u while the quantity has no value) the chart shows the points
+// and limits of the computation, as the source dialog's page does, and says why there
+// is no u; a computation that reaches no limits (the given parameters missing) keeps
+// the drawing and says why.
+TEST_F(ChartDetailWindow, AComputationWithoutUDrawsItsPointsAndOneWithoutLimitsKeepsTheDrawing)
 {
     for (int method : { 11, 12 }) {
         SCOPED_TRACE(method);
@@ -313,8 +318,8 @@ TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
         TChartDetailForm& w = Open(method, source);
         ASSERT_FALSE(w.FInput.HSN.isEmpty());
         const int points = Points(w).count();
-        const QPointF last = Points(w).at(points - 1);
         const QString ucl = w.RegulacnyDiagram->SeriesTitle(2);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
 
         // A new point far off, and a relative u while the quantity has no value.
         w.Grid->SetTextRC(points + 1, 3, "30");
@@ -323,22 +328,46 @@ TEST_F(ChartDetailWindow, AFailedComputationKeepsTheDrawingAndSaysWhy)
         w.ComboBox_Standardna_neisota_sa_rovna->setCurrentIndex(1);
         EXPECT_TRUE(w.FInput.HSN.isEmpty());
         EXPECT_EQ(w.RichEdit_RD_Statistika->toPlainText(), GetString(13010));
-        EXPECT_EQ(Points(w).count(), points);
-        EXPECT_EQ(Points(w).at(points - 1), last);
-        EXPECT_EQ(w.RegulacnyDiagram->SeriesTitle(2), ucl);
-        // Nor does a date option draw the half-computed state.
-        DialogScript::Instance().AnswerMessage(mrRetry);
-        w.CheckBox_ShowDateMeasurement->click();
-        EXPECT_EQ(Points(w).count(), points);
+        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_NE(w.RegulacnyDiagram->SeriesTitle(2), ucl);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(13010));
 
-        // With a value the same choice computes and draws the new point.
+        // Given parameters left empty: no limits, so the drawing stays as it was.
+        w.RadioButton_RegulacneParametre_Zadane->click();
+        w.Edit_CentralnaLinia_X->clear();
+        w.Edit_StandardnaOdchylka->clear();
+        w.Grid->SetTextRC(points + 2, 3, "31");
+        w.Grid->SetTextRC(points + 2, 4, method == 12 ? "32" : "");
+        w.SpeedButton_PrepocitatClick();
+        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(13008));
+
+        // Computed parameters and a value: all is drawn and nothing is missing.
+        w.RadioButton_RegulacneParametre_Pocitane->click();
         ChartData.SourceQuantityValue = "50";
         w.SpeedButton_PrepocitatClick();
         EXPECT_FALSE(w.FInput.HSN.isEmpty());
-        EXPECT_EQ(Points(w).count(), points + 1);
+        EXPECT_EQ(Points(w).count(), points + 2);
+        EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
         window.reset();
         source.clear();
     }
+}
+
+// A window whose table has too few points for a chart says so where the chart would
+// be, and its empty axes show no titles (they would stand over each other).
+TEST_F(ChartDetailWindow, TooFewPointsAreSaidWhereTheChartWouldBe)
+{
+    FillTable(source, 1, 40, ValueRows({ "10", "10.1" }));
+    TChartDetailForm& w = Open(11, source);
+    EXPECT_EQ(w.RegulacnyDiagram->Notice(), GetString(26301));
+    EXPECT_FALSE(w.RegulacnyDiagram->LeftAxis()->isTitleVisible());
+    EXPECT_FALSE(w.RegulacnyDiagram->BottomAxis()->isTitleVisible());
+    w.Grid->SetTextRC(3, 3, "9.9");
+    w.SpeedButton_PrepocitatClick();
+    EXPECT_EQ(w.RegulacnyDiagram->Notice(), "");
+    EXPECT_TRUE(w.RegulacnyDiagram->LeftAxis()->isTitleVisible());
+    EXPECT_TRUE(w.RegulacnyDiagram->BottomAxis()->isTitleVisible());
 }
 
 // The dialog's edit level and value lock reach the window: a view-only or locked table
