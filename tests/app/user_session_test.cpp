@@ -3,6 +3,7 @@
 
 #include "core/string_table.h"
 #include "core/ui/help_window.h"
+#include "database/data_module.h"
 #include "database/query_rows_model.h"
 #include "database/ui/administrator_window.h"
 #include "database/ui/history_window.h"
