@@ -112,7 +112,7 @@ TEST_F(ProgramWeighingImport, AWorkbookPastTheBoundsIsRefusedAsTooLarge)
     ASSERT_TRUE(WriteGoldOds(tooLarge, 70'000'000));
     Import(tooLarge, mrCancel);
     ASSERT_EQ(Shown().size(), 3);
-    EXPECT_EQ(Shown()[2], GetString(25002, { tooLarge, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }));
+    EXPECT_EQ(Shown()[2], GetString(25002, { tooLarge, qint64(kWorkbookMaxCells), qint64(kWorkbookMaxCharacters) }));
     EXPECT_FALSE(fMessageWindow->isVisible());
     EXPECT_TRUE(Main().Timer1->isActive());
     EXPECT_EQ(ColumnElsewhere("SELECT Strom FROM TreeDB WHERE ID = ?", { record }), stored);
