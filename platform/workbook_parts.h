@@ -116,6 +116,9 @@ public:
     bool Take(const char* data, qint64 size, int limit);
 
 private:
+    // Whether C belongs to a quoted value, its quotes included: such text is passed over.
+    bool Quoted(char c);
+
     enum class State { Text, Open, Bang, Tag, EndTag, Comment, CData, Instruction, Declaration };
     State state_ = State::Text;
     int depth_ = 0;

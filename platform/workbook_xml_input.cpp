@@ -8,6 +8,19 @@
 
 namespace orvek {
 
+bool XmlNesting::Quoted(char c)
+{
+    if (quote_) {
+        if (c == quote_)
+            quote_ = 0;
+        return true;
+    }
+    if (c != '"' && c != '\'')
+        return false;
+    quote_ = c;
+    return true;
+}
+
 bool XmlNesting::Take(const char* data, qint64 size, int limit)
 {
     for (qint64 i = 0; i < size; ++i) {
@@ -48,12 +61,9 @@ bool XmlNesting::Take(const char* data, qint64 size, int limit)
             }
             break;
         case State::Tag:
-            if (quote_) {
-                if (c == quote_)
-                    quote_ = 0;
-            } else if (c == '"' || c == '\'')
-                quote_ = c;
-            else if (c == '>') {
+            if (Quoted(c))
+                break;
+            if (c == '>') {
                 state_ = State::Text;
                 if (last_ != '/' && ++depth_ > limit)
                     return false;
@@ -80,12 +90,9 @@ bool XmlNesting::Take(const char* data, qint64 size, int limit)
             last_ = c;
             break;
         case State::Declaration:
-            if (quote_) {
-                if (c == quote_)
-                    quote_ = 0;
-            } else if (c == '"' || c == '\'')
-                quote_ = c;
-            else if (c == '[')
+            if (Quoted(c))
+                break;
+            if (c == '[')
                 ++brackets_;
             else if (c == ']')
                 brackets_ = std::max(brackets_ - 1, 0);

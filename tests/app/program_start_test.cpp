@@ -152,14 +152,7 @@ TEST_F(ProgramStart, AStaleSingleInstanceLockIsTakenOverOrNamedWithWhatToDo)
     LanguageID = 1; // Slovak
     const QString lockPath = SingleInstanceGuard(ProgramName, TempDir).LockFilePath();
     const QByteArray lockName = QFile::encodeName(lockPath);
-    qint64 endedPid = 0;
-    {
-        QProcess ended;
-        ended.start("true");
-        ASSERT_TRUE(ended.waitForStarted());
-        endedPid = ended.processId();
-        ASSERT_TRUE(ended.waitForFinished());
-    }
+    const qint64 endedPid = test::EndedProcessId();
     std::unique_ptr<QLockFile> liveHolder;
     const struct {
         const char* name;

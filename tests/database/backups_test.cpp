@@ -7,7 +7,6 @@
 #include "tests/support/test_env.h"
 #include "tests/support/user_database_fixture.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -355,14 +354,7 @@ TEST_F(Backups, ARestoreLockLeftByAnotherMember)
     constexpr uid_t kOtherMember = 65534;
     const QString lockPath = DatabaseDir + "Orvek.restore-lock";
     const QByteArray folder = QFile::encodeName(QDir::cleanPath(DatabaseDir));
-    qint64 endedPid = 0;
-    {
-        QProcess ended;
-        ended.start("true");
-        ASSERT_TRUE(ended.waitForStarted());
-        endedPid = ended.processId();
-        ASSERT_TRUE(ended.waitForFinished());
-    }
+    const qint64 endedPid = test::EndedProcessId();
     const auto leftLock = [&] {
         QFile lock(lockPath);
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,14 +44,7 @@ TEST(LockFile, StaleLocksAreTakenOverLiveOnesNever)
     const QString folder = test::TestRoot() + "/locks";
     const QString path = folder + "/x.lock";
     const QByteArray name = QFile::encodeName(path);
-    qint64 deadPid = 0;
-    {
-        QProcess ended;
-        ended.start("true");
-        ASSERT_TRUE(ended.waitForStarted());
-        deadPid = ended.processId();
-        ASSERT_TRUE(ended.waitForFinished());
-    }
+    const qint64 deadPid = test::EndedProcessId();
     const QByteArray deadHolder = QByteArray::number(deadPid) + "\nOrvek\n\n";
     const bool chown = test::CanChangeOwners();
     int osLock = -1; // an open file holding the operating system's lock on the lock file

@@ -1,5 +1,6 @@
 #include "tests/support/file_permissions.h"
 
+#include <QProcess>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -48,6 +49,16 @@ bool CanChangeOwners()
 {
     __user_cap_data_struct data[2] {};
     return Capabilities(data) && (data[CAP_CHOWN / 32].effective & (1u << (CAP_CHOWN % 32)));
+}
+
+long long EndedProcessId()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ended.waitForStarted();
+    const long long id = ended.processId();
+    ended.waitForFinished();
+    return id;
 }
 
 } // namespace orvek::test

@@ -22,4 +22,7 @@ private:
 // that belong to someone else need it.
 bool CanChangeOwners();
 
+// The id of a process that ran and has ended: the holder that a stale lock names.
+long long EndedProcessId();
+
 } // namespace orvek::test
