@@ -62,8 +62,8 @@ void WorkbookSheet::AddCells(int column, int count, const WorkbookCell& cell)
 
 void WorkbookSheet::Finish()
 {
-    // Files list their rows and cells in order, which is checked before anything is
-    // sorted.
+    // Files list their rows and cells in order; only a file that does not is sorted,
+    // since sorting makes no progress report.
     auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(rows_.begin(), rows_.end(), byFirst))
         std::stable_sort(rows_.begin(), rows_.end(), byFirst);

@@ -682,7 +682,8 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
             return false;
         }
         // In row and column order; of two records for one cell the later wins. Writers
-        // list the cells in order, which is checked before anything is sorted.
+        // list the cells in order; only a stream that does not is sorted, since sorting
+        // makes no progress report.
         const auto byPlace = [](const PlacedCell& a, const PlacedCell& b) {
             return a.row != b.row ? a.row < b.row : a.column < b.column;
         };

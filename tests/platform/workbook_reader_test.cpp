@@ -639,8 +639,8 @@ TEST(WorkbookReader, OdsDeeplyNestedText)
 }
 
 // A shared string nested far deeper than any spreadsheet program writes is refused as
-// too deep (the file need be neither damaged nor protected) without exhausting the stack; text nested a few levels
-// inside its <t> is read whole.
+// too deep (the file need be neither damaged nor protected) without exhausting the
+// stack; text nested a few levels inside its <t> is read whole.
 TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
 {
     QTemporaryDir dir;
