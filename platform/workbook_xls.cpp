@@ -446,7 +446,7 @@ struct Globals {
     }
 };
 
-void ReadSharedStrings(const QByteArray& s, const Record& r, qint64& next, Globals& g)
+void ReadXlsSharedStrings(const QByteArray& s, const Record& r, qint64& next, Globals& g)
 {
     RecordReader reader(s, r, next);
     quint32 total = 0, unique = 0;
@@ -489,7 +489,7 @@ bool ReadGlobals(const QByteArray& s, Globals& g, WorkbookBudget& budget)
             break;
         case kSst:
             if (g.biff8)
-                ReadSharedStrings(s, r, at, g);
+                ReadXlsSharedStrings(s, r, at, g);
             break;
         case kFormat: {
             const int id = U16(s, r.data);

@@ -108,7 +108,7 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& bud
 // too deep: False, as when Budget stops the reading.
 constexpr int kMaxStringDepth = 64;
 
-bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
+bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
     if (!zip.Read("xl/sharedStrings.xml", data, budget))
@@ -316,7 +316,7 @@ bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheet
     // Every part to come is unpacked and parsed: twice its size.
     for (const QString& part : QStringList { "xl/sharedStrings.xml", "xl/styles.xml" } + book.sheetTargets)
         budget.Plan(2 * std::max<qint64>(part.isEmpty() ? 0 : zip.SizeOf(part), 0));
-    if (!ReadSharedStrings(zip, book, budget) || !ReadStyles(zip, book, budget))
+    if (!ReadXlsxSharedStrings(zip, book, budget) || !ReadStyles(zip, book, budget))
         return false;
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());
     // A member named by several sheets is read, and charged, once for each.

@@ -17,7 +17,7 @@ using namespace orvek;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& data, int ageSeconds)
+void WriteAgedFile(const QString& path, const QByteArray& data, int ageSeconds)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -56,19 +56,19 @@ TEST(LockFile, StaleLocksAreTakenOverLiveOnesNever)
         Kind refusal; // None: taken over
         bool needsOwners = false;
     } cases[] = {
-        { "empty, left by a crash", [&] { WriteFile(path, {}, 60); }, Kind::None },
-        { "cut short", [&] { WriteFile(path, "12", 60); }, Kind::None },
-        { "no holder in it", [&] { WriteFile(path, "abc\nOrvek\nhost\n", 60); }, Kind::None },
-        { "holder no longer runs", [&] { WriteFile(path, deadHolder, 60); }, Kind::None },
+        { "empty, left by a crash", [&] { WriteAgedFile(path, {}, 60); }, Kind::None },
+        { "cut short", [&] { WriteAgedFile(path, "12", 60); }, Kind::None },
+        { "no holder in it", [&] { WriteAgedFile(path, "abc\nOrvek\nhost\n", 60); }, Kind::None },
+        { "holder no longer runs", [&] { WriteAgedFile(path, deadHolder, 60); }, Kind::None },
         { "read-only, holder no longer runs",
             [&] {
-                WriteFile(path, deadHolder, 60);
+                WriteAgedFile(path, deadHolder, 60);
                 ::chmod(name.constData(), 0444);
             },
             Kind::None },
         { "another user's, holder no longer runs",
             [&] {
-                WriteFile(path, deadHolder, 60);
+                WriteAgedFile(path, deadHolder, 60);
                 ASSERT_EQ(::chown(name.constData(), kOtherUser, kOtherUser), 0);
             },
             Kind::None, true },
@@ -77,12 +77,12 @@ TEST(LockFile, StaleLocksAreTakenOverLiveOnesNever)
         { "a folder with a file in its place",
             [&] {
                 QDir().mkpath(path);
-                WriteFile(path + "/kept", "kept", 60);
+                WriteAgedFile(path + "/kept", "kept", 60);
             },
             Kind::InTheWay },
         { "another user's where only owners remove files",
             [&] {
-                WriteFile(path, deadHolder, 60);
+                WriteAgedFile(path, deadHolder, 60);
                 ASSERT_EQ(::chown(name.constData(), kOtherUser, kOtherUser), 0);
                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
                 ::chmod(QFile::encodeName(folder).constData(), 01777);
@@ -90,10 +90,10 @@ TEST(LockFile, StaleLocksAreTakenOverLiveOnesNever)
             Kind::Stale, true },
         { "a folder that takes no file", [&] { ::chmod(QFile::encodeName(folder).constData(), 0555); },
             Kind::CannotMake },
-        { "empty, made this moment", [&] { WriteFile(path, {}, 0); }, Kind::Held },
+        { "empty, made this moment", [&] { WriteAgedFile(path, {}, 0); }, Kind::Held },
         { "empty, held by a live process",
             [&] {
-                WriteFile(path, {}, 60);
+                WriteAgedFile(path, {}, 60);
                 osLock = ::open(name.constData(), O_RDONLY);
                 ASSERT_EQ(::flock(osLock, LOCK_EX | LOCK_NB), 0);
             },
