@@ -18,11 +18,11 @@ int main(int argc, char** argv)
 
     // Its lock and socket live in TempDir, which CommonDone may remove: it goes first.
     auto guard = std::make_unique<SingleInstanceGuard>(ProgramName, TempDir);
-    if (!guard->TryAcquire()) {
-        guard->NotifyRunningInstance();
+    int refusedExit = 0;
+    if (!HoldSingleInstance(*guard, nullptr, refusedExit)) {
         guard.reset();
         CommonDone();
-        return 0;
+        return refusedExit;
     }
 
     // No application display name: Qt would append it to every window title, and the

@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include "core/common_vars.h"
+#include "core/files.h"
+#include "core/logs.h"
 #include "core/qt_translations.h"
 #include "core/services.h"
 #include "core/settings.h"
@@ -39,6 +41,7 @@
 #include "mainwindow/ui/table_quantities.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
 #include "platform/dialogs.h"
+#include "platform/lock_file.h"
 #include "platform/server_faults.h"
 #include "platform/single_instance.h"
 #include "platform/ui/f1_book.h"
@@ -103,6 +106,30 @@ void ShowHistoryWindow(const QString& sql, const QVariantList& values, int userI
 }
 
 } // namespace
+
+bool HoldSingleInstance(SingleInstanceGuard& guard, DialogHandler* dialogs, int& exitCode)
+{
+    exitCode = 0;
+    LockRefusal refusal;
+    if (guard.TryAcquire(&refusal))
+        return true;
+    if (refusal.kind == LockRefusal::Kind::Held && guard.NotifyRunningInstance())
+        return false;
+    const QString why = refusal.kind == LockRefusal::Kind::Held ? GetString(25907, { guard.LockFilePath() })
+                                                                : LockRefusalText(guard.LockFilePath(), refusal);
+    const QString text = GetString(25906) + QStringLiteral("\n\n") + why;
+    AppendLogBlock(QString::fromLatin1(kErrorLogFileName), text);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    // The box speaks the program's language, buttons included, as the program's would.
+    LoadQtTranslations(LanguageID);
+    WidgetDialogHandler widgets;
+    widgets.WindowTitle = ProgramTitle;
+    DialogHandler* previous = SetDialogHandler(dialogs ? dialogs : &widgets);
+    MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    SetDialogHandler(previous);
+    exitCode = 1;
+    return false;
+}
 
 TOrvekProgram::TOrvekProgram(const Options& options)
     : instance_(options.Instance)

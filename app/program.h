@@ -81,4 +81,12 @@ private:
     SingleInstanceGuard* instance_ = nullptr;
 };
 
+// The single instance of the program, taken before the program is composed: True when
+// this start runs. A later start that reached the running one (which comes to the
+// front) ends without a word and with ExitCode 0. A start that can neither take the lock
+// nor reach a running program says why and what to do, in the program's language, in a
+// message box (through Dialogs; the program's own dialogs when null), on the standard
+// error and in the error log, and ends with ExitCode 1.
+bool HoldSingleInstance(SingleInstanceGuard& guard, DialogHandler* dialogs, int& exitCode);
+
 } // namespace orvek

@@ -6,6 +6,8 @@
 
 namespace orvek {
 
+struct LockRefusal;
+
 // True when Path names an existing folder.
 bool DirectoryExists(const QString& path);
 
@@ -18,5 +20,9 @@ quint8 DriveTypeOfLetter(const QString& path);
 
 // Creates Path with all missing parents; True when it exists afterwards.
 bool ForceDirectories(const QString& path);
+
+// Why the lock file Path was not taken, in the program's language and with what to do;
+// empty when a live process holds it, which the caller names in its own terms.
+QString LockRefusalText(const QString& path, const LockRefusal& refusal);
 
 } // namespace orvek

@@ -63,6 +63,23 @@ QString FixedText(long double v, int decimals)
     return Signed(d.negative, FixedDigitsText(d, decimals, Separator()));
 }
 
+// The fixed text with Decimals decimals and the thousands grouped: by "," where the
+// decimal separator is ".", else by a no-break space (1,000,000.5 and 1 000 000,5).
+QString GroupedText(long double v, int decimals)
+{
+    QString text = FixedText(v, decimals);
+    if (!std::isfinite(v))
+        return text;
+    const QChar group = Separator() == '.' ? QChar(u',') : QChar(0x00A0);
+    qsizetype end = text.indexOf(QLatin1Char(Separator()));
+    if (end < 0)
+        end = text.size();
+    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = end - 3; at > first; at -= 3)
+        text.insert(at, group);
+    return text;
+}
+
 // Scientific form with Digits significant digits and a signed exponent of at least
 // three digits: 1.23450000000000E+003.
 QString ScientificText(long double v, int digits)
@@ -246,6 +263,9 @@ private:
         case 'e':
             text = ScientificText(FloatArg(), precision < 0 ? 15 : std::clamp(precision, 1, 15));
             break;
+        case 'n':
+            text = GroupedText(NumberArg(), precision < 0 ? 2 : std::min(precision, 18));
+            break;
         case 'g':
             text = GeneralText(FloatArg(), precision < 0 ? 15 : precision);
             break;
@@ -262,6 +282,17 @@ private:
         const FormatArg& arg = NextArg();
         if (auto* v = std::get_if<long double>(&arg.value))
             return *v;
+        throw FormatMismatch {};
+    }
+
+    // A floating-point or a whole number.
+    long double NumberArg()
+    {
+        const FormatArg& arg = NextArg();
+        if (auto* v = std::get_if<long double>(&arg.value))
+            return *v;
+        if (auto* v = std::get_if<qint64>(&arg.value))
+            return static_cast<long double>(*v);
         throw FormatMismatch {};
     }
 

@@ -57,7 +57,8 @@ QString GetString(int id, std::initializer_list<FormatArg> args = {});
 // the language of the moment, to recognise them in any language.
 QString GetStringIn(int id, int language);
 
-// Formats Pattern with %s, %d, %u, %x, %f, %g, %e, an optional argument index
+// Formats Pattern with %s, %d, %u, %x, %f, %g, %e, %n (as %f with the thousands
+// grouped, whole numbers taken too), an optional argument index
 // ("%1:s"), "-" for left alignment, widths and precisions ("%8.3f", "%.4d", "*" taken
 // from the arguments); "%%" is a percent sign. A pattern that does not match its
 // arguments (missing argument, wrong type, unknown placeholder) is returned unformatted.

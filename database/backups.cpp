@@ -40,6 +40,9 @@ using backup::SetError;
 
 std::function<qint64(const QString&)> g_freeSpaceProbe;
 
+// The working backup's folder takes no file.
+constexpr int kTextBackupFolderNotWritable = 25909;
+
 QString ListFilePath()
 {
     return AppDir + QString::fromLatin1(kBackupListFile);
@@ -264,12 +267,10 @@ QFileDevice::Permissions DatabaseFilePermissions()
     return permissions | QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-} // namespace
-
-qint64 FreeBytesAt(const QString& folder)
+// Folder itself when it exists, else the nearest parent that does: where it would be
+// made.
+QString NearestExistingFolder(const QString& folder)
 {
-    if (g_freeSpaceProbe)
-        return g_freeSpaceProbe(folder);
     QString existing = QDir::cleanPath(folder);
     while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
         const QString parent = QFileInfo(existing).path();
@@ -277,7 +278,16 @@ qint64 FreeBytesAt(const QString& folder)
             break;
         existing = parent;
     }
-    const QStorageInfo storage(existing);
+    return existing;
+}
+
+} // namespace
+
+qint64 FreeBytesAt(const QString& folder)
+{
+    if (g_freeSpaceProbe)
+        return g_freeSpaceProbe(folder);
+    const QStorageInfo storage(NearestExistingFolder(folder));
     return storage.isValid() ? storage.bytesAvailable() : 0;
 }
 
@@ -325,6 +335,13 @@ bool TDataModule1::ChooseWorkingBackupDir(QString& folder)
         databaseBytes = db.isOpen() ? ServerTablesSize(db) : 0;
     } else {
         databaseBytes = FolderSize(DatabaseDir);
+    }
+    // A folder that takes no file (a read-only medium, a folder of another user) is told
+    // as such: a medium that cannot be written reports no free space either.
+    const QString existing = NearestExistingFolder(folder);
+    if (!FolderWritable(existing)) {
+        MessageDlg(GetString(kTextBackupFolderNotWritable, { existing }), TMsgDlgType::mtWarning, mbCancel);
+        return false;
     }
     const qint64 neededKB = databaseBytes / 1024 * 50;
     const qint64 freeKB = FreeBytesAt(folder) / 1024;

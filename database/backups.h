@@ -41,8 +41,11 @@ void SettleInterruptedBackups();
 // A restore of Folder's database that was stopped (a killed process) is completed when
 // its database had already been replaced, and undone otherwise, so that the folder
 // holds either the backup's files or its own (run at start and before a restore).
-// False when another process is restoring the folder right now.
-bool SettleInterruptedRestore(const QString& folder);
+// False when another process is restoring the folder right now, or when the lock of a
+// stopped restore cannot be taken over (left by another user where this one may not
+// remove it): then Why, when given, says so and what to do, if the stopped restore left
+// anything to settle.
+bool SettleInterruptedRestore(const QString& folder, QString* why = nullptr);
 
 // Tests follow a restore step by step: Hook is called after each step (with its name).
 void SetRestoreStepHook(std::function<void(const char* step)> hook);

@@ -12,6 +12,7 @@
 #include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/server_faults.h"
+#include "engine/model_file.h"
 #include "platform/db_session.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -36,6 +37,7 @@ constexpr const char* kSessionName = "SessionOrvek_1";
 // A failed start: that the database did not open, and where the details are.
 constexpr int kDatabaseNotOpenedText = 24754;
 constexpr int kStartDetailsText = 24753;
+constexpr int kFolderNotWritableText = 25910;
 
 } // namespace
 
@@ -109,8 +111,11 @@ void TDataModule1::OpenDatabase()
     if (server) {
         DeleteTempTables(DatabaseDir);
     } else if (DirectoryExists(DatabaseDir)) {
-        // A restore that a killed process left half done is settled first.
-        SettleInterruptedRestore(DatabaseDir);
+        // A restore that a killed process left half done is settled first; one whose lock
+        // this user cannot take over is told with what to do.
+        QString unsettled;
+        if (!SettleInterruptedRestore(DatabaseDir, &unsettled) && !unsettled.isEmpty())
+            ShowMessage(unsettled);
         DeleteTempTables(DatabaseDir);
     } else {
         ForceDirectories(DatabaseDir);
@@ -118,17 +123,18 @@ void TDataModule1::OpenDatabase()
         fresh = true;
         SetDatabaseFileMode(FolderDatabasePath(DatabaseDir));
     }
-    // Nor does a stopped backup or rebuild leave anything behind.
+    // Nor does a stopped backup, rebuild or template import leave anything behind.
     SettleInterruptedBackups();
     if (!server)
         RemoveRebuildLeftovers(TempDir, DatabaseDir);
+    RemoveModelFileCopies(TempDir);
     // 2. The session: driver, private folder and network folder.
     session_->SetActive(false);
     session_->PrivateDir = TempDir;
     session_->NetFileDir = DatabaseDir;
-    QString reason;
-    if (!session_->SetActive(true, &reason)) {
-        FailStart(reason);
+    QString reason, unwritable;
+    if (!session_->SetActive(true, &reason, &unwritable)) {
+        FailStart(unwritable.isEmpty() ? reason : GetString(kFolderNotWritableText, { unwritable }));
         return;
     }
     // 3. to 5.

@@ -47,6 +47,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvek {
@@ -65,6 +66,7 @@ const QString kStagingFolder = QStringLiteral("Orvek.restore-staging");
 // Why a restore stops, in the program's language: the user reads it inside the
 // restore's failure message. The database engine's own causes stay as it words them.
 constexpr int kTextCannotWrite = 25170;
+constexpr int kTextCannotRead = 25173;
 constexpr int kTextCannotPutInPlace = 25175;
 constexpr int kTextNoFolder = 25176;
 constexpr int kTextNoDatabase = 25177;
@@ -75,6 +77,7 @@ constexpr int kTextAnotherRestoreRunning = 25181;
 constexpr int kTextCannotCopy = 25182;
 // The copy's own words for a stop come from below the string table.
 constexpr int kTextRestoreStopped = 25183;
+constexpr int kTextRestoreNotSettled = 25908;
 
 std::function<void(const char*)> g_stepHook;
 
@@ -249,14 +252,24 @@ void SetRestoreStepHook(std::function<void(const char* step)> hook)
     g_stepHook = std::move(hook);
 }
 
-bool SettleInterruptedRestore(const QString& folder)
+bool SettleInterruptedRestore(const QString& folder, QString* why)
 {
+    if (why)
+        why->clear();
     if (!QFileInfo(folder).isDir())
         return true;
     // Only a holder that has died gives its lock up; a restore may take long.
-    const std::unique_ptr<QLockFile> lock = TakeLockFile(QDir(folder).filePath(kRestoreLock));
-    if (!lock)
+    const QString path = QDir(folder).filePath(kRestoreLock);
+    LockRefusal refusal;
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(path, &refusal);
+    if (!lock) {
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const bool unsettled = std::any_of(left.begin(), left.end(),
+            [](const QString& name) { return name != kRestoreLock && IsRestoreWorkingFile(name); });
+        if (why && unsettled && refusal.kind != LockRefusal::Kind::Held)
+            *why = GetString(kTextRestoreNotSettled, { folder }) + QLatin1Char(' ') + LockRefusalText(path, refusal);
         return false;
+    }
     SettleLocked(folder);
     return true;
 }
@@ -294,14 +307,20 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         bool whole = false;
         const QString connection = QStringLiteral("RestoreSource");
         {
-            QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
+            // A file that is no database fails to open or fails the check itself: it is
+            // damaged too, whatever the engine's words for it. One the user may not read
+            // is named so.
+            QSqlDatabase backup = OpenFolderDatabase(connection, source, false);
             if (backup.isOpen()) {
                 QSqlQuery check(backup);
-                whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}, error) && check.next()
+                whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}) && check.next()
                     && check.value(0).toString() == QLatin1String("ok");
-                if (!whole && error && error->isEmpty())
-                    *error = GetString(kTextBackupDamaged, { source });
             }
+            if (!whole)
+                SetError(error,
+                    QFileInfo(FolderDatabasePath(source)).isReadable()
+                        ? GetString(kTextBackupDamaged, { source })
+                        : GetString(kTextCannotRead, { FolderDatabasePath(source) }));
         }
         CloseFolderDatabase(connection);
         if (whole && CountMissingDatabaseFiles(source) != 0) {
@@ -318,9 +337,12 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         return ok;
     }
     const QDir live(DatabaseDir);
-    const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock));
+    LockRefusal refusal;
+    const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock), &refusal);
     if (!lock) {
-        SetError(error, GetString(kTextAnotherRestoreRunning, { DatabaseDir }));
+        SetError(error,
+            refusal.kind == LockRefusal::Kind::Held ? GetString(kTextAnotherRestoreRunning, { DatabaseDir })
+                                                    : LockRefusalText(live.filePath(kRestoreLock), refusal));
         return false;
     }
     SettleLocked(DatabaseDir);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -343,12 +344,16 @@ QString TemporaryFolder()
     return folder;
 }
 
+// The name of a plain copy: the eight letters or digits a temporary file's name is made
+// of, and ".tmp".
+const char kModelCopyPattern[] = "XXXXXXXX.tmp";
+
 bool UnscrambleModelFileToTemp(const QString& fileName, QString& tempName, QString* error)
 {
     QByteArray plain;
     if (!PlainTextOfModelFile(fileName, plain, error))
         return false;
-    QTemporaryFile file(TemporaryFolder() + "XXXXXXXX.tmp");
+    QTemporaryFile file(TemporaryFolder() + QLatin1String(kModelCopyPattern));
     file.setAutoRemove(false);
     if (!file.open() || file.write(plain) != plain.size() || !file.flush()) {
         SetError(error, GetString(kTextCannotWriteTemporaryFile, { file.errorString() }));
@@ -357,6 +362,15 @@ bool UnscrambleModelFileToTemp(const QString& fileName, QString& tempName, QStri
     }
     tempName = file.fileName();
     return true;
+}
+
+void RemoveModelFileCopies(const QString& folder)
+{
+    static const QRegularExpression copy(QStringLiteral("^[A-Za-z0-9]{8}\\.tmp$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({ QStringLiteral("*.tmp") }, QDir::Files | QDir::Hidden))
+        if (copy.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 bool LoadModelFile(TCell& cell, const QString& fileName, QString* error)

@@ -31,6 +31,10 @@ bool ReadWholeFile(const QString& fileName, QByteArray& text, QString* error = n
 bool UnscrambleModelFile(const QString& sourceName, const QString& targetName, QString* error = nullptr);
 // The same into a new unique ".tmp" file of the temporary folder; the caller deletes it.
 bool UnscrambleModelFileToTemp(const QString& fileName, QString& tempName, QString* error = nullptr);
+// Removes the ".tmp" plain copies of model files that a killed process left in Folder
+// (the program's temporary folder). Run at start: one instance of the program runs per
+// user, so no such copy is in use then.
+void RemoveModelFileCopies(const QString& folder);
 
 // Reads a model file into Cell (through a temporary plain file, removed afterwards).
 bool LoadModelFile(TCell& cell, const QString& fileName, QString* error = nullptr);

@@ -16,14 +16,6 @@ namespace orvek {
 
 namespace {
 
-bool FolderWritable(const QString& folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return false;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("probe-XXXXXX")));
-    return probe.open();
-}
-
 QString PasswordDigest(const QString& table, const QString& password)
 {
     // The table name salts the digest, so equal passwords of two tables differ.
@@ -43,6 +35,14 @@ bool EnsurePasswordTable(QSqlDatabase& db, QString* error)
 
 } // namespace
 
+bool FolderWritable(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("probe-XXXXXX")));
+    return probe.open();
+}
+
 DatabaseSession::DatabaseSession(const QString& sessionName)
     : sessionName_(sessionName)
 {
@@ -53,7 +53,7 @@ DatabaseSession::~DatabaseSession()
     CloseDatabases();
 }
 
-bool DatabaseSession::SetActive(bool active, QString* error)
+bool DatabaseSession::SetActive(bool active, QString* error, QString* unwritableFolder)
 {
     if (!active) {
         CloseDatabases();
@@ -68,6 +68,7 @@ bool DatabaseSession::SetActive(bool active, QString* error)
         // A server database has no folder of its own.
         if (!folder.isEmpty() && !IsServerLocation(folder) && !FolderWritable(folder)) {
             SetError(error, QStringLiteral("The folder %1 is not writable").arg(folder));
+            SetError(unwritableFolder, folder);
             return false;
         }
     }

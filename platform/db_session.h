@@ -16,6 +16,10 @@ class QTimer;
 
 namespace orvek {
 
+// Whether a file can be made in Folder, an existing folder: tried, since the permission
+// bits alone do not tell (a read-only medium, a privileged process).
+bool FolderWritable(const QString& folder);
+
 class DatabaseSession {
 public:
     explicit DatabaseSession(const QString& sessionName);
@@ -26,9 +30,10 @@ public:
     QString SessionName() const { return sessionName_; }
 
     // Activating checks that the database driver is there and that the private and
-    // network folders are writable; False with Error otherwise. Deactivating closes
-    // every connection of the session.
-    bool SetActive(bool active, QString* error = nullptr);
+    // network folders are writable; False with Error otherwise, and with the folder in
+    // UnwritableFolder when one of them is not writable (the caller words it).
+    // Deactivating closes every connection of the session.
+    bool SetActive(bool active, QString* error = nullptr, QString* unwritableFolder = nullptr);
     bool Active() const { return active_; }
     QString PrivateDir, NetFileDir;
 

@@ -3,9 +3,12 @@
 #include "platform/lock_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
+#include <algorithm>
 #include <unistd.h>
 
 namespace orvek {
@@ -38,10 +41,10 @@ QString SingleInstanceGuard::ServerName() const
     return QDir(folder_).filePath(QString("%1-%2.sock").arg(programId_).arg(getuid()));
 }
 
-bool SingleInstanceGuard::TryAcquire()
+bool SingleInstanceGuard::TryAcquire(LockRefusal* refusal)
 {
     QDir().mkpath(folder_);
-    lock_ = TakeLockFile(LockFilePath());
+    lock_ = TakeLockFile(LockFilePath(), refusal);
     if (!lock_)
         return false;
     // The lock is ours, so any socket file is a leftover of a crashed instance.
@@ -68,9 +71,17 @@ void SingleInstanceGuard::OnNewConnection()
 bool SingleInstanceGuard::NotifyRunningInstance(int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(ServerName());
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(ServerName());
+        if (socket.waitForConnected(int(std::max<qint64>(timeoutMs - waited.elapsed(), 0))))
+            break;
+        socket.abort();
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
     socket.write(kActivate);
     bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();

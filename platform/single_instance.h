@@ -2,7 +2,7 @@
 // One running instance per user. The first start holds a lock file and listens on a
 // local socket; a later start finds the lock held, tells the first one to come to
 // the front and ends. A lock or socket left behind by a crashed instance is taken
-// over, never obeyed.
+// over, never obeyed (platform/lock_file.h says which locks can be).
 
 #include <QObject>
 #include <QString>
@@ -13,6 +13,8 @@ class QLocalServer;
 
 namespace orvek {
 
+struct LockRefusal;
+
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -20,10 +22,12 @@ public:
     SingleInstanceGuard(const QString& programId, const QString& folder, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
-    // True when this process is the first instance; it then listens for notices.
-    bool TryAcquire();
-    // Sent by a later start: asks the first instance to come to the front. A notice that
-    // cannot be delivered is given up after TimeoutMs; the later start ends all the same.
+    // True when this process is the first instance; it then listens for notices. False
+    // with the reason in Refusal when the lock is held or cannot be taken.
+    bool TryAcquire(LockRefusal* refusal = nullptr);
+    // Sent by a later start: asks the first instance to come to the front. The first
+    // instance may be starting this moment, so a socket not yet listening is tried again
+    // until TimeoutMs have passed; then the notice is given up and False returned.
     bool NotifyRunningInstance(int timeoutMs = 2000);
 
     QString LockFilePath() const;

@@ -1,6 +1,8 @@
 // ".ods" workbooks: "content.xml" of the zip read with QXmlStreamReader. Cells carry
 // their type and value as attributes; repeated rows and cells stay runs, so the
-// million empty rows a sheet may declare cost nothing.
+// million empty rows a sheet may declare cost nothing. A formula cell (table:formula)
+// holds the result its writer stored: one without a type and a value, or without its
+// number, has none and is Uncomputed; one whose result is an empty text is EmptyResult.
 
 #include "platform/workbook_parts.h"
 #include "platform/workbook_reader.h"
@@ -89,6 +91,7 @@ WorkbookCell ReadCell(QXmlStreamReader& xml, WorkbookBudget& budget)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QString type = a.value(kOffice, QLatin1String("value-type")).toString();
+    const bool formula = !a.value(kTable, QLatin1String("formula")).isEmpty();
     QString text;
     if (!CellText(xml, text, budget))
         return {};
@@ -96,20 +99,24 @@ WorkbookCell ReadCell(QXmlStreamReader& xml, WorkbookBudget& budget)
         return WorkbookCell::FromError(text);
     if (type == "float" || type == "percentage" || type == "currency") {
         double number = 0;
-        return ParseXmlNumber(a.value(kOffice, QLatin1String("value")), number) ? WorkbookCell::FromNumber(number)
-                                                                                : WorkbookCell::FromError("#VALUE!");
+        if (ParseXmlNumber(a.value(kOffice, QLatin1String("value")), number))
+            return WorkbookCell::FromNumber(number);
+        return formula ? WorkbookCell::FromUncomputed() : WorkbookCell::FromError("#VALUE!");
     }
     if (type == "date") {
         const QDate date = QDate::fromString(a.value(kOffice, QLatin1String("date-value")).left(10), Qt::ISODate);
-        return date.isValid() ? WorkbookCell::FromDate(date) : WorkbookCell::FromText(text);
+        if (date.isValid())
+            return WorkbookCell::FromDate(date);
+        return formula && text.isEmpty() ? WorkbookCell::FromUncomputed() : WorkbookCell::FromText(text);
     }
     if (type == "boolean")
         return WorkbookCell::FromText(IsTrueValue(a.value(kOffice, QLatin1String("boolean-value"))) ? "TRUE" : "FALSE");
     if (type.isEmpty() && text.isEmpty())
-        return {};
+        return formula ? WorkbookCell::FromUncomputed() : WorkbookCell();
     // Strings, and times, which keep the text the sheet shows.
     const QStringView stringValue = a.value(kOffice, QLatin1String("string-value"));
-    return WorkbookCell::FromText(stringValue.isNull() ? text : stringValue.toString());
+    const QString value = stringValue.isNull() ? text : stringValue.toString();
+    return formula && value.isEmpty() ? WorkbookCell::FromEmptyResult() : WorkbookCell::FromText(value);
 }
 
 } // namespace
@@ -118,10 +125,15 @@ bool ReadOdsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
 {
     ZipArchive zip;
     QByteArray data;
-    if (!zip.Open(fileName) || !zip.Read("content.xml", data, budget))
+    if (!zip.Open(fileName))
+        return false;
+    // Unpacked and parsed: twice its size.
+    budget.Plan(2 * std::max<qint64>(zip.SizeOf("content.xml"), 0));
+    if (!zip.Read("content.xml", data, budget))
         return false;
     sheets.clear();
-    QXmlStreamReader xml(data);
+    XmlInput input(data, budget);
+    QXmlStreamReader xml(&input);
     int row = 1, column = 1, tableDepth = 0;
     struct Run {
         int column, count;

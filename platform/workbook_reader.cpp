@@ -62,10 +62,14 @@ void WorkbookSheet::AddCells(int column, int count, const WorkbookCell& cell)
 
 void WorkbookSheet::Finish()
 {
+    // Files list their rows and cells in order; only a file that does not is sorted,
+    // since sorting makes no progress report.
     auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(rows_.begin(), rows_.end(), byFirst);
+    if (!std::is_sorted(rows_.begin(), rows_.end(), byFirst))
+        std::stable_sort(rows_.begin(), rows_.end(), byFirst);
     for (RowRun& row : rows_)
-        std::stable_sort(row.cells.begin(), row.cells.end(), byFirst);
+        if (!std::is_sorted(row.cells.begin(), row.cells.end(), byFirst))
+            std::stable_sort(row.cells.begin(), row.cells.end(), byFirst);
 }
 
 const WorkbookCell& WorkbookSheet::Cell(int row, int column) const

@@ -14,10 +14,18 @@
 namespace orvek {
 
 // One cell as the workbook stores it; formula cells hold their stored result. A
-// formula whose stored result cannot be taken for its value is Unknown: an ".xls"
-// writer may store a text result as the number 0 without the text (see ReadXlsWorkbook).
+// formula whose stored result the file does not vouch for has a kind of its own:
+//   Unknown     an ".xls" writer may store a text result as the number 0 without the
+//               text (see ReadXlsWorkbook);
+//   Uncomputed  no spreadsheet program computed it: the file stores no result, or the
+//               workbook asks for every formula to be computed when it opens (".xlsx"
+//               <calcPr fullCalcOnLoad="1"/>, as programs that write workbooks without
+//               computing them do, whatever result they store);
+//   EmptyResult the stored result is an empty text: empty where a text is read, but
+//               one program that writes ".xls" files without computing them stores
+//               every formula so, so that where a number is needed it is no value.
 struct WorkbookCell {
-    enum class Kind { Empty, Text, Number, Date, Error, Unknown };
+    enum class Kind { Empty, Text, Number, Date, Error, Unknown, Uncomputed, EmptyResult };
     Kind kind = Kind::Empty;
     QString text; // Text: the text; Error: the error code as the workbook writes it ("#DIV/0!")
     double number = 0; // Number
@@ -28,11 +36,14 @@ struct WorkbookCell {
     static WorkbookCell FromDate(const QDate& date) { return { Kind::Date, {}, 0, date }; }
     static WorkbookCell FromError(const QString& code) { return { Kind::Error, code, 0, {} }; }
     static WorkbookCell FromUnknown() { return { Kind::Unknown, {}, 0, {} }; }
+    static WorkbookCell FromUncomputed() { return { Kind::Uncomputed, {}, 0, {} }; }
+    static WorkbookCell FromEmptyResult() { return { Kind::EmptyResult, {}, 0, {} }; }
 };
 
-// Why a workbook did not open: TooLarge past the bounds below, Cancelled when the
-// progress handler stopped the reading.
-enum class WorkbookError { None, NotFound, UnknownFormat, Unreadable, TooLarge, Cancelled };
+// Why a workbook did not open: TooLarge past the bounds below, TooDeep when its text is
+// nested more deeply than a spreadsheet program writes it, Cancelled when the progress
+// handler stopped the reading.
+enum class WorkbookError { None, NotFound, UnknownFormat, Unreadable, TooLarge, TooDeep, Cancelled };
 
 // What one open reads at most, far above any workbook the program imports (a weighing
 // workbook of 999 rows is some 7,000 cells and, saved as .ods, 800,000 characters) and
@@ -43,9 +54,10 @@ enum class WorkbookError { None, NotFound, UnknownFormat, Unreadable, TooLarge, 
 constexpr qint64 kWorkbookMaxCharacters = 64LL * 1024 * 1024;
 constexpr qint64 kWorkbookMaxCells = 1000000;
 
-// Called while a large workbook is read (from 2 % of the bounds above on, at every
-// further 1 %) with the share of the bounds used so far in thousandths; False stops the
-// reading.
+// Called while a large workbook is read, at a steady pace of the work done (bytes of the
+// file's parts gone through and characters of text made; see WorkbookBudget), with the
+// share of the file's parts gone through so far in thousandths; False stops the reading.
+// A workbook read within a moment makes no call.
 using WorkbookProgress = std::function<bool(int permille)>;
 
 // The cells of one sheet, stored as runs of equal rows and of equal cells, so that the

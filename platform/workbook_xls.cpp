@@ -13,6 +13,10 @@
 // stored 0 whose formula can give a text (its outermost operation is a text function,
 // "&", a text constant, a reference or a choice such as IF or VLOOKUP) makes the cell
 // Unknown.
+//
+// A formula whose stored result is an empty text is EmptyResult: Excel and Calc store
+// a formula that gives "" so, and a program that writes ".xls" files without computing
+// them stores every formula so.
 
 #include "platform/code_pages.h"
 #include "platform/workbook_parts.h"
@@ -457,14 +461,16 @@ void ReadXlsSharedStrings(const QByteArray& s, const Record& r, qint64& next, Gl
     }
 }
 
-Globals ReadGlobals(const QByteArray& s)
+// The globals of the stream; False when Budget stops the reading on the way.
+bool ReadGlobals(const QByteArray& s, Globals& g, WorkbookBudget& budget)
 {
-    Globals g;
     for (int id = 0; id < 164; ++id)
         if (IsBuiltInDateFormat(id))
             g.dateFormats.insert(id);
     Record r;
     for (qint64 at = 0; NextRecord(s, at, r) && r.type != kEof;) {
+        if (!budget.Read(r.end - r.data + 4))
+            return false;
         switch (r.type) {
         case kBof:
             g.biff8 = U16(s, r.data) == 0x0600;
@@ -498,7 +504,7 @@ Globals ReadGlobals(const QByteArray& s)
             break;
         }
     }
-    return g;
+    return true;
 }
 
 struct PlacedCell {
@@ -531,7 +537,7 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& wa
     Record r;
     while (NextRecord(s, at, r)) {
         walkLeft -= r.end - r.data + 4;
-        if (walkLeft < 0 || !budget.Cells(qint64(cells.size()) - charged))
+        if (walkLeft < 0 || !budget.Cells(qint64(cells.size()) - charged) || !budget.Read(r.end - r.data + 4))
             return false;
         charged = qint64(cells.size());
         if (r.type == kBof)
@@ -608,6 +614,8 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& wa
                 place(r, s, WorkbookCell::FromText(s[r.data + 8] ? "TRUE" : "FALSE"));
             else if (s[r.data + 6] == 2)
                 place(r, s, WorkbookCell::FromError(ErrorText(quint8(s[r.data + 8]))));
+            else if (s[r.data + 6] == 3)
+                place(r, s, WorkbookCell::FromEmptyResult());
             break;
         case kSharedFormula:
         case kArray: {
@@ -622,7 +630,9 @@ bool ReadSheetCells(const QByteArray& s, qint64 at, const Globals& g, qint64& wa
             if (pendingRow >= 0) {
                 qint64 next = at;
                 RecordReader reader(s, r, next);
-                cells.push_back({ pendingRow, pendingColumn, WorkbookCell::FromText(g.Text(reader, 2)) });
+                const QString text = g.Text(reader, 2);
+                cells.push_back({ pendingRow, pendingColumn,
+                    text.isEmpty() ? WorkbookCell::FromEmptyResult() : WorkbookCell::FromText(text) });
             }
             pendingRow = -1;
             break;
@@ -647,7 +657,7 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
     sheets.clear();
     QFile file(fileName);
     // The whole file is charged before it is read; the stream and the texts lie in it.
-    if (!file.open(QIODevice::ReadOnly) || !budget.Characters(file.size()))
+    if (!file.open(QIODevice::ReadOnly) || !budget.Reserve(file.size()))
         return false;
     QByteArray s;
     if (!ReadCompoundStream(file.readAll(), { "Workbook", "Book" }, s))
@@ -656,7 +666,11 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
     qint64 at = 0;
     if (!NextRecord(s, at, bof) || bof.type != kBof || (U16(s, bof.data) != 0x0600 && U16(s, bof.data) != 0x0500))
         return false;
-    const Globals g = ReadGlobals(s);
+    // The records are walked once: the globals, then the sheets.
+    budget.Plan(s.size());
+    Globals g;
+    if (!ReadGlobals(s, g, budget))
+        return false;
     qint64 walkLeft = s.size();
     if (!budget.Cells(qint64(g.sheetOffsets.size())))
         return false;
@@ -667,10 +681,14 @@ bool ReadXlsWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheets
             sheets.clear();
             return false;
         }
-        // In row and column order; of two records for one cell the later wins.
-        std::stable_sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) {
+        // In row and column order; of two records for one cell the later wins. Writers
+        // list the cells in order; only a stream that does not is sorted, since sorting
+        // makes no progress report.
+        const auto byPlace = [](const PlacedCell& a, const PlacedCell& b) {
             return a.row != b.row ? a.row < b.row : a.column < b.column;
-        });
+        };
+        if (!std::is_sorted(cells.begin(), cells.end(), byPlace))
+            std::stable_sort(cells.begin(), cells.end(), byPlace);
         for (size_t k = 0; k < cells.size(); ++k) {
             const PlacedCell& c = cells[k];
             if (k + 1 < cells.size() && cells[k + 1].row == c.row && cells[k + 1].column == c.column)

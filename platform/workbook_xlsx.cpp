@@ -1,6 +1,12 @@
 // ".xlsx" workbooks: the XML members of the zip read with QXmlStreamReader. A number
 // is a date when its cell style's number format is a date format: one of the built-in
 // formats 14 to 22, or a format code with d, m or y outside quotes and brackets.
+//
+// A formula cell (one with an <f>) holds the result its writer stored. Programs that
+// write workbooks without computing them store none (<v></v>) or 0 for every formula,
+// and ask for the formulas to be computed when the workbook opens
+// (<calcPr fullCalcOnLoad="1"/>): in such a workbook no formula's result is taken, and
+// a formula without a result is Uncomputed wherever it stands.
 
 #include "platform/workbook_parts.h"
 #include "platform/workbook_reader.h"
@@ -17,6 +23,7 @@ namespace {
 
 struct XlsxBook {
     bool date1904 = false;
+    bool computeOnLoad = false; // the stored results of formulas are not to be trusted
     QStringList sheetTargets; // members of the sheets in workbook order; empty for a chart sheet
     QStringList sharedStrings;
     std::vector<bool> dateStyles; // by cell style index
@@ -47,16 +54,20 @@ QString MemberOfTarget(const QString& target)
 bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
+    budget.Plan(2 * std::max<qint64>(zip.SizeOf("xl/workbook.xml"), 0));
     if (!zip.Read("xl/workbook.xml", data, budget))
         return false;
     QStringList ids;
-    QXmlStreamReader xml(data);
+    XmlInput input(data, budget);
+    QXmlStreamReader xml(&input);
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"workbookPr")
             book.date1904 = IsTrue(xml.attributes().value("date1904"));
+        else if (xml.name() == u"calcPr")
+            book.computeOnLoad = IsTrue(xml.attributes().value("fullCalcOnLoad"));
         else if (xml.name() == u"sheet") {
             if (!budget.Cells(1))
                 return false;
@@ -72,7 +83,8 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& bud
 
     QHash<QString, QString> targets;
     if (zip.Read("xl/_rels/workbook.xml.rels", data, budget)) {
-        QXmlStreamReader rels(data);
+        XmlInput relsInput(data, budget);
+        QXmlStreamReader rels(&relsInput);
         while (!rels.atEnd()) {
             rels.readNext();
             if (rels.isStartElement() && rels.name() == u"Relationship") {
@@ -92,8 +104,8 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& bud
 
 // A shared string is the text of its <t> elements outside phonetic runs (<rPh>), text
 // nested inside a <t> included. Nesting is counted rather than followed by recursion,
-// and a string nested deeper than any spreadsheet program writes makes the part
-// damaged: False, as when Budget stops the reading.
+// and a string nested deeper than any spreadsheet program writes stops the reading as
+// too deep: False, as when Budget stops the reading.
 constexpr int kMaxStringDepth = 64;
 
 bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
@@ -101,7 +113,8 @@ bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget
     QByteArray data;
     if (!zip.Read("xl/sharedStrings.xml", data, budget))
         return !budget.Stopped();
-    QXmlStreamReader xml(data);
+    XmlInput input(data, budget);
+    QXmlStreamReader xml(&input);
     QString current;
     // Inside an <si>: the elements open in it, and the levels at which the <t> being
     // read and the phonetic run being skipped opened (0: none).
@@ -117,7 +130,7 @@ bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget
                 continue;
             }
             if (++depth > kMaxStringDepth)
-                return false;
+                return budget.TooDeep();
             if (xml.name() == u"rPh" && phoneticAt == 0 && textAt == 0)
                 phoneticAt = depth;
             else if (xml.name() == u"t" && phoneticAt == 0 && textAt == 0)
@@ -139,7 +152,7 @@ bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget
             current += xml.text();
         }
     }
-    return true;
+    return !budget.Stopped();
 }
 
 bool ReadStyles(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
@@ -147,13 +160,14 @@ bool ReadStyles(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
     QByteArray data;
     if (!zip.Read("xl/styles.xml", data, budget))
         return !budget.Stopped();
+    XmlInput input(data, budget);
     QSet<int> dateFormats;
     for (int id = 0; id < 164; ++id)
         if (IsBuiltInDateFormat(id))
             dateFormats.insert(id);
     std::vector<int> styleFormats;
     bool inCellXfs = false;
-    QXmlStreamReader xml(data);
+    QXmlStreamReader xml(&input);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -173,11 +187,20 @@ bool ReadStyles(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
     }
     for (int format : styleFormats)
         book.dateStyles.push_back(dateFormats.contains(format));
-    return true;
+    return !budget.Stopped();
 }
 
-WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QString& value, const QString& inlineText)
+// The cell of a <c> element: its type, style, value (HasValue: the <v> was there) and
+// inline text, and whether it holds a formula.
+WorkbookCell CellOf(const XlsxBook& book, QStringView type, int style, const QString& value, bool hasValue,
+    const QString& inlineText, bool formula)
 {
+    if (formula && type != u"inlineStr") {
+        if (book.computeOnLoad || !hasValue || (value.isEmpty() && type != u"str"))
+            return WorkbookCell::FromUncomputed();
+        if (value.isEmpty())
+            return WorkbookCell::FromEmptyResult();
+    }
     if (type == u"inlineStr")
         return WorkbookCell::FromText(inlineText);
     if (type == u"s") {
@@ -217,7 +240,8 @@ bool ReadSheet(
         return true; // a chart sheet holds no cells
     if (!zip.Read(member, data, budget))
         return false;
-    QXmlStreamReader xml(data);
+    XmlInput input(data, budget);
+    QXmlStreamReader xml(&input);
     int row = 0, column = 0, lastRowAdded = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -240,10 +264,15 @@ bool ReadSheet(
             const QString styleText = a.value("s").toString();
             const int style = styleText.isEmpty() ? 0 : styleText.toInt();
             QString value, inlineText;
+            bool hasValue = false, formula = false;
             while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
+                if (xml.name() == u"v") {
                     value = xml.readElementText();
-                else if (xml.name() == u"is") {
+                    hasValue = true;
+                } else if (xml.name() == u"f") {
+                    formula = true;
+                    xml.skipCurrentElement();
+                } else if (xml.name() == u"is") {
                     while (xml.readNextStartElement()) {
                         if (xml.name() == u"t")
                             inlineText += xml.readElementText();
@@ -261,7 +290,7 @@ bool ReadSheet(
             }
             if (!budget.Characters(inlineText.size()))
                 return false;
-            const WorkbookCell cell = CellOf(book, type, style, value, inlineText);
+            const WorkbookCell cell = CellOf(book, type, style, value, hasValue, inlineText, formula);
             if (cell.kind == WorkbookCell::Kind::Empty || row < 1 || row > WorkbookSheet::MaxRows)
                 continue;
             if (!budget.Cells(1))
@@ -282,8 +311,12 @@ bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheet
 {
     ZipArchive zip;
     XlsxBook book;
-    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget) || !ReadXlsxSharedStrings(zip, book, budget)
-        || !ReadStyles(zip, book, budget))
+    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget))
+        return false;
+    // Every part to come is unpacked and parsed: twice its size.
+    for (const QString& part : QStringList { "xl/sharedStrings.xml", "xl/styles.xml" } + book.sheetTargets)
+        budget.Plan(2 * std::max<qint64>(part.isEmpty() ? 0 : zip.SizeOf(part), 0));
+    if (!ReadXlsxSharedStrings(zip, book, budget) || !ReadStyles(zip, book, budget))
         return false;
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());
     // A member named by several sheets is read, and charged, once for each.

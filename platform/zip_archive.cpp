@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <zip.h>
 
 namespace orvek {
@@ -25,6 +26,15 @@ bool ZipArchive::Contains(const QString& member) const
     return archive_ && zip_name_locate(archive_, member.toUtf8().constData(), 0) >= 0;
 }
 
+qint64 ZipArchive::SizeOf(const QString& member) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!archive_ || zip_stat(archive_, member.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return -1;
+    return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+}
+
 bool ZipArchive::Read(const QString& member, QByteArray& data, WorkbookBudget& budget) const
 {
     data.clear();
@@ -36,19 +46,21 @@ bool ZipArchive::Read(const QString& member, QByteArray& data, WorkbookBudget& b
     if (index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         return false;
     if (stat.size > zip_uint64_t(std::max<qint64>(budget.CharactersLeft(), 0))) {
-        budget.Characters(budget.CharactersLeft() + 1);
+        budget.Reserve(budget.CharactersLeft() + 1);
         return false;
     }
-    if (!budget.Characters(qint64(stat.size)))
+    if (!budget.Reserve(qint64(stat.size)))
         return false;
     zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
     if (!file)
         return false;
     data.resize(qsizetype(stat.size));
+    // Unpacked a piece at a time, so that a large member reports as it comes.
+    constexpr zip_uint64_t kPiece = 256 * 1024;
     zip_int64_t done = 0;
     while (done < zip_int64_t(stat.size)) {
-        const zip_int64_t n = zip_fread(file, data.data() + done, stat.size - zip_uint64_t(done));
-        if (n <= 0)
+        const zip_int64_t n = zip_fread(file, data.data() + done, std::min(kPiece, stat.size - zip_uint64_t(done)));
+        if (n <= 0 || !budget.Read(n))
             break;
         done += n;
     }
@@ -68,13 +80,22 @@ bool WorkbookBudget::Check()
         error_ = WorkbookError::TooLarge;
         return false;
     }
-    const int used = int(std::max(characters_ * 1000 / kWorkbookMaxCharacters, cells_ * 1000 / kWorkbookMaxCells));
-    if (used >= nextReport_) {
-        nextReport_ = used + 10;
-        if (progress_ && !progress_(used)) {
-            error_ = WorkbookError::Cancelled;
-            return false;
-        }
+    return true;
+}
+
+bool WorkbookBudget::Work(qint64 units)
+{
+    if (error_ != WorkbookError::None)
+        return false;
+    work_ += units;
+    if (work_ < kReportFrom || work_ - reportedAt_ < kReportEvery)
+        return true;
+    reportedAt_ = work_;
+    if (planned_ > 0)
+        reportedPermille_ = std::max(reportedPermille_, int(std::min<qint64>(read_ * 1000 / planned_, 1000)));
+    if (progress_ && !progress_(reportedPermille_)) {
+        error_ = WorkbookError::Cancelled;
+        return false;
     }
     return true;
 }

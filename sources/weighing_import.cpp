@@ -79,32 +79,55 @@ private:
     WorkbookReader& reader_;
 };
 
-// A formula cell whose result the workbook does not hold (an ".xls" writer may store a
-// text result as the number 0): filled, but of no known text.
+// A formula cell whose result the workbook does not vouch for: filled, but of no known
+// text.
 const QString kUnknownText = QStringLiteral("?");
 
-// The text of a cell; False after telling the user when the cell holds an error value.
-// A formula whose result the workbook does not hold is refused the same way, unless
-// UnknownCell is given: the cell then counts as filled with kUnknownText, Unknown is set
-// and UnknownCell names the first such cell, so that the caller refuses the row only
-// when it is a row of data.
+// A cell whose value the workbook does not vouch for, and the text that tells why.
+struct Unvouched {
+    QString cell;
+    int text = 0;
+};
+
+// The text that refuses Cell when its value is not vouched for, or 0. An empty text
+// that a formula gave is no value only where a number is needed.
+int UnvouchedText(const WorkbookCell& cell, bool number)
+{
+    switch (cell.kind) {
+    case WorkbookCell::Kind::Unknown:
+        return 25000;
+    case WorkbookCell::Kind::Uncomputed:
+        return 25900;
+    case WorkbookCell::Kind::EmptyResult:
+        return number ? 25901 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The text of a cell, a number's when Number is set; False after telling the user when
+// the cell holds an error value. A cell whose value the workbook does not vouch for is
+// refused the same way, unless Unvouched is given: the cell then counts as filled with
+// kUnknownText, Unknown is set and Unvouched names the first such cell, so that the
+// caller refuses the row only when it is a row of data.
 bool ReadText(const WorkbookReader& reader, int sheet, const QString& address, QString& text,
-    QString* unknownCell = nullptr, bool* unknown = nullptr)
+    Unvouched* unvouched = nullptr, bool* unknown = nullptr, bool number = false)
 {
     const WorkbookCell cell = reader.ReadCell(sheet, address);
     if (cell.kind == WorkbookCell::Kind::Error) {
         Fail(GetString(22806, { address, sheet, cell.text }));
         return false;
     }
+    const int refusal = UnvouchedText(cell, number);
     if (unknown)
-        *unknown = cell.kind == WorkbookCell::Kind::Unknown;
-    if (cell.kind == WorkbookCell::Kind::Unknown) {
-        if (!unknownCell) {
-            Fail(GetString(25000, { address, sheet }));
+        *unknown = refusal != 0;
+    if (refusal != 0) {
+        if (!unvouched) {
+            Fail(GetString(refusal, { address, sheet }));
             return false;
         }
-        if (unknownCell->isEmpty())
-            *unknownCell = address;
+        if (unvouched->cell.isEmpty())
+            *unvouched = { address, refusal };
         text = kUnknownText;
         return true;
     }
@@ -122,15 +145,15 @@ bool ReadMass(const QString& text, const QString& message, int row, double& mass
 }
 
 // 1000 x OutText / InText of one measurement of a gold row; an empty result when one
-// of the two masses is empty, kUnknownText when one of them is a formula of unknown
-// result.
+// of the two masses is empty, kUnknownText when one of them is a cell whose value the
+// workbook does not vouch for.
 bool GoldResult(const WorkbookReader& reader, int sheet, int row, QChar inColumn, QChar outColumn,
-    const QString& inMessage, const QString& outMessage, QString& result, QString& unknownCell)
+    const QString& inMessage, const QString& outMessage, QString& result, Unvouched& unvouched)
 {
     QString in, out;
     bool inUnknown = false, outUnknown = false;
-    if (!ReadText(reader, sheet, inColumn + QString::number(row), in, &unknownCell, &inUnknown)
-        || !ReadText(reader, sheet, outColumn + QString::number(row), out, &unknownCell, &outUnknown))
+    if (!ReadText(reader, sheet, inColumn + QString::number(row), in, &unvouched, &inUnknown, true)
+        || !ReadText(reader, sheet, outColumn + QString::number(row), out, &unvouched, &outUnknown, true))
         return false;
     result.clear();
     if (in.isEmpty() || out.isEmpty())
@@ -150,22 +173,23 @@ bool GoldResult(const WorkbookReader& reader, int sheet, int row, QChar inColumn
     return true;
 }
 
-// The texts of one row; UnknownCell names its first formula cell of unknown result.
-bool ReadRow(const WorkbookReader& reader, quint8 kind, int sheet, int row, TExcelMeranie& entry, QString& unknownCell)
+// The texts of one row; Unvouched names its first cell whose value the workbook does
+// not vouch for. The masses and the silver results are numbers.
+bool ReadRow(const WorkbookReader& reader, quint8 kind, int sheet, int row, TExcelMeranie& entry, Unvouched& unvouched)
 {
     const QString r = QString::number(row);
-    if (!ReadText(reader, sheet, "A" + r, entry.TextA, &unknownCell))
+    if (!ReadText(reader, sheet, "A" + r, entry.TextA, &unvouched))
         return false;
     if (kind == kWeighingGold)
         return GoldResult(reader, sheet, row, u'C', u'D',
                    QString::fromUtf8("Hodnota navážky Merania A pre Zlato v bunke C"),
-                   QString::fromUtf8("Hodnota vyvážky Merania A pre Zlato v bunke D"), entry.ValueA, unknownCell)
+                   QString::fromUtf8("Hodnota vyvážky Merania A pre Zlato v bunke D"), entry.ValueA, unvouched)
             && GoldResult(reader, sheet, row, u'F', u'G',
                 QString::fromUtf8("Hodnota navážky Merania B pre Zlato v bunke F"),
-                QString::fromUtf8("Hodnota vyvážky Merania B pre Zlato v bunke G"), entry.ValueB, unknownCell);
-    return ReadText(reader, sheet, "B" + r, entry.TextB, &unknownCell)
-        && ReadText(reader, sheet, "E" + r, entry.ValueA, &unknownCell)
-        && ReadText(reader, sheet, "H" + r, entry.ValueB, &unknownCell);
+                QString::fromUtf8("Hodnota vyvážky Merania B pre Zlato v bunke G"), entry.ValueB, unvouched);
+    return ReadText(reader, sheet, "B" + r, entry.TextB, &unvouched)
+        && ReadText(reader, sheet, "E" + r, entry.ValueA, &unvouched, nullptr, true)
+        && ReadText(reader, sheet, "H" + r, entry.ValueB, &unvouched, nullptr, true);
 }
 
 // Whether the texts of a complete row read back from the chart lists they go to, as
@@ -228,7 +252,9 @@ bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName, WorkbookReader& 
     if (!opened) {
         // A read the user stopped needs no message.
         if (error == WorkbookError::TooLarge)
-            Fail(GetString(25002, { FileName, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }));
+            Fail(GetString(25002, { FileName, qint64(kWorkbookMaxCells), qint64(kWorkbookMaxCharacters) }));
+        else if (error == WorkbookError::TooDeep)
+            Fail(GetString(25902, { FileName }));
         else if (error != WorkbookError::Cancelled)
             Fail(GetString(error == WorkbookError::UnknownFormat ? 22801 : 22802, { FileName }));
         return false;
@@ -252,32 +278,37 @@ bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName, WorkbookReader& 
     }
 
     int count = 0;
+    Unvouched endingCell; // of the row that ends the data
     for (int row = kFirstDataRow;; ++row) {
         if (count == kAssayRowsMax) {
             Fail(GetString(22805, { FileName, kAssayRowsMax - 1 }));
             return false;
         }
         TExcelMeranie& entry = AssayRows[size_t(count)];
-        QString unknownCell;
-        if (!ReadRow(reader, Kind, sheet, row, entry, unknownCell))
+        Unvouched unvouched;
+        if (!ReadRow(reader, Kind, sheet, row, entry, unvouched))
             return false;
-        // A formula of unknown result in a row that ends the data anyway is no value;
-        // in a row of data it is refused, since its value may be a text or empty.
+        // A cell not vouched for in a row that ends the data anyway is no value; in a row
+        // of data it is refused, since its value may be a text, empty or not computed.
         if (entry.TextA.isEmpty() || entry.ValueA.isEmpty() || entry.ValueB.isEmpty()) {
-            if (!unknownCell.isEmpty())
+            if (!unvouched.cell.isEmpty())
                 entry = TExcelMeranie();
+            endingCell = unvouched;
             break;
         }
-        if (!unknownCell.isEmpty()) {
-            Fail(GetString(25000, { unknownCell, sheet }));
+        if (!unvouched.cell.isEmpty()) {
+            Fail(GetString(unvouched.text, { unvouched.cell, sheet }));
             return false;
         }
         if (!FitsChartLists(reader, Kind, sheet, row, entry))
             return false;
         ++count;
     }
+    // Without a row of data the first row is refused; a cell in it whose value the
+    // workbook does not vouch for is named as the likely reason.
     if (count == 0) {
-        Fail(GetString(22810, { sheet, FileName }));
+        Fail(endingCell.cell.isEmpty() ? GetString(22810, { sheet, FileName })
+                                       : GetString(endingCell.text, { endingCell.cell, sheet }));
         return false;
     }
 

@@ -40,7 +40,7 @@ constexpr quint8 kWeighingSilver = 1;
 // complete row whose date holds "@" or a line break, or whose result is no number the
 // chart reads, is refused as typed and pasted cells are, so that the lists read back.
 // Every failure is shown to the user with its reason (the file, its format or size, the
-// sheet, the cell, a formula whose result the file does not hold) and gives False,
+// sheet, the cell, a formula whose result the file does not vouch for) and gives False,
 // leaving the state empty. A large workbook is read behind the progress window; a read
 // the user stops there gives False without a message.
 bool ReadWeighingWorkbook(quint8 Kind, const QString& FileName);

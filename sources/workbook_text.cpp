@@ -18,6 +18,8 @@ QString WorkbookCellText(const WorkbookCell& cell)
     case WorkbookCell::Kind::Empty:
     case WorkbookCell::Kind::Error:
     case WorkbookCell::Kind::Unknown:
+    case WorkbookCell::Kind::Uncomputed:
+    case WorkbookCell::Kind::EmptyResult:
         break;
     }
     return {};

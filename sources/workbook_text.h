@@ -9,8 +9,9 @@ namespace orvek {
 
 struct WorkbookCell;
 
-// An error cell ("#DIV/0!") and a formula whose result the file does not hold have no
-// text: the caller reports them.
+// An error cell ("#DIV/0!") and a formula whose result the file does not vouch for
+// have no text (a formula's empty text is empty): the caller reports them where it
+// needs their value.
 QString WorkbookCellText(const WorkbookCell& cell);
 
 } // namespace orvek

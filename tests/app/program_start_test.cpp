@@ -1,26 +1,35 @@
 // What the process frame hands the composition, as the user meets it: the database
 // chosen on the command line, in the settings or in the settings file (one that cannot
 // be used is refused with its address and the reason, and no other database opens),
-// the notice of a later start, the screen's resolution and the mouse wheel.
+// the single instance and the notice of a later start, what a stopped run left, folders
+// that take no file, the screen's resolution and the mouse wheel.
 
+#include "core/logs.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/server_faults.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/record_view_panel.h"
+#include "engine/model_file.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/database_place_page.h"
+#include "platform/lock_file.h"
 #include "platform/single_instance.h"
 #include "platform/sql_engine.h"
 #include "tests/app/program_fixture.h"
+#include "tests/support/file_permissions.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QWheelEvent>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -129,6 +138,149 @@ TEST_F(ProgramStart, ALaterStartOfTheProgramBringsTheMainWindowToTheFrontAndEnds
     EXPECT_FALSE(second.readAllStandardOutput().contains("main window created"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Main().isMinimized() && Main().isActiveWindow(); }, 10000));
     Stop();
+}
+
+// A start that finds the single-instance lock of a run that has ended takes it over
+// wherever it can (a read-only lock of another user, a folder or a link in its place)
+// and runs; where it cannot (a folder with files in its place, a run that holds the lock
+// and does not answer) it says why and what to do in the program's language, in a box,
+// on the standard error and in the error log, and ends with 1. It never ends without a
+// word.
+TEST_F(ProgramStart, AStaleSingleInstanceLockIsTakenOverOrNamedWithWhatToDo)
+{
+    Stop();
+    LanguageID = 1; // Slovak
+    const QString lockPath = SingleInstanceGuard(ProgramName, TempDir).LockFilePath();
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    const qint64 endedPid = test::EndedProcessId();
+    std::unique_ptr<QLockFile> liveHolder;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        int text; // 0: taken over
+    } cases[] = {
+        { "read-only and another user's, its run ended",
+            [&] {
+                QFile lock(lockPath);
+                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+                lock.write(QByteArray::number(endedPid) + "\nOrvek\n\n");
+                lock.close();
+                ::chmod(lockName.constData(), 0444);
+                if (test::CanChangeOwners()) {
+                    ASSERT_EQ(::chown(lockName.constData(), 65534, 65534), 0);
+                }
+            },
+            0 },
+        { "an empty folder in its place", [&] { QDir().mkpath(lockPath); }, 0 },
+        { "a link in its place", [&] { QFile::link(TempDir + "gone", lockPath); }, 0 },
+        { "a folder with a file in its place",
+            [&] {
+                QDir().mkpath(lockPath);
+                QFile kept(lockPath + "/kept");
+                ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+            },
+            25904 },
+        { "a run that holds it and does not answer", [&] { liveHolder = TakeLockFile(lockPath); }, 25907 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(lockPath).removeRecursively();
+        QFile::remove(lockPath);
+        c.make();
+        DialogScript::Instance().Reset();
+        if (c.text)
+            DialogScript::Instance().AnswerMessage(mrOk);
+        SingleInstanceGuard instance(ProgramName, TempDir);
+        int exitCode = -1;
+        bool runs = false;
+        {
+            test::PermissionsApply asAnyUser;
+            runs = HoldSingleInstance(instance, &DialogScript::Instance(), exitCode);
+        }
+        EXPECT_EQ(runs, c.text == 0);
+        EXPECT_EQ(exitCode, c.text == 0 ? 0 : 1);
+        if (c.text == 0) {
+            EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+            EXPECT_EQ(TakeLockFile(lockPath), nullptr) << "the lock is not held";
+        } else {
+            const QString message = GetString(25906) + "\n\n" + GetString(c.text, { lockPath });
+            EXPECT_EQ(Shown(), QStringList { message });
+            QFile log(AppDir + kErrorLogFileName);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(message));
+        }
+        liveHolder.reset();
+    }
+    QDir(lockPath).removeRecursively();
+    QFile::remove(lockPath);
+
+    // The program as it ships, started over a folder in place of its lock: it starts.
+    QDir().mkpath(lockPath);
+    QProcess later;
+    later.start(test::BuildBinFolder() + "/orvek", {});
+    const bool started = QTest::qWaitFor(
+        [&] {
+            return later.state() == QProcess::NotRunning
+                || later.readAllStandardOutput().contains("main window created");
+        },
+        60000);
+    EXPECT_TRUE(started && later.state() == QProcess::Running) << later.readAllStandardError().toStdString();
+    later.kill();
+    later.waitForFinished();
+}
+
+// The plain copy of a model file that a killed template import left in the temporary
+// folder goes at the next start; the other files there stay.
+TEST_F(ProgramStart, APlainModelCopyLeftByAKilledImportGoesAtTheNextStart)
+{
+    Stop();
+    QString copy, error;
+    ASSERT_TRUE(WriteScrambledModelFile(TempDir + "import.stm", "BeginCell=\nEndCell=\n", &error))
+        << error.toStdString();
+    ASSERT_TRUE(UnscrambleModelFileToTemp(TempDir + "import.stm", copy, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::exists(copy));
+    Start();
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(TempDir + "import.stm"));
+}
+
+// A start on a database folder that takes no file (a read-only medium, a folder of
+// another user) is told in the program's language, every line of it.
+TEST_F(ProgramStart, ADatabaseFolderThatTakesNoFileIsToldInTheProgramsLanguage)
+{
+    Stop();
+    LanguageID = 1; // Slovak
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(DatabaseDir));
+    ::chmod(folder.constData(), 0555);
+    DialogScript::Instance().AnswerMessage(mrOk);
+    {
+        test::PermissionsApply asAnyUser;
+        Start();
+    }
+    ::chmod(folder.constData(), 0755);
+    EXPECT_EQ(Shown(),
+        QStringList { GetString(24754) + "\n\n" + GetString(25910, { DatabaseDir }) + "\n\n"
+            + GetString(24753, { AppDir + kErrorLogFileName }) });
+    EXPECT_NE(GetString(25910, { DatabaseDir }), Format(GetStringIn(25910, 0), { DatabaseDir }));
+}
+
+// The first login makes a working backup; into a folder that takes no file it says so.
+TEST_F(ProgramStart, AWorkingBackupIntoAFolderThatTakesNoFileSaysSo)
+{
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(WorkingBackupDir));
+    ASSERT_TRUE(QDir().mkpath(WorkingBackupDir));
+    ::chmod(folder.constData(), 0555);
+    AnswerLogin("admin", "orvek");
+    AnswerNewPassword("orvek", "heslo1");
+    DialogScript::Instance().AnswerMessage(mrOk); // the password has been changed
+    DialogScript::Instance().AnswerMessage(mrCancel); // the backup
+    {
+        test::PermissionsApply asAnyUser;
+        ShowAndWaitForLogin();
+    }
+    ::chmod(folder.constData(), 0755);
+    EXPECT_TRUE(Shown().contains(GetString(25909, { QDir::cleanPath(WorkingBackupDir) })))
+        << Shown().join(" | ").toStdString();
 }
 
 TEST_F(ProgramStart, TheDisplayMetricsFollowTheScreen)

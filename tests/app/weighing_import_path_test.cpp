@@ -1,7 +1,7 @@
-// The gold weighing import from the main window's tool button, in the weighing edition:
-// a large workbook is read behind the progress window, whose Cancel the user can press
-// while it reads; a workbook past the reader's bounds is refused as too large. Neither
-// changes the record.
+// The weighing import from the main window's tool buttons, in the weighing edition: a
+// large workbook is read behind the progress window, whose Cancel the user can press
+// while it reads; a workbook past the reader's bounds is refused as too large, one whose
+// formulas no spreadsheet computed names the cell. None of them changes the record.
 
 #include "core/services.h"
 #include "core/string_table.h"
@@ -38,8 +38,10 @@ protected:
     static void RemoveSettingsFile()
     {
         for (const QString& folder : { AppDir, UserDataDir })
-            if (!folder.isEmpty())
+            if (!folder.isEmpty()) {
                 QFile::remove(folder + "ImportAu.ini");
+                QFile::remove(folder + "ImportAg.ini");
+            }
     }
 
     // The chart record, under the record grid's cursor.
@@ -55,16 +57,16 @@ protected:
         DialogScript::Instance().Reset();
         return record;
     }
-    // The gold import of Workbook, chosen in the open dialog; a message box that follows
-    // is answered with MessageAnswer.
-    void Import(const QString& workbook, int messageAnswer = -1)
+    // The import of Workbook (gold, or silver by the button Metal names), chosen in the
+    // open dialog; a message box that follows is answered with MessageAnswer.
+    void Import(const QString& workbook, int messageAnswer = -1, const char* metal = "Au")
     {
         DialogScript::Instance().AnswerMessage(mrYes); // import the data?
         DialogScript::Instance().AnswerMessage(mrYes); // choose the workbook?
         DialogScript::Instance().AnswerOpenFile(workbook);
         if (messageAnswer >= 0)
             DialogScript::Instance().AnswerMessage(messageAnswer);
-        Action("ActionImportDataForRegulationDiagram_Au")->trigger();
+        Action(qPrintable(QStringLiteral("ActionImportDataForRegulationDiagram_") + metal))->trigger();
     }
 
     QTemporaryDir folder;
@@ -112,8 +114,22 @@ TEST_F(ProgramWeighingImport, AWorkbookPastTheBoundsIsRefusedAsTooLarge)
     ASSERT_TRUE(WriteGoldOds(tooLarge, 70'000'000));
     Import(tooLarge, mrCancel);
     ASSERT_EQ(Shown().size(), 3);
-    EXPECT_EQ(Shown()[2], GetString(25002, { tooLarge, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }));
+    EXPECT_EQ(Shown()[2], GetString(25002, { tooLarge, qint64(kWorkbookMaxCells), qint64(kWorkbookMaxCharacters) }));
     EXPECT_FALSE(fMessageWindow->isVisible());
+    EXPECT_TRUE(Main().Timer1->isActive());
+    EXPECT_EQ(ColumnElsewhere("SELECT Strom FROM TreeDB WHERE ID = ?", { record }), stored);
+}
+
+// A silver workbook that XlsxWriter wrote (E = H + 0.4, every result stored as 0 and a
+// recalculation asked for) is refused naming its first formula cell: no zero reaches the
+// record.
+TEST_F(ProgramWeighingImport, AWorkbookWhoseFormulasNoSpreadsheetComputedIsRefused)
+{
+    const qint64 record = ChartRecord();
+    const QStringList stored = ColumnElsewhere("SELECT Strom FROM TreeDB WHERE ID = ?", { record });
+    Import(ORVEK_TEST_DATA_DIR "/workbooks/silver_xlsxwriter.xlsx", mrCancel, "Ag");
+    ASSERT_EQ(Shown().size(), 3) << Shown().join(" | ").toStdString();
+    EXPECT_EQ(Shown()[2], GetString(25900, { "E6", 1 }));
     EXPECT_TRUE(Main().Timer1->isActive());
     EXPECT_EQ(ColumnElsewhere("SELECT Strom FROM TreeDB WHERE ID = ?", { record }), stored);
 }

@@ -71,6 +71,8 @@ TEST(Format, PlaceholdersAndMismatches)
         { "%1:s %0:s %s", { "a", "b" }, "b a b" },
         { "%*d|%-*s|", { 4, 5, 3, "x" }, "   5|x  |" },
         { "%.2s", { "abcdef" }, "ab" },
+        { "%.0n|%n|%.1n|%.0n|%.0n", { qint64(67108864), -1234567.891, 999.95, 100, -1000 },
+            "67,108,864|-1,234,567.89|1,000.0|100|-1,000" },
         { "100%% sure", {}, "100% sure" },
         { "no placeholders", {}, "no placeholders" },
         // Mismatches leave the pattern as it stands.
@@ -91,6 +93,7 @@ TEST(Format, PlaceholdersAndMismatches)
     // Numbers are written with the program's own decimal separator.
     OwnDecimalSeparator = ',';
     EXPECT_EQ(Format("%.1f; %g; %.3e", { 2.25, 0.5, 1500.0 }), "2,3; 0,5; 1,50E+003");
+    EXPECT_EQ(Format("%.2n", { 1234567.5 }), QString::fromUtf8("1\u00a0234\u00a0567,50"));
     OwnDecimalSeparator = '.';
 }
 

@@ -3,11 +3,14 @@
 #include "core/string_table.h"
 #include "database/backups.h"
 #include "engine/model_file.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QScopeGuard>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -147,6 +150,26 @@ TEST_F(Backups, FreeSpaceMustBeFiftyTimesTheDatabase)
     EXPECT_FALSE(QFileInfo::exists(folder));
     free += 1024;
     EXPECT_TRUE(module->ChooseWorkingBackupDir(folder));
+}
+
+// A working backup into a folder that takes no file (read-only, or another user's) says
+// so, though such a medium reports no free space either.
+TEST_F(Backups, AWorkingBackupIntoAFolderThatTakesNoFileSaysSo)
+{
+    SetFreeSpaceProbe([](const QString&) { return qint64(0); });
+    QDir().mkpath(WorkingBackupDir);
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(WorkingBackupDir));
+    ::chmod(folder.constData(), 0555);
+    const auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+    QString chosen;
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    {
+        test::PermissionsApply asAnyUser;
+        EXPECT_FALSE(module->ChooseWorkingBackupDir(chosen));
+    }
+    EXPECT_EQ(
+        DialogScript::Instance().Shown(), QStringList { GetString(25909, { QDir::cleanPath(WorkingBackupDir) }) });
+    EXPECT_FALSE(QFileInfo::exists(chosen));
 }
 
 TEST_F(Backups, AdministratorsBackupExportsItemsAndTouchesNothingElse)
@@ -319,6 +342,72 @@ TEST_F(Backups, AnEmptyRestoreLockIsTakenOver)
     EXPECT_FALSE(module->UserNameInUse("later"));
 }
 
+// The database folder shared by a group: a restore lock that another member's stopped
+// restore left (the member's file, which this user may not write) is taken over where
+// this user may remove it, and named with what to do where not (a folder where only the
+// owners of files remove them); a start that finds such a lock in the way of settling the
+// stopped restore says so too.
+TEST_F(Backups, ARestoreLockLeftByAnotherMember)
+{
+    if (!test::CanChangeOwners())
+        GTEST_SKIP() << "files of another user cannot be made here";
+    constexpr uid_t kOtherMember = 65534;
+    const QString lockPath = DatabaseDir + "Orvek.restore-lock";
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(DatabaseDir));
+    const qint64 endedPid = test::EndedProcessId();
+    const auto leftLock = [&] {
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(endedPid) + "\nOrvek\n\n");
+        lock.close();
+        ASSERT_EQ(::chown(QFile::encodeName(lockPath).constData(), kOtherMember, kOtherMember), 0);
+        ::chmod(QFile::encodeName(lockPath).constData(), 0644);
+    };
+    const auto ownFolder = qScopeGuard([&] {
+        ::chown(folder.constData(), ::getuid(), ::getgid());
+        ::chmod(folder.constData(), 0700);
+    });
+    ASSERT_TRUE(module->MakeAdminBackup());
+    AddUser("later", "heslo1");
+
+    // Taken over in a folder the group may write into.
+    leftLock();
+    ::chmod(folder.constData(), 02770);
+    QString error;
+    {
+        test::PermissionsApply asAnyUser;
+        EXPECT_TRUE(module->RestoreDatabase(AdminBackupDir, &error)) << error.toStdString();
+    }
+    EXPECT_FALSE(module->UserNameInUse("later"));
+
+    // Named where only owners remove files: by the restore, and by a start that finds a
+    // stopped restore behind it.
+    AddUser("later", "heslo1");
+    SetRestoreStepHook([](const char* step) {
+        if (QByteArray(step) == "note written")
+            throw Stopped {};
+    });
+    EXPECT_THROW(module->RestoreDatabase(AdminBackupDir, &error), Stopped);
+    SetRestoreStepHook({});
+    leftLock();
+    ASSERT_EQ(::chown(folder.constData(), kOtherMember, kOtherMember), 0);
+    ::chmod(folder.constData(), 01777);
+    const QString owner
+        = QString::fromLocal8Bit(::getpwuid(kOtherMember) ? ::getpwuid(kOtherMember)->pw_name : "65534");
+    const QString why = GetString(25903, { lockPath, owner });
+    {
+        test::PermissionsApply asAnyUser;
+        EXPECT_FALSE(module->RestoreDatabase(AdminBackupDir, &error));
+        EXPECT_EQ(error, why);
+        module.reset();
+        DialogScript::Instance().AnswerMessage(mrOk);
+        module = std::make_unique<TDataModule1>();
+    }
+    EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(25908, { DatabaseDir }) + ' ' + why);
+    EXPECT_TRUE(module->TablesOpen());
+    EXPECT_TRUE(module->UserNameInUse("later"));
+}
+
 TEST_F(Backups, RestoreStoppedHalfwayOrFromABadBackupLeavesTheDatabase)
 {
     {
@@ -401,6 +490,14 @@ TEST_F(Backups, ARefusedRestoreSaysWhyInTheProgramsLanguage)
     file.close();
     const QString empty = test::TestRoot() + "/nothing";
     QDir().mkpath(empty);
+    // A backup whose database file is no database at all.
+    const QString noDatabase = test::TestRoot() + "/no database/";
+    QDir().mkpath(noDatabase);
+    {
+        QFile notDatabase(FolderDatabasePath(noDatabase));
+        ASSERT_TRUE(notDatabase.open(QIODevice::WriteOnly));
+        notDatabase.write(QByteArray("Zoznam vzoriek\n").repeated(400));
+    }
     LanguageID = kSlovak;
 
     const struct {
@@ -414,6 +511,7 @@ TEST_F(Backups, ARefusedRestoreSaysWhyInTheProgramsLanguage)
         { "the database folder", DatabaseDir, 25178, { DatabaseDir } },
         { "a backup lacking a table", incomplete, 25180, { incomplete } },
         { "a damaged backup", damaged, 25179, { damaged } },
+        { "a backup whose database is no database", noDatabase, 25179, { noDatabase } },
     };
     for (const auto& c : cases) {
         QString error;

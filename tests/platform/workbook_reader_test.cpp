@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -468,7 +469,7 @@ TEST(WorkbookReader, XlsCellKindsFromCalc)
         ExpectCell(reader, 1, qPrintable(QChar('A' + c) + QString("2")), Kind::Number, {}, numbers[c]);
     ExpectCell(reader, 1, "C3", Kind::Error, "#DIV/0!");
     ExpectCell(reader, 1, "D3", Kind::Text, "TRUE");
-    ExpectCell(reader, 1, "E3", Kind::Empty); // a formula giving an empty text
+    ExpectCell(reader, 1, "E3", Kind::EmptyResult); // a formula giving an empty text
     ExpectCell(reader, 1, "F3", Kind::Text, "ababab");
     ExpectCell(reader, 1, "G3", Kind::Text, QString::fromUtf8("Dlhý výsledok ").repeated(800));
     ExpectCell(reader, 1, "H3", Kind::Number, {}, 5.25);
@@ -607,29 +608,39 @@ TEST(WorkbookReader, CountsPastTheSheetEnd)
     ExpectCell(reader, 1, "XFD1048576", Kind::Empty);
 }
 
-// Text nested deeper than any stack would follow by recursion is read whole.
+// Text nested far deeper than any spreadsheet program writes is refused as too deep
+// before the XML reader takes it (the reader's cost grows with the nesting); text nested
+// hundreds of levels, with markup in comments and CDATA sections that opens nothing, is
+// read whole.
 TEST(WorkbookReader, OdsDeeplyNestedText)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("deep.ods");
-    constexpr int depth = 200000;
-    const QByteArray content
-        = R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-        xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
-        xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table>
-        <table:table-row><table:table-cell office:value-type="string"><text:p>a)"
-        + QByteArray("<text:span>").repeated(depth) + "b<text:tab/>c" + QByteArray("</text:span>").repeated(depth)
-        + "d</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
-          "</office:document-content>";
-    ASSERT_TRUE(WriteZip(path, { { "content.xml", content } }));
+    const auto book = [&](const QString& name, int depth) {
+        const QString path = dir.filePath(name);
+        const QByteArray content = R"(<?xml version="1.0"?><!DOCTYPE x [ <!ENTITY e "<y>"> ]><office:document-content
+            xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+            xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+            xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table>
+            <table:table-row><table:table-cell office:value-type="string"><text:p>a)"
+            + QByteArray("<text:span>").repeated(depth) + "<!-- " + QByteArray("<x>").repeated(2000) + " --><![CDATA["
+            + QByteArray("<x a='>'>").repeated(2000) + "]]>b<text:tab/>c" + QByteArray("</text:span>").repeated(depth)
+            + "d</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+              "</office:document-content>";
+        EXPECT_TRUE(WriteZip(path, { { "content.xml", content } }));
+        return path;
+    };
     WorkbookFileReader reader;
-    ASSERT_TRUE(reader.Open(path));
-    ExpectCell(reader, 1, "A1", Kind::Text, "ab\tcd");
+    WorkbookError error = WorkbookError::None;
+    ASSERT_TRUE(reader.Open(book("nested.ods", 900), &error)) << int(error);
+    ExpectCell(reader, 1, "A1", Kind::Text, "a" + QString("<x a='>'>").repeated(2000) + "b\tcd");
+    EXPECT_FALSE(reader.Open(book("deep.ods", 200000), &error));
+    EXPECT_EQ(error, WorkbookError::TooDeep);
+    EXPECT_EQ(reader.SheetCount(), 0);
 }
 
 // A shared string nested far deeper than any spreadsheet program writes is refused as
-// damaged without exhausting the stack; text nested a few levels inside its <t> is read
-// whole.
+// too deep (the file need be neither damaged nor protected) without exhausting the
+// stack; text nested a few levels inside its <t> is read whole.
 TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
 {
     QTemporaryDir dir;
@@ -658,7 +669,7 @@ TEST(WorkbookReader, XlsxDeeplyNestedSharedString)
     const QByteArray deep = "<sst><si><t>" + QByteArray("<x>").repeated(depth) + "a"
         + QByteArray("</x>").repeated(depth) + "</t></si><si><t>b</t></si></sst>";
     EXPECT_FALSE(reader.Open(book("deep.xlsx", deep), &error));
-    EXPECT_EQ(error, WorkbookError::Unreadable);
+    EXPECT_EQ(error, WorkbookError::TooDeep);
     EXPECT_EQ(reader.SheetCount(), 0);
 }
 
@@ -680,6 +691,92 @@ TEST(WorkbookReader, XlsTextFormulaResultsStoredAsZero)
     ExpectCell(reader, 1, "L2", Kind::Number, {}, 1850);
     ExpectCell(reader, 1, "H7", Kind::Number, {}, 925.1);
     ExpectCell(reader, 1, "B6", Kind::Text, "tavba 1");
+}
+
+// Formula results that no spreadsheet program computed: workbooks written by XlsxWriter
+// (every result 0, and a recalculation asked for), openpyxl (no result) and xlwt (an
+// empty text), and the same shapes written by hand in each format. Their values, and
+// formula results that a program did compute, stay what they are.
+TEST(WorkbookReader, FormulaResultsNoSpreadsheetComputed)
+{
+    QTemporaryDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray recalculated = R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets>
+        <calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+        Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1">
+        <c r="A1"><f>B1+1</f><v>3</v></c><c r="B1"><v>2</v></c><c r="C1"><f>B1</f></c><c r="D1"><f>B1</f><v></v></c>
+        <c r="E1" t="str"><f>IF(B1&gt;5,"x","")</f><v></v></c><c r="F1" t="str"><f>"a"</f><v>a</v></c>
+        <c r="G1" t="e"><f>1/0</f><v>#DIV/0!</v></c></row></sheetData></worksheet>)";
+    const QString byHand = dir.filePath("hand.xlsx"), asked = dir.filePath("asked.xlsx");
+    ASSERT_TRUE(WriteZip(byHand,
+        { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels }, { "xl/worksheets/a.xml", sheet } }));
+    ASSERT_TRUE(WriteZip(asked,
+        { { "xl/workbook.xml", recalculated }, { "xl/_rels/workbook.xml.rels", rels },
+            { "xl/worksheets/a.xml", sheet } }));
+    const QString ods = dir.filePath("hand.ods");
+    ASSERT_TRUE(WriteZip(ods,
+        { { "content.xml",
+            R"x(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+            xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+            xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table>
+            <table:table-row><table:table-cell table:formula="of:=[.B1]+1" office:value-type="float" office:value="3"/>
+            <table:table-cell office:value-type="float" office:value="2"/>
+            <table:table-cell table:formula="of:=[.B1]"/>
+            <table:table-cell table:formula="of:=[.B1]" office:value-type="float"/>
+            <table:table-cell table:formula="of:=IF([.B1]&gt;5;&quot;x&quot;;&quot;&quot;)" office:value-type="string"
+              office:string-value=""><text:p/></table:table-cell>
+            <table:table-cell table:formula="of:=&quot;a&quot;" office:value-type="string"><text:p>a</text:p>
+            </table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>
+            </office:document-content>)x" } }));
+    const QString data = ORVEK_TEST_DATA_DIR "/workbooks/";
+    const struct {
+        QString path;
+        const char* address;
+        Kind kind;
+        QString text = {};
+        double number = 0;
+        QDate date = {};
+    } cases[] = {
+        { data + "silver_xlsxwriter.xlsx", "E6", Kind::Uncomputed }, // stored as 0
+        { data + "silver_xlsxwriter.xlsx", "E10", Kind::Uncomputed },
+        { data + "silver_xlsxwriter.xlsx", "H6", Kind::Number, {}, 925.1 },
+        { data + "silver_xlsxwriter.xlsx", "A6", Kind::Date, {}, 0, QDate(2024, 3, 1) },
+        { data + "silver_xlsxwriter.xlsx", "B6", Kind::Text, "tavba 1" },
+        { data + "silver_openpyxl.xlsx", "E9", Kind::Uncomputed }, // no result stored
+        { data + "silver_openpyxl.xlsx", "E8", Kind::Number, {}, 925.7 },
+        { data + "silver_openpyxl.xlsx", "A13", Kind::Date, {}, 0, QDate(2024, 3, 8) },
+        { data + "silver_xlwt.xls", "E9", Kind::EmptyResult }, // an empty text
+        { data + "silver_xlwt.xls", "E8", Kind::Number, {}, 925.7 },
+        { data + "silver_xlwt.xls", "A6", Kind::Date, {}, 0, QDate(2024, 3, 1) },
+        { byHand, "A1", Kind::Number, {}, 3 },
+        { byHand, "C1", Kind::Uncomputed },
+        { byHand, "D1", Kind::Uncomputed },
+        { byHand, "E1", Kind::EmptyResult },
+        { byHand, "F1", Kind::Text, "a" },
+        { byHand, "G1", Kind::Error, "#DIV/0!" },
+        { asked, "A1", Kind::Uncomputed },
+        { asked, "B1", Kind::Number, {}, 2 },
+        { asked, "F1", Kind::Uncomputed },
+        { asked, "G1", Kind::Uncomputed },
+        { ods, "A1", Kind::Number, {}, 3 },
+        { ods, "C1", Kind::Uncomputed },
+        { ods, "D1", Kind::Uncomputed },
+        { ods, "E1", Kind::EmptyResult },
+        { ods, "F1", Kind::Text, "a" },
+    };
+    WorkbookFileReader reader;
+    QString opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (opened != c.path) {
+            WorkbookError error = WorkbookError::None;
+            ASSERT_TRUE(reader.Open(c.path, &error)) << int(error);
+            opened = c.path;
+        }
+        ExpectCell(reader, 1, c.address, c.kind, c.text, c.number, c.date);
+    }
 }
 
 namespace {
@@ -737,8 +834,9 @@ TEST(WorkbookReader, OpensAreBounded)
     }
 }
 
-// A large workbook reports its progress as it is read, and the handler stops it; a
-// workbook of usual size makes no report.
+// A large workbook reports its progress as it is read, with shares that rise to the
+// whole at most, and the handler stops it; a workbook read within a moment makes no
+// report.
 TEST(WorkbookReader, LargeOpensReportProgressAndCanBeStopped)
 {
     QTemporaryDir dir;
@@ -753,8 +851,8 @@ TEST(WorkbookReader, LargeOpensReportProgressAndCanBeStopped)
     ASSERT_TRUE(reader.Open(large, &error)) << int(error);
     EXPECT_EQ(reader.ReadCell(1, "A1").text.size(), 10'000'000);
     ASSERT_GE(reports.size(), 10u);
-    EXPECT_GE(reports.front(), 20);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_LE(reports.back(), 1000);
 
     reports.clear();
     ASSERT_TRUE(reader.Open(ORVEK_TEST_DATA_DIR "/workbooks/gold_empty_text.xls"));
@@ -768,4 +866,100 @@ TEST(WorkbookReader, LargeOpensReportProgressAndCanBeStopped)
     EXPECT_EQ(error, WorkbookError::Cancelled);
     EXPECT_EQ(reports.size(), 3u);
     EXPECT_EQ(reader.SheetCount(), 0);
+}
+
+namespace {
+
+// The processor time of this thread in nanoseconds: what the reading costs, which a
+// loaded machine does not stretch as it stretches the wall clock.
+qint64 ThreadTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The longest time between two reports of an open of Path (from its start to the first
+// and from the last to its end included), as a share of the whole open; also the number
+// of reports and the last share reported.
+struct Pace {
+    double longestGap = 1;
+    int reports = 0, lastPermille = 0;
+};
+Pace PaceOfOpen(const QString& path)
+{
+    Pace pace;
+    qint64 last = 0, longest = 0;
+    WorkbookFileReader reader;
+    reader.SetProgress([&](int permille) {
+        const qint64 now = ThreadTime();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++pace.reports;
+        pace.lastPermille = permille;
+        return true;
+    });
+    const qint64 start = ThreadTime();
+    last = start;
+    WorkbookError error = WorkbookError::None;
+    EXPECT_TRUE(reader.Open(path, &error)) << int(error);
+    const qint64 total = ThreadTime() - start;
+    longest = std::max(longest, ThreadTime() - last);
+    pace.longestGap = double(longest) / double(std::max<qint64>(total, 1));
+    return pace;
+}
+
+} // namespace
+
+// Reports follow the work done wherever it lies: a large sheet member that is first
+// unpacked and then parsed, and a small file whose texts are nested hundreds of spans
+// deep, report at a steady pace through the whole open, so that no stretch of the read
+// goes without one for more than a small share of it.
+TEST(WorkbookReader, ReportsComeAtASteadyPace)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath("rows.xlsx");
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 50'000; ++r)
+            rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\"><v>%2</v></c><c r=\"B%1\" t=\"s\"><v>0</v></c>"
+                                   "<c r=\"E%1\"><v>925.%3</v></c><c r=\"H%1\"><v>925.%4</v></c></row>")
+                        .arg(r)
+                        .arg(45000 + r % 1000)
+                        .arg(r % 10)
+                        .arg(r % 7)
+                        .toLatin1();
+        const QByteArray workbook
+            = R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"
+            Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"/></Relationships>)";
+        ASSERT_TRUE(WriteZip(xlsx,
+            { { "xl/workbook.xml", workbook }, { "xl/_rels/workbook.xml.rels", rels },
+                { "xl/sharedStrings.xml", "<sst><si><t>tavba</t></si></sst>" },
+                { "xl/styles.xml",
+                    R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)" },
+                { "xl/worksheets/a.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>" } }));
+    }
+    // A thousand cells of text nested four hundred spans deep.
+    const QString ods = dir.filePath("spans.ods");
+    {
+        const QByteArray cell = R"(<table:table-row><table:table-cell office:value-type="string"><text:p>a)"
+            + QByteArray("<text:span>").repeated(400) + "b" + QByteArray("</text:span>").repeated(400)
+            + "</text:p></table:table-cell></table:table-row>";
+        ASSERT_TRUE(WriteZip(ods,
+            { { "content.xml",
+                R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+                xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+                xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>
+                <table:table>)"
+                    + cell.repeated(1000)
+                    + "</table:table></office:spreadsheet></office:body></office:document-content>" } }));
+    }
+    for (const QString& path : { xlsx, ods }) {
+        SCOPED_TRACE(path.toStdString());
+        const Pace pace = PaceOfOpen(path);
+        EXPECT_GE(pace.reports, 50);
+        EXPECT_LT(pace.longestGap, 0.1);
+        EXPECT_GE(pace.lastPermille, 990);
+    }
 }

@@ -213,29 +213,52 @@ TEST_F(WeighingImport, CellsThatWouldNotReadBackAreRefused)
     EXPECT_EQ(AssayRowCount, 1);
 }
 
-// A formula whose result the workbook does not hold (a text stored as 0) is refused
-// with its cell named where the row is a row of data, and nothing is passed on; in a row
-// that ends the data anyway it is no value and the rows before are imported.
-TEST_F(WeighingImport, FormulasOfUnknownResult)
+// A cell whose value the workbook does not vouch for (a text stored as 0, a formula no
+// spreadsheet program computed, a formula's empty text where a number is needed) is
+// refused with its cell named where the row is a row of data, and nothing is passed on;
+// in a row that ends the data anyway it is no value and the rows before are imported.
+// When it is the first row that ends the data, the refusal of the row names the cell.
+TEST_F(WeighingImport, CellsTheWorkbookDoesNotVouchFor)
 {
+    const WorkbookCell unknown = WorkbookCell::FromUnknown(), uncomputed = WorkbookCell::FromUncomputed(),
+                       emptyResult = WorkbookCell::FromEmptyResult();
     const struct {
         const char* name;
         quint8 kind;
-        const char* cell; // set to a formula of unknown result
+        const char* cell; // set to Value
+        WorkbookCell value;
         QStringList row7;
         const char* refused; // the cell named, or empty: rows 6 (and 7) imported
+        int text; // the text that names it
         int rows;
     } cases[] = {
-        { "silver result in a data row", kWeighingSilver, "E7", { "2.1.2024", "", "", "", "", "", "", "925" }, "E7",
+        { "silver result in a data row", kWeighingSilver, "E7", unknown, { "2.1.2024", "", "", "", "", "", "", "925" },
+            "E7", 25000, 0 },
+        { "silver date in a data row", kWeighingSilver, "A7", unknown, { "", "", "", "", "925", "", "", "925" }, "A7",
+            25000, 0 },
+        { "gold weighed-out mass in a data row", kWeighingGold, "D7", unknown,
+            { "2.1.2024", "", "1", "", "", "1", "1" }, "D7", 25000, 0 },
+        { "gold weighed-in mass in a data row", kWeighingGold, "F7", unknown, { "2.1.2024", "", "1", "1", "", "", "x" },
+            "F7", 25000, 0 },
+        { "keyword cell", kWeighingSilver, "C1", unknown, { "2.1.2024", "", "", "", "925", "", "", "925" }, "C1", 25000,
             0 },
-        { "silver date in a data row", kWeighingSilver, "A7", { "", "", "", "", "925", "", "", "925" }, "A7", 0 },
-        { "gold weighed-out mass in a data row", kWeighingGold, "D7", { "2.1.2024", "", "1", "", "", "1", "1" }, "D7",
+        { "silver result after the data", kWeighingSilver, "E7", unknown, {}, "", 0, 1 },
+        { "gold mass beside an empty one", kWeighingGold, "D7", unknown, { "2.1.2024", "", "", "", "", "1", "1" }, "",
+            0, 1 },
+        { "silver result not computed", kWeighingSilver, "H7", uncomputed, { "2.1.2024", "", "", "", "925" }, "H7",
+            25900, 0 },
+        { "gold date not computed", kWeighingGold, "A7", uncomputed, { "", "", "1", "1", "", "1", "1" }, "A7", 25900,
             0 },
-        { "gold weighed-in mass in a data row", kWeighingGold, "F7", { "2.1.2024", "", "1", "1", "", "", "x" }, "F7",
-            0 },
-        { "keyword cell", kWeighingSilver, "C1", { "2.1.2024", "", "", "", "925", "", "", "925" }, "C1", 0 },
-        { "silver result after the data", kWeighingSilver, "E7", {}, "", 1 },
-        { "gold mass beside an empty one", kWeighingGold, "D7", { "2.1.2024", "", "", "", "", "1", "1" }, "", 1 },
+        { "silver result an empty text", kWeighingSilver, "E7", emptyResult,
+            { "2.1.2024", "", "", "", "", "", "", "925" }, "E7", 25901, 0 },
+        { "gold mass an empty text", kWeighingGold, "G7", emptyResult, { "2.1.2024", "", "1", "1", "", "1" }, "G7",
+            25901, 0 },
+        { "silver date an empty text ends the data", kWeighingSilver, "A7", emptyResult,
+            { "", "", "", "", "925", "", "", "925" }, "", 0, 1 },
+        { "silver text an empty text", kWeighingSilver, "B7", emptyResult,
+            { "2.1.2024", "", "", "", "925", "", "", "925" }, "", 0, 2 },
+        { "not computed after the data", kWeighingSilver, "E7", uncomputed, { "", "", "", "", "", "", "", "925" }, "",
+            0, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,20 +266,60 @@ TEST_F(WeighingImport, FormulasOfUnknownResult)
         r.SetText(1, "C1", c.kind == kWeighingGold ? "ZLATO" : "STRIEBRO");
         r.SetRow(1, 6, { "1.1.2024", "", "1", "1", "925", "1", "1", "925" });
         r.SetRow(1, 7, c.row7);
-        r.Set(1, c.cell, WorkbookCell::FromUnknown());
+        r.Set(1, c.cell, c.value);
         DialogScript::Instance().Reset();
         if (*c.refused) {
             DialogScript::Instance().AnswerMessage(mrCancel);
             EXPECT_FALSE(ReadWeighingWorkbook(c.kind, workbook, r));
-            EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25000, { c.refused, 1 }) });
+            EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(c.text, { c.refused, 1 }) });
             EXPECT_TRUE(AssayDatesText.isEmpty() && AssayValuesText.isEmpty() && AssaySizesText.isEmpty());
         } else {
             EXPECT_TRUE(ReadWeighingWorkbook(c.kind, workbook, r));
             EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
-            EXPECT_TRUE(AssayRows[size_t(c.rows)].ValueA.isEmpty() && AssayRows[size_t(c.rows)].ValueB.isEmpty());
+            // Of a row that ends the data, a cell not vouched for leaves nothing behind
+            // (an empty text of a date is simply empty).
+            if (c.value.kind != WorkbookCell::Kind::EmptyResult) {
+                EXPECT_TRUE(AssayRows[size_t(c.rows)].ValueA.isEmpty() && AssayRows[size_t(c.rows)].ValueB.isEmpty());
+            }
         }
         EXPECT_EQ(AssayRowCount, c.rows);
         EXPECT_FALSE(r.isOpen);
+    }
+
+    // The first row of data ends it: the refusal of the row names the cell.
+    FakeWorkbook r;
+    r.SetText(1, "C1", "STRIEBRO");
+    r.SetRow(1, 6, { "1.1.2024", "", "", "", "", "", "", "" });
+    r.Set(1, "E6", uncomputed);
+    DialogScript::Instance().Reset();
+    DialogScript::Instance().AnswerMessage(mrCancel);
+    EXPECT_FALSE(ReadWeighingWorkbook(kWeighingSilver, workbook, r));
+    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(25900, { "E6", 1 }) });
+}
+
+// Silver workbooks written by the libraries labs use to write workbooks without a
+// spreadsheet program, none of which computes formulas (tests/data/workbooks): XlsxWriter
+// stores E = H + 0.4 as 0 in every row, openpyxl stores no result, xlwt an empty text.
+// Each is refused naming the first such cell; none is imported, in part or with zeros.
+TEST_F(WeighingImport, WorkbooksWhoseFormulasNoSpreadsheetComputed)
+{
+    const struct {
+        const char* file;
+        int text;
+        const char* cell;
+    } cases[] = {
+        { "silver_xlsxwriter.xlsx", 25900, "E6" },
+        { "silver_openpyxl.xlsx", 25900, "E9" },
+        { "silver_xlwt.xls", 25901, "E9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        DialogScript::Instance().Reset();
+        DialogScript::Instance().AnswerMessage(mrCancel);
+        EXPECT_FALSE(ReadWeighingWorkbook(kWeighingSilver, QString(ORVEK_TEST_DATA_DIR "/workbooks/") + c.file));
+        EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(c.text, { c.cell, 1 }) });
+        EXPECT_EQ(AssayRowCount, 0);
+        EXPECT_TRUE(AssayValuesText.isEmpty());
     }
 }
 
@@ -332,7 +395,11 @@ TEST_F(WeighingImport, LargeWorkbooks)
     DialogScript::Instance().AnswerMessage(mrCancel);
     EXPECT_FALSE(ReadWeighingWorkbook(kWeighingGold, tooLarge));
     EXPECT_EQ(DialogScript::Instance().Shown(),
-        QStringList { GetString(25002, { tooLarge, int(kWorkbookMaxCells), int(kWorkbookMaxCharacters) }) });
+        QStringList { GetString(25002, { tooLarge, qint64(kWorkbookMaxCells), qint64(kWorkbookMaxCharacters) }) });
+    // The bounds are told with their thousands grouped.
+    EXPECT_TRUE(
+        DialogScript::Instance().Shown().value(0).contains("1,000,000 cells or more than 67,108,864 characters"))
+        << DialogScript::Instance().Shown().value(0).toStdString();
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(AssayRowCount, 0);
 
