@@ -4,6 +4,7 @@
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -70,13 +71,19 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
         }
         values += alsoStored->Values;
     }
-    sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID FROM ") + QuoteName(table)
-        + QStringLiteral(" WHERE ID = ?");
-    values << id;
+    // The row also says whether it holds this very text already: a store that the
+    // program gave up on when the server went silent may have reached the server and be
+    // committed there after all.
+    sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID, md5(Strom) = ?, "
+                          "ChangeCounter FROM ")
+        + QuoteName(table) + QStringLiteral(" WHERE ID = ?");
+    values << QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex()) << id;
 
     TStoreResult result;
     QList<QVariantList> rows;
-    if (!PostReadingRows(db, sql, values, rows, &result.Error)) {
+    // The statement writes the one row it names (and appends history rows): the
+    // server's lock of that row orders it with other writes of the same row.
+    if (!PostReadingRows(db, sql, values, rows, &result.Error, TWriteLock::Rows)) {
         result.Outcome = TStoreOutcome::Failed;
         return result;
     }
@@ -84,8 +91,15 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
     if (!rows.isEmpty() && !rows.first().at(0).isNull()) {
         result.Outcome = TStoreOutcome::Stored;
         result.ChangeCounter = rows.first().at(0).toLongLong();
-    } else {
-        SetRefusal(result, !rows.isEmpty(), rows.isEmpty() ? 0 : rows.first().at(1).toInt(), userId);
+        return result;
+    }
+    SetRefusal(result, !rows.isEmpty(), rows.isEmpty() ? 0 : rows.first().at(1).toInt(), userId);
+    // Changed since it was loaded, into the text this store writes, and free: the store
+    // the program gave up on was committed (its history rows with it).
+    if (result.Outcome == TStoreOutcome::ChangedSinceLoaded && rows.first().at(2).toBool()
+        && rows.first().at(1).toInt() == 0) {
+        result.Outcome = TStoreOutcome::Stored;
+        result.ChangeCounter = rows.first().at(3).toLongLong();
     }
     return result;
 }
