@@ -365,7 +365,27 @@ void RecordViewPanel::RefreshRecordView()
 {
     view_->CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
     view_->RefreshRecordView();
+    if (view_->RequestUndone())
+        ShowKeptRequest();
     SyncGridToView();
+}
+
+void RecordViewPanel::ShowKeptRequest()
+{
+    const bool open = view_->RecordViewOpen;
+    view_->RecordViewOpen = false;
+    if (ComboBox_MainID->currentData().toInt() != CurrentGroupID) {
+        const QSignalBlocker blocker(ComboBox_MainID);
+        const int index = GroupIndexOf(CurrentGroupID);
+        ComboBox_MainID->setCurrentIndex(index < 0 ? 0 : index);
+        BindFolderTable(CurrentGroupID);
+    }
+    if (DBTreeView->GetNodeID(DBTreeView->currentItem()) != view_->CurrentFolderID)
+        DBTreeView->SelectNodeByID(view_->CurrentFolderID);
+    ActionZobrazitVsetkyMerania->setChecked(view_->RecordViewMode == kRecordsOfGroup);
+    ActionSearchMeasurement->setChecked(view_->SearchActive);
+    SetTreeEnabled(view_->RecordViewMode == kRecordsOfFolder);
+    view_->RecordViewOpen = open;
 }
 
 void RecordViewPanel::RefreshGrid(int recordID)

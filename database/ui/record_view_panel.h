@@ -234,6 +234,9 @@ private:
     void ApplyColumnWidths();
     void ShowFolder(const QString& folderId);
     void SyncGridToView();
+    // The folder tree, the group and the view and search actions show the view state
+    // again after a list kept through an outage took it back (RequestUndone).
+    void ShowKeptRequest();
     void SetTreeEnabled(bool enabled);
     void InsertFolder(bool asChild);
     // The selected folder when it may be changed; the fixed folders "0" and "1" get

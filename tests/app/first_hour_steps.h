@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace orvek::test {
@@ -54,10 +55,11 @@ inline void HandOverAsRecord(TfOrvekDB& window, const QString& name)
 }
 
 // The summary of quantities, when it shows, answered with Values (symbol -> text), each
-// typed as a user types it: the cell's editor, the text, Enter; then OK.
-inline void TypeQuantityValues(const QMap<QString, QString>& values)
+// typed as a user types it: the cell's editor, the text, Enter; then BeforeOk, when
+// given, and OK.
+inline void TypeQuantityValues(const QMap<QString, QString>& values, const std::function<void()>& beforeOk = {})
 {
-    WhenShown<TfTableQuantites>([values](TfTableQuantites& summary) {
+    WhenShown<TfTableQuantites>([values, beforeOk](TfTableQuantites& summary) {
         QTableWidget* grid = summary.StringGrid_Quantities;
         const int valueColumn = 2;
         for (int row = 0; row < grid->rowCount(); ++row) {
@@ -73,6 +75,8 @@ inline void TypeQuantityValues(const QMap<QString, QString>& values)
             QTest::keyClicks(editor, values.value(symbol));
             QTest::keyClick(editor, Qt::Key_Return);
         }
+        if (beforeOk)
+            beforeOk();
         summary.OkButton->click();
     });
 }
