@@ -58,16 +58,23 @@ private:
 };
 
 // The user of the benchmarks: Eva Nová, rights 3, group 1, who logs in as "eva" with
-// "heslo1".
+// "heslo1"; or another user of the same password, by the name given.
 class TBenchLogin : public LoginPrompt {
 public:
+    explicit TBenchLogin(QString user = QStringLiteral("eva"))
+        : user_(std::move(user))
+    {
+    }
     bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
     {
-        userName = QStringLiteral("eva");
+        userName = user_;
         password = QStringLiteral("heslo1");
         return true;
     }
     bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+
+private:
+    QString user_;
 };
 
 // Names of another program's tables in the benchmarks' server database: the program's

@@ -177,7 +177,8 @@ int RunWorkstation(int argc, char** argv)
     {
         TDataModule1 module;
         DataModule1 = &module;
-        bench::TBenchLogin login;
+        // Each workstation's user of its own: a record's lock is a user's.
+        bench::TBenchLogin login(label);
         SetLoginPrompt(&login);
         QString error;
         QSqlDatabase db = RecordsDatabase(&error);
@@ -375,12 +376,23 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
     figures.workstations = options.workstations;
     figures.seconds = options.seconds;
     figures.sameRecord = options.sameRecord;
-    // The one record all workstations store, with --same-record.
+    // The workstations' users (ws1, ws2, ...; the password of eva) and, with
+    // --same-record, the one record they all store.
     qint64 shared = 0;
-    if (options.sameRecord) {
-        {
-            QString error;
-            QSqlDatabase db = OpenFolderDatabase(QStringLiteral("shared"), DatabaseDir, false, &error);
+    {
+        QString error;
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("shared"), DatabaseDir, false, &error);
+        for (int i = 0; i < options.workstations; ++i)
+            if (!PostStatement(db,
+                    QStringLiteral(
+                        "INSERT INTO Administration (UserRights, UserGroup, Aktivny, UserName, UserPassword, "
+                        "FirstName, LastName, NumberID, PasswordHash, MustChangePassword) VALUES (3, 1, 1, "
+                        "?, '', ?, 'Stanica', '', ?, 0)"),
+                    { QStringLiteral("ws%1").arg(i + 1), QStringLiteral("WS%1").arg(i + 1),
+                        HashPassword(QStringLiteral("heslo1"), 1) },
+                    &error))
+                figures.faults << QStringLiteral("a workstation's user was not made: ") + error;
+        if (options.sameRecord) {
             TNewRecord record;
             record.GroupID = 1;
             record.RecordName = record.SampleID = QStringLiteral("spoločný");
@@ -390,8 +402,8 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
             if (shared <= 0)
                 figures.faults << QStringLiteral("the shared record was not made: ") + error;
         }
-        CloseFolderDatabase(QStringLiteral("shared"));
     }
+    CloseFolderDatabase(QStringLiteral("shared"));
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < options.workstations; ++i) {
         const QString home = root + QStringLiteral("/workstation%1").arg(i);

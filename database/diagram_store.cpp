@@ -4,7 +4,6 @@
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
-#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -71,13 +70,9 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
         }
         values += alsoStored->Values;
     }
-    // The row also says whether it holds this very text already: a store that the
-    // program gave up on when the server went silent may have reached the server and be
-    // committed there after all.
-    sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID, md5(Strom) = ?, "
-                          "ChangeCounter FROM ")
-        + QuoteName(table) + QStringLiteral(" WHERE ID = ?");
-    values << QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex()) << id;
+    sql += QStringLiteral(" SELECT (SELECT ChangeCounter FROM stored_row), OpenedByUserID FROM ") + QuoteName(table)
+        + QStringLiteral(" WHERE ID = ?");
+    values << id;
 
     TStoreResult result;
     QList<QVariantList> rows;
@@ -91,15 +86,8 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
     if (!rows.isEmpty() && !rows.first().at(0).isNull()) {
         result.Outcome = TStoreOutcome::Stored;
         result.ChangeCounter = rows.first().at(0).toLongLong();
-        return result;
-    }
-    SetRefusal(result, !rows.isEmpty(), rows.isEmpty() ? 0 : rows.first().at(1).toInt(), userId);
-    // Changed since it was loaded, into the text this store writes, and free: the store
-    // the program gave up on was committed (its history rows with it).
-    if (result.Outcome == TStoreOutcome::ChangedSinceLoaded && rows.first().at(2).toBool()
-        && rows.first().at(1).toInt() == 0) {
-        result.Outcome = TStoreOutcome::Stored;
-        result.ChangeCounter = rows.first().at(3).toLongLong();
+    } else {
+        SetRefusal(result, !rows.isEmpty(), rows.isEmpty() ? 0 : rows.first().at(1).toInt(), userId);
     }
     return result;
 }

@@ -317,10 +317,7 @@ public:
 
 protected:
     QVariant data(int field) override;
-    bool isNull(int field) override
-    {
-        return !answer_ || at() < 0 || PQgetisnull(answer_, at(), field) != 0;
-    }
+    bool isNull(int field) override { return !answer_ || at() < 0 || PQgetisnull(answer_, at(), field) != 0; }
     bool reset(const QString& sql) override { return Run({}, sql, {}); }
     bool savePrepare(const QString& sql) override
     {
@@ -535,7 +532,8 @@ QVariant TServerResult::data(int field)
     case QMetaType::QTime:
         return QTime::fromString(QString::fromLatin1(bytes).section(QLatin1Char('+'), 0, 0), Qt::ISODateWithMs);
     case QMetaType::QDateTime:
-        return QDateTime::fromString(QString::fromLatin1(bytes).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        return QDateTime::fromString(
+            QString::fromLatin1(bytes).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
     case QMetaType::QByteArray: {
         size_t length = 0;
         unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);

@@ -29,8 +29,8 @@ void UseServerStatements(QSqlQuery& query);
 // when one fails. A server that sends nothing for ServerSilenceMs while an answer is due
 // is given up: the connection is closed (the driver then counts it closed, as after any
 // lost connection) and the error says so.
-bool RunOnServer(QSqlQuery& query, const QString& sql, const QVariantList& values = {},
-    const QStringList& before = {}, QString* error = nullptr);
+bool RunOnServer(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, const QStringList& before = {},
+    QString* error = nullptr);
 
 // The options of a connection to a server that bound it on the client's side: the
 // connection's own wait, and the keepalives and the user timeout of its socket, by which
