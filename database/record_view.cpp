@@ -43,7 +43,7 @@ void TRecordView::BuildTreeQuery()
     request.CurrentUserID = CurrentUserID;
     request.ShownOwnerID = ShownOwnerID;
     request.GroupID = CurrentGroupID;
-    request.ViewMode = RecordViewMode;
+    request.ViewMode = ViewMode;
     request.FolderID = CurrentFolderID;
     request.FolderColumn = FolderColumn;
     request.SearchActive = SearchActive;
@@ -63,28 +63,20 @@ void TRecordView::BuildTreeQuery()
 TRecordView::ShownRequest TRecordView::CurrentRequest() const
 {
     ShownRequest request;
-    request.FolderColumn = FolderColumn;
-    request.FolderID = CurrentFolderID;
-    request.SearchText = SearchText;
-    request.ViewMode = RecordViewMode;
+    request.List = *this;
     request.OwnerID = ShownOwnerID;
     request.GroupID = CurrentGroupID;
-    request.SearchActive = SearchActive;
-    request.SearchKind = SearchKind;
+    request.GroupName = CurrentGroupName;
     request.Statement = TreeSQL;
     return request;
 }
 
 void TRecordView::RestoreRequest(const ShownRequest& request)
 {
-    FolderColumn = request.FolderColumn;
-    CurrentFolderID = request.FolderID;
-    SearchText = request.SearchText;
-    RecordViewMode = request.ViewMode;
+    static_cast<TFolderListState&>(*this) = request.List;
     ShownOwnerID = request.OwnerID;
     CurrentGroupID = request.GroupID;
-    SearchActive = request.SearchActive;
-    SearchKind = request.SearchKind;
+    CurrentGroupName = request.GroupName;
     TreeSQL = request.Statement;
     // The status bar names whose records the list shows.
     if (MainWindowService* window = MainWindow()) {
