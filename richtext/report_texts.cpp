@@ -308,7 +308,7 @@ QString CorrelationTable(const TCell& root)
         return QString();
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 5, 1);
+    t.Start(5, 1);
     const QString i = QStringLiteral("i"), j = QStringLiteral("j");
     t.Cells(1, 1) = HeaderCell(901);
     t.Cells(2, 1) = BoldCellWithIndex(GetString(132), QStringLiteral(" x"), i);
