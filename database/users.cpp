@@ -13,6 +13,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace orvek {
 
@@ -122,23 +123,32 @@ bool TDataModule1::LoginDialog()
     QSqlDatabase db = session_->Database(AliasDB, false);
     const bool haveUsers = prompt && db.isOpen() && TableExists(db, QStringLiteral("Administration"))
         && session_->MayOpenTable(db, QStringLiteral("Administration"));
+    // The name of an attempt that failed: Retry asks again on it.
+    QString triedName;
     while (haveUsers) {
-        // The list of login names in key order, on the last user who logged in.
+        // The list of login names in key order, on the last user who logged in, or on
+        // the name just tried when the user asked to try again.
         QStringList names;
         int selected = 0;
         {
             QSqlQuery query(db);
             if (!ExecBound(query, QStringLiteral("SELECT ID, UserName FROM Administration ORDER BY ID")))
                 break;
+            int lastUserRow = -1, triedRow = -1;
             while (query.next()) {
-                if (query.value(0).toInt() == LastLoggedInUserID)
-                    selected = names.size();
-                names << query.value(1).toString();
+                const QString name = query.value(1).toString();
+                if (query.value(0).toInt() == LastLoggedInUserID && lastUserRow < 0)
+                    lastUserRow = names.size();
+                if (!triedName.isEmpty() && name == triedName && triedRow < 0)
+                    triedRow = names.size();
+                names << name;
             }
+            selected = std::max(0, triedRow >= 0 ? triedRow : lastUserRow);
         }
         QString userName, password;
         if (!prompt->AskLogin(names, selected, userName, password))
             break;
+        triedName = userName;
 
         const QString serviceHash = MainStrings.Value(QString::fromLatin1(kServicePasswordEntry)).trimmed();
         if (!serviceHash.isEmpty() && VerifyPassword(password, serviceHash)) {
