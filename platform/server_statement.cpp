@@ -313,12 +313,12 @@ public:
     TServerResult(const TServerResult&) = delete;
     TServerResult& operator=(const TServerResult&) = delete;
 
-    bool Run(const QStringList& before, const QString& sql, const QVariantList& values);
+    bool RunStatement(const QStringList& before, const QString& sql, const QVariantList& values);
 
 protected:
     QVariant data(int field) override;
     bool isNull(int field) override { return !answer_ || at() < 0 || PQgetisnull(answer_, at(), field) != 0; }
-    bool reset(const QString& sql) override { return Run({}, sql, {}); }
+    bool reset(const QString& sql) override { return RunStatement({}, sql, {}); }
     bool savePrepare(const QString& sql) override
     {
         clear();
@@ -327,7 +327,7 @@ protected:
         return true;
     }
     bool prepare(const QString& sql) override { return savePrepare(sql); }
-    bool exec() override { return Run({}, prepared_, boundValues()); }
+    bool exec() override { return RunStatement({}, prepared_, boundValues()); }
     bool fetch(int row) override
     {
         if (!answer_ || row < 0 || row >= PQntuples(answer_))
@@ -352,7 +352,7 @@ protected:
         if (!answer_ || qstrncmp(PQcmdStatus(answer_), "INSERT", 6) != 0)
             return QVariant();
         TServerResult last(driver());
-        if (!last.Run({}, QStringLiteral("SELECT lastval()"), {}) || !last.fetch(0))
+        if (!last.RunStatement({}, QStringLiteral("SELECT lastval()"), {}) || !last.fetch(0))
             return QVariant();
         return last.data(0);
     }
@@ -384,7 +384,7 @@ private:
     QString prepared_;
 };
 
-bool TServerResult::Run(const QStringList& before, const QString& sql, const QVariantList& values)
+bool TServerResult::RunStatement(const QStringList& before, const QString& sql, const QVariantList& values)
 {
     ClearAnswer();
     setActive(false);
@@ -581,7 +581,7 @@ bool RunOnServer(
         SetError(error, QStringLiteral("The statement was not sent: its connection is no server's"));
         return false;
     }
-    const bool ok = result->Run(before, sql, values);
+    const bool ok = result->RunStatement(before, sql, values);
     if (!ok)
         SetError(error, query.lastError().text());
     return ok;
