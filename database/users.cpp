@@ -13,7 +13,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace orvek {
 
@@ -123,32 +122,27 @@ bool TDataModule1::LoginDialog()
     QSqlDatabase db = session_->Database(AliasDB, false);
     const bool haveUsers = prompt && db.isOpen() && TableExists(db, QStringLiteral("Administration"))
         && session_->MayOpenTable(db, QStringLiteral("Administration"));
-    // The name of an attempt that failed: Retry asks again on it.
-    QString triedName;
+    // The name chosen for an attempt that failed: Retry offers it again.
+    QString retriedName;
     while (haveUsers) {
         // The list of login names in key order, on the last user who logged in, or on
-        // the name just tried when the user asked to try again.
+        // the name that was just tried.
         QStringList names;
         int selected = 0;
         {
             QSqlQuery query(db);
             if (!ExecBound(query, QStringLiteral("SELECT ID, UserName FROM Administration ORDER BY ID")))
                 break;
-            int lastUserRow = -1, triedRow = -1;
             while (query.next()) {
                 const QString name = query.value(1).toString();
-                if (query.value(0).toInt() == LastLoggedInUserID && lastUserRow < 0)
-                    lastUserRow = names.size();
-                if (!triedName.isEmpty() && name == triedName && triedRow < 0)
-                    triedRow = names.size();
+                if (retriedName.isEmpty() ? query.value(0).toInt() == LastLoggedInUserID : name == retriedName)
+                    selected = names.size();
                 names << name;
             }
-            selected = std::max(0, triedRow >= 0 ? triedRow : lastUserRow);
         }
         QString userName, password;
         if (!prompt->AskLogin(names, selected, userName, password))
             break;
-        triedName = userName;
 
         const QString serviceHash = MainStrings.Value(QString::fromLatin1(kServicePasswordEntry)).trimmed();
         if (!serviceHash.isEmpty() && VerifyPassword(password, serviceHash)) {
@@ -166,8 +160,10 @@ bool TDataModule1::LoginDialog()
         bool active = false, mustChange = false;
         int userID = 0;
         if (!Authenticate(userName, password, hash, fullName, active, userID, &mustChange)) {
-            if (MessageDlg(GetString(501), TMsgDlgType::mtError, mbRetry | mbCancel) == mrRetry)
+            if (MessageDlg(GetString(501), TMsgDlgType::mtError, mbRetry | mbCancel) == mrRetry) {
+                retriedName = userName;
                 continue;
+            }
             break;
         }
         if (!active) {

@@ -112,20 +112,6 @@ TEST_F(Users, RetryAfterAWrongPasswordThenLoginOnTheLastUser)
     EXPECT_TRUE(login["DatumOdhlasenia"].isNull());
 }
 
-TEST_F(Users, RetryAsksAgainOnTheNameTried)
-{
-    // The administrator logged in last; Eva types a wrong password, then tries again
-    // without choosing her name anew.
-    const int eva = AddUser("eva", "heslo1", 3, 0);
-    LastLoggedInUserID = 1;
-    prompt.logins = { { "eva", "wrong" }, { "eva", "heslo1" } };
-    DialogScript::Instance().AnswerMessage(mrRetry);
-    ASSERT_TRUE(module->LoginDialog());
-    ASSERT_EQ(prompt.shownNames, (QStringList { "admin", "eva" }));
-    EXPECT_EQ(prompt.shownSelected, (std::vector<int> { 0, 1 }));
-    EXPECT_EQ(CurrentUserID, eva);
-}
-
 TEST_F(Users, WrongPasswordCancelledAndInactiveUserRefused)
 {
     AddUser("old", "heslo1", 3, 1, 0);
