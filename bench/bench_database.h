@@ -7,6 +7,7 @@
 #include "core/common_vars.h"
 #include "database/password_hash.h"
 #include "database/users.h"
+#include "platform/server_statement.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -57,29 +58,48 @@ private:
 };
 
 // The user of the benchmarks: Eva Nová, rights 3, group 1, who logs in as "eva" with
-// "heslo1".
+// "heslo1"; or another user of the same password, by the name given.
 class TBenchLogin : public LoginPrompt {
 public:
+    explicit TBenchLogin(QString user = QStringLiteral("eva"))
+        : user_(std::move(user))
+    {
+    }
     bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
     {
-        userName = QStringLiteral("eva");
+        userName = user_;
         password = QStringLiteral("heslo1");
         return true;
     }
     bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+
+private:
+    QString user_;
 };
 
-// Empties the lab's server database at Location (postgresql://host:port/database
-// ?user=role, a database the lab's role owns, such as the one tests/support/
-// postgres_cluster.sh writes into DIR/lab) of the program's tables, so that the
-// program makes its empty database there anew when it first opens it; another
-// program's tables stay. Runs under the lab's own role: nothing is made outside that
-// database. False with Error when the database cannot be reached.
-inline bool EmptyServerDatabase(const QString& location, QString* error)
+// Names of another program's tables in the benchmarks' server database: the program's
+// Logs and History in lower case, and the folder table of a group the program does not
+// have, in both cases, each with a column id.
+inline const QStringList& OtherProgramTables()
+{
+    static const QStringList tables { QStringLiteral("logs"), QStringLiteral("history"), QStringLiteral("measureid7"),
+        QStringLiteral("MeasureID7") };
+    return tables;
+}
+
+// Makes the lab's server database at Location (postgresql://host:port/database?user=role,
+// a database the lab's role owns, such as the one tests/support/postgres_cluster.sh
+// writes into DIR/lab) hold the program's empty database beside another program's
+// tables, as a lab's shared database does: the program's tables an earlier run left are
+// dropped and made anew from the empty database, and another program's tables
+// (OtherProgramTables) are made where they are missing; any other table stays as it is.
+// Runs under the lab's own role: nothing is made outside that database. False with Error
+// when the database cannot be reached.
+inline bool PrepareServerDatabase(const QString& location, QString* error)
 {
     bool ok = false;
     {
-        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchEmpty"), location, false, error);
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("BenchPrepare"), location, false, error);
         ok = db.isOpen()
             && Post(
                 db,
@@ -88,15 +108,21 @@ inline bool EmptyServerDatabase(const QString& location, QString* error)
                     QStringList tables = TableNames(db);
                     tables << QString::fromLatin1(kPostgresMetaTable);
                     for (const QString& table : std::as_const(tables))
-                        if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(EngineName(db, table)))) {
-                            *workError = query.lastError().text();
+                        if (!RunOnServer(
+                                query, QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(table), {}, {}, workError))
                             return false;
-                        }
+                    for (const QString& table : OtherProgramTables())
+                        if (!RunOnServer(query,
+                                QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QuoteName(table)
+                                    + QStringLiteral(" (id serial PRIMARY KEY, msg text)"),
+                                {}, {}, workError))
+                            return false;
                     return true;
                 },
-                error);
+                error)
+            && CopyMissingTables(db, FolderDatabasePath(EmptyDatabaseDir), {}, nullptr, error);
     }
-    CloseFolderDatabase(QStringLiteral("BenchEmpty"));
+    CloseFolderDatabase(QStringLiteral("BenchPrepare"));
     return ok;
 }
 

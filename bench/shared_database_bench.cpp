@@ -7,17 +7,22 @@
 //      (undo snapshot, then the store and its history row in one transaction): the time
 //      per store and, on the server, the texts it sends (each one round trip; a text
 //      may hold several statements, which the server runs in one transaction);
-//  (c) workstations, each a process with its own connection that logs in and stores its
-//      own record over and over for a while: stores acknowledged against the history rows
-//      found and the values the records hold.
+//  (c) workstations, each a process with its own connection that logs in and, over and
+//      over for a while, loads its own record (or, with --same-record, the one record
+//      they all share), takes the record's lock as a cell dialog does (trying again at
+//      once when another workstation holds it: a lock retry) and stores a change:
+//      stores acknowledged against the history rows found and the values the records
+//      hold, lock retries, stores refused. Meanwhile another program writes its own
+//      tables in the same database every second.
 //   shared_database_bench [--server LOCATION] [--records N] [--stores N]
-//                         [--workstations N] [--seconds S]
+//                         [--workstations N] [--seconds S] [--same-record 1]
 // LOCATION is a lab's database on a running server, postgresql://host:port/database
 // ?user=role, which the lab's role (no superuser) owns, or the file that tests/support/
 // postgres_cluster.sh start DIR durable writes (DIR/lab); the benchmark runs there under
-// that role, first removing the program's tables an earlier run left (another
-// program's tables stay). Without it only SQLite runs. Defaults: 100,000 records, 200
-// stores, 20 workstations for 60 seconds.
+// that role, as a lab has it: the program's tables an earlier run left are made anew
+// from the empty database beside another program's tables (made where missing: logs,
+// history, measureid7, "MeasureID7"; any other table stays). Without it only SQLite
+// runs. Defaults: 100,000 records, 200 stores, 20 workstations for 60 seconds.
 #include "bench/bench_database.h"
 #include "bench/generated_model.h"
 #include "bench/server_round_trips.h"
@@ -34,6 +39,7 @@
 #include "engine/cell.h"
 #include "mainwindow/main_document.h"
 #include "mainwindow/ui/main_window.h"
+#include "platform/server_statement.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -42,6 +48,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -79,7 +86,9 @@ struct Figures {
     int storeRoundTrips = -1, storeSyncs = -1;
     QList<QByteArray> storeStatements;
     // (c)
-    int workstations = 0, acks = 0, failures = 0, historyRows = 0, valuesStored = 0;
+    int workstations = 0, acks = 0, failures = 0, lockRetries = 0, historyRows = 0, valuesStored = 0;
+    bool sameRecord = false;
+    QString otherProgram;
     double seconds = 0;
     Times storeLatency;
     QStringList faults;
@@ -150,8 +159,10 @@ bool StoreOneMore(TDataModule1& module, TMainDocument& document)
     return document.StoreTreeChange(module.TakeHistoryStep());
 }
 
-// One workstation of (c): prints "ready" once logged in with its record made, waits for
-// "go", stores for Seconds, prints "done ..." and logs out.
+// One workstation of (c): prints "ready" once logged in with its record made (or with
+// record Shared, when given), waits for "go", stores for Seconds, prints "done ..." and
+// logs out.
+//   shared_database_bench --workstation LOCATION SECONDS LABEL [SHARED]
 int RunWorkstation(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -161,11 +172,13 @@ int RunWorkstation(int argc, char** argv)
     DatabaseDir = QString::fromLocal8Bit(argv[2]);
     const int seconds = QByteArray(argv[3]).toInt();
     const QString label = QString::fromLocal8Bit(argv[4]);
+    const qint64 shared = argc > 5 ? QByteArray(argv[5]).toLongLong() : 0;
     int status = 0;
     {
         TDataModule1 module;
         DataModule1 = &module;
-        bench::TBenchLogin login;
+        // Each workstation's user of its own: a record's lock is a user's.
+        bench::TBenchLogin login(label);
         SetLoginPrompt(&login);
         QString error;
         QSqlDatabase db = RecordsDatabase(&error);
@@ -177,7 +190,7 @@ int RunWorkstation(int argc, char** argv)
         if (module.TablesOpen() && module.LoginDialog()) {
             record.UserID = CurrentUserID;
             record.UserName = CurrentUserName;
-            id = AppendRecord(db, record, &error);
+            id = shared > 0 ? shared : AppendRecord(db, record, &error);
         }
         TMainDocument document(nullptr, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
         if (id <= 0 || !document.CreateUndoTable()) {
@@ -190,7 +203,7 @@ int RunWorkstation(int argc, char** argv)
             char line[16] = {};
             if (!std::fgets(line, sizeof line, stdin))
                 status = 1;
-            int acks = 0, failures = 0;
+            int acks = 0, failures = 0, lockRetries = 0;
             Times latency;
             QString firstFailure;
             QElapsedTimer clock;
@@ -199,6 +212,20 @@ int RunWorkstation(int argc, char** argv)
                 if (!LoadRecord(document, int(id), &error)) {
                     ++failures;
                     firstFailure = firstFailure.isEmpty() ? error : firstFailure;
+                    continue;
+                }
+                // The record's lock, as a cell dialog takes it before the edit: held by
+                // another workstation (or stored by one since the load), it is tried
+                // again at once.
+                bool changedSinceLoaded = false;
+                if (!module.LockItem(&changedSinceLoaded)) {
+                    if (changedSinceLoaded || DiagramLockOwnerID > 0) {
+                        ++lockRetries;
+                    } else {
+                        ++failures;
+                        if (firstFailure.isEmpty())
+                            firstFailure = module.LockError();
+                    }
                     continue;
                 }
                 QElapsedTimer one;
@@ -210,11 +237,13 @@ int RunWorkstation(int argc, char** argv)
                     ++failures;
                     if (firstFailure.isEmpty())
                         firstFailure = document.LastSaveReason;
+                    module.UnlockItem();
                 }
             }
             document.DropUndoTable();
-            std::printf("done acks=%d failures=%d record=%lld login=%d p50=%.2f p95=%.2f max=%.2f\n", acks, failures,
-                static_cast<long long>(id), module.LoginID, latency.Median(), latency.At(0.95), latency.Max());
+            std::printf("done acks=%d failures=%d retries=%d record=%lld login=%d p50=%.2f p95=%.2f max=%.2f\n", acks,
+                failures, lockRetries, static_cast<long long>(id), module.LoginID, latency.Median(), latency.At(0.95),
+                latency.Max());
             if (!firstFailure.isEmpty())
                 std::printf("first failure: %s\n", qPrintable(firstFailure.simplified()));
             std::fflush(stdout);
@@ -227,12 +256,46 @@ int RunWorkstation(int argc, char** argv)
     return status;
 }
 
+// Another program on the same database for Seconds: once a second it adds a row to its
+// table logs and changes its table history, through a connection of its own; prints
+// "done writes=N failures=F".
+//   shared_database_bench --other-program LOCATION SECONDS
+int RunOtherProgram(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    const QString location = QString::fromLocal8Bit(argv[2]);
+    const int seconds = QByteArray(argv[3]).toInt();
+    int writes = 0, failures = 0;
+    {
+        QString error;
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("OtherProgram"), location, false, &error);
+        QElapsedTimer clock;
+        clock.start();
+        while (db.isOpen() && clock.elapsed() < seconds * 1000) {
+            QSqlQuery query(db);
+            const bool ok = RunOnServer(query, QStringLiteral("INSERT INTO logs (msg) VALUES (?)"),
+                                { QStringLiteral("ok %1").arg(writes) })
+                && RunOnServer(query, QStringLiteral("UPDATE history SET msg = ? WHERE id = 1"),
+                    { QStringLiteral("run %1").arg(writes) });
+            ok ? ++writes : ++failures;
+            QThread::msleep(1000);
+        }
+    }
+    CloseFolderDatabase(QStringLiteral("OtherProgram"));
+    std::printf("done writes=%d failures=%d\n", writes, failures);
+    std::fflush(stdout);
+    return 0;
+}
+
 struct Options {
     QString server;
     int records = 100000;
     int stores = 200;
     int workstations = 20;
     int seconds = 60;
+    bool sameRecord = false;
 };
 
 // (a): the main window started on the filled database; each folder picked in the tree
@@ -312,6 +375,35 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
 {
     figures.workstations = options.workstations;
     figures.seconds = options.seconds;
+    figures.sameRecord = options.sameRecord;
+    // The workstations' users (ws1, ws2, ...; the password of eva) and, with
+    // --same-record, the one record they all store.
+    qint64 shared = 0;
+    {
+        QString error;
+        QSqlDatabase db = OpenFolderDatabase(QStringLiteral("shared"), DatabaseDir, false, &error);
+        for (int i = 0; i < options.workstations; ++i)
+            if (!PostStatement(db,
+                    QStringLiteral(
+                        "INSERT INTO Administration (UserRights, UserGroup, Aktivny, UserName, UserPassword, "
+                        "FirstName, LastName, NumberID, PasswordHash, MustChangePassword) VALUES (3, 1, 1, "
+                        "?, '', ?, 'Stanica', '', ?, 0)"),
+                    { QStringLiteral("ws%1").arg(i + 1), QStringLiteral("WS%1").arg(i + 1),
+                        HashPassword(QStringLiteral("heslo1"), 1) },
+                    &error))
+                figures.faults << QStringLiteral("a workstation's user was not made: ") + error;
+        if (options.sameRecord) {
+            TNewRecord record;
+            record.GroupID = 1;
+            record.RecordName = record.SampleID = QStringLiteral("spoločný");
+            record.Diagram = CountingModelText();
+            record.UserID = 1;
+            shared = db.isOpen() ? AppendRecord(db, record, &error) : 0;
+            if (shared <= 0)
+                figures.faults << QStringLiteral("the shared record was not made: ") + error;
+        }
+    }
+    CloseFolderDatabase(QStringLiteral("shared"));
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < options.workstations; ++i) {
         const QString home = root + QStringLiteral("/workstation%1").arg(i);
@@ -324,9 +416,11 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
         auto& process = processes.emplace_back(std::make_unique<QProcess>());
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--workstation"), DatabaseDir, QString::number(options.seconds),
-                QStringLiteral("ws%1").arg(i + 1) });
+        QStringList arguments { QStringLiteral("--workstation"), DatabaseDir, QString::number(options.seconds),
+            QStringLiteral("ws%1").arg(i + 1) };
+        if (shared > 0)
+            arguments << QString::number(shared);
+        process->start(QCoreApplication::applicationFilePath(), arguments);
     }
     for (auto& process : processes) {
         while (!process->canReadLine() && process->state() != QProcess::NotRunning)
@@ -334,6 +428,13 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
         const QByteArray line = process->readLine().trimmed();
         if (line != "ready")
             figures.faults << QStringLiteral("a workstation did not start: ") + QString::fromUtf8(line);
+    }
+    // Another program writes its tables in the same database meanwhile.
+    QProcess other;
+    if (IsServerLocation(DatabaseDir)) {
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--other-program"), DatabaseDir, QString::number(options.seconds) });
     }
     for (auto& process : processes) {
         process->write("go\n");
@@ -357,6 +458,7 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
             done.push_back({ values["acks"].toInt(), values["record"].toInt(), values["login"].toInt() });
             figures.acks += done.back().acks;
             figures.failures += values["failures"].toInt();
+            figures.lockRetries += values["retries"].toInt();
             figures.storeLatency.ms.push_back(values["p50"].toDouble());
             figures.storeLatency.ms.push_back(values["p95"].toDouble());
             figures.storeLatency.ms.push_back(values["max"].toDouble());
@@ -365,6 +467,13 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
     if (int(done.size()) != options.workstations)
         figures.faults
             << QStringLiteral("%1 of %2 workstations ended their run").arg(done.size()).arg(options.workstations);
+    if (!other.arguments().isEmpty()) {
+        other.waitForFinished(30000);
+        const QByteArray line = other.readAllStandardOutput().trimmed();
+        figures.otherProgram = QString::fromUtf8(line).remove(QStringLiteral("done "));
+        if (!line.contains("failures=0"))
+            figures.faults << QStringLiteral("the other program's writes: ") + QString::fromUtf8(line);
+    }
     // What the database holds: each store's history row, made in its workstation's
     // login, and each record's count of its stores.
     {
@@ -375,6 +484,9 @@ void MeasureWorkstations(Figures& figures, const Options& options, const QString
                     { one.record, one.login })
                 && query.next())
                 figures.historyRows += query.value(0).toInt();
+            // The shared record counts every workstation's stores: it is read once.
+            if (shared > 0 && &one != &done.front())
+                continue;
             QString text;
             qint64 counter = 0;
             if (ReadDiagramText(db, QStringLiteral("TreeDB"), one.record, text, counter)) {
@@ -461,10 +573,16 @@ void Print(const std::vector<Figures>& all)
     row("    fsync/fdatasync per store", [](const Figures& f) { return QString::number(f.storeSyncs); });
     row("(c) workstations x seconds",
         [](const Figures& f) { return QStringLiteral("%1 x %2 s").arg(f.workstations).arg(f.seconds); });
+    row("    records stored",
+        [](const Figures& f) { return f.sameRecord ? QStringLiteral("one, shared") : QStringLiteral("each its own"); });
     row("    stores acknowledged", [](const Figures& f) { return QString::number(f.acks); });
     row("    history rows found", [](const Figures& f) { return QString::number(f.historyRows); });
     row("    stores counted in the records", [](const Figures& f) { return QString::number(f.valuesStored); });
     row("    stores refused or failed", [](const Figures& f) { return QString::number(f.failures); });
+    row("    lock retries (record held or stored by another)",
+        [](const Figures& f) { return QString::number(f.lockRetries); });
+    row("    another program's writes meanwhile (failed)",
+        [](const Figures& f) { return f.otherProgram.isEmpty() ? QStringLiteral("-") : f.otherProgram; });
     row("    stores per second",
         [](const Figures& f) { return QString::number(f.seconds > 0 ? f.acks / f.seconds : 0, 'f', 1); });
     row("    per store, worst workstation: median / 95th / max", [&](const Figures& f) {
@@ -494,6 +612,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "--workstation") == 0)
         return RunWorkstation(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--other-program") == 0)
+        return RunOtherProgram(argc, argv);
     QApplication app(argc, argv);
     Options options;
     const QStringList arguments = QCoreApplication::arguments();
@@ -510,6 +630,8 @@ int main(int argc, char** argv)
             options.workstations = value.toInt();
         else if (name == QLatin1String("--seconds"))
             options.seconds = value.toInt();
+        else if (name == QLatin1String("--same-record"))
+            options.sameRecord = value.toInt() != 0;
     }
     if (!options.server.isEmpty() && QFileInfo::exists(options.server)) {
         QFile file(options.server);
@@ -525,7 +647,7 @@ int main(int argc, char** argv)
         return 1;
     if (!options.server.isEmpty()) {
         QString error;
-        if (!bench::EmptyServerDatabase(options.server, &error)) {
+        if (!bench::PrepareServerDatabase(options.server, &error)) {
             std::fprintf(stderr, "the server database cannot be used: %s\n", qPrintable(error));
             return 1;
         }

@@ -376,7 +376,9 @@ void StoreDatabaseLocation(const QString& location)
 QString ChosenDatabaseDir(const QString& location)
 {
     const QString text = location.trimmed();
-    return IsServerLocation(text) ? text : DatabaseDirOf(text);
+    if (IsServerLocation(text) || !QDir::isAbsolutePath(text))
+        return text;
+    return DatabaseDirOf(text);
 }
 
 void ApplyDatabaseArgument(const QStringList& arguments)
@@ -391,7 +393,7 @@ void ApplyDatabaseArgument(const QStringList& arguments)
     }
     if (location.isEmpty())
         return;
-    DatabaseDir = ChosenDatabaseDir(IsServerLocation(location.trimmed()) ? location : QDir(location).absolutePath());
+    DatabaseDir = ChosenDatabaseDir(IsServerLocation(location) ? location : QDir(location).absolutePath());
 }
 
 void SaveLastRecordOfUser(int userID, int recordID)

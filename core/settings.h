@@ -93,17 +93,18 @@ QString DefaultDatabaseDir();
 // The DatabaseDir a location gives: a server location as it is, an absolute folder
 // with a trailing "/"; empty for a location that is neither.
 QString DatabaseDirOf(const QString& location);
-// The DatabaseDir of a chosen Location: what DatabaseDirOf gives, and a server location
-// even when it does not parse, so that the start refuses it with the address and the
-// reason instead of opening another database.
+// The DatabaseDir of a chosen Location: what DatabaseDirOf gives, and, as they are, an
+// address even when it names no server (IsServerLocation) and a folder not given with
+// its whole path, so that the start refuses them with the value and the reason instead
+// of opening another database; empty for an empty Location (no choice).
 QString ChosenDatabaseDir(const QString& location);
 // Sets DatabaseLocationSetting (empty when Location is the default folder) and writes
 // it to the settings store at once.
 void StoreDatabaseLocation(const QString& location);
 // `--database LOCATION` (or `--database=LOCATION`) among the program's Arguments names
 // the records database of this run: a folder (relative to the working folder) or a
-// server location (ChosenDatabaseDir: one that does not parse is refused by the start,
-// as a stored one is). It sets DatabaseDir and leaves the stored choice alone.
+// server location (ChosenDatabaseDir: an address that names no server is refused by the
+// start, as a stored one is). It sets DatabaseDir and leaves the stored choice alone.
 void ApplyDatabaseArgument(const QStringList& arguments);
 
 void SaveLastRecordOfUser(int userID, int recordID);

@@ -106,6 +106,12 @@ void TDataModule1::OpenDatabase()
     // A server database (a lab's shared PostgreSQL database) has no folder: what the
     // program keeps per workstation stays in its temporary folder.
     const bool server = IsServerLocation(DatabaseDir);
+    // A location that cannot be a database (an address that names no server, a folder
+    // without its whole path) is refused before anything is made anywhere.
+    if (!LocationRefusalText(DatabaseDir).isEmpty()) {
+        FailStart(ServerOpenFailureText(DatabaseDir, QString()));
+        return;
+    }
     // 1. The database folder: its leftover temporary tables go; a new folder is
     // filled from the empty database.
     if (server) {

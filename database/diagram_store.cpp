@@ -76,7 +76,9 @@ TStoreResult StoreOnServer(QSqlDatabase& db, const QString& table, qint64 id, co
 
     TStoreResult result;
     QList<QVariantList> rows;
-    if (!PostReadingRows(db, sql, values, rows, &result.Error)) {
+    // The statement writes the one row it names (and appends history rows): the
+    // server's lock of that row orders it with other writes of the same row.
+    if (!PostReadingRows(db, sql, values, rows, &result.Error, TWriteLock::Rows)) {
         result.Outcome = TStoreOutcome::Failed;
         return result;
     }

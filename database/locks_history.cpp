@@ -58,7 +58,8 @@ LockOutcome TryLockRow(
         sql += QStringLiteral(" AND ChangeCounter = ?");
         values << expectedCounter;
     }
-    if (!PostStatement(db, sql, values, error, &rows))
+    // One statement on one row: it needs no lock of the database beyond that row's.
+    if (!PostStatement(db, sql, values, error, &rows, TWriteLock::Rows))
         return LockOutcome::Failed;
     if (rows == 1)
         return LockOutcome::Taken;
@@ -142,7 +143,7 @@ bool TDataModule1::UnlockItem()
         && PostStatement(db,
             QStringLiteral("UPDATE ") + QuoteName(ItemTable())
                 + QStringLiteral(" SET OpenedByUserID = 0 WHERE ID = ? AND OpenedByUserID = ?"),
-            { ItemID(), CurrentUserID }, &error);
+            { ItemID(), CurrentUserID }, &error, nullptr, TWriteLock::Rows);
     if (!ok)
         AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("UnlockItem: ") + error);
     return ok;

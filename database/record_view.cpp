@@ -60,9 +60,35 @@ void TRecordView::BuildTreeQuery()
     }
 }
 
+TRecordView::ShownRequest TRecordView::CurrentRequest() const
+{
+    ShownRequest request;
+    request.List = *this;
+    request.OwnerID = ShownOwnerID;
+    request.GroupID = CurrentGroupID;
+    request.GroupName = CurrentGroupName;
+    request.Statement = TreeSQL;
+    return request;
+}
+
+void TRecordView::RestoreRequest(const ShownRequest& request)
+{
+    static_cast<TFolderListState&>(*this) = request.List;
+    ShownOwnerID = request.OwnerID;
+    CurrentGroupID = request.GroupID;
+    CurrentGroupName = request.GroupName;
+    TreeSQL = request.Statement;
+    // The status bar names whose records the list shows.
+    if (MainWindowService* window = MainWindow()) {
+        const std::array<QString, 4> texts = CurrentStatusBarTexts(ShownOwnerID);
+        window->SetStatusBarTexts(QStringList(texts.begin(), texts.end()));
+    }
+}
+
 bool TRecordView::ApplyTreeQuery(QString* error)
 {
     listKept_ = false;
+    requestUndone_ = false;
     if (TreeSQL.Sql.isEmpty()) {
         Close();
         return false;
@@ -72,6 +98,14 @@ bool TRecordView::ApplyTreeQuery(QString* error)
     const bool opened = query_.Reopen(error, &listKept_);
     if (!listKept_)
         currentRow_ = -1;
+    if (opened) {
+        shown_ = CurrentRequest();
+    } else if (listKept_ && (TreeSQL.Sql != shown_.Statement.Sql || TreeSQL.Values != shown_.Statement.Values)) {
+        RestoreRequest(shown_);
+        query_.SQL = TreeSQL.Sql;
+        query_.Params = TreeSQL.Values;
+        requestUndone_ = true;
+    }
     return opened;
 }
 

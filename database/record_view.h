@@ -44,11 +44,17 @@ public:
     void BuildTreeQuery();
     // Runs TreeSQL; a statement that fails leaves the list closed, which shows as an
     // empty grid. A server that cannot answer (an outage) leaves the list as it was
-    // instead (ListKept). False when the statement did not run.
+    // instead (ListKept), and the view state goes back to the folder, group, view,
+    // search and owner whose records the kept list shows (RequestUndone), so that the
+    // list never stands under a choice it does not answer. False when the statement did
+    // not run.
     bool ApplyTreeQuery(QString* error = nullptr);
     // The last ApplyTreeQuery kept the list because the server could not answer: the
     // grid, its current row and the shown diagram stay as they are until a query runs.
     bool ListKept() const { return listKept_; }
+    // The last ApplyTreeQuery kept the list for another choice than the one asked for
+    // and put the view state back to the list's own: the controls show it again.
+    bool RequestUndone() const { return requestUndone_; }
     // Sorts the list by the shown columns and makes record RecordID current (0: the
     // first row). An empty list clears the main window's diagram, undo and equations
     // page; a kept list (ListKept) stays as it is. The main timer is stopped meanwhile
@@ -81,8 +87,21 @@ public:
 private:
     DatabaseSession* session_;
     TSortableQuery query_;
+    // The choice the list's rows answer: kept when a query ran, given back to the view
+    // state when a later one could not run.
+    struct ShownRequest {
+        TFolderListState List;
+        int OwnerID = 0, GroupID = 0;
+        QString GroupName;
+        TRecordStatement Statement;
+    };
+    ShownRequest CurrentRequest() const;
+    void RestoreRequest(const ShownRequest& request);
+
     int currentRow_ = -1;
     bool listKept_ = false;
+    bool requestUndone_ = false;
+    ShownRequest shown_;
 };
 
 } // namespace orvek

@@ -5,6 +5,7 @@
 #include "platform/server_faults.h"
 #include "platform/sql_engine.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace orvek {
@@ -21,6 +22,30 @@ constexpr int kServerBackText = 24751;
 constexpr int kDatabaseBusyText = 24752;
 constexpr int kAddressUnreadableText = 24790;
 constexpr int kAddressPasswordText = 24791;
+constexpr int kServerSilentHint = 25700;
+constexpr int kFolderNotWholeText = 25707;
+
+// What is wrong with an address that names no server database; 0 when the general text
+// says it all.
+int AddressProblemText(TLocationProblem problem)
+{
+    switch (problem) {
+    case TLocationProblem::OtherScheme:
+        return 25701;
+    case TLocationProblem::OneSlash:
+        return 25702;
+    case TLocationProblem::NoScheme:
+        return 25703;
+    case TLocationProblem::NoServer:
+        return 25704;
+    case TLocationProblem::ServerWithBlank:
+        return 25705;
+    case TLocationProblem::NoDatabase:
+        return 25706;
+    default:
+        return 0;
+    }
+}
 
 // The advice for a fault the connection's error names; 0 when there is none.
 int HintText(TServerFault fault)
@@ -34,6 +59,8 @@ int HintText(TServerFault fault)
         return 24053;
     case TServerFault::NoDatabaseOrRole:
         return 24054;
+    case TServerFault::Silent:
+        return kServerSilentHint;
     default:
         return 0;
     }
@@ -54,12 +81,16 @@ QString BusyText()
     return GetString(kDatabaseBusyText, { QString::number((BusyTimeoutMs() + 999) / 1000) });
 }
 
-// The cause of an outage of Location that begins with Error (the outage's own when one
-// is under way).
+// The cause of the failure Error reports on the server of Location: Error's own words
+// when they name a fault of the connection (a reconnect that the server refused says
+// why it refused, whatever ended the connection before); the cause of the outage under
+// way when Error says no more than that there is no connection.
 QString OutageCause(const QString& location, const QString& error)
 {
+    const TServerFault fault = ServerFaultOf(error);
+    const bool ownWords = fault != TServerFault::None && !error.contains(QLatin1String(kNoConnectionText));
     QString cause;
-    if (InServerOutage(location, &cause) && !cause.isEmpty())
+    if (!ownWords && InServerOutage(location, &cause) && !cause.isEmpty())
         return cause;
     return error;
 }
@@ -85,16 +116,34 @@ QString ServerLabel(const QString& location)
     return ParseServerLocation(location, server) ? ServerDisplayName(server) : WithoutPassword(location);
 }
 
+QString AddressRefusalText(const QString& address)
+{
+    const QString text = address.trimmed();
+    QString detail;
+    const TLocationProblem problem = LocationProblem(text, &detail);
+    const QString shown = WithoutPassword(text);
+    if (problem == TLocationProblem::Password)
+        return GetString(kAddressPasswordText, { shown });
+    QString refusal = GetString(kAddressUnreadableText, { shown });
+    if (const int why = AddressProblemText(problem))
+        refusal += QLatin1Char(' ') + GetString(why, { detail });
+    return refusal;
+}
+
+QString LocationRefusalText(const QString& location)
+{
+    const QString text = location.trimmed();
+    if (!IsServerLocation(text))
+        return text.isEmpty() || QDir::isAbsolutePath(text) ? QString() : GetString(kFolderNotWholeText, { text });
+    return LocationProblem(text) == TLocationProblem::None ? QString() : AddressRefusalText(text);
+}
+
 QString ServerOpenFailureText(const QString& location, const QString& error)
 {
     const QString server = ServerLabel(location);
-    TServerDatabase parsed;
-    if (IsServerLocation(location) && !ParseServerLocation(location, parsed)) {
-        // The address itself is at fault: no server was asked.
-        const bool password = !QUrl(location).password().isEmpty();
-        return GetString(password ? kAddressPasswordText : kAddressUnreadableText, { server }) + QStringLiteral("\n\n")
-            + GetString(kNoFallBackText);
-    }
+    // The address itself is at fault: no server was asked.
+    if (const QString refusal = LocationRefusalText(location); !refusal.isEmpty())
+        return refusal + QStringLiteral("\n\n") + GetString(kNoFallBackText);
     const TServerFault fault = ServerFaultOf(error, true);
     QString text;
     if (fault == TServerFault::OtherSchema) {

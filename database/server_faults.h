@@ -16,10 +16,19 @@ QString WithoutPassword(const QString& location);
 // location itself, without a password it holds, when it names no server.
 QString ServerLabel(const QString& location);
 
+// Why Location cannot be the records database at all, in the user's language: an
+// address that names no server database (the address without a password, and what is
+// wrong with it) or a folder not given with its whole path; empty for a location the
+// program can try to open.
+QString LocationRefusalText(const QString& location);
+// The refusal of Address as an address that names no server database: the address
+// without a password, and what is wrong with it where the parser can tell.
+QString AddressRefusalText(const QString& address);
+
 // The message of a server database at Location that did not open with Error: which
 // server, what the fault is, that the program starts on no other database, and Error.
-// An address that does not parse is the fault itself: the message names it (without a
-// password) and says how an address is written.
+// A location refused as it is (LocationRefusalText) is the fault itself: the message
+// names it (without a password) and says what is wrong with it.
 QString ServerOpenFailureText(const QString& location, const QString& error);
 
 // The reason shown under a failed store: for a lost connection to the server of

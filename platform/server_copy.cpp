@@ -2,6 +2,7 @@
 
 #include "platform/collation.h"
 #include "platform/error_text.h"
+#include "platform/server_statement.h"
 #include "platform/sql_engine.h"
 
 #include <QFileInfo>
@@ -254,7 +255,8 @@ bool CopyServerRows(QSqlDatabase& db, QSqlDatabase& target, const TServerTable& 
         }
     }
     QSqlQuery close(db);
-    close.exec(QStringLiteral("CLOSE ") + cursor);
+    if (ok)
+        RunOnServer(close, QStringLiteral("CLOSE ") + cursor);
     return ok;
 }
 
@@ -374,16 +376,18 @@ bool SnapshotServerDatabase(QSqlDatabase& db, const QString& targetPath, const T
             RegisterSlovakFunctions(SqliteHandleOf(target));
             QSqlQuery control(db), local(target);
             ok = local.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))
-                && local.exec(QStringLiteral("PRAGMA synchronous=FULL")) && local.exec(QStringLiteral("BEGIN"))
-                && control.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                && local.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+                && local.exec(QStringLiteral("BEGIN"))
                 // Its tables are read whole, which may take longer than a statement of the
                 // program otherwise may.
-                && control.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+                && RunOnServer(control, QStringLiteral("SET LOCAL statement_timeout = 0"), {},
+                    { QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") });
             if (!ok)
                 SetError(error, control.lastError().isValid() ? control.lastError().text() : local.lastError().text());
             ok = ok && WriteSnapshot(db, target, spelling, progress, stopped, error);
             // The read transaction only read: its end changes nothing on the server.
-            control.exec(QStringLiteral("ROLLBACK"));
+            if (db.isOpen())
+                RunOnServer(control, QStringLiteral("ROLLBACK"));
             if (ok && !local.exec(QStringLiteral("COMMIT"))) {
                 SetError(error, local.lastError().text());
                 ok = false;
@@ -412,8 +416,9 @@ bool SourceTables(QSqlDatabase& source, QList<std::pair<QString, QString>>& tabl
                            "ESCAPE '!' AND name <> ? ORDER BY name"),
             { QString::fromLatin1(kChangeCounterTable) }, error))
         return false;
+    const QSet<int> groups = ProgramGroups(source);
     while (query.next())
-        if (IsProgramTable(query.value(0).toString()))
+        if (IsProgramTable(query.value(0).toString(), groups))
             tables.append({ query.value(0).toString(), query.value(1).toString() });
     return true;
 }
@@ -479,10 +484,8 @@ bool CopyIntoServer(QSqlDatabase& source, QSqlDatabase& db, const QStringList& r
     // Whole tables are written and indexed, which may take longer than a statement of
     // the program otherwise may.
     QSqlQuery unbounded(db);
-    if (!unbounded.exec(QStringLiteral("SET LOCAL statement_timeout = 0"))) {
-        SetError(error, unbounded.lastError().text());
+    if (!RunOnServer(unbounded, QStringLiteral("SET LOCAL statement_timeout = 0"), {}, {}, error))
         return false;
-    }
     QList<std::pair<QString, QString>> tables;
     if (!SourceTables(source, tables, error))
         return false;

@@ -1,5 +1,6 @@
 #include "platform/server_faults.h"
 
+#include "platform/server_statement.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -25,6 +26,7 @@ bool ContainsAny(const QString& text, std::initializer_list<const char*> phrases
 constexpr const char* kLocationProperty = "orvekServerLocation";
 
 int g_busyTimeoutMs = 10000;
+int g_silenceMs = -1;
 
 struct OutageState {
     bool reached = false;
@@ -44,7 +46,7 @@ QString LostCause(const QString& error, const QSqlDriver* driver)
     if (cause.isEmpty() && driver)
         cause = driver->lastError().text().trimmed();
     if (cause.isEmpty())
-        cause = QStringLiteral("no connection to the server");
+        cause = QString::fromLatin1(kNoConnectionText);
     return cause;
 }
 
@@ -65,6 +67,16 @@ int BusyTimeoutMs()
 void SetBusyTimeoutMs(int ms)
 {
     g_busyTimeoutMs = ms;
+}
+
+int ServerSilenceMs()
+{
+    return g_silenceMs >= 0 ? g_silenceMs : g_busyTimeoutMs + 5000;
+}
+
+void SetServerSilenceMs(int ms)
+{
+    g_silenceMs = ms;
 }
 
 void SetServerOutageHandler(ServerOutageHandler handler)
@@ -106,8 +118,15 @@ void NoteServerLost(const QString& location, const QString& cause)
     {
         const QMutexLocker lock(&g_outageMutex);
         const auto found = g_outages.find(location);
-        if (found == g_outages.end() || !found->reached || found->lost)
+        if (found == g_outages.end() || !found->reached)
             return;
+        // An outage under way takes the cause of its latest failure (a reconnect the
+        // server refused), and is told of only once.
+        if (found->lost) {
+            if (!cause.trimmed().isEmpty() && !cause.contains(QLatin1String(kNoConnectionText)))
+                found->cause = cause.trimmed();
+            return;
+        }
         found->lost = true;
         found->announced = false;
         found->cause = cause.trimmed();
@@ -153,6 +172,8 @@ TServerFault ServerFaultOf(const QString& error, bool connectionFailed)
 {
     if (error.contains(QLatin1String(kOtherSchemaText)))
         return TServerFault::OtherSchema;
+    if (error.contains(QLatin1String(kServerSilentText)))
+        return TServerFault::Silent;
     if (error.startsWith(QLatin1String(kConnectionLostText))
         || ContainsAny(error,
             { "server closed the connection unexpectedly", "terminating connection", "no connection to the server",
@@ -180,6 +201,7 @@ bool IsConnectionFault(const QString& error)
 {
     switch (ServerFaultOf(error)) {
     case TServerFault::ConnectionLost:
+    case TServerFault::Silent:
     case TServerFault::Unreachable:
     case TServerFault::PasswordRefused:
     case TServerFault::NoPassword:
@@ -210,14 +232,14 @@ QString ServerStatementError(const QSqlQuery& query)
 QStringList OtherProgramTables(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT to_regprocedure('orvek_count_change()') IS NOT NULL OR to_regclass('%1') "
-                                   "IS NOT NULL")
-                        .arg(QuoteName(QString::fromLatin1(kChangeCounterTable))))
+    if (!RunOnServer(query,
+            QStringLiteral("SELECT to_regprocedure('orvek_count_change()') IS NOT NULL OR to_regclass(?) IS NOT NULL"),
+            { QuoteName(QString::fromLatin1(kChangeCounterTable)) })
         || !query.next() || query.value(0).toBool())
         return {};
     QStringList tables;
-    if (query.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY "
-                                  "tablename")))
+    if (RunOnServer(query,
+            QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename")))
         while (query.next())
             tables << query.value(0).toString();
     return tables;

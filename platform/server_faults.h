@@ -22,6 +22,7 @@ enum class TServerFault {
     NoPassword, // the server asked for a password and none was found
     NoDatabaseOrRole, // the database or the role does not exist
     ConnectionLost, // an open connection broke (the server ended it, the network failed)
+    Silent, // the server sent nothing for ServerSilenceMs while an answer was due: given up
     OtherSchema, // the database holds another program's tables
     Busy, // a statement waited longer than the busy timeout for another connection's lock
     Other, // the server refused the connection for another reason
@@ -31,6 +32,9 @@ enum class TServerFault {
 // program begin; ServerFaultOf recognises them.
 inline constexpr const char* kConnectionLostText = "The connection to the database server was lost";
 inline constexpr const char* kOtherSchemaText = "holds tables of another program";
+inline constexpr const char* kServerSilentText = "The server did not answer for";
+// What a statement on a connection that is closed already says: no cause of its own.
+inline constexpr const char* kNoConnectionText = "no connection to the server";
 
 // The fault an error of a server connection or statement names. ConnectionFailed says
 // the error is that of a connection that did not open (then every error is a fault).
@@ -51,6 +55,13 @@ QString ServerStatementError(const QSqlDatabase& db, const QString& error);
 // afterwards take the new bound.
 int BusyTimeoutMs();
 void SetBusyTimeoutMs(int ms);
+
+// How long the program waits for a server that sends nothing while an answer is due
+// before it gives the connection up as lost: the busy timeout, after which the server
+// itself ends a statement, and 5 s more. Tests shorten it (a negative value gives the
+// default back); connections opened afterwards take the new bound for their sockets.
+int ServerSilenceMs();
+void SetServerSilenceMs(int ms);
 
 // Outages of a server database while the program runs. A statement whose connection
 // broke, or a connection that cannot be opened again, begins an outage of that

@@ -4,6 +4,7 @@
 #include "platform/error_text.h"
 #include "platform/server_copy.h"
 #include "platform/server_faults.h"
+#include "platform/server_statement.h"
 #include "platform/sql_engine.h"
 
 #include <sqlite3.h>
@@ -31,88 +32,6 @@ bool IsPostgresDriver(const QSqlDriver* driver)
     return driver && driver->dbmsType() == QSqlDriver::PostgreSQL;
 }
 
-bool ExecPrepared(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql))
-        return false;
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    return query.exec();
-}
-
-// The literal the server reads for a bound value: the text the driver itself sends for
-// it when it executes a prepared statement (a text quoted with its quotes doubled, a
-// byte array escaped), but with numbers quoted and a truth value as '1' or '0', so that
-// the server takes each as a literal of the type its place asks for (a number compared
-// with a text column, a text with a number column), as it takes a parameter. A value of
-// a kind that is neither text, number, truth value, byte array, date nor time goes in
-// as a quoted text of its own.
-QString ServerLiteral(const QSqlDriver* driver, const QVariant& value)
-{
-    const int type = value.metaType().id();
-    bool null = value.isNull();
-    switch (type) {
-    case QMetaType::QString:
-        null = static_cast<const QString*>(value.constData())->isNull();
-        break;
-    case QMetaType::QByteArray:
-        null = static_cast<const QByteArray*>(value.constData())->isNull();
-        break;
-    case QMetaType::QDate:
-        null = !value.toDate().isValid();
-        break;
-    case QMetaType::QTime:
-        null = !value.toTime().isValid();
-        break;
-    case QMetaType::QDateTime:
-        null = !value.toDateTime().isValid();
-        break;
-    default:
-        break;
-    }
-    if (null)
-        return QStringLiteral("NULL");
-    const auto quoted = [](const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); };
-    switch (type) {
-    case QMetaType::Bool:
-        return quoted(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return quoted(value.toString());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (std::isnan(number))
-            return QStringLiteral("'NaN'");
-        if (std::isinf(number))
-            return number < 0 ? QStringLiteral("'-Infinity'") : QStringLiteral("'Infinity'");
-        return quoted(QString::number(number, 'g', QLocale::FloatingPointShortest));
-    }
-    case QMetaType::QByteArray:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-    case QMetaType::QUuid: {
-        QSqlField field(QString(), value.metaType());
-        field.setValue(value);
-        return driver->formatValue(field);
-    }
-    default: {
-        // Every other value is a quoted text: the driver writes a value of a kind it
-        // does not know as its bare text, which would become part of the statement.
-        QSqlField field(QString(), QMetaType::fromType<QString>());
-        field.setValue(value.toString());
-        return driver->formatValue(field);
-    }
-    }
-}
-
 // A text value the server cannot hold: a PostgreSQL text ends at the character NUL.
 bool HoldsNulCharacter(const QVariantList& values)
 {
@@ -123,64 +42,6 @@ bool HoldsNulCharacter(const QVariantList& values)
             return true;
     }
     return false;
-}
-
-// Sql with its "?" placeholders, outside quoted texts, quoted names and comments, each
-// replaced by the literal of the next of Values; a null text when the placeholders and
-// the values do not pair up.
-QString WithServerLiterals(const QSqlDriver* driver, const QString& sql, const QVariantList& values)
-{
-    QString text;
-    text.reserve(sql.size() + 16 * values.size());
-    qsizetype next = 0;
-    const qsizetype size = sql.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = sql.at(i);
-        qsizetype end = i;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A quoted text or name; a doubled quote stays inside it.
-            end = i + 1;
-            while (end < size && (sql.at(end) != c || (end + 1 < size && sql.at(end + 1) == c && ++end)))
-                ++end;
-        } else if (c == QLatin1Char('-') && i + 1 < size && sql.at(i + 1) == QLatin1Char('-')) {
-            end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? size - 1 : end;
-        } else if (c == QLatin1Char('/') && i + 1 < size && sql.at(i + 1) == QLatin1Char('*')) {
-            end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? size - 1 : end + 1;
-        } else if (c == QLatin1Char('$')) {
-            // A dollar-quoted body ($$...$$ or $tag$...$tag$, the tag a name).
-            qsizetype close = i + 1;
-            while (close < size
-                && (sql.at(close).isLetter() || sql.at(close) == QLatin1Char('_')
-                    || (close > i + 1 && sql.at(close).isDigit())))
-                ++close;
-            if (close < size && sql.at(close) == QLatin1Char('$')) {
-                const QString tag = sql.mid(i, close - i + 1);
-                const qsizetype body = sql.indexOf(tag, close + 1);
-                end = body < 0 ? size - 1 : body + tag.size() - 1;
-            }
-        } else if (c == QLatin1Char('?')) {
-            if (next >= values.size())
-                return QString();
-            text += ServerLiteral(driver, values.at(next++));
-            continue;
-        }
-        text += QStringView(sql).mid(i, std::min(end, size - 1) - i + 1);
-        i = std::min(end, size - 1);
-    }
-    return next == values.size() ? text : QString();
-}
-
-// Runs Sql with Values on a server connection in one round trip: the values go into the
-// statement as the literals the driver would send for them. (The driver's own
-// prepared statements take three: PREPARE, EXECUTE and DEALLOCATE.)
-bool ExecOnServer(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (values.isEmpty())
-        return query.exec(sql);
-    const QString text = WithServerLiterals(query.driver(), sql, values);
-    return text.isNull() ? ExecPrepared(query, sql, values) : query.exec(text);
 }
 
 // A statement that named a table or column the server does not know.
@@ -219,10 +80,7 @@ struct PostMark {
 // spelling of names is not applied to it.
 bool ExecNative(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr)
 {
-    const bool ok = ExecOnServer(query, sql, values);
-    if (!ok)
-        SetError(error, query.lastError().text());
-    return ok;
+    return RunOnServer(query, sql, values, {}, error);
 }
 
 QString QuoteLiteral(const QString& text)
@@ -233,12 +91,11 @@ QString QuoteLiteral(const QString& text)
 }
 
 // Runs Sql with Values on a server connection in the spelling of the server's names,
-// the values as literals. When Sql names a table or column the server did not know,
-// another workstation may have made it since the spelling was read: the spelling is
+// the values bound as parameters. When Sql names a table or column the server did not
+// know, another workstation may have made it since the spelling was read: the spelling is
 // read again, and Sql runs again in the new spelling unless a transaction holds the
 // connection (the failure ended its use). Before, when given, are statements of the
-// server's own sent ahead of Sql in the same text (one round trip); Query is left on
-// Sql's answer.
+// server's own sent ahead of Sql on the same round trip; Query is left on Sql's answer.
 bool ExecServerStatement(
     QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error, const QStringList& before = {})
 {
@@ -249,35 +106,18 @@ bool ExecServerStatement(
                            "the statement was not sent"));
         return false;
     }
-    QString unpaired;
-    const auto run = [&](const QString& text) {
-        if (before.isEmpty())
-            return ExecOnServer(query, text, values);
-        const QString literal = WithServerLiterals(driver, text, values);
-        if (literal.isNull()) {
-            unpaired = QStringLiteral("The statement's placeholders and values do not pair up; it was not sent");
-            return false;
-        }
-        if (!query.exec(before.join(QStringLiteral("; ")) + QStringLiteral("; ") + literal))
-            return false;
-        // The server answers each statement of the text in turn; the last is Sql's.
-        for (qsizetype i = 0; i < before.size(); ++i)
-            if (!query.nextResult())
-                return false;
-        return true;
-    };
     const QString text = EngineSql(driver, sql);
-    bool ok = run(text);
-    if (!ok && unpaired.isEmpty() && NamesUnknownName(query)) {
+    bool ok = RunOnServer(query, text, values, before);
+    if (!ok && NamesUnknownName(query)) {
         ForgetNameSpelling(driver);
         if (!InsidePost(driver)) {
             const QString again = EngineSql(driver, sql);
             if (again != text)
-                ok = run(again);
+                ok = RunOnServer(query, again, values, before);
         }
     }
     if (!ok)
-        SetError(error, unpaired.isEmpty() ? ServerStatementError(query) : unpaired);
+        SetError(error, ServerStatementError(query));
     return ok;
 }
 
@@ -314,7 +154,8 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
         return QSqlDatabase();
     // The location is kept as the connection's name of the database, so that a second
     // open finds it; the driver is given its parts through the options.
-    QStringList options { QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=Orvek") };
+    QStringList options = ServerConnectionOptions();
+    options << QStringLiteral("application_name=Orvek");
     if (!server.Service.isEmpty())
         options << QStringLiteral("service=") + server.Service;
     if (QSqlDatabase::contains(name)) {
@@ -365,13 +206,15 @@ QSqlDatabase OpenServerDatabase(const QString& name, const QString& location, QS
     // A statement waits for another workstation's lock no longer than SQLite's busy
     // timeout, and runs no longer than that (the whole-table readers of a backup and a
     // check lift the bound for their own transaction).
+    // Every transaction reads what others committed before each of its statements, as
+    // the write lock's protocol expects, whatever the server's default.
     QSqlQuery setup(db);
-    if (!setup.exec(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET "
-                                   "statement_timeout = %1")
-                        .arg(BusyTimeoutMs()))
+    if (!RunOnServer(setup, QStringLiteral("SET statement_timeout = %1").arg(BusyTimeoutMs()), {},
+            { QStringLiteral("SET client_min_messages = warning"),
+                QStringLiteral("SET default_transaction_isolation = 'read committed'"),
+                QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs()) },
+            error)
         || !EnsurePostgresFunctions(db, error)) {
-        if (error && error->isEmpty())
-            *error = setup.lastError().text();
         db.close();
         return db;
     }
@@ -473,6 +316,7 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
 
 bool PrepareQuery(QSqlQuery& query, const QString& sql)
 {
+    UseServerStatements(query);
     return query.prepare(EngineSql(query.driver(), sql));
 }
 
@@ -481,12 +325,10 @@ bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& valu
     if (!IsPostgresDriver(query.driver()))
         return ExecBound(query, sql, values, error);
     QSqlQuery control(query.driver()->createResult());
-    if (!control.exec(QStringLiteral("SAVEPOINT orvek_try"))) {
-        SetError(error, control.lastError().text());
+    if (!RunOnServer(control, QStringLiteral("SAVEPOINT orvek_try"), {}, {}, error))
         return false;
-    }
     const bool ok = ExecBound(query, sql, values, error);
-    control.exec(
+    RunOnServer(control,
         ok ? QStringLiteral("RELEASE SAVEPOINT orvek_try") : QStringLiteral("ROLLBACK TO SAVEPOINT orvek_try"));
     return ok;
 }
@@ -496,47 +338,59 @@ QVariant LastInsertId(QSqlDatabase& db, const QSqlQuery& query)
     if (!IsPostgres(db))
         return query.lastInsertId();
     QSqlQuery last(db);
-    if (last.exec(QStringLiteral("SELECT lastval()")) && last.next())
+    if (RunOnServer(last, QStringLiteral("SELECT lastval()")) && last.next())
         return last.value(0);
     return QVariant();
 }
 
-bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error)
+namespace {
+
+// Runs a statement that starts or ends a post (BEGIN, COMMIT, ROLLBACK), with Before sent
+// ahead of it on the same round trip on a server.
+bool ExecPostControl(QSqlDatabase& db, QSqlQuery& control, const QString& sql, const QStringList& before = {})
+{
+    if (IsPostgres(db))
+        return RunOnServer(control, sql, {}, before);
+    for (const QString& statement : before)
+        if (!control.exec(statement))
+            return false;
+    return control.exec(sql);
+}
+
+} // namespace
+
+bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error, TWriteLock lock)
 {
     QSqlQuery control(db);
-    for (const QString& begin : BeginWriteStatements(db)) {
-        // A text of several statements answers each in turn: the write lock's answer
-        // (which may be that its wait ran out) comes after BEGIN's.
-        bool begun = control.exec(begin);
-        while (begun && control.nextResult()) { }
-        begun = begun && !control.lastError().isValid();
-        if (!begun) {
-            SetError(error, ServerStatementError(db, control.lastError().text()));
-            if (IsPostgres(db) && db.isOpen())
-                control.exec(QStringLiteral("ROLLBACK"));
-            return false;
-        }
+    const QStringList begin = BeginWriteStatements(db, lock);
+    // On a server the write lock's answer (which may be that its wait ran out) comes
+    // after BEGIN's, on the same round trip.
+    if (!ExecPostControl(db, control, begin.last(), begin.mid(0, begin.size() - 1))) {
+        SetError(error, ServerStatementError(db, control.lastError().text()));
+        if (IsPostgres(db) && db.isOpen())
+            ExecPostControl(db, control, QStringLiteral("ROLLBACK"));
+        return false;
     }
     const PostMark mark(db.driver());
     QString workError;
     if (!work(&workError)) {
         // A broken server connection rolled the transaction back already.
         if (db.isOpen())
-            control.exec(QStringLiteral("ROLLBACK"));
+            ExecPostControl(db, control, QStringLiteral("ROLLBACK"));
         SetError(error, ServerStatementError(db, workError));
         return false;
     }
-    if (!control.exec(QStringLiteral("COMMIT"))) {
+    if (!ExecPostControl(db, control, QStringLiteral("COMMIT"))) {
         SetError(error, ServerStatementError(db, control.lastError().text()));
         if (db.isOpen())
-            control.exec(QStringLiteral("ROLLBACK"));
+            ExecPostControl(db, control, QStringLiteral("ROLLBACK"));
         return false;
     }
     return true;
 }
 
-bool PostReadingRows(
-    QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows, QString* error)
+bool PostReadingRows(QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows,
+    QString* error, TWriteLock lock)
 {
     rows.clear();
     QSqlQuery query(db);
@@ -559,13 +413,13 @@ bool PostReadingRows(
                 readRows();
                 return true;
             },
-            error);
+            error, lock);
     }
-    // No BEGIN and no COMMIT: the text is its own transaction, committed by the server
-    // after the statement, or rolled back whole (also when the connection breaks).
+    // No BEGIN and no COMMIT: the round trip is its own transaction, committed by the
+    // server after the statement, or rolled back whole (also when the connection breaks).
     query.setForwardOnly(false);
     QString workError;
-    if (!ExecServerStatement(query, sql, values, &workError, PostgresOneTextPostStatements())) {
+    if (!ExecServerStatement(query, sql, values, &workError, PostgresOneTripPostStatements(lock))) {
         SetError(error, ServerStatementError(db, workError));
         return false;
     }
@@ -573,7 +427,8 @@ bool PostReadingRows(
     return true;
 }
 
-bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error, int* rowsAffected)
+bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error, int* rowsAffected,
+    TWriteLock lock)
 {
     return Post(
         db,
@@ -585,17 +440,18 @@ bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& val
                 *rowsAffected = query.numRowsAffected();
             return true;
         },
-        error);
+        error, lock);
 }
 
 bool TableExists(QSqlDatabase& db, const QString& table)
 {
     QSqlQuery query(db);
+    // On a server, the table of that exact name: one whose name differs in case is
+    // another program's.
     if (IsPostgres(db))
         return ExecNative(query,
-                   QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = "
-                                  "lower(?)"),
-                   { table })
+                   QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = ?"),
+                   { EngineName(db, table) })
             && query.next();
     return ExecBound(query, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), { table })
         && query.next();
@@ -606,12 +462,13 @@ QStringList TableNames(QSqlDatabase& db)
     QStringList names;
     QSqlQuery query(db);
     if (IsPostgres(db)) {
+        const QSet<int> groups = ProgramGroups(db);
         if (ExecNative(query,
                 QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() AND "
                                "tablename <> ? ORDER BY tablename COLLATE \"C\""),
                 { QString::fromLatin1(kPostgresMetaTable) }))
             while (query.next())
-                if (IsProgramTable(query.value(0).toString()))
+                if (IsProgramTable(query.value(0).toString(), groups))
                     names << query.value(0).toString();
         return names;
     }
@@ -626,13 +483,15 @@ QStringList TableNames(QSqlDatabase& db)
 QStringList ForeignTableNames(QSqlDatabase& db)
 {
     QStringList names;
+    if (!IsPostgres(db))
+        return names;
+    const QSet<int> groups = ProgramGroups(db);
     QSqlQuery query(db);
-    if (IsPostgres(db)
-        && ExecNative(query,
+    if (ExecNative(query,
             QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() ORDER BY tablename "
                            "COLLATE \"C\"")))
         while (query.next())
-            if (!IsProgramTable(query.value(0).toString()))
+            if (!IsProgramTable(query.value(0).toString(), groups))
                 names << query.value(0).toString();
     return names;
 }
@@ -662,8 +521,10 @@ bool ExecScript(QSqlDatabase& db, const QString& script, QString* error)
         db,
         [&](QString* workError) {
             QSqlQuery query(db);
+            const bool server = IsPostgres(db);
             for (const QString& statement : statements) {
-                if (!query.exec(EngineSql(db, statement))) {
+                const QString sql = EngineSql(db, statement);
+                if (!(server ? RunOnServer(query, sql) : query.exec(sql))) {
                     *workError = query.lastError().text() + QStringLiteral("\n") + statement.left(200);
                     return false;
                 }
@@ -747,9 +608,10 @@ bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
                            "c.relnamespace = to_regnamespace(current_schema())"),
             {}, error))
         return false;
+    const QStringList program = TableNames(db);
     while (query.next()) {
         const QString table = query.value(0).toString();
-        if (IsProgramTable(table))
+        if (program.contains(table))
             watched << table;
         else
             foreign << table << query.value(1).toString();
@@ -769,7 +631,7 @@ bool InstallPostgresChangeCounters(QSqlDatabase& db, QString* error)
                 { foreign.at(i) }, error))
             return false;
     }
-    for (const QString& table : TableNames(db)) {
+    for (const QString& table : program) {
         if (table == counters)
             continue;
         if (!ExecBound(query,

@@ -13,6 +13,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "platform/sql_engine.h"
+
 class QSqlDatabase;
 class QSqlQuery;
 struct sqlite3;
@@ -64,21 +66,22 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql);
 bool TryStatement(QSqlQuery& query, const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
 
 // Runs Work inside one write transaction (BEGIN IMMEDIATE ... COMMIT on SQLite; on
-// PostgreSQL BEGIN with the database's one write lock, see BeginWriteStatements):
-// committed when Work returns True, rolled back otherwise or when the commit fails.
-bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error = nullptr);
+// PostgreSQL BEGIN with the write lock Lock names, see BeginWriteStatements): committed
+// when Work returns True, rolled back otherwise or when the commit fails.
+bool Post(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error = nullptr,
+    TWriteLock lock = TWriteLock::Database);
 
 // One bound statement as its own post, the rows it answers (each a list of its column
 // values) read into Rows. On PostgreSQL the whole post is one round trip: the write lock
-// (as Post takes it) and the statement go to the server in one text, which the server
-// runs as one transaction, committed when the statement succeeded and rolled back whole
+// (as Post takes it) and the statement go to the server together, and the server runs
+// them as one transaction, committed when the statement succeeded and rolled back whole
 // otherwise; on SQLite it is a Post. Not for use inside a post.
 bool PostReadingRows(QSqlDatabase& db, const QString& sql, const QVariantList& values, QList<QVariantList>& rows,
-    QString* error = nullptr);
+    QString* error = nullptr, TWriteLock lock = TWriteLock::Database);
 
 // One bound statement as its own post; RowsAffected receives the count when given.
 bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
-    int* rowsAffected = nullptr);
+    int* rowsAffected = nullptr, TWriteLock lock = TWriteLock::Database);
 
 bool TableExists(QSqlDatabase& db, const QString& table);
 

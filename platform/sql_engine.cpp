@@ -1,8 +1,10 @@
 #include "platform/sql_engine.h"
 
 #include "platform/error_text.h"
+#include "platform/server_statement.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace orvek {
 
@@ -102,10 +106,74 @@ bool WordsAt(const QList<Token>& tokens, qsizetype at, std::initializer_list<con
 
 } // namespace
 
+namespace {
+
+bool HasServerScheme(const QString& text)
+{
+    return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+// The server's name between the scheme and the database: what follows "//" up to the
+// first "/", "?" or "#", less a role ("role@") and a port (":5432").
+QString AddressServerName(const QString& text)
+{
+    const qsizetype start = text.indexOf(QLatin1String("//")) + 2;
+    qsizetype end = start;
+    while (end < text.size() && text.at(end) != QLatin1Char('/') && text.at(end) != QLatin1Char('?')
+        && text.at(end) != QLatin1Char('#'))
+        ++end;
+    QString host = text.mid(start, end - start);
+    host = host.mid(host.lastIndexOf(QLatin1Char('@')) + 1);
+    if (!host.startsWith(QLatin1Char('[')) && host.contains(QLatin1Char(':')))
+        host = host.left(host.lastIndexOf(QLatin1Char(':')));
+    return host;
+}
+
+} // namespace
+
 bool IsServerLocation(const QString& location)
 {
-    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    // A scheme, of any name, followed by "//"; PostgreSQL's scheme with anything but
+    // "//" after it; a server's name and a port before the first "/".
+    static const QRegularExpression address(
+        QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.-]*://|postgres(ql)?:|[^/\\s:]+:\\d+(/|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return address.match(location).hasMatch();
+}
+
+TLocationProblem LocationProblem(const QString& location, QString* detail)
+{
+    const QString text = location.trimmed();
+    if (!IsServerLocation(text))
+        return TLocationProblem::None;
+    const auto with = [&](TLocationProblem problem, const QString& part) {
+        if (detail)
+            *detail = part;
+        return problem;
+    };
+    if (!HasServerScheme(text)) {
+        const QString scheme = text.left(text.indexOf(QLatin1Char(':')));
+        if (scheme.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+            || scheme.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
+            return with(TLocationProblem::OneSlash, scheme + QLatin1Char(':'));
+        if (text.indexOf(QLatin1String("://")) == scheme.size())
+            return with(TLocationProblem::OtherScheme, scheme + QStringLiteral("://"));
+        return with(TLocationProblem::NoScheme, scheme);
+    }
+    const QString host = AddressServerName(text);
+    if (host.isEmpty())
+        return TLocationProblem::NoServer;
+    if (std::any_of(host.begin(), host.end(), [](QChar c) { return c.isSpace(); }))
+        return with(TLocationProblem::ServerWithBlank, host);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return TLocationProblem::Unreadable;
+    if (!url.password().isEmpty())
+        return TLocationProblem::Password;
+    if (url.path().size() < 2)
+        return TLocationProblem::NoDatabase;
+    return TLocationProblem::None;
 }
 
 bool ParseServerLocation(const QString& location, TServerDatabase& server, QString* error)
@@ -115,18 +183,20 @@ bool ParseServerLocation(const QString& location, TServerDatabase& server, QStri
             error, QStringLiteral("%1 names no PostgreSQL database (postgresql://host[:port]/database)").arg(location));
         return false;
     }
-    const QUrl url(location, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.path().size() < 2) {
+    switch (LocationProblem(location)) {
+    case TLocationProblem::None:
+        break;
+    case TLocationProblem::Password:
+        SetError(error,
+            QStringLiteral("The address holds a password; the program takes passwords only from ~/.pgpass or the "
+                           "service file"));
+        return false;
+    default:
         SetError(error,
             QStringLiteral("%1 is not a database address of the form postgresql://host[:port]/database").arg(location));
         return false;
     }
-    if (!url.password().isEmpty()) {
-        SetError(error,
-            QStringLiteral("%1 holds a password; the program takes passwords only from ~/.pgpass or the service file")
-                .arg(url.host()));
-        return false;
-    }
+    const QUrl url(location.trimmed(), QUrl::StrictMode);
     server = TServerDatabase {};
     server.Host = url.host();
     server.Port = url.port(5432);
@@ -447,7 +517,7 @@ QString PostgresSql(const QString& sql, TNameSpelling& names)
 namespace {
 
 // The program's schema: the file it is read from, and once read its table names and the
-// stems of its numbered ones (all in lower case).
+// stems of its numbered ones, as the file spells them.
 struct ProgramSchema {
     QString path;
     bool read = false;
@@ -457,12 +527,25 @@ struct ProgramSchema {
 QMutex g_schemaMutex;
 ProgramSchema g_schema;
 
-QString TrailingNumberStem(const QString& name)
+// The table of the groups of folders, whose IDs number the folder tables.
+constexpr const char* kGroupTable = "MeasureNameList";
+
+// The name less its trailing decimal number, and the number; an empty stem when the name
+// ends in none, or in one written with a leading zero (which no group's table has).
+QString TrailingNumberStem(const QString& name, int* number = nullptr)
 {
     qsizetype end = name.size();
     while (end > 0 && name.at(end - 1).isDigit())
         --end;
-    return end < name.size() ? name.left(end) : QString();
+    if (end == name.size() || name.at(end) == QLatin1Char('0'))
+        return QString();
+    bool ok = false;
+    const int value = name.mid(end).toInt(&ok);
+    if (!ok)
+        return QString();
+    if (number)
+        *number = value;
+    return name.left(end);
 }
 
 void ReadProgramSchema(ProgramSchema& schema)
@@ -478,7 +561,7 @@ void ReadProgramSchema(ProgramSchema& schema)
             if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                           "'sqlite!_%' ESCAPE '!'")))
                 while (query.next()) {
-                    const QString name = query.value(0).toString().toLower();
+                    const QString name = query.value(0).toString();
                     schema.tables.insert(name);
                     if (const QString stem = TrailingNumberStem(name); !stem.isEmpty())
                         schema.stems.insert(stem);
@@ -488,6 +571,23 @@ void ReadProgramSchema(ProgramSchema& schema)
     }
     QSqlDatabase::removeDatabase(connection);
     schema.tables.insert(QString::fromLatin1(kPostgresMetaTable));
+}
+
+// The IDs of the server's groups of folders, read through the connection of Driver.
+bool ReadServerGroups(const QSqlDriver* driver, QSet<int>& groups)
+{
+    groups.clear();
+    QSqlQuery query(driver->createResult());
+    const QString table = Quoted(QString::fromLatin1(kGroupTable));
+    if (!RunOnServer(query, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), { table }) || !query.next())
+        return false;
+    if (!query.value(0).toBool())
+        return true;
+    if (!RunOnServer(query, QStringLiteral("SELECT \"ID\" FROM ") + table))
+        return false;
+    while (query.next())
+        groups.insert(query.value(0).toInt());
+    return true;
 }
 
 // The spelling of each server database this process talks to, by the database's
@@ -510,20 +610,24 @@ QString SpellingKey(const QSqlDriver* driver)
 // tables in the same database, whatever their names, spell nothing of the program's.
 bool ReadServerNames(const QSqlDriver* driver, QStringList& names)
 {
+    QSet<int> groups;
+    if (!ReadServerGroups(driver, groups))
+        return false;
     QSqlQuery query(driver->createResult());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT c.relname, c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = "
-            "current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
-            "UNION ALL SELECT a.attname, c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
-            "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
-            "AND a.attnum > 0 AND NOT a.attisdropped "
-            "UNION ALL SELECT i.relname, c.relname FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid = "
-            "x.indexrelid JOIN pg_catalog.pg_class c ON c.oid = x.indrelid WHERE c.relnamespace = "
-            "current_schema()::regnamespace")))
+    if (!RunOnServer(query,
+            QStringLiteral(
+                "SELECT c.relname, c.relname FROM pg_catalog.pg_class c WHERE c.relnamespace = "
+                "current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                "UNION ALL SELECT a.attname, c.relname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+                "c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                "AND a.attnum > 0 AND NOT a.attisdropped "
+                "UNION ALL SELECT i.relname, c.relname FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class i ON i.oid "
+                "= "
+                "x.indexrelid JOIN pg_catalog.pg_class c ON c.oid = x.indrelid WHERE c.relnamespace = "
+                "current_schema()::regnamespace")))
         return false;
     while (query.next())
-        if (IsProgramTable(query.value(1).toString()))
+        if (IsProgramTable(query.value(1).toString(), groups))
             names << query.value(0).toString();
     return true;
 }
@@ -539,18 +643,33 @@ void SetProgramSchema(const QString& sqlitePath)
     g_schema.path = sqlitePath;
 }
 
-bool IsProgramTable(const QString& name)
+bool IsProgramTable(const QString& name, const QSet<int>& groups)
 {
     const QMutexLocker lock(&g_schemaMutex);
     if (g_schema.path.isEmpty())
         return true;
     if (!g_schema.read)
         ReadProgramSchema(g_schema);
-    const QString lower = name.toLower();
-    if (g_schema.tables.contains(lower))
+    if (g_schema.tables.contains(name))
         return true;
-    const QString stem = TrailingNumberStem(lower);
-    return !stem.isEmpty() && g_schema.stems.contains(stem);
+    int number = 0;
+    const QString stem = TrailingNumberStem(name, &number);
+    return !stem.isEmpty() && g_schema.stems.contains(stem) && groups.contains(number);
+}
+
+QSet<int> ProgramGroups(QSqlDatabase& db)
+{
+    QSet<int> groups;
+    if (IsPostgres(db)) {
+        if (db.driver())
+            ReadServerGroups(db.driver(), groups);
+        return groups;
+    }
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT ID FROM ") + Quoted(QString::fromLatin1(kGroupTable))))
+        while (query.next())
+            groups.insert(query.value(0).toInt());
+    return groups;
 }
 
 void AttachNameSpelling(QSqlDatabase& db)
@@ -613,28 +732,34 @@ QString EngineName(const QSqlDatabase& db, const QString& name)
                               : name;
 }
 
-QStringList BeginWriteStatements(const QSqlDatabase& db)
+namespace {
+
+QString WriteLockStatement(TWriteLock lock)
+{
+    return lock == TWriteLock::Rows ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(kPostgresWriteLock)
+                                    : QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock);
+}
+
+} // namespace
+
+QStringList BeginWriteStatements(const QSqlDatabase& db, TWriteLock lock)
 {
     if (!IsPostgres(db))
         return { QStringLiteral("BEGIN IMMEDIATE") };
-    // Both in one text: the server runs them in order on one round trip, and stops at
-    // the first that fails.
-    return {
-        QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock)
-    };
+    return { QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), WriteLockStatement(lock) };
 }
 
-QStringList PostgresOneTextPostStatements()
+QStringList PostgresOneTripPostStatements(TWriteLock lock)
 {
-    return { QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
-        QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kPostgresWriteLock) };
+    return { WriteLockStatement(lock) };
 }
 
 bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error)
 {
     QSqlQuery query(db);
-    if (query.exec(QStringLiteral("SELECT to_regprocedure('orvek_upper(text)') IS NOT NULL AND "
-                                  "to_regprocedure('orvek_count_change()') IS NOT NULL"))
+    if (RunOnServer(query,
+            QStringLiteral("SELECT to_regprocedure('orvek_upper(text)') IS NOT NULL AND "
+                           "to_regprocedure('orvek_count_change()') IS NOT NULL"))
         && query.next() && query.value(0).toBool())
         return true;
     const QString collation = QStringLiteral("\"%1\"").arg(QLatin1String(kPostgresSlovakCollation));
@@ -655,11 +780,11 @@ bool EnsurePostgresFunctions(QSqlDatabase& db, QString* error)
         QStringLiteral("COMMIT"),
     };
     for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
+        if (!RunOnServer(query, statement)) {
             SetError(error,
                 QStringLiteral("Cannot create the functions of the program on the database server: %1")
                     .arg(query.lastError().text()));
-            query.exec(QStringLiteral("ROLLBACK"));
+            RunOnServer(query, QStringLiteral("ROLLBACK"));
             return false;
         }
     }

@@ -6,6 +6,7 @@
 // gives PostgreSQL its own form of what only SQLite understands.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class QSqlDatabase;
@@ -25,7 +26,27 @@ struct TServerDatabase {
     QString User;
     QString Service;
 };
+// A location that begins as a server's address does (postgresql:// or postgres://),
+// or that looks like one (another scheme, the scheme with one slash, host:port/...):
+// never a folder, whether or not it can be used. Every source of a location (the command
+// line, the settings, their page) reads it with these, and one that is no server's
+// address is refused, never taken for a folder.
 bool IsServerLocation(const QString& location);
+// Why Location, an address (see IsServerLocation), names no server database; None for a
+// well-formed one, and for a folder. Detail receives the part at fault (the scheme, the
+// server's name).
+enum class TLocationProblem {
+    None,
+    OtherScheme, // a scheme other than postgresql:// (pgsql://lab-server/orvek)
+    OneSlash, // the scheme without its two slashes (postgresql:/lab-server/orvek)
+    NoScheme, // a server and port without the scheme (lab-server:5701/orvek)
+    NoServer, // no server's name (postgresql:///orvek)
+    ServerWithBlank, // a server's name with a blank in it (postgresql://lab server/orvek)
+    NoDatabase, // no database after the server (postgresql://lab-server)
+    Password, // a password in the address
+    Unreadable, // anything else that makes it no address
+};
+TLocationProblem LocationProblem(const QString& location, QString* detail = nullptr);
 // False with Error when Location is not a well-formed server location.
 bool ParseServerLocation(const QString& location, TServerDatabase& server, QString* error = nullptr);
 // The location of Server, as ParseServerLocation reads it back (the port only when it
@@ -92,35 +113,50 @@ QString EngineName(const QSqlDatabase& db, const QString& name);
 
 // The ICU collation that orders texts as the SKCZ collation of SQLite connections.
 inline constexpr const char* kPostgresSlovakCollation = "sk-x-icu";
-// The advisory lock every write transaction on PostgreSQL takes first: the writers of
-// one database follow one another, as SQLite's BEGIN IMMEDIATE makes them, so that a
-// read-then-write inside a post never loses another workstation's update.
+// The advisory lock a write transaction on PostgreSQL takes first. A post that reads
+// rows and writes by what it read takes it alone: the writers of one database follow one
+// another, as SQLite's BEGIN IMMEDIATE makes them, so that its read-then-write never
+// loses another workstation's update. A post of one statement that writes rows it names
+// by their keys (a record's store, its lock taken or given back) shares it with others
+// of its kind: the server's lock of each row it writes orders it with others on the same
+// rows, and posts on other rows go on beside it.
 inline constexpr qint64 kPostgresWriteLock = 0x4f52564b; // "ORVK"
 
-// The statements that start a write transaction (with its write lock) on Db's engine,
-// each sent on its own round trip.
-QStringList BeginWriteStatements(const QSqlDatabase& db);
+// How much of the database a write transaction keeps other writers from.
+enum class TWriteLock {
+    Database, // every other write transaction, for its whole length
+    Rows, // only the rows its one statement writes (never a post of several statements)
+};
 
-// The statements that open a post sent to a PostgreSQL server in one text with the
-// post's one statement (see PostReadingRows): the server runs the statements of one
-// text as one transaction, committed after the last one and rolled back whole when one
-// fails. These set that transaction's isolation and take the write lock before the
-// post's statement reads anything.
-QStringList PostgresOneTextPostStatements();
+// The statements that start a write transaction with its write lock on Db's engine, in
+// order; a server runs them on one round trip.
+QStringList BeginWriteStatements(const QSqlDatabase& db, TWriteLock lock = TWriteLock::Database);
+
+// The statements that go to a PostgreSQL server ahead of a post's one statement on the
+// same round trip (see PostReadingRows), where the server runs them with the statement as
+// one transaction, committed after the statement and rolled back whole when one fails:
+// the write lock, taken before the statement reads anything.
+QStringList PostgresOneTripPostStatements(TWriteLock lock = TWriteLock::Database);
 
 // The table in which PostgreSQL keeps what SQLite keeps in its file header (the user
 // version); it is no table of the program and no table list names it.
 inline constexpr const char* kPostgresMetaTable = "orvek_meta";
 
 // The program's own tables in a server database, which may hold tables of other
-// programs beside them: the tables of the SQLite file SqlitePath (the program's empty
-// database), in any case, and in any number where their name ends in one (MeasureID1
-// stands for the folder tables MeasureID<n> of every group), with the table of the
-// server's user version. The program reads, writes, counts, backs up, restores and
-// checks these alone; every other table of the database stays as it is. The file is
-// read when first needed. Before a schema is set, every table counts as the program's.
+// programs beside them, known by their exact names: the tables of the SQLite file
+// SqlitePath (the program's empty database), the folder tables of the database's groups
+// (a table of that file whose name ends in a number, such as MeasureID1, with the number
+// of a group of Groups in its place: MeasureID7 when the database has group 7), and the
+// table of the server's user version. A table whose name differs from these in case, or
+// in a number that is no group's, is another program's. The program reads, writes,
+// counts, backs up, restores and checks its own alone; every other table of the
+// database stays as it is. The file is read when first needed. Before a schema is set,
+// every table counts as the program's.
 void SetProgramSchema(const QString& sqlitePath);
-bool IsProgramTable(const QString& name);
+bool IsProgramTable(const QString& name, const QSet<int>& groups);
+// The groups of folders of Db (the IDs its table MeasureNameList holds; none when it has
+// no such table), on either engine.
+QSet<int> ProgramGroups(QSqlDatabase& db);
 
 // Creates on a server database the functions the other forms call (the Slovak upper
 // and lower, the change counter of a table), when missing.

@@ -1,6 +1,7 @@
 #include "platform/table_repair.h"
 
 #include "platform/error_text.h"
+#include "platform/server_statement.h"
 #include "platform/sql_database.h"
 #include "platform/sql_engine.h"
 
@@ -331,10 +332,11 @@ int VerifyServerTable(const QString& location, const QString& table, QString* de
                 }
                 QSqlQuery query(db);
                 // Reading a large table whole may take longer than a statement of the
-                // program otherwise may.
-                query.exec(QStringLiteral("SET statement_timeout = 0"));
-                if (ExecBound(query,
-                        QStringLiteral("SELECT count(*), sum(length(CAST(t AS text))) FROM ") + QuoteName(table)
+                // program otherwise may. Each row is answered as it is read, so the
+                // server is never silent for long while it reads.
+                if (RunOnServer(query, QStringLiteral("SET statement_timeout = 0"), {}, {}, detail)
+                    && ExecBound(query,
+                        QStringLiteral("SELECT length(CAST(t AS text)) FROM ") + QuoteName(table)
                             + QStringLiteral(" AS t"),
                         {}, detail)) {
                     status = kVerifyOk;

@@ -368,6 +368,23 @@ void TFolderListPanel::SelectFolder(const QString& folderId)
     --folderChangeGuard_;
 }
 
+void TFolderListPanel::ShowState(int groupId)
+{
+    if (ComboBox_MainID->currentData().toInt() != groupId) {
+        const QSignalBlocker blocker(ComboBox_MainID);
+        const int index = GroupIndexOf(groupId);
+        ComboBox_MainID->setCurrentIndex(index < 0 ? 0 : index);
+        ++folderChangeGuard_;
+        BindFolderTable(groupId);
+        --folderChangeGuard_;
+    }
+    if (SelectedFolderID() != state_.CurrentFolderID)
+        SelectFolder(state_.CurrentFolderID);
+    ActionShowAll->setChecked(state_.ViewMode == kItemsOfGroup);
+    ActionSearch->setChecked(state_.SearchActive);
+    SetTreeEnabled(state_.ViewMode == kItemsOfFolder);
+}
+
 void TFolderListPanel::SelectFolderOfItem(int itemId)
 {
     const QString folder = itemId > 0 ? host_.FolderOfItem(itemId) : QString();

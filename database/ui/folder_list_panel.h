@@ -193,6 +193,10 @@ public:
     // The group row and the three group actions show only with MoreGroupsOfFolders;
     // without it the first group becomes the shown one.
     void ApplyFolderGroupsSetting();
+    // The group GroupID, the folder and the view and search actions show the state
+    // again, listing nothing: after the window took back a choice that its list could
+    // not answer (a server that is away), the controls stand on the list's own choice.
+    void ShowState(int groupId);
 
     // ---- Handlers.
     void ComboBox_MainIDChange();

@@ -287,6 +287,8 @@ void RecordViewPanel::RefreshRecordView()
 {
     view_->CurrentFolderID = FolderList->SelectedFolderID();
     view_->RefreshRecordView();
+    if (view_->RequestUndone())
+        FolderList->ShowState(CurrentGroupID);
     SyncGridToView();
 }
 

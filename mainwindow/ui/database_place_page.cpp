@@ -19,12 +19,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace {
 
 constexpr int kFieldsMissingText = 24082;
 constexpr int kFolderMissingText = 24083;
+constexpr int kServerNameNotPlainText = 25708;
 
 template <typename T> T* Named(QWidget* parent, const char* name)
 {
@@ -159,9 +162,9 @@ void TDatabasePlacePage::Load()
     modified_ = false;
 }
 
-QString TDatabasePlacePage::ChosenLocation(int* refusal, QWidget** field) const
+QString TDatabasePlacePage::ChosenLocation(QString* refusal, QWidget** field) const
 {
-    const auto refuse = [&](int text, QWidget* widget) {
+    const auto refuse = [&](const QString& text, QWidget* widget) {
         if (refusal)
             *refusal = text;
         if (field)
@@ -170,7 +173,8 @@ QString TDatabasePlacePage::ChosenLocation(int* refusal, QWidget** field) const
     };
     if (RadioButton_DatabaseFolder->isChecked()) {
         const QString folder = DatabaseDirOf(QDir::fromNativeSeparators(Edit_DatabaseFolder->text().trimmed()));
-        return folder.isEmpty() || IsServerLocation(folder) ? refuse(kFolderMissingText, Edit_DatabaseFolder) : folder;
+        return folder.isEmpty() || IsServerLocation(folder) ? refuse(GetString(kFolderMissingText), Edit_DatabaseFolder)
+                                                            : folder;
     }
     TServerDatabase server;
     server.Host = Edit_ServerHost->text().trimmed();
@@ -179,22 +183,32 @@ QString TDatabasePlacePage::ChosenLocation(int* refusal, QWidget** field) const
     server.User = Edit_ServerRole->text().trimmed();
     server.Service = service_;
     if (server.Host.isEmpty())
-        return refuse(kFieldsMissingText, Edit_ServerHost);
+        return refuse(GetString(kFieldsMissingText), Edit_ServerHost);
     if (server.Database.isEmpty())
-        return refuse(kFieldsMissingText, Edit_ServerDatabase);
+        return refuse(GetString(kFieldsMissingText), Edit_ServerDatabase);
+    // The server's name goes into the address as typed: one that would make it no address
+    // (a blank, a scheme, a port of its own) is refused with the name and why; an address
+    // that does not read back is refused as the command line and the settings file
+    // refuse it.
+    const bool plainName = std::none_of(server.Host.begin(), server.Host.end(),
+        [](QChar c) { return c.isSpace() || QStringLiteral(":/?#@[]").contains(c); });
+    if (!plainName)
+        return refuse(GetString(kServerNameNotPlainText, { server.Host }), Edit_ServerHost);
     const QString location = ServerLocation(server);
-    return DatabaseDirOf(location).isEmpty() ? refuse(kFieldsMissingText, Edit_ServerHost) : location;
+    if (LocationProblem(location) != TLocationProblem::None)
+        return refuse(AddressRefusalText(location), Edit_ServerHost);
+    return location;
 }
 
 bool TDatabasePlacePage::Check()
 {
     if (!modified_)
         return true;
-    int refusal = 0;
+    QString refusal;
     QWidget* field = nullptr;
     if (!ChosenLocation(&refusal, &field).isEmpty())
         return true;
-    MessageDlg(GetString(refusal), TMsgDlgType::mtWarning, mbOK);
+    MessageDlg(refusal, TMsgDlgType::mtWarning, mbOK);
     if (field)
         field->setFocus();
     return false;

@@ -25,9 +25,9 @@ public:
     // Fills the controls from the stored choice (the default folder when none); the page
     // counts as untouched until the user changes a control.
     void Load();
-    // The location the controls name; empty, with the text number of the refusal and
-    // the field to correct, when they name none.
-    QString ChosenLocation(int* refusal = nullptr, QWidget** field = nullptr) const;
+    // The location the controls name; empty, with the refusal's text and the field to
+    // correct, when they name none.
+    QString ChosenLocation(QString* refusal = nullptr, QWidget** field = nullptr) const;
     // False, after the refusal is shown and its field focused, when the user changed the
     // controls and they name no database.
     bool Check();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace orvek::test {
@@ -85,12 +86,14 @@ inline void TypeQuantityValue(TfTableQuantites& summary, const QString& symbol, 
 }
 
 // The summary of quantities, when it shows, answered with Values (symbol -> text), each
-// typed as a user types it; then OK.
-inline void TypeQuantityValues(const QMap<QString, QString>& values)
+// typed as a user types it; then BeforeOk, when given, and OK.
+inline void TypeQuantityValues(const QMap<QString, QString>& values, const std::function<void()>& beforeOk = {})
 {
-    WhenShown<TfTableQuantites>([values](TfTableQuantites& summary) {
+    WhenShown<TfTableQuantites>([values, beforeOk](TfTableQuantites& summary) {
         for (auto it = values.begin(); it != values.end(); ++it)
             TypeQuantityValue(summary, it.key(), it.value());
+        if (beforeOk)
+            beforeOk();
         summary.OkButton->click();
     });
 }

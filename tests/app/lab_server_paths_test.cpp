@@ -31,6 +31,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -608,6 +609,51 @@ TEST_F(LabServerPaths, ARecordThatCannotNameItsAuthorIsRefusedBeforeItsHeadIsTyp
     EXPECT_FALSE(headShown);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(Column("SELECT ID FROM TreeDB").isEmpty());
+}
+
+// Another program makes tables in the lab's database while the lab works, with names
+// the program's own have in another case (logs, history) and the name of a folder
+// table of a group the program does not have (measureid7, "MeasureID7"), each with a
+// column id, owned by its own role. A workstation that starts then starts and stores,
+// the workstation that was running goes on storing, and the other program's tables are
+// left as they were: no trigger, no row of the program's.
+TEST_F(LabServerPaths, AnotherProgramsTablesWithTheProgramsNamesInAnotherCaseChangeNothingForTheLab)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "another program's tables share a server database (ctest -L postgresql)";
+    const int id = AddRecord("Meranie", "11");
+    const int second = AddRecord("Meranie druhe", "11");
+    AddUser("jan", "heslo2");
+    StartAsAdministrator();
+    ShowRecord(id);
+    QString error;
+    ASSERT_TRUE(test::AddOtherProgramsTables(test::WithRole(server, "orvek_admin"), &error)) << error.toStdString();
+    const QString before = test::OtherProgramsTables(server, &error);
+    ASSERT_FALSE(before.isEmpty()) << error.toStdString();
+
+    // Another workstation starts, logs in and stores.
+    QProcess station;
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.start(QStringLiteral(ORVEK_PROBE_DIR "/workstation_probe"),
+        { server, "jan", "heslo2", "b", QString::number(id), "4", "7" });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return station.canReadLine() || station.state() == QProcess::NotRunning; }, 60000));
+    const QByteArray login = station.readLine();
+    ASSERT_TRUE(login.startsWith("login ")) << login.toStdString() << station.readAll().toStdString();
+    station.write("go\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.state() == QProcess::NotRunning; }, 60000));
+    const QByteArray output = station.readAll();
+    EXPECT_EQ(station.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("done stored=")) << output.toStdString();
+    EXPECT_FALSE(output.contains("done stored=0 ")) << output.toStdString();
+
+    // The workstation that was running stores a change with its history row.
+    ShowRecord(second);
+    EditA("12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StoredA(second) == "12"; }, 5000)) << Shown().join(" | ").toStdString();
+    ASSERT_EQ(HistoryOf(second).size(), 1);
+    EXPECT_TRUE(HistoryOf(second).first().contains("12")) << HistoryOf(second).first().toStdString();
+    EXPECT_EQ(test::OtherProgramsTables(server, &error).toStdString(), before.toStdString());
 }
 
 } // namespace

@@ -116,6 +116,101 @@ TEST_F(ProgramStart, AServerThatCannotBeUsedIsRefusedFromEverySourceWithItsAddre
     }
 }
 
+// Values that look like a server's address and are none, from the command line and
+// from the settings file, and a folder in the settings file not given with its whole
+// path (on the command line it is a folder of the working folder): the start refuses
+// each with the value and why, in the program's language (here Slovak), opens no
+// database and makes no folder for it, neither the default one nor one in the working
+// folder.
+TEST_F(ProgramStart, AValueThatNamesNoDatabaseIsRefusedFromTheCommandLineAndTheSettingsFile)
+{
+    const struct {
+        QString value;
+        int why; // 0: the address is refused by the general text alone
+        QString part; // what the reason names
+    } cases[] = {
+        { "pgsql://lab-server/orvek", 25701, "pgsql://" },
+        { "postgresql:/lab-server/orvek", 25702, "postgresql:" },
+        { "lab-server:5701/orvek", 25703, "lab-server" },
+        { "postgresql://lab server/orvek", 25705, "lab server" },
+        { "postgresql://lab-server", 25706, "" },
+        { "zaznamy/lab", 25707, "" },
+    };
+    const QStringList working = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        for (const bool commandLine : { true, false }) {
+            if (commandLine && c.why == 25707)
+                continue;
+            SCOPED_TRACE(c.value.toStdString() + (commandLine ? " on the command line" : " in the settings file"));
+            Stop();
+            CommonDone();
+            test::ClearSettingsStore();
+            TOrvekProgram::Options options = TestOptions();
+            if (commandLine) {
+                options.Arguments = { "orvek", "--database", c.value };
+            } else {
+                QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrava", "Orvek");
+                store.setValue("Software/Kestrava/Orvek/Setup/DatabaseLocation", c.value);
+            }
+            CommonInit();
+            LanguageID = 1;
+            const QString defaultFolder = DefaultDatabaseDir();
+            QDir(defaultFolder).removeRecursively();
+            DialogScript::Instance().Reset();
+            DialogScript::Instance().AnswerMessage(mrOk);
+            Start(options);
+            ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+            const QString message = Shown().first();
+            const QString reason = c.why == 25707 ? GetString(c.why, { c.value })
+                                                  : GetString(24790, { c.value }) + ' ' + GetString(c.why, { c.part });
+            EXPECT_TRUE(message.contains(reason)) << message.toStdString() << "\nshould hold\n" << reason.toStdString();
+            EXPECT_TRUE(message.contains(GetString(24055))) << message.toStdString();
+            EXPECT_EQ(DatabaseDir, c.value);
+            EXPECT_FALSE(DataModule1->TablesOpen());
+            EXPECT_FALSE(QDir(defaultFolder).exists()) << "a folder database was made in its place";
+            EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), working);
+        }
+    }
+    LanguageID = 0;
+    DatabaseLocationSetting.clear();
+}
+
+// The settings page builds the address of a server from its fields: a server's name that
+// would make it no address is refused at OK with the name and why, the dialog stays open
+// with the name for correcting, and nothing is stored.
+TEST_F(ProgramStart, TheSettingsPageRefusesAServerNameThatMakesNoAddress)
+{
+    StartAsAdministrator();
+    const QString chosen = DatabaseLocationSetting;
+    const QString cases[] = { "lab server", "pgsql://lab-server", "lab-server:5701" };
+    QStringList refused;
+    bool stayedOpen = true;
+    WhenShown<TfOrvekVlastnostiBunky>([&](TfOrvekVlastnostiBunky& dialog) {
+        dialog.PageControl1->setCurrentWidget(dialog.TabSheet_Database);
+        TDatabasePlacePage& page = *dialog.TabSheet_Database;
+        page.RadioButton_DatabaseServer->click();
+        QTest::keyClicks(page.Edit_ServerDatabase, "orvek");
+        for (const QString& host : cases) {
+            page.Edit_ServerHost->clear();
+            QTest::keyClicks(page.Edit_ServerHost, host);
+            DialogScript::Instance().AnswerMessage(mrOk);
+            dialog.Button_OK->click();
+            refused << Shown().last();
+            stayedOpen = stayedOpen && dialog.isVisible() && page.Edit_ServerHost->text() == host;
+        }
+        dialog.Button_Cancel->click();
+    });
+    Action("ActionZobrazitVlastnostiBuniek")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CellPropertiesRequest; }, 10000));
+    ASSERT_EQ(refused.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(refused.at(i), GetString(25708, { cases[i] }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(DatabaseLocationSetting, chosen);
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "Kestrava", "Orvek");
+    EXPECT_EQ(store.value("Software/Kestrava/Orvek/Setup/DatabaseLocation").toString(), chosen);
+}
+
 TEST_F(ProgramStart, ALaterStartOfTheProgramBringsTheMainWindowToTheFrontAndEnds)
 {
     Stop();

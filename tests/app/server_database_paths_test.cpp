@@ -13,6 +13,7 @@
 #include "database/record_writes.h"
 #include "database/server_faults.h"
 #include "database/ui/administrator_window.h"
+#include "database/ui/db_tree_view.h"
 #include "database/ui/record_view_panel.h"
 #include "database/ui/template_window.h"
 #include "database/ui/vx_db_grid.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 
 #include "platform/db_session.h"
+#include "platform/server_faults.h"
 #include "platform/sql_engine.h"
 #include "tests/app/first_hour_steps.h"
 #include "tests/app/model_text.h"
@@ -32,12 +34,15 @@
 #include "tests/support/server_database.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace orvek;
 using orvek::test::DialogScript;
@@ -69,6 +74,7 @@ protected:
         ProgramTest::TearDown();
         CloseFolderDatabase("other");
         QFile::remove(QDir::homePath() + "/.pgpass");
+        QFile::remove(QDir::homePath() + "/.pg_service.conf");
         for (const QString& server : std::as_const(servers))
             test::DropServerDatabase(server);
     }
@@ -473,6 +479,311 @@ TEST_F(ServerDatabasePaths, AServerThatStopsAndStartsAgainKeepsTheChangeAndStore
         EXPECT_TRUE(row.contains("7")) << row.toStdString();
     Stop();
     DialogScript::Instance().Reset();
+}
+
+// The program's backends on the server of Location, as the server lists them.
+QStringList ProgramBackends(const QString& location)
+{
+    return test::QueryServer(
+        location, "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'Orvek'");
+}
+
+// Backends stopped as a network that goes silent looks to the program (nothing comes
+// back, nothing fails), and let go on with the object.
+class StoppedBackends {
+public:
+    explicit StoppedBackends(const QStringList& pids)
+        : pids_(pids)
+    {
+        for (const QString& pid : pids_)
+            EXPECT_EQ(::kill(pid.toInt(), SIGSTOP), 0) << pid.toStdString();
+    }
+    ~StoppedBackends() { Continue(); }
+    StoppedBackends(const StoppedBackends&) = delete;
+    StoppedBackends& operator=(const StoppedBackends&) = delete;
+    void Continue()
+    {
+        for (const QString& pid : std::as_const(pids_))
+            ::kill(pid.toInt(), SIGCONT);
+        pids_.clear();
+    }
+
+private:
+    QStringList pids_;
+};
+
+// The server's backend stops answering, once while the program is idle and once under a
+// store: the program gives up after its bound, tells it as an outage (with the advice for
+// a server that went silent) and keeps what the windows show; once the server answers
+// again, the next action connects anew, is told so once, and stores the kept change.
+TEST_F(ServerDatabasePaths, AServerThatGoesSilentIsGivenUpAfterTheBoundAndToldAsAnOutage)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a silent server is a server (ctest -L postgresql)";
+    Stop();
+    const struct SilenceBound {
+        SilenceBound() { SetServerSilenceMs(3000); }
+        ~SilenceBound() { SetServerSilenceMs(-1); }
+    } bound;
+    Start();
+    const int id = AppendRecordElsewhere();
+    ASSERT_GT(id, 0);
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
+    CloseFolderDatabase("other");
+    const QString label = ServerLabel(DatabaseDir);
+    const qsizetype shownBefore = Shown().size();
+    const auto shownSince = [&] { return Shown().mid(shownBefore); };
+    const auto count = [&](const QString& part) {
+        const QStringList shown = shownSince();
+        return std::count_if(shown.begin(), shown.end(), [&](const QString& text) { return text.contains(part); });
+    };
+    const auto storedValueOfA = [&] {
+        TCell root(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+        QByteArray text
+            = test::QueryServer(DatabaseDir, QString("SELECT \"Strom\" FROM \"TreeDB\" WHERE \"ID\" = %1").arg(id))
+                  .value(0)
+                  .toUtf8();
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return root.LoadFromDevice(buffer) && root.ChildCount() > 0 ? root.Child(0)->FValue.Text.Text() : QString();
+    };
+    DialogScript::Instance().AnswerEveryMessage(mrOk);
+
+    // Idle: the next view the user chooses meets the silent server.
+    {
+        StoppedBackends stopped(ProgramBackends(DatabaseDir));
+        Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24750, { label })) > 0; }, 20000))
+            << shownSince().join(" | ").toStdString();
+        EXPECT_EQ(count(GetString(25700)), 1) << shownSince().join(" | ").toStdString();
+        // The list stays with its record, under the view it shows.
+        EXPECT_EQ(CurrentRecordID, id);
+        EXPECT_FALSE(Main().RecordPanel->ActionZobrazitVsetkyMerania->isChecked());
+    }
+    // The server answers again: the next action connects anew and says so once.
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24751, { label })) > 0; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    EXPECT_TRUE(Main().RecordPanel->ActionZobrazitVsetkyMerania->isChecked());
+    Main().RecordPanel->ActionZobrazitVsetkyMerania->trigger();
+
+    // Under a store: the change stays in the window and is stored at the next action.
+    // (The folder tree's check for changes made elsewhere may meet the silence first; it
+    // is told the same way.)
+    {
+        // Stopped once the values are typed: the store is what meets the silence.
+        const qsizetype before = shownSince().size();
+        std::unique_ptr<StoppedBackends> stopped;
+        test::TypeQuantityValues(
+            { { "a", "7" } }, [&] { stopped = std::make_unique<StoppedBackends>(ProgramBackends(DatabaseDir)); });
+        Action("ActionSuhrnVelicin")->trigger();
+        Main().activateWindow();
+        const auto told = [&] { return shownSince().mid(before).filter(GetString(25700)); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told().isEmpty(); }, 20000))
+            << shownSince().join(" | ").toStdString();
+        EXPECT_TRUE(told().first().contains(GetString(24056, { label }))
+            || told().first().contains(GetString(24750, { label })))
+            << told().first().toStdString();
+        EXPECT_EQ(Root()->Child(0)->FValue.Text, "7");
+    }
+    // The next store connects anew (the main window's timer tries again by itself) and
+    // stores the change, and the end of the outage is told.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(GetString(24751, { label })) == 2; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Document().FModified && storedValueOfA() == "7"; }, 10000))
+        << shownSince().join(" | ").toStdString();
+    EXPECT_EQ(count(GetString(22100)), 0) << shownSince().join(" | ").toStdString();
+    Stop();
+    DialogScript::Instance().Reset();
+}
+
+// The lab's role gets a new password while the server restarts. A folder chosen while
+// the server is away does not stand over the records of the folder the list still
+// shows: the tree goes back to that folder. A store that meets the server refusing the
+// old password says so, not what ended the connection before. With the new password in
+// ~/.pgpass the next action connects, stores the change and lists the chosen folder.
+TEST_F(ServerDatabasePaths, AFailedReconnectTellsItsOwnCauseAndTheListShowsTheFolderItHolds)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a server that goes away is a server (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    TServerDatabase server;
+    ASSERT_TRUE(ParseServerLocation(cluster.Location(), server));
+    const QString admin = test::WithRole(cluster.Location(), "orvek_admin");
+    const auto usePassword = [&](const QString& password) {
+        QFile pgpass(QDir::homePath() + "/.pgpass");
+        ASSERT_TRUE(pgpass.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pgpass.write(QString("%1:%2:%3:%4:%5\n")
+                         .arg(server.Host)
+                         .arg(server.Port)
+                         .arg(server.Database, server.User, password)
+                         .toUtf8());
+        pgpass.close();
+        pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    test::QueryServer(admin, "GRANT orvek_password TO orvek");
+    test::QueryServer(admin, "ALTER ROLE orvek PASSWORD 'prve'");
+    usePassword("prve");
+    DatabaseDir = cluster.Location();
+    Start();
+    const int id = AppendRecordElsewhere();
+    {
+        QSqlDatabase db = Other();
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO MeasureID1 (ID, OwnerID, Description) VALUES ('2', NULL, 'Druha')"));
+        TNewRecord record;
+        record.GroupID = 1;
+        record.RecordName = "V druhej";
+        record.UserID = 1;
+        record.Diagram = test::ModelText("y = a + b", "5");
+        const int other = int(AppendRecord(db, record));
+        ASSERT_GT(other, 0);
+        ASSERT_TRUE(PostStatement(db, "UPDATE TreeDB SET IDDB1 = '2' WHERE ID = ?", { other }));
+    }
+    CloseFolderDatabase("other");
+    StartAsAdministrator();
+    TDBTreeView& tree = *Main().RecordPanel->DBTreeView;
+    tree.SelectNodeByID("0");
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
+    const QString label = ServerLabel(DatabaseDir);
+    const qsizetype shownBefore = Shown().size();
+    const auto shownSince = [&] { return Shown().mid(shownBefore); };
+    DialogScript::Instance().AnswerEveryMessage(mrOk);
+
+    test::QueryServer(admin, "ALTER ROLE orvek PASSWORD 'druhe'");
+    ASSERT_TRUE(cluster.Halt()) << cluster.Error().toStdString();
+    ASSERT_TRUE(cluster.Resume()) << cluster.Error().toStdString();
+
+    // The other folder, chosen now, cannot be read: the tree stands on the folder whose
+    // record the list holds.
+    tree.SelectNodeByID("2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSince().filter(GetString(24750, { label })).isEmpty(); }, 10000))
+        << shownSince().join(" | ").toStdString();
+    EXPECT_EQ(tree.GetNodeID(tree.currentItem()), "0");
+    EXPECT_EQ(Main().RecordPanel->View().RowCount(), 1);
+    EXPECT_EQ(Main().RecordPanel->View().RowID(0), id);
+    EXPECT_EQ(CurrentRecordID, id);
+
+    // A store meets the server refusing the old password, and says so.
+    test::TypeQuantityValues({ { "a", "7" } });
+    Action("ActionSuhrnVelicin")->trigger();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSince().filter(GetString(24056, { label })).isEmpty(); }, 10000))
+        << shownSince().join(" | ").toStdString();
+    const QString refused = shownSince().filter(GetString(24056, { label })).first();
+    EXPECT_TRUE(refused.contains("password authentication failed")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(GetString(24052))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains("terminating connection")) << refused.toStdString();
+    EXPECT_TRUE(Main().Document().FModified);
+
+    // The new password: the next action stores the change, and the folder chosen lists
+    // its own record.
+    usePassword("druhe");
+    tree.SelectNodeByID("2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownSince().filter(GetString(24751, { label })).isEmpty(); }, 10000))
+        << shownSince().join(" | ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Main().Document().FModified; }, 5000));
+    EXPECT_EQ(tree.GetNodeID(tree.currentItem()), "2");
+    EXPECT_EQ(Main().RecordPanel->View().RowCount(), 1);
+    EXPECT_NE(Main().RecordPanel->View().RowID(0), id);
+    EXPECT_TRUE(
+        test::QueryServer(cluster.Location(), QString("SELECT \"Strom\" FROM \"TreeDB\" WHERE \"ID\" = %1").arg(id))
+            .value(0)
+            .contains("7"));
+    Stop();
+    DialogScript::Instance().Reset();
+}
+
+// The lab's server logs every statement (log_statement = 'all'), without the values
+// bound to them (log_parameter_max_length = 0, as the README advises): the program binds
+// every value, so neither a record's text nor a user's password hash is in the log.
+TEST_F(ServerDatabasePaths, TheServersStatementLogHoldsNoRecordTextAndNoPasswordHash)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "a server's log is a server's (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    const QString admin = test::WithRole(cluster.Location(), "orvek_admin");
+    test::QueryServer(admin, "ALTER SYSTEM SET log_statement = 'all'");
+    test::QueryServer(admin, "ALTER SYSTEM SET log_parameter_max_length = 0");
+    test::QueryServer(admin, "SELECT pg_reload_conf()");
+    DatabaseDir = cluster.Location();
+    Start();
+    const int id = AppendRecordElsewhere();
+    StartAsAdministrator();
+    ASSERT_TRUE(DialogScript::Instance().AllAnswered()) << Shown().join(" | ").toStdString();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Root() && CurrentRecordID == id; }, 5000));
+    test::TypeQuantityValues({ { "a", "24681357" } });
+    Action("ActionSuhrnVelicin")->trigger();
+    Main().activateWindow();
+    const QString stored = QString("SELECT \"Strom\" FROM \"TreeDB\" WHERE \"ID\" = %1").arg(id);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return test::QueryServer(cluster.Location(), stored).value(0).contains("24681357"); }, 10000))
+        << Shown().join(" | ").toStdString();
+    Stop();
+    ASSERT_TRUE(DialogScript::Instance().AllAnswered()) << Shown().join(" | ").toStdString();
+    const QString hash
+        = test::QueryServer(cluster.Location(), "SELECT \"PasswordHash\" FROM \"Administration\" WHERE \"ID\" = 1")
+              .value(0);
+    ASSERT_FALSE(hash.isEmpty());
+    QFile log(cluster.LogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.errorString().toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    // The statements are there, with their placeholders.
+    EXPECT_TRUE(text.contains("UPDATE \"TreeDB\" SET \"Strom\" = $1")) << text.right(3000).toStdString();
+    EXPECT_TRUE(text.contains("\"Administration\"")) << text.right(3000).toStdString();
+    for (const QString& secret : { QString("24681357"), hash, QString("Meranie"), QString("heslo1") })
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+}
+
+// A lab that requires TLS between its workstations and the server: the server refuses
+// the lab's role any connection without it, and the connection service file that the
+// README describes asks for it and checks the server's certificate. Before the server
+// has TLS the service's requirement refuses the start; then the program connects through
+// the service, encrypted.
+TEST_F(ServerDatabasePaths, AServiceFileThatRequiresTlsConnectsEncrypted)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "TLS is a server's (ctest -L postgresql)";
+    Stop();
+    test::PrivateCluster cluster;
+    ASSERT_FALSE(cluster.Location().isEmpty()) << cluster.Error().toStdString();
+    TServerDatabase server;
+    ASSERT_TRUE(ParseServerLocation(cluster.Location(), server));
+    QFile service(QDir::homePath() + "/.pg_service.conf");
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    service.write(QString("[lab]\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nsslmode=verify-full\nsslrootcert=%5\n")
+                      .arg(server.Host)
+                      .arg(server.Port)
+                      .arg(server.Database, server.User, cluster.CertificateFile())
+                      .toUtf8());
+    service.close();
+    server.Service = "lab";
+    DatabaseDir = ServerLocation(server);
+
+    DialogScript::Instance().AnswerMessage(mrOk);
+    Start();
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_TRUE(Shown().first().contains(GetString(24050, { ServerLabel(DatabaseDir) })))
+        << Shown().first().toStdString();
+    EXPECT_FALSE(DataModule1->TablesOpen());
+    Stop();
+    DialogScript::Instance().Reset();
+
+    ASSERT_TRUE(cluster.RequireTls()) << cluster.Error().toStdString();
+    Start();
+    StartAsAdministrator();
+    EXPECT_EQ(test::QueryServer(test::WithRole(cluster.Location(), "orvek_admin"),
+                  "SELECT count(*) > 0 AND bool_and(s.ssl) FROM pg_stat_ssl s JOIN pg_stat_activity a USING (pid) "
+                  "WHERE a.application_name = 'Orvek'"),
+        QStringList { "true" });
+    Stop();
 }
 
 // The lab's server stops while the template window is open: a folder change and a new

@@ -198,7 +198,9 @@ TEST_F(SettingsTest, UnusableFolderFallsBackAndIsWrittenBackCorrected)
 }
 
 // The stored database is the next start's DatabaseDir: a server or an absolute folder;
-// anything else leaves the default folder. Storing the default folder stores nothing.
+// an address that names no server and a folder without its whole path stay the choice
+// too, for the start to refuse them; nothing stored leaves the default folder. Storing
+// the default folder stores nothing.
 TEST_F(SettingsTest, TheStoredDatabaseIsTheNextStartsAndOnlyADatabaseIsTaken)
 {
     const struct {
@@ -206,7 +208,7 @@ TEST_F(SettingsTest, TheStoredDatabaseIsTheNextStartsAndOnlyADatabaseIsTaken)
         const char* dir; // null: the default folder
     } cases[] = { { "postgresql://lab-server/orvek?user=lab", "postgresql://lab-server/orvek?user=lab" },
         { "/srv/lab/records", "/srv/lab/records/" }, { "/srv/lab//records/", "/srv/lab/records/" },
-        { "records", nullptr }, { "", nullptr },
+        { "records", "records" }, { "", nullptr }, { "lab-server:5701/orvek", "lab-server:5701/orvek" },
         // A server address that does not parse stays the choice: the start refuses it.
         { "postgresql://lab-server", "postgresql://lab-server" },
         { " postgresql://lab:pw@lab-server/orvek ", "postgresql://lab:pw@lab-server/orvek" } };

@@ -518,12 +518,14 @@ TEST_F(ServerFaults, ALostConnectionIsNamedWithItsCauseOnceAndTheNextActionConne
 }
 
 // The lab's database holds another program's tables beside the program's ("Count" and
-// counter, with columns id and Counter: names the program's own tables and columns
-// also use). The program reads, counts, stores, backs up, restores, verifies and
-// rebuilds its own tables only: the other program's tables keep their rows, their
-// definitions, owners and rights, and no trigger of the program's; their own role
-// writes them before and after the restore and nothing of it is undone. A trigger an
-// earlier version put on such a table goes at the next start.
+// counter, with columns id and Counter; logs and history, the program's Logs and
+// History in lower case; measureid7 and "MeasureID7", a folder table of a group the
+// program does not have; all with a column id). The program reads, counts, stores,
+// backs up, restores, verifies and rebuilds its own tables only, known by their exact
+// names: the other program's tables keep their rows, their definitions, owners and
+// rights, and no trigger of the program's; their own role writes them before and after
+// the restore and nothing of it is undone. A trigger an earlier version put on such a
+// table goes at the next start.
 TEST_F(ServerFaults, AnotherProgramsTablesInTheDatabaseAreLeftAsTheyWere)
 {
     QString error;
@@ -534,8 +536,12 @@ TEST_F(ServerFaults, AnotherProgramsTablesInTheDatabaseAreLeftAsTheyWere)
     // The statements the program sends name its own tables and columns only.
     EXPECT_EQ(EngineSql(db, "SELECT count(*) FROM TreeDB WHERE ID = ? AND Counter = 0"),
         "SELECT count(*) FROM \"TreeDB\" WHERE \"ID\" = ? AND \"Counter\" = 0");
-    EXPECT_FALSE(TableNames(db).contains("Count") || TableNames(db).contains("counter"));
-    EXPECT_EQ(ForeignTableNames(db), QStringList({ "Count", "counter" }));
+    EXPECT_EQ(EngineSql(db, "SELECT ID, LoginID FROM History JOIN Logs ON Logs.ID = History.LoginID"),
+        "SELECT \"ID\", \"LoginID\" FROM \"History\" JOIN \"Logs\" ON \"Logs\".\"ID\" = \"History\".\"LoginID\"");
+    const QStringList foreign { "Count", "MeasureID7", "counter", "history", "logs", "measureid7" };
+    for (const QString& table : foreign)
+        EXPECT_FALSE(TableNames(db).contains(table)) << table.toStdString();
+    EXPECT_EQ(ForeignTableNames(db), foreign);
 
     // A store with its history row, watched by another workstation.
     QSqlDatabase other = Other();
@@ -559,8 +565,9 @@ TEST_F(ServerFaults, AnotherProgramsTablesInTheDatabaseAreLeftAsTheyWere)
     {
         QSqlDatabase copy = OpenFolderDatabase("backup", backup, false, &error);
         ASSERT_TRUE(copy.isOpen()) << error.toStdString();
+        const QSet<int> groups = ProgramGroups(copy);
         for (const QString& table : TableNames(copy))
-            EXPECT_TRUE(IsProgramTable(table)) << table.toStdString();
+            EXPECT_TRUE(IsProgramTable(table, groups)) << table.toStdString();
     }
     CloseFolderDatabase("backup");
     EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(), before.toStdString());
@@ -576,8 +583,8 @@ TEST_F(ServerFaults, AnotherProgramsTablesInTheDatabaseAreLeftAsTheyWere)
 
     // Verify and rebuild look at the program's tables alone.
     EXPECT_EQ(module->VerifyAllTables(DatabaseDir), 0) << TableCheckReport.toStdString();
-    EXPECT_FALSE(TableCheckReport.contains("Count") || TableCheckReport.contains("counter"))
-        << TableCheckReport.toStdString();
+    for (const QString& table : foreign)
+        EXPECT_FALSE(TableCheckReport.contains(table)) << TableCheckReport.toStdString();
     EXPECT_EQ(module->RebuildAllTables(DatabaseDir), 0);
     EXPECT_EQ(test::OtherProgramsTables(DatabaseDir, &error).toStdString(), written.toStdString());
 

@@ -3,7 +3,9 @@
 #include "database/server_faults.h"
 #include "platform/db_session.h"
 #include "platform/server_faults.h"
+#include "platform/server_statement.h"
 #include "platform/sql_engine.h"
+#include "tests/support/server_database.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QSqlError>
@@ -175,6 +177,50 @@ TEST_F(LocksHistory, AWriteThatWaitsForAnotherWorkstationGivesUpAfterTheBusyTime
     stored = StoreDiagramText(db, "TreeDB", record, "druhý", eva, -1);
     EXPECT_EQ(stored.Outcome, TStoreOutcome::Stored) << stored.Error.toStdString();
     EXPECT_TRUE(module->LockItem());
+    SetBusyTimeoutMs(10000);
+}
+
+// On a server, a record's store and its lock take no lock of the whole database: while
+// the workstation that holds a record's lock stores it (its transaction still open), a
+// second workstation that asks for the same record's lock, or stores it, is refused at
+// once (the lock is held by the first), instead of waiting for the first's write and
+// giving up as busy; a post that reads and writes by what it read keeps every other
+// write out, and waits.
+TEST_F(LocksHistory, OnAServerARefusedLockDoesNotWaitForTheHoldersStore)
+{
+    if (!test::OnPostgres())
+        GTEST_SKIP() << "SQLite's writers follow one another (ctest -L postgresql)";
+    SetBusyTimeoutMs(300);
+    module.reset();
+    CloseFolderDatabase("other");
+    module = std::make_unique<TDataModule1>();
+    ASSERT_TRUE(module->TablesOpen());
+    QSqlDatabase other = Other();
+    ASSERT_TRUE(PostStatement(other, "UPDATE TreeDB SET OpenedByUserID = ? WHERE ID = ?", { jan, record }));
+    // Jan's store of the record, under way.
+    QSqlQuery hold(other);
+    const QStringList begin = BeginWriteStatements(other, TWriteLock::Rows);
+    QString error;
+    ASSERT_TRUE(RunOnServer(hold, begin.last(), {}, begin.mid(0, begin.size() - 1), &error)) << error.toStdString();
+    ASSERT_TRUE(ExecBound(hold, "UPDATE TreeDB SET Strom = ? WHERE ID = ?", { "Jánova", record }, &error))
+        << error.toStdString();
+
+    QSqlDatabase db = module->SessionOrvek().Database(AliasDB, false, &error);
+    ASSERT_TRUE(db.isOpen()) << error.toStdString();
+    DiagramLockOwnerID = 0;
+    EXPECT_FALSE(module->LockItem());
+    EXPECT_EQ(DiagramLockOwnerID, jan);
+    EXPECT_TRUE(module->LockError().isEmpty()) << module->LockError().toStdString();
+    const TStoreResult stored = StoreDiagramText(db, "TreeDB", record, "Evina", eva, -1);
+    EXPECT_EQ(stored.Outcome, TStoreOutcome::HeldByOther) << stored.Error.toStdString();
+    EXPECT_EQ(stored.OwnerID, jan);
+    EXPECT_FALSE(PostStatement(db, "UPDATE TreeDB SET SampleID = ? WHERE ID = ?", { "S", record }, &error));
+    EXPECT_EQ(ServerFaultOf(error), TServerFault::Busy) << error.toStdString();
+
+    ASSERT_TRUE(RunOnServer(hold, "COMMIT"));
+    EXPECT_EQ(Row("TreeDB", record)["Strom"].toString(), "Jánova");
+    EXPECT_TRUE(PostStatement(db, "UPDATE TreeDB SET SampleID = ? WHERE ID = ?", { "S", record }, &error))
+        << error.toStdString();
     SetBusyTimeoutMs(10000);
 }
 

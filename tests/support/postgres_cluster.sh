@@ -11,6 +11,10 @@
 #   postgres_cluster.sh halt DIR    stop the server and keep its data (a server that
 #                                   went away)
 #   postgres_cluster.sh resume DIR  start it again on the same port
+#   postgres_cluster.sh tls DIR     give the server a certificate of its own making
+#                                   (DIR/data/server.crt, which also signs it), turn TLS
+#                                   on and refuse the lab's role any connection without
+#                                   it
 #   postgres_cluster.sh stop DIR    stop the server and remove DIR
 # The program runs as a lab runs it: under the role "orvek", which may log in and is
 # neither a superuser nor may it make databases or roles; the superuser
@@ -108,6 +112,26 @@ case "$action" in
       exit 1
     fi
     ;;
+  tls)
+    port="$(cat "$dir/port")"
+    if ! openssl req -new -x509 -days 2 -nodes -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+        -keyout "$dir/data/server.key" -out "$dir/data/server.crt" >"$dir/openssl.log" 2>&1; then
+      echo "postgres_cluster: no certificate could be made:" >&2
+      cat "$dir/openssl.log" >&2
+      exit 1
+    fi
+    chmod 0600 "$dir/data/server.key"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$dir/data/server.key" "$dir/data/server.crt"
+    hba="$dir/data/pg_hba.conf"
+    { echo "hostnossl all orvek 127.0.0.1/32 reject"; cat "$hba"; } >"$dir/hba.new"
+    cat "$dir/hba.new" >"$hba" && rm -f "$dir/hba.new"
+    if ! "$bindir/psql" -h 127.0.0.1 -p "$port" -U orvek_admin -d postgres -qAt -v ON_ERROR_STOP=1 \
+        -c "ALTER SYSTEM SET ssl = on" -c "SELECT pg_reload_conf()" >"$dir/psql.log" 2>&1; then
+      echo "postgres_cluster: TLS could not be turned on:" >&2
+      cat "$dir/psql.log" >&2
+      exit 1
+    fi
+    ;;
   stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
       "${as_server[@]}" "$bindir/pg_ctl" -D "$dir/data" stop -m fast -w >/dev/null 2>&1 \
@@ -115,5 +139,5 @@ case "$action" in
     fi
     rm -rf "$dir"
     ;;
-  *) echo "usage: postgres_cluster.sh start|halt|resume|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: postgres_cluster.sh start|halt|resume|tls|stop DIR" >&2; exit 2 ;;
 esac

@@ -191,6 +191,20 @@ bool AddOtherProgramsTables(const QString& adminLocation, QString* error)
                 QStringLiteral("INSERT INTO counter VALUES (7, 'x', 'TreeDB')"),
                 QStringLiteral("ALTER TABLE counter OWNER TO %1").arg(QLatin1String(kLabRole)),
                 QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON counter TO %1").arg(QLatin1String(kOtherRole)),
+                // Names of the program's tables in another case, and of a folder table of
+                // a group the program does not have, with a lower-case column id.
+                QStringLiteral("CREATE TABLE logs (id serial PRIMARY KEY, msg text)"),
+                QStringLiteral("CREATE TABLE history (id serial PRIMARY KEY, msg text)"),
+                QStringLiteral("CREATE TABLE measureid7 (id integer PRIMARY KEY, msg text)"),
+                QStringLiteral("CREATE TABLE \"MeasureID7\" (id integer PRIMARY KEY, msg text)"),
+                QStringLiteral("INSERT INTO logs (msg) VALUES ('start'), ('stop')"),
+                QStringLiteral("INSERT INTO history (msg) VALUES ('h')"),
+                QStringLiteral("INSERT INTO measureid7 VALUES (1, 'm')"),
+                QStringLiteral("INSERT INTO \"MeasureID7\" VALUES (7, 'M')"),
+                QStringLiteral("ALTER TABLE logs OWNER TO %1").arg(QLatin1String(kOtherRole)),
+                QStringLiteral("ALTER TABLE history OWNER TO %1").arg(QLatin1String(kOtherRole)),
+                QStringLiteral("ALTER TABLE measureid7 OWNER TO %1").arg(QLatin1String(kOtherRole)),
+                QStringLiteral("ALTER TABLE \"MeasureID7\" OWNER TO %1").arg(QLatin1String(kOtherRole)),
             },
             error);
 }
@@ -216,8 +230,8 @@ QString OtherProgramsTables(const QString& location, QString* error)
         "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped), "
         "(SELECT coalesce(string_agg(t.tgname, ', ' ORDER BY t.tgname), '') FROM pg_trigger t WHERE t.tgrelid = "
         "c.oid), (SELECT coalesce(string_agg(pg_get_indexdef(i.indexrelid), ', '), '') FROM pg_index i WHERE "
-        "i.indrelid = c.oid) FROM pg_class c WHERE c.relname IN ('Count', 'counter') AND c.relnamespace = "
-        "current_schema()::regnamespace ORDER BY c.relname");
+        "i.indrelid = c.oid) FROM pg_class c WHERE c.relname IN ('Count', 'counter', 'logs', 'history', "
+        "'measureid7', 'MeasureID7') AND c.relnamespace = current_schema()::regnamespace ORDER BY c.relname");
     if (!Exec(query, catalog, error))
         return QString();
     while (query.next()) {
@@ -228,7 +242,11 @@ QString OtherProgramsTables(const QString& location, QString* error)
     }
     for (const char* rows :
         { "SELECT id || ':' || \"Counter\" || ':' || coalesce(\"ID\", '-') FROM \"Count\" ORDER BY id",
-            "SELECT id || ':' || coalesce(treedb, '-') || ':' || coalesce(tablename, '-') FROM counter ORDER BY id" }) {
+            "SELECT id || ':' || coalesce(treedb, '-') || ':' || coalesce(tablename, '-') FROM counter ORDER BY id",
+            "SELECT 'logs ' || id || ':' || msg FROM logs ORDER BY id",
+            "SELECT 'history ' || id || ':' || msg FROM history ORDER BY id",
+            "SELECT 'measureid7 ' || id || ':' || msg FROM measureid7 ORDER BY id",
+            "SELECT 'MeasureID7 ' || id || ':' || msg FROM \"MeasureID7\" ORDER BY id" }) {
         if (!Exec(query, QString::fromLatin1(rows), error))
             return QString();
         while (query.next())
@@ -265,7 +283,11 @@ bool WriteAsOtherProgram(const QString& location, int id, QString* error)
                       QStringLiteral("UPDATE \"Count\" SET \"Counter\" = \"Counter\" || '+' WHERE id = 1"),
                       QStringLiteral("INSERT INTO counter VALUES (%1, 'y', NULL)").arg(id),
                       QStringLiteral("DELETE FROM counter WHERE id = %1").arg(id),
-                      QStringLiteral("INSERT INTO counter VALUES (%1, 'z', NULL)").arg(id) },
+                      QStringLiteral("INSERT INTO counter VALUES (%1, 'z', NULL)").arg(id),
+                      QStringLiteral("INSERT INTO logs (msg) VALUES ('w%1')").arg(id),
+                      QStringLiteral("UPDATE history SET msg = msg || '+'"),
+                      QStringLiteral("INSERT INTO \"MeasureID7\" VALUES (%1, 'w')").arg(id),
+                      QStringLiteral("DELETE FROM measureid7") },
             error);
 }
 
@@ -363,6 +385,11 @@ bool PrivateCluster::Halt()
 bool PrivateCluster::Resume()
 {
     return Run(QStringLiteral("resume"));
+}
+
+bool PrivateCluster::RequireTls()
+{
+    return Run(QStringLiteral("tls"));
 }
 
 bool PrivateCluster::Run(const QString& action)

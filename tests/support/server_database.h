@@ -34,9 +34,11 @@ bool ExecOnCluster(const QString& sql, QString* error = nullptr);
 
 // Another program's tables, made in the database of AdminLocation by the cluster's
 // superuser, with names that the program's own also use in other cases: "Count"
-// (columns id, "Counter", "ID"; owned by kOtherRole, which alone reads and writes it)
-// and counter (id, treedb, tablename; owned by the lab's role and written by
-// kOtherRole), each with rows.
+// (columns id, "Counter", "ID"; owned by kOtherRole, which alone reads and writes it),
+// counter (id, treedb, tablename; owned by the lab's role and written by kOtherRole),
+// and logs, history, measureid7 and "MeasureID7" (id, msg; owned by kOtherRole: the
+// program's Logs and History in lower case, and the folder table of a group the
+// program does not have), each with rows.
 bool AddOtherProgramsTables(const QString& adminLocation, QString* error);
 // What the other program's tables of the database of Location are, as its superuser
 // reads them: their columns, owners, rights, triggers and indexes, then their rows. Empty,
@@ -69,6 +71,12 @@ public:
     // Stops the server (its connections end) and starts it again on the same port.
     bool Halt();
     bool Resume();
+    // Turns TLS on with a certificate of the cluster's own (CertificateFile, which also
+    // signs it) and refuses the lab's role every connection without it.
+    bool RequireTls();
+    QString CertificateFile() const { return dir_ + QStringLiteral("/data/server.crt"); }
+    // The server's log (its statements, when the test has it log them).
+    QString LogFile() const { return dir_ + QStringLiteral("/server.log"); }
 
 private:
     bool Run(const QString& action);
