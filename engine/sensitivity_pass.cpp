@@ -59,6 +59,18 @@ void ClearSensitivityResults(TCell& cell)
         ClearSensitivityResults(*child);
 }
 
+// The same for the cells that counted a change after Since, found from Cell along the
+// subtrees that counted one: a setter that gives a cell a coefficient counts a change.
+void ClearChangedSensitivityResults(TCell& cell, quint64 since)
+{
+    cell.TakeNumSensitivity(TCellNumber());
+    cell.TakeNumContribution(TCellNumber());
+    cell.TakeLargestContribution(false);
+    for (const auto& child : cell.FChildren)
+        if (child->ChangedAt() > since)
+            ClearChangedSensitivityResults(*child, since);
+}
+
 // The cell whose coefficient the sources below Cell take: Cell itself, or for an
 // inner uncertainty cell the quantity or equation above it.
 const TCell* OwnerOfChildren(const TCell& cell)
@@ -186,6 +198,10 @@ struct TSensitivityPass::Plan {
 
     // What the plan was made from and last read.
     bool built = false;
+    // The tree has more quantities than the quantity list holds: the pass gives no
+    // coefficients for this structure. What a refusal cleared stays clear but for the
+    // cells changed and the sources listed since (changesRead, listWrites).
+    bool refused = false;
     quint64 structure = 0;
     quint64 compiledGeneration = 0;
     bool compiled = true;
@@ -212,8 +228,17 @@ bool TSensitivityPass::TakeStructure()
 {
     Plan& plan = *plan_;
     if (plan.built && plan.structure == root_.StructureChangedAt()
-        && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation)
-        return true;
+        && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation) {
+        if (!plan.refused)
+            return true;
+        // Refused before for this structure: only what was written since is cleared.
+        if (plan.listWrites != SourceListWrites())
+            ClearSensitivityResults(root_);
+        else if (root_.ChangedAt() > plan.changesRead)
+            ClearChangedSensitivityResults(root_, plan.changesRead);
+        Refuse();
+        return false;
+    }
     plan = Plan();
     plan.listing = ++g_listings;
     // The quantities in the order of the quantity list, each with the path of
@@ -267,9 +292,13 @@ bool TSensitivityPass::TakeStructure()
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
         plan = Plan();
-        QuantityList.Clear();
+        plan.built = true;
+        plan.refused = true;
+        plan.structure = root_.StructureChangedAt();
+        plan.compiledGeneration = CompiledEquationGeneration();
+        plan.compiled = CompiledEvaluation;
         ClearSensitivityResults(root_);
-        ShowEvaluationError(GetString(22900));
+        Refuse();
         return false;
     }
     // The sources in the order of the source list, each with the cell whose
@@ -310,6 +339,15 @@ bool TSensitivityPass::TakeStructure()
     plan.changesRead = 0;
     plan.distributions = DistributionTexts();
     return true;
+}
+
+void TSensitivityPass::Refuse()
+{
+    Plan& plan = *plan_;
+    QuantityList.Clear();
+    ShowEvaluationError(GetString(22900));
+    plan.changesRead = ChangeCount();
+    plan.listWrites = SourceListWrites();
 }
 
 void TSensitivityPass::TakeChanges()
