@@ -9,6 +9,7 @@
 #include "platform/db_session.h"
 #include "platform/error_text.h"
 #include "platform/sql_database.h"
+#include "platform/write_ahead_log.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -58,7 +59,7 @@ LockOutcome TryLockRow(
         sql += QStringLiteral(" AND ChangeCounter = ?");
         values << expectedCounter;
     }
-    if (!PostStatement(db, sql, values, error, &rows))
+    if (!PostLockStatement(db, sql, values, error, &rows))
         return LockOutcome::Failed;
     if (rows == 1)
         return LockOutcome::Taken;
@@ -139,7 +140,7 @@ bool TDataModule1::UnlockItem()
     QSqlDatabase db = session_->Database(AliasDB, false, &error);
     // Only the user's own lock is cleared: another user's lock stays.
     const bool ok = db.isOpen()
-        && PostStatement(db,
+        && PostLockStatement(db,
             QStringLiteral("UPDATE ") + QuoteName(ItemTable())
                 + QStringLiteral(" SET OpenedByUserID = 0 WHERE ID = ? AND OpenedByUserID = ?"),
             { ItemID(), CurrentUserID }, &error);
