@@ -158,6 +158,26 @@ struct TSensitivityPass::Plan {
         double u = 0; // as the quantity list reads it
         std::array<std::vector<Step>, 2> steps;
         TCellNumber coefficient;
+        // The coefficient as a number (none when cleared), and whether the sources below
+        // the quantity were listed with it.
+        bool hasCoefficient = false;
+        long double c = 0;
+        bool listed = false;
+        void SetCoefficient(long double value)
+        {
+            if (!hasCoefficient || !SameBits(c, value))
+                listed = false;
+            hasCoefficient = true;
+            c = value;
+            coefficient.SetNumber(value);
+        }
+        void ClearCoefficient()
+        {
+            if (hasCoefficient)
+                listed = false;
+            hasCoefficient = false;
+            coefficient.clear();
+        }
     };
     struct Owner {
         const TCell* cell = nullptr;
@@ -576,7 +596,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
             q.u = cell->FCombinedUncertainty.DoubleOrZero();
         }
         if (!q.read) {
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             advance();
@@ -590,7 +610,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
             has2 = perturbed(q, 1, q.x + q.h, v2);
         } catch (...) {
             // The quantity is left without results, as it is while it is perturbed.
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             q.stale = true;
@@ -598,13 +618,13 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         }
         CurrentTargetCell = nullptr;
         if (!has1 || !has2) {
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             continue;
         }
         const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
-        q.coefficient.SetNumber(c);
+        q.SetCoefficient(c);
         cell->TakeNumSensitivity(q.coefficient);
         TCellNumber contribution;
         if (rootHasU)
@@ -680,6 +700,12 @@ void TSensitivityPass::ListSources()
         Plan::Source& s = plan.sources[i];
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
+        // A row of the list the last run left stands while its source and the
+        // coefficient of its quantity are those it was listed with.
+        const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
+        if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
+            && plan.quantities[size_t(listedOwner->quantity)].listed)
+            continue;
         if (!own || s.stale) {
             ListSourceTexts(cell, e);
             s.stale = false;
@@ -704,6 +730,8 @@ void TSensitivityPass::ListSources()
         if (!e.Uncertainty.isEmpty())
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
     }
+    for (Plan::Quantity& q : plan.quantities)
+        q.listed = true;
     plan.listOwn = true;
     plan.listData = list.data();
     plan.listSize = list.size();
