@@ -122,7 +122,8 @@ bool InWriteAheadLog(QSqlDatabase& db)
         && pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
-bool PostLockStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error, int* rowsAffected)
+bool PostLockStatement(
+    QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error, int* rowsAffected)
 {
     if (!InWriteAheadLog(db))
         return PostStatement(db, sql, values, error, rowsAffected);

@@ -31,8 +31,8 @@ bool InWriteAheadLog(QSqlDatabase& db);
 // coordinates the workstations, a record's lock: every connection sees it as soon as it
 // returns, but in a write-ahead log its commit does not wait for the disk, since a lock
 // lost with the machine's power has no session left to hold it. Elsewhere a PostStatement.
-bool PostLockStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
-    QString* error = nullptr, int* rowsAffected = nullptr);
+bool PostLockStatement(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
+    int* rowsAffected = nullptr);
 
 // The number of log frames that makes the event loop copy the log into the database.
 inline constexpr int kCheckpointFrames = 1000;
