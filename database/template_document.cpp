@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/item_tables.h"
 #include "database/server_faults.h"
 #include "engine/cell.h"
 #include "engine/cell_records.h"
@@ -18,22 +19,7 @@ namespace orvek {
 
 namespace {
 
-const QString kTemplateTable = QStringLiteral("TemplateDB");
-
-// Every serialisation and load of a template keeps comments and values, without asking.
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
-
 // The template's diagram text as it is stored: the serialised tree and a line break.
-QString StoredText(TCell& root)
-{
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
-
 bool HasEditRights()
 {
     return CurrentUserRights >= 1 && CurrentUserRights <= 3;

@@ -12,6 +12,7 @@
 #include "database/diagram_store.h"
 #include "database/field_limits.h"
 #include "database/folder_groups.h"
+#include "database/item_tables.h"
 #include "database/template_query.h"
 #include "database/tv_record_list.h"
 #include "engine/cell.h"
@@ -38,26 +39,10 @@ namespace {
 constexpr int kModelFileFilterText = 263;
 constexpr int kTextCannotReadFile = 25173;
 
-const QString kTemplateTable = QStringLiteral("TemplateDB");
-
 // The labels that name a template's fields in messages.
 constexpr int kTemplateNameLabelText = 383;
 constexpr int kMainEquationLabelText = 382;
 constexpr int kCreatedByLabelText = 381;
-
-// Every serialisation and load of a template keeps comments and values, without asking.
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
-
-QString StoredText(TCell& root)
-{
-    SetSerialisationSwitches();
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
 
 // The list's main equation: symbol " = " expression. A cell's equation already holds its
 // left side ("l = ls + d"), and is then shown as it stands rather than as "l = l = ...".
@@ -90,6 +75,19 @@ bool IsModelFileName(const QString& fileName)
 }
 
 } // namespace
+
+void SetSerialisationSwitches()
+{
+    StoreCellComments = true;
+    LoadValuesOnPaste = true;
+    AskOnPaste = false;
+}
+
+QString StoredText(TCell& root)
+{
+    SetSerialisationSwitches();
+    return root.SaveToText() + QStringLiteral("\r\n");
+}
 
 QString TemplateTextsProblem(QSqlDatabase& db, const TNewTemplate& item)
 {
