@@ -23,6 +23,7 @@
 #include "database/ui/history_window.h"
 #include "database/ui/info_user_dialog.h"
 #include "database/ui/input_search_string.h"
+#include "database/ui/login_dialog.h"
 #include "database/ui/login_prompt.h"
 #include "database/ui/table_control_window.h"
 #include "database/ui/template_window.h"
@@ -104,6 +105,26 @@ void ShowHistoryWindow(const QString& sql, const QVariantList& values, int userI
     history.ShowHistory(userID, 0);
     history.exec();
 }
+
+// Calls Painted once, from the event loop, after the first paint of the log-in window.
+class TLoginPainted : public QObject {
+public:
+    explicit TLoginPainted(std::function<void()> painted)
+        : painted_(std::move(painted))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (painted_ && event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<TfPrihlasenieDoProgramu*>(static_cast<QWidget*>(watched)->window())) {
+            QTimer::singleShot(0, this, std::exchange(painted_, nullptr));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
 
 } // namespace
 
@@ -255,76 +276,129 @@ void TOrvekProgram::MakeWindows()
     cellTools->Dialogs().MakeUncertaintyCellDialog = [] { return std::make_unique<TfOrvek11>(AskingWindow()); };
     Install(SetCellToolService, cellTools);
 
-    // Database: the template window and the record and user dialogs.
-    TfOrvekDB* orvekDB = Keep(std::make_unique<TfOrvekDB>(main));
-    templateWindow_ = orvekDB;
-    InstallGlobal(fOrvekDB, orvekDB);
-    Install([](TCellToolWindow* w) { TemplateCellToolWindow = w; },
-        Keep(std::make_unique<TWindowCellTools<TfOrvekDB>>(*orvekDB)));
-    InstallGlobal(fEditRecordHead, Keep(std::make_unique<TfEditRecordHead>(main)));
-    InstallGlobal(fInfoUser, Keep(std::make_unique<TfInfoUser>(main)));
-    InstallGlobal(fInputSearchString1, Keep(std::make_unique<TfInputSearchString1>(main)));
+    // The other windows, in their order, are made while the log-in window waits for the
+    // user: one at a time between its events once it has been painted, the rest when the
+    // log-in has ended. Nothing before the log-in uses them.
+    otherWindows_ = {
+        [this, main] {
+            // Database: the template window and the record and user dialogs.
+            TfOrvekDB* orvekDB = Keep(std::make_unique<TfOrvekDB>(main));
+            templateWindow_ = orvekDB;
+            InstallGlobal(fOrvekDB, orvekDB);
+            Install([](TCellToolWindow* w) { TemplateCellToolWindow = w; },
+                Keep(std::make_unique<TWindowCellTools<TfOrvekDB>>(*orvekDB)));
+        },
+        [this, main] {
+            InstallGlobal(fEditRecordHead, Keep(std::make_unique<TfEditRecordHead>(main)));
+            InstallGlobal(fInfoUser, Keep(std::make_unique<TfInfoUser>(main)));
+            InstallGlobal(fInputSearchString1, Keep(std::make_unique<TfInputSearchString1>(main)));
+        },
+        [this, main] {
+            // Rich text: the special characters, the preview printer, the editor, the
+            // report sections.
+            InstallGlobal(ActionListSpecialEdit, Keep(std::make_unique<TActionListSpecialEdit>(main)));
+            InstallGlobal(MainPreviewPrinter, main->Pane->PreviewPrinter1);
+            main->Pane->PreviewPrinter1->SetStoredDefaults();
+            InstallGlobal(fSetSpecialCharactersVariable, Keep(std::make_unique<TfSetSpecialCharactersVariable>(main)));
+            InstallGlobal(fSetSpecialCharacters, Keep(std::make_unique<TfSetSpecialCharacters>(main)));
+        },
+        [this, main] {
+            InstallGlobal(fRichEdit98Editor, Keep(std::make_unique<TfRichEdit98Editor>(main)));
+            InstallGlobal(fOrvekReportSelection, Keep(std::make_unique<TfOrvekReportSelection>(main)));
+        },
+        [this, main] {
+            // Core: the string editor, the wait and batch windows, the help.
+            InstallGlobal(fEditStrings, Keep(std::make_unique<TfEditStrings>(main)));
+            TfWait* wait = Keep(std::make_unique<TfWait>(main));
+            InstallGlobal(fWait, wait);
+            Install(SetWaitWindowService, Keep(std::make_unique<TWaitWindowProvider>(*wait)));
+            TfMessageWindow* messageWindow = Keep(std::make_unique<TfMessageWindow>(main));
+            InstallGlobal(fMessageWindow, messageWindow);
+            Install(SetMessageWindowService, messageWindow);
+            Install(SetHelpService, Keep(std::make_unique<TfHelp>(main)));
+        },
+        [this, main] {
+            // Main window subsystem: the one-line editors of the cell dialogs.
+            InstallGlobal(fEditSpecialString, Keep(std::make_unique<TfEditSpecialString>(main)));
+            InstallGlobal(fEditString, Keep(std::make_unique<TfEditString>(main)));
+            InstallGlobal(fRenameVar, Keep(std::make_unique<TfRenameVar>(main)));
+        },
+        [this, main] {
+            // The settings dialog, the summaries and the list of quantities and units.
+            TfOrvekDB* orvekDB = templateWindow_;
+            auto* cellProperties = Keep(std::make_unique<TfOrvekVlastnostiBunky>(main));
+            cellProperties->Hooks = { [main] { main->SwitchToEnglish(); }, [main] { main->SwitchToSlovak(); },
+                [main] { main->ActionVypocetDerivacie_PresnyVypocet->trigger(); },
+                [main] { main->ActionVypocetDerivacie_Diferencia->trigger(); },
+                [main, orvekDB] {
+                    main->ApplyFolderGroupsSetting();
+                    if (orvekDB->isVisible())
+                        orvekDB->ApplyFolderGroupsSetting();
+                } };
+            InstallGlobal(fOrvekVlastnostiBunky, cellProperties);
+            Install(SetSettingsDialogService, cellProperties);
+            Install(SetTextWidthService, cellProperties);
+        },
+        [this, main] {
+            auto* tableQuantities = Keep(std::make_unique<TfTableQuantites>(main));
+            InstallGlobal(fTableQuantites, tableQuantities);
+            Install(SetQuantitySummaryService, tableQuantities);
+            auto* summaryDesc = Keep(std::make_unique<TfSummaryDesc>(main));
+            InstallGlobal(fSummaryDesc, summaryDesc);
+            Install(SetResultSummaryService, summaryDesc);
+            Install(SetQuantityListService, Keep(std::make_unique<QuantityListProvider>()));
+        },
+        [this, main] {
+            // The folder chooser answers the program's folder questions (backup, restore).
+            InstallGlobal(fDirectorySelect, Keep(std::make_unique<TfDirectorySelect>(main)));
+            SetFolderChooser(&ShowDirectorySelect);
+            OnEnd([] { SetFolderChooser(nullptr); });
+        },
+        [this, main] {
+            // Sources: the tables of chart points tell their refusals, the column choice
+            // of pasted tables and the condition editor.
+            Install(TF1Book::SetRefusalHandler, &ShowTableRefusal);
+            // The tables of chart points show their numbers in the chart's decimal mask.
+            Install(TF1Book::SetFormatter, &FormatPointText);
+            InstallGlobal(fImportList, Keep(std::make_unique<TfImportList>(main)));
+        },
+        [this, main] {
+            InstallGlobal(fEditUncertaintyContition, Keep(std::make_unique<TfEditUncertaintyContition>(main)));
+            // Last: the message window of the chart windows' out-of-control report.
+            InstallGlobal(fOrvekMessage, Keep(std::make_unique<TfOrvekMessage>(main)));
+            ChartDetailFactory = &MakeChartDetailWindow;
+            OnEnd([] { ChartDetailFactory = nullptr; });
+        },
+    };
+    main->LoginEnded = [this] { MakeOtherWindows(); };
+    OnEnd([main] { main->LoginEnded = nullptr; });
+    InstallApplicationFilter(Keep(std::make_unique<TLoginPainted>([this] { MakeNextWindow(); })));
+}
 
-    // Rich text: the special characters, the preview printer, the editor, the report
-    // sections.
-    InstallGlobal(ActionListSpecialEdit, Keep(std::make_unique<TActionListSpecialEdit>(main)));
-    InstallGlobal(MainPreviewPrinter, main->Pane->PreviewPrinter1);
-    main->Pane->PreviewPrinter1->SetStoredDefaults();
-    InstallGlobal(fSetSpecialCharactersVariable, Keep(std::make_unique<TfSetSpecialCharactersVariable>(main)));
-    InstallGlobal(fSetSpecialCharacters, Keep(std::make_unique<TfSetSpecialCharacters>(main)));
-    InstallGlobal(fRichEdit98Editor, Keep(std::make_unique<TfRichEdit98Editor>(main)));
-    InstallGlobal(fOrvekReportSelection, Keep(std::make_unique<TfOrvekReportSelection>(main)));
+void TOrvekProgram::MakeNextWindow()
+{
+    if (otherWindows_.empty())
+        return;
+    const std::function<void()> make = std::move(otherWindows_.front());
+    otherWindows_.pop_front();
+    make();
+    if (!otherWindows_.empty())
+        QTimer::singleShot(0, mainWindow_, [this] { MakeNextWindow(); });
+}
 
-    // Core: the string editor, the wait and batch windows, the help.
-    InstallGlobal(fEditStrings, Keep(std::make_unique<TfEditStrings>(main)));
-    TfWait* wait = Keep(std::make_unique<TfWait>(main));
-    InstallGlobal(fWait, wait);
-    Install(SetWaitWindowService, Keep(std::make_unique<TWaitWindowProvider>(*wait)));
-    TfMessageWindow* messageWindow = Keep(std::make_unique<TfMessageWindow>(main));
-    InstallGlobal(fMessageWindow, messageWindow);
-    Install(SetMessageWindowService, messageWindow);
-    Install(SetHelpService, Keep(std::make_unique<TfHelp>(main)));
+void TOrvekProgram::MakeOtherWindows()
+{
+    while (!otherWindows_.empty()) {
+        const std::function<void()> make = std::move(otherWindows_.front());
+        otherWindows_.pop_front();
+        make();
+    }
+}
 
-    // Main window subsystem: the one-line editors of the cell dialogs.
-    InstallGlobal(fEditSpecialString, Keep(std::make_unique<TfEditSpecialString>(main)));
-    InstallGlobal(fEditString, Keep(std::make_unique<TfEditString>(main)));
-    InstallGlobal(fRenameVar, Keep(std::make_unique<TfRenameVar>(main)));
-    // The settings dialog, the summaries and the list of quantities and units.
-    auto* cellProperties = Keep(std::make_unique<TfOrvekVlastnostiBunky>(main));
-    cellProperties->Hooks = { [main] { main->SwitchToEnglish(); }, [main] { main->SwitchToSlovak(); },
-        [main] { main->ActionVypocetDerivacie_PresnyVypocet->trigger(); },
-        [main] { main->ActionVypocetDerivacie_Diferencia->trigger(); },
-        [main, orvekDB] {
-            main->ApplyFolderGroupsSetting();
-            if (orvekDB->isVisible())
-                orvekDB->ApplyFolderGroupsSetting();
-        } };
-    InstallGlobal(fOrvekVlastnostiBunky, cellProperties);
-    Install(SetSettingsDialogService, cellProperties);
-    Install(SetTextWidthService, cellProperties);
-    auto* tableQuantities = Keep(std::make_unique<TfTableQuantites>(main));
-    InstallGlobal(fTableQuantites, tableQuantities);
-    Install(SetQuantitySummaryService, tableQuantities);
-    auto* summaryDesc = Keep(std::make_unique<TfSummaryDesc>(main));
-    InstallGlobal(fSummaryDesc, summaryDesc);
-    Install(SetResultSummaryService, summaryDesc);
-    Install(SetQuantityListService, Keep(std::make_unique<QuantityListProvider>()));
-    // The folder chooser answers the program's folder questions (backup, restore).
-    InstallGlobal(fDirectorySelect, Keep(std::make_unique<TfDirectorySelect>(main)));
-    SetFolderChooser(&ShowDirectorySelect);
-    OnEnd([] { SetFolderChooser(nullptr); });
-
-    // Sources: the tables of chart points tell their refusals, the column choice of
-    // pasted tables and the condition editor.
-    Install(TF1Book::SetRefusalHandler, &ShowTableRefusal);
-    // The tables of chart points show their numbers in the chart's decimal mask.
-    Install(TF1Book::SetFormatter, &FormatPointText);
-    InstallGlobal(fImportList, Keep(std::make_unique<TfImportList>(main)));
-    InstallGlobal(fEditUncertaintyContition, Keep(std::make_unique<TfEditUncertaintyContition>(main)));
-    // Last: the message window of the chart windows' out-of-control report.
-    InstallGlobal(fOrvekMessage, Keep(std::make_unique<TfOrvekMessage>(main)));
-    ChartDetailFactory = &MakeChartDetailWindow;
-    OnEnd([] { ChartDetailFactory = nullptr; });
+TfOrvekDB& TOrvekProgram::TemplateWindow()
+{
+    MakeOtherWindows();
+    return *templateWindow_;
 }
 
 } // namespace orvek

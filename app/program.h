@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     TOrvekProgram& operator=(const TOrvekProgram&) = delete;
 
     TfOrvek1& MainWindow() const { return *mainWindow_; }
-    TfOrvekDB& TemplateWindow() const { return *templateWindow_; }
+    // The template window, made now when it is still to be made.
+    TfOrvekDB& TemplateWindow();
 
     // Shows the main window; its first activation logs the user in.
     void Show();
@@ -74,8 +76,13 @@ private:
 
     void MakeServices(const Options& options);
     void MakeWindows();
+    // The windows the log-in does not need, in their order: the next one, and all that
+    // are still to be made.
+    void MakeNextWindow();
+    void MakeOtherWindows();
 
     std::vector<std::function<void()>> cleanups_;
+    std::deque<std::function<void()>> otherWindows_;
     TfOrvek1* mainWindow_ = nullptr;
     TfOrvekDB* templateWindow_ = nullptr;
     SingleInstanceGuard* instance_ = nullptr;

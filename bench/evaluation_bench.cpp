@@ -1,6 +1,6 @@
 // Calculate with the model-wide sensitivity pass on generated models of 10, 100,
-// 1,000 and 3,000 inputs. Equations stay within the parser's limits: at most 10
-// inputs each, nested (1,000 inputs are 10 equations of 10 equations of 10
+// 1,000, 3,000 and 10,000 inputs. Equations stay within the parser's limits: at most
+// 10 inputs each, nested (1,000 inputs are 10 equations of 10 equations of 10
 // quantities; 3,000 are 10 x 10 x 10 equations of 3). Every quantity has two
 // sources. Times per evaluation:
 //   EditCalculatePass  one input edited, Calculate and the sensitivity pass (what the
@@ -17,8 +17,8 @@
 //                      same process run as a child, the fastest of its single runs
 //                      (a mean would carry the collector's pauses). Skipped when
 //                      python3 or the package is missing.
-// The 3,000-input model has more than 2,000 quantities: the pass gives no
-// coefficients there and says so (the message is answered here).
+// The models of 3,000 and 10,000 inputs have more than 2,000 quantities: the pass gives
+// no coefficients there and says so (the message is answered here).
 // Run with --benchmark_repetitions=5 and read the "_min" rows.
 
 #include "bench/generated_model.h"
@@ -197,9 +197,9 @@ void BM_Peer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EditCalculatePass)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalculateOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Peer)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Iterations(1)->Unit(
+BENCHMARK(BM_EditCalculatePass)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_EditCalculatePassTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateOnlyTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // The main window on records of 1,000 inputs, run offscreen: opening a record (the grid
-// moves to another row and the timer loads it: diagram text read and parsed, tree
-// built, undo history restarted) and saving it after an edit (the timer stores the
-// changed tree: undo snapshot, store, history row), each with its time and its
-// fsync/fdatasync calls.
+// moves to another row and the timer loads it: the last record's lock let go, diagram
+// text read and parsed, tree built, undo history restarted), saving it after an edit
+// (the timer stores the changed tree: undo snapshot, store, history row) and taking its
+// lock again as a cell dialog does, each with its time and its fsync/fdatasync calls.
 //   record_save_bench [rounds] [--drain]
 #include "bench/bench_database.h"
 #include "bench/generated_model.h"
@@ -88,8 +88,9 @@ int main(int argc, char** argv)
         std::printf("start (window, log-in, session, first record of %d): %.1f ms, %d syncs\n", kRecords,
             startClock.nsecsElapsed() / 1e6, bench::SyncCalls - startSyncs);
         TVxDBGrid* grid = window->RecordPanel->DBGrid_Tree;
-        Figures open, save;
+        Figures open, lock, save;
         QElapsedTimer clock;
+        const int roundsSyncs = bench::SyncCalls;
         for (int round = 0; round < rounds; ++round) {
             // Open the next record.
             grid->setCurrentIndex(grid->model()->index((round + 1) % kRecords, 0));
@@ -127,8 +128,23 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the edit was not stored\n");
                 return 1;
             }
+            // A cell dialog opened after the store takes the record's lock again, which
+            // the next switch lets go of.
+            drainEvents();
+            syncs = bench::SyncCalls;
+            clock.start();
+            if (!DataModule1->LockItem()) {
+                std::fprintf(stderr, "the record was not locked\n");
+                return 1;
+            }
+            lock.ms.push_back(clock.nsecsElapsed() / 1e6);
+            lock.syncs.push_back(bench::SyncCalls - syncs);
         }
-        open.Print("open a record of 1,000 inputs");
+        open.Print("open a record of 1,000 inputs (the switch lets go of the last record's lock)");
+        lock.Print("lock the record (a cell dialog opens)");
+        // Between the steps the event loop may copy the log into the database.
+        std::printf("every sync of the rounds, the log's copies between the steps included: %.1f a round\n",
+            double(bench::SyncCalls - roundsSyncs) / rounds);
         save.Print("save after an edit (timer: undo snapshot, store, history row)");
         window->Document().DropUndoTable();
         SetMainWindowService(nullptr);

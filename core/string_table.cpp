@@ -383,23 +383,52 @@ bool CreateStringTables(QSqlDatabase& db, QString* error)
                            "Czech TEXT NOT NULL)"),
             {}, error)
         &&
-        // The checksum of the source file imported last, so that an unchanged file is
-        // not read into the table again.
+        // The checksum of the source file imported last (row 1), so that an unchanged
+        // file is not read into the table again, and the stamp of the file it was last
+        // computed from (row 2), so that the same file is not even read.
         ExecBound(query,
             QStringLiteral("CREATE TABLE IF NOT EXISTS StringsImport (ID INTEGER PRIMARY KEY, "
                            "Checksum TEXT NOT NULL)"),
             {}, error);
 }
 
-// The checksum of the source imported last; empty when the tables are missing.
-QString ImportedChecksum(QSqlDatabase& db)
+// The rows of the import state: the checksum of the source imported last, and the
+// stamp of the file that checksum was last computed from.
+constexpr int kImportedChecksum = 1;
+constexpr int kImportedStamp = 2;
+
+// Row Which of the import state; empty when it or the tables are missing.
+QString ImportState(QSqlDatabase& db, int which)
 {
     if (!TableExists(db, QStringLiteral("StringsImport")) || !TableExists(db, QStringLiteral("Strings")))
         return QString();
     QSqlQuery query(db);
-    if (!ExecBound(query, QStringLiteral("SELECT Checksum FROM StringsImport WHERE ID = 1")) || !query.next())
+    if (!ExecBound(query, QStringLiteral("SELECT Checksum FROM StringsImport WHERE ID = ?"), { which })
+        || !query.next())
         return QString();
     return query.value(0).toString();
+}
+
+bool WriteImportState(QSqlDatabase& db, int which, const QString& text, QString* error)
+{
+    QSqlQuery query(db);
+    return ExecBound(query, QStringLiteral("INSERT OR REPLACE INTO StringsImport (ID, Checksum) VALUES (?, ?)"),
+        { which, text }, error);
+}
+
+// The file at Path as the file system tells it apart: device, inode, size and time of
+// the last change to the nanosecond; empty when it cannot be read.
+QString SourceFileStamp(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4.%5")
+        .arg(quint64(info.st_dev))
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_size))
+        .arg(qint64(info.st_mtim.tv_sec))
+        .arg(qint64(info.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
 }
 
 // The texts of the string table, read once and kept, so that a lookup costs a hash
@@ -419,12 +448,13 @@ public:
     bool Lookup(int id, int language, QString& text)
     {
         QMutexLocker lock(&mutex_);
-        if (!Current())
+        if (!Current(language))
             return false;
-        auto it = texts_.constFind(id);
-        if (it == texts_.constEnd())
+        const QHash<int, QString>& texts = texts_[size_t(language)];
+        auto it = texts.constFind(id);
+        if (it == texts.constEnd())
             return false;
-        text = (*it)[language];
+        text = *it;
         return true;
     }
 
@@ -434,25 +464,36 @@ public:
     bool WriteThrough(int id, const QString& english, const QString& slovak, const std::function<bool()>& post)
     {
         QMutexLocker lock(&mutex_);
-        const bool current = loaded_ && appDir_ == AppDir && FileStamp(path_) == stamp_;
+        const bool current = appDir_ == AppDir && FileStamp(path_) == stamp_;
         if (!post())
             return false;
-        auto it = texts_.find(id);
-        if (!current || it == texts_.end()) {
-            loaded_ = false;
+        if (!current) {
+            Forget();
             return true;
         }
-        (*it)[0] = english;
-        (*it)[1] = slovak;
+        for (size_t language = 0; language < 2; ++language) {
+            if (!loaded_[language])
+                continue;
+            auto it = texts_[language].find(id);
+            if (it == texts_[language].end())
+                loaded_[language] = false;
+            else
+                *it = language == 0 ? english : slovak;
+        }
         stamp_ = FileStamp(path_);
         return true;
     }
 
     void Forget()
     {
+        loaded_ = {};
+        for (QHash<int, QString>& texts : texts_)
+            texts.clear();
+    }
+    void ForgetLocked()
+    {
         QMutexLocker lock(&mutex_);
-        loaded_ = false;
-        texts_.clear();
+        Forget();
     }
 
 private:
@@ -483,40 +524,42 @@ private:
         return stamp;
     }
 
-    // Makes the copy current; False when the table cannot be read.
-    bool Current()
+    // Makes the copy of Language current; False when the table cannot be read. Only the
+    // language asked for is read: a program shows one language at a time.
+    bool Current(int language)
     {
-        if (appDir_ != AppDir || (loaded_ && !(FileStamp(path_) == stamp_)))
-            loaded_ = false;
-        if (loaded_)
+        if (appDir_ != AppDir || !(FileStamp(path_) == stamp_)) {
+            Forget();
+            appDir_ = AppDir;
+            path_ = QFile::encodeName(FolderDatabasePath(StringTableFolder()));
+            stamp_ = FileStamp(path_);
+        }
+        if (loaded_[size_t(language)])
             return true;
-        appDir_ = AppDir;
-        path_ = QFile::encodeName(FolderDatabasePath(StringTableFolder()));
-        texts_.clear();
-        const Stamp before = FileStamp(path_);
-        if (!before.exists)
+        QHash<int, QString>& texts = texts_[size_t(language)];
+        texts.clear();
+        if (!stamp_.exists)
             return false;
         QSqlDatabase db = StringTableDatabase(false);
         if (!db.isOpen())
             return false;
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (!ExecBound(query, QStringLiteral("SELECT ID, English, Slovak, Czech FROM Strings")))
+        const QString column = QString::fromLatin1(kTextColumns[language + 1]);
+        if (!ExecBound(query, QStringLiteral("SELECT ID, %1 FROM Strings").arg(QuoteName(column))))
             return false;
         while (query.next())
-            texts_.insert(query.value(0).toInt(),
-                { query.value(1).toString(), query.value(2).toString(), query.value(3).toString() });
-        stamp_ = before;
-        loaded_ = true;
+            texts.insert(query.value(0).toInt(), query.value(1).toString());
+        loaded_[size_t(language)] = true;
         return true;
     }
 
     QMutex mutex_;
-    bool loaded_ = false;
+    std::array<bool, 3> loaded_ {};
     QString appDir_;
     QByteArray path_;
     Stamp stamp_;
-    QHash<int, std::array<QString, 3>> texts_;
+    std::array<QHash<int, QString>, 3> texts_;
 };
 
 } // namespace
@@ -633,6 +676,13 @@ bool ImportStringTable(const QString& sourcePath, const QString& folder, QString
 {
     if (imported)
         *imported = false;
+    // The same file as the one imported or checked last: nothing is read or written.
+    const QString stamp = SourceFileStamp(sourcePath);
+    QSqlDatabase db = OpenFolderDatabase(QString::fromLatin1(kStringsConnection), folder, true, error);
+    if (!db.isOpen())
+        return false;
+    if (!stamp.isEmpty() && !ImportState(db, kImportedChecksum).isEmpty() && ImportState(db, kImportedStamp) == stamp)
+        return true;
     QFile file(sourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -646,12 +696,13 @@ bool ImportStringTable(const QString& sourcePath, const QString& folder, QString
         return false;
     }
     const QString checksum = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-    QSqlDatabase db = OpenFolderDatabase(QString::fromLatin1(kStringsConnection), folder, true, error);
-    if (!db.isOpen())
-        return false;
-    // The same source as last time: nothing to bring in, and nothing is written.
-    if (ImportedChecksum(db) == checksum)
+    // The same source as last time in another file: nothing to bring in; the file's
+    // stamp is kept, so that the next start does not read it again.
+    if (ImportState(db, kImportedChecksum) == checksum) {
+        if (!stamp.isEmpty())
+            Post(db, [&](QString* workError) { return WriteImportState(db, kImportedStamp, stamp, workError); });
         return true;
+    }
 
     QVector<StringTableRow> rows;
     QString readError;
@@ -732,12 +783,11 @@ bool ImportStringTable(const QString& sourcePath, const QString& folder, QString
                 if (!run(insertSource, all))
                     return false;
             }
-            QSqlQuery state(db);
-            return ExecBound(state, QStringLiteral("INSERT OR REPLACE INTO StringsImport (ID, Checksum) VALUES (1, ?)"),
-                { checksum }, workError);
+            return WriteImportState(db, kImportedChecksum, checksum, workError)
+                && (stamp.isEmpty() || WriteImportState(db, kImportedStamp, stamp, workError));
         },
         error);
-    LoadedStrings::Instance().Forget();
+    LoadedStrings::Instance().ForgetLocked();
     if (ok && imported)
         *imported = true;
     return ok;

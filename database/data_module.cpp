@@ -77,7 +77,10 @@ bool TDataModule1::ExportStringIDs(QString* error)
 
 void TDataModule1::SetAlias(const QString& name, const QString& folder)
 {
-    session_->SetAlias(name, folder);
+    // The records database, which every workstation of the machine writes all day, keeps
+    // a write-ahead log where its folder allows one.
+    const bool records = name.compare(AliasDB, Qt::CaseInsensitive) == 0;
+    session_->SetAlias(name, folder, records ? TDurability::WriteAhead : TDurability::Durable);
 }
 
 void TDataModule1::FailStart(const QString& reason)

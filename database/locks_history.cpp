@@ -9,6 +9,7 @@
 #include "platform/db_session.h"
 #include "platform/error_text.h"
 #include "platform/sql_database.h"
+#include "platform/write_ahead_log.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -59,7 +60,7 @@ LockOutcome TryLockRow(
         values << expectedCounter;
     }
     // One statement on one row: it needs no lock of the database beyond that row's.
-    if (!PostStatement(db, sql, values, error, &rows, TWriteLock::Rows))
+    if (!PostLockStatement(db, sql, values, error, &rows, TWriteLock::Rows))
         return LockOutcome::Failed;
     if (rows == 1)
         return LockOutcome::Taken;
@@ -140,7 +141,7 @@ bool TDataModule1::UnlockItem()
     QSqlDatabase db = session_->Database(AliasDB, false, &error);
     // Only the user's own lock is cleared: another user's lock stays.
     const bool ok = db.isOpen()
-        && PostStatement(db,
+        && PostLockStatement(db,
             QStringLiteral("UPDATE ") + QuoteName(ItemTable())
                 + QStringLiteral(" SET OpenedByUserID = 0 WHERE ID = ? AND OpenedByUserID = ?"),
             { ItemID(), CurrentUserID }, &error, nullptr, TWriteLock::Rows);

@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <exception>
@@ -89,6 +90,8 @@ public:
     using TCustomParser::DefineVariable;
     using TCustomParser::FindFunction1;
     using TCustomParser::FindFunction2;
+    using TCustomParser::Functions1;
+    using TCustomParser::Functions2;
     using TCustomParser::ParseExpression;
 };
 
@@ -120,6 +123,26 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(text))
         return false;
     static TCompiledEquation::Parser names;
+    // The lengths and first letters of the parser's function names, so that most
+    // symbols are told apart from every function name without a look-up.
+    static const auto functionShapes = [] {
+        std::array<quint32, 32> shapes {};
+        for (const auto* list : { &names.Functions1(), &names.Functions2() })
+            for (const auto& entry : *list) {
+                const QString& name = entry.first;
+                if (!name.isEmpty() && name.size() < qsizetype(shapes.size()) && name[0] >= u'A' && name[0] <= u'Z')
+                    shapes[size_t(name.size())] |= 1u << (name[0].unicode() - u'A');
+                else if (!name.isEmpty())
+                    shapes[0] = ~0u; // any other name: every symbol is looked up
+            }
+        return shapes;
+    }();
+    auto mayBeFunction = [](QStringView upper) {
+        if (functionShapes[0] != 0 || upper.size() >= qsizetype(functionShapes.size()))
+            return true;
+        const char16_t first = upper[0].unicode();
+        return first < u'A' || first > u'Z' || (functionShapes[size_t(upper.size())] >> (first - u'A') & 1u) != 0;
+    };
     // The symbols in capitals, as the parser names them, one after another in one
     // buffer (an ASCII symbol is put in capitals letter by letter, without a text of
     // its own): none may be another's, "PI" or a function's name.
@@ -141,7 +164,7 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
         auto capital = [&](qsizetype k) { return QStringView(capitals.data() + starts[k], starts[k + 1] - starts[k]); };
         const qsizetype last = starts.size() - 2;
         const QStringView upper = capital(last);
-        if (upper == u"PI" || names.FindFunction1(upper) || names.FindFunction2(upper))
+        if (upper == u"PI" || (mayBeFunction(upper) && (names.FindFunction1(upper) || names.FindFunction2(upper))))
             return false;
         for (qsizetype k = 0; k < last; ++k)
             if (capital(k) == upper)

@@ -42,9 +42,16 @@ struct QuantityEntry {
 struct TInfo_o_bunkach_typu_velicina_2 {
     static constexpr int Capacity = 2000;
     int Count = 0;
-    std::vector<QuantityEntry> Items = std::vector<QuantityEntry>(Capacity + 1); // 1..Count used
+    // 1..Count used; sized for the whole capacity when first used, so that a program
+    // that evaluates no model does not pay for it at its start.
+    std::vector<QuantityEntry> Items;
 
-    QuantityEntry& operator[](int i) { return Items[size_t(i)]; }
+    QuantityEntry& operator[](int i)
+    {
+        if (Items.empty())
+            Items.resize(size_t(Capacity) + 1);
+        return Items[size_t(i)];
+    }
     // Empties the list. The texts of the entries stay for the next fill, which keeps a
     // text that is still the same without taking it again; every other field is reset.
     void Clear()

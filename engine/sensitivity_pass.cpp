@@ -50,6 +50,18 @@ void ClearSensitivityResults(TCell& cell)
         ClearSensitivityResults(*child);
 }
 
+// The same for the cells that counted a change after Since, found from Cell along the
+// subtrees that counted one: a setter that gives a cell a coefficient counts a change.
+void ClearChangedSensitivityResults(TCell& cell, quint64 since)
+{
+    cell.TakeNumSensitivity(TCellNumber());
+    cell.TakeNumContribution(TCellNumber());
+    cell.TakeLargestContribution(false);
+    for (const auto& child : cell.FChildren)
+        if (child->ChangedAt() > since)
+            ClearChangedSensitivityResults(*child, since);
+}
+
 // Counts the listings of the passes' plans, so that a cell's place from one never
 // stands for another.
 quint64 g_listings = 0;
@@ -127,6 +139,26 @@ struct TSensitivityPass::Plan {
         double u = 0; // as the quantity list reads it
         std::array<std::vector<Step>, 2> steps;
         TCellNumber coefficient;
+        // The coefficient as a number (none when cleared), and whether the sources below
+        // the quantity were listed with it.
+        bool hasCoefficient = false;
+        long double c = 0;
+        bool listed = false;
+        void SetCoefficient(long double value)
+        {
+            if (!hasCoefficient || !SameBits(c, value))
+                listed = false;
+            hasCoefficient = true;
+            c = value;
+            coefficient.SetNumber(value);
+        }
+        void ClearCoefficient()
+        {
+            if (hasCoefficient)
+                listed = false;
+            hasCoefficient = false;
+            coefficient.clear();
+        }
     };
     struct Owner {
         const TCell* cell = nullptr;
@@ -167,6 +199,10 @@ struct TSensitivityPass::Plan {
 
     // What the plan was made from and last read.
     bool built = false;
+    // The tree has more quantities than the quantity list holds: the pass gives no
+    // coefficients for this structure. What a refusal cleared stays clear but for the
+    // cells changed and the sources listed since (changesRead, listWrites).
+    bool refused = false;
     quint64 structure = 0;
     quint64 compiledGeneration = 0;
     bool compiled = true;
@@ -193,8 +229,17 @@ bool TSensitivityPass::TakeStructure()
 {
     Plan& plan = *plan_;
     if (plan.built && plan.structure == root_.StructureChangedAt()
-        && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation)
-        return true;
+        && plan.compiledGeneration == CompiledEquationGeneration() && plan.compiled == CompiledEvaluation) {
+        if (!plan.refused)
+            return true;
+        // Refused before for this structure: only what was written since is cleared.
+        if (plan.listWrites != SourceListWrites())
+            ClearSensitivityResults(root_);
+        else if (root_.ChangedAt() > plan.changesRead)
+            ClearChangedSensitivityResults(root_, plan.changesRead);
+        Refuse();
+        return false;
+    }
     plan = Plan();
     plan.listing = ++g_listings;
     // The quantities in the order of the quantity list, each with the path of
@@ -248,9 +293,13 @@ bool TSensitivityPass::TakeStructure()
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
         plan = Plan();
-        QuantityList.Clear();
+        plan.built = true;
+        plan.refused = true;
+        plan.structure = root_.StructureChangedAt();
+        plan.compiledGeneration = CompiledEquationGeneration();
+        plan.compiled = CompiledEvaluation;
         ClearSensitivityResults(root_);
-        ShowEvaluationError(GetString(22900));
+        Refuse();
         return false;
     }
     // The sources in the order of the source list, each with the cell whose
@@ -291,6 +340,15 @@ bool TSensitivityPass::TakeStructure()
     plan.changesRead = 0;
     plan.distributions = DistributionTexts();
     return true;
+}
+
+void TSensitivityPass::Refuse()
+{
+    Plan& plan = *plan_;
+    QuantityList.Clear();
+    ShowEvaluationError(GetString(22900));
+    plan.changesRead = ChangeCount();
+    plan.listWrites = SourceListWrites();
 }
 
 void TSensitivityPass::TakeChanges()
@@ -519,7 +577,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
             q.u = cell->FCombinedUncertainty.DoubleOrZero();
         }
         if (!q.read) {
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             advance();
@@ -533,7 +591,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
             has2 = perturbed(q, 1, q.x + q.h, v2);
         } catch (...) {
             // The quantity is left without results, as it is while it is perturbed.
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             q.stale = true;
@@ -541,13 +599,13 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         }
         CurrentTargetCell = nullptr;
         if (!has1 || !has2) {
-            q.coefficient.clear();
+            q.ClearCoefficient();
             cell->TakeNumSensitivity(q.coefficient);
             cell->TakeNumContribution(TCellNumber());
             continue;
         }
         const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
-        q.coefficient.SetNumber(c);
+        q.SetCoefficient(c);
         cell->TakeNumSensitivity(q.coefficient);
         TCellNumber contribution;
         if (rootHasU)
@@ -623,6 +681,12 @@ void TSensitivityPass::ListSources()
         Plan::Source& s = plan.sources[i];
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
+        // A row of the list the last run left stands while its source and the
+        // coefficient of its quantity are those it was listed with.
+        const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
+        if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
+            && plan.quantities[size_t(listedOwner->quantity)].listed)
+            continue;
         if (!own || s.stale) {
             ListSourceTexts(cell, e);
             s.stale = false;
@@ -647,6 +711,8 @@ void TSensitivityPass::ListSources()
         if (!e.Uncertainty.isEmpty())
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
     }
+    for (Plan::Quantity& q : plan.quantities)
+        q.listed = true;
     plan.listOwn = true;
     plan.listData = list.data();
     plan.listSize = list.size();

@@ -40,8 +40,11 @@ public:
 
 private:
     // Builds the plan of the tree anew when its structure changed; False, with the
-    // coefficients of the tree cleared, beyond the quantity list's limit.
+    // coefficients of the tree cleared, beyond the quantity list's limit (remembered
+    // for the same structure).
     bool TakeStructure();
+    // Says that the pass gives no coefficients, with the quantity list empty.
+    void Refuse();
     // Marks stale what changed since the last run.
     void TakeChanges();
     // The coefficient and contribution of every quantity; False when some value was

@@ -76,9 +76,10 @@ bool DatabaseSession::SetActive(bool active, QString* error, QString* unwritable
     return true;
 }
 
-void DatabaseSession::SetAlias(const QString& name, const QString& folder)
+void DatabaseSession::SetAlias(const QString& name, const QString& folder, TDurability durability)
 {
     aliases_[name.toUpper()] = folder;
+    durability_[name.toUpper()] = durability;
 }
 
 bool DatabaseSession::IsAlias(const QString& name) const
@@ -116,7 +117,8 @@ QSqlDatabase DatabaseSession::Database(const QString& alias, bool createMissing,
     const QString name = ConnectionName(alias);
     if (!opened_.contains(name))
         opened_ << name;
-    return OpenFolderDatabase(name, AliasFolder(alias), createMissing, error);
+    return OpenFolderDatabase(
+        name, AliasFolder(alias), createMissing, error, durability_.value(alias.toUpper(), TDurability::Durable));
 }
 
 void DatabaseSession::CloseDatabases()

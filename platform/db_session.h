@@ -4,6 +4,8 @@
 // network folders and a progress callback. Connections are opened per alias through
 // the session and closed with it.
 
+#include "platform/sql_database.h"
+
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -37,8 +39,9 @@ public:
     bool Active() const { return active_; }
     QString PrivateDir, NetFileDir;
 
-    // Replaces the alias's parameters by the one line "PATH=" + Folder, or adds it.
-    void SetAlias(const QString& name, const QString& folder);
+    // Replaces the alias's parameters by the one line "PATH=" + Folder, or adds it; its
+    // database is opened with Durability.
+    void SetAlias(const QString& name, const QString& folder, TDurability durability = TDurability::Durable);
     bool IsAlias(const QString& name) const;
     QStringList AliasParams(const QString& name) const;
     QString AliasFolder(const QString& name) const;
@@ -67,6 +70,7 @@ private:
     QString sessionName_;
     bool active_ = false;
     QMap<QString, QString> aliases_; // upper-cased name -> folder
+    QMap<QString, TDurability> durability_; // upper-cased name -> how its database is opened
     QSet<QString> passwords_;
     QStringList opened_;
     ProgressCallback progress_;

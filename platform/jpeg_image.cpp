@@ -5,7 +5,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <jpeglib.h>
 
@@ -29,18 +28,20 @@ extern "C" void JumpOnError(j_common_ptr info)
 
 extern "C" void IgnoreMessage(j_common_ptr) { }
 
-// Decodes into Pixels (RGB, 3 bytes a pixel). Only plain data lives in this frame,
-// since a jump back skips destructors; the buffer is sized by the caller's callback.
+// The pixel layout that the image format RGB32 has in memory (0xffRRGGBB as a 32-bit
+// word), with the fourth byte set to 0xff by the decoder.
+constexpr J_COLOR_SPACE kRgb32Layout = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Decodes into Image, made here in the format the screen takes without conversion
+// (RGB32). Only plain data lives in this frame, since a jump back skips destructors;
+// the image belongs to the caller.
 struct DecodeResult {
-    int width = 0;
-    int height = 0;
     bool ok = false;
 };
 
 constexpr long kMaxPixels = 64L * 1024 * 1024;
 
-DecodeResult DecodeInto(
-    const unsigned char* data, unsigned long size, std::vector<unsigned char>* pixels, char* message)
+DecodeResult DecodeInto(const unsigned char* data, unsigned long size, QImage* image, char* message)
 {
     DecodeResult result;
     jpeg_decompress_struct info;
@@ -59,17 +60,21 @@ DecodeResult DecodeInto(
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = kRgb32Layout;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || long(info.output_width) * long(info.output_height) > kMaxPixels) {
+    if (info.output_components != 4 || long(info.output_width) * long(info.output_height) > kMaxPixels) {
         std::strncpy(message, "unsupported picture size or colour layout", JMSG_LENGTH_MAX - 1);
         jpeg_destroy_decompress(&info);
         return result;
     }
-    const size_t stride = size_t(info.output_width) * 3;
-    pixels->resize(stride * info.output_height);
+    *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    if (image->isNull()) {
+        std::strncpy(message, "out of memory", JMSG_LENGTH_MAX - 1);
+        jpeg_destroy_decompress(&info);
+        return result;
+    }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels->data() + stride * info.output_scanline;
+        JSAMPROW row = image->scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -79,8 +84,6 @@ DecodeResult DecodeInto(
         jpeg_destroy_decompress(&info);
         return result;
     }
-    result.width = int(info.output_width);
-    result.height = int(info.output_height);
     result.ok = true;
     jpeg_destroy_decompress(&info);
     return result;
@@ -95,18 +98,15 @@ QImage DecodeJpeg(const QByteArray& data, QString* error)
             *error = QStringLiteral("empty picture");
         return QImage();
     }
-    std::vector<unsigned char> pixels;
+    QImage image;
     char message[JMSG_LENGTH_MAX] = {};
     const DecodeResult result = DecodeInto(reinterpret_cast<const unsigned char*>(data.constData()),
-        static_cast<unsigned long>(data.size()), &pixels, message);
+        static_cast<unsigned long>(data.size()), &image, message);
     if (!result.ok) {
         if (error)
             *error = QString::fromLocal8Bit(message);
         return QImage();
     }
-    QImage image(result.width, result.height, QImage::Format_RGB888);
-    for (int y = 0; y < result.height; ++y)
-        std::memcpy(image.scanLine(y), pixels.data() + size_t(y) * result.width * 3, size_t(result.width) * 3);
     return image;
 }
 

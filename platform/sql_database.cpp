@@ -6,6 +6,7 @@
 #include "platform/server_faults.h"
 #include "platform/server_statement.h"
 #include "platform/sql_engine.h"
+#include "platform/write_ahead_log.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -256,8 +257,11 @@ QSqlDatabase OpenFolderDatabase(
         return db;
     }
     QSqlQuery pragma(db);
+    const bool logged = (durability == TDurability::WriteAhead && UseWriteAheadLog(db, folder))
+        || (durability == TDurability::Durable && InWriteAheadLog(db));
+    const char* journal = logged ? "PRAGMA journal_mode" : "PRAGMA journal_mode=DELETE";
     const char* synchronous = durability == TDurability::Scratch ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL";
-    for (const char* statement : { "PRAGMA journal_mode=DELETE", synchronous, "PRAGMA foreign_keys=ON" }) {
+    for (const char* statement : { journal, synchronous, "PRAGMA foreign_keys=ON" }) {
         if (!pragma.exec(QString::fromLatin1(statement))) {
             SetError(error, pragma.lastError().text());
             db.close();
@@ -1186,7 +1190,10 @@ bool BackupDatabase(QSqlDatabase& db, const QString& targetPath, QString* error,
     bool ok = sqlite3_open(QFile::encodeName(targetPath).constData(), &target) == SQLITE_OK;
     if (ok) {
         SetDatabaseFileMode(targetPath);
-        ok = CopyDatabaseInto(source, target, progress, nullptr, error);
+        // A copy of a database in a write-ahead log would take the log's mode from the
+        // copied header; the copy keeps a rollback journal, so that it stays one file.
+        ok = CopyDatabaseInto(source, target, progress, nullptr, error)
+            && sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     } else {
         SetError(error, QString::fromUtf8(sqlite3_errmsg(target)));
     }

@@ -2,7 +2,8 @@
 // The database of an alias folder: one SQLite file per folder (the string table's
 // folder, the records database folder, the temporary folder), reached through QtSql.
 // Every connection waits for a busy database instead of failing, writes each post
-// through to disk (synchronous FULL, rollback journal) and knows the Slovak/Czech
+// through to disk (synchronous FULL, a rollback journal or, for the records database, a
+// write-ahead log) and knows the Slovak/Czech
 // collation and case folding. Values are always bound; names go through QuoteName.
 
 #include <QHash>
@@ -31,8 +32,10 @@ QString FolderDatabasePath(const QString& folder);
 // one already open on the same file. With CreateMissing False a missing file is an
 // error instead of being created. On failure the result is not open and Error says why.
 // A scratch database (one that is thrown away with the session, such as a window's undo
-// history) is opened without syncs to disk: its writes need no durability.
-enum class TDurability { Durable, Scratch };
+// history) is opened without syncs to disk: its writes need no durability. The records
+// database keeps a write-ahead log where it can (platform/write_ahead_log.h); a durable
+// database found in such a log keeps it.
+enum class TDurability { Durable, Scratch, WriteAhead };
 QSqlDatabase OpenFolderDatabase(const QString& connectionName, const QString& folder, bool createMissing,
     QString* error = nullptr, TDurability durability = TDurability::Durable);
 // Database files hold the users' password hashes: the program creates them, their

@@ -274,8 +274,8 @@ void CarryAutoincCounters(Handle& source, Handle& target)
 
 // Puts the content of Fresh in the place of the live file Live: through the online
 // backup into the live file, in one transaction, when SQLite can still write into it;
-// otherwise (its header is unreadable) by a rename, but only while no journal of it
-// exists, since SQLite would play a journal back into the new file.
+// otherwise (its header is unreadable) by a rename, but only while no journal or
+// write-ahead log of it exists, since SQLite would play either back into the new file.
 bool PutInPlace(const QString& fresh, const QString& live, QString* error)
 {
     {
@@ -286,7 +286,7 @@ bool PutInPlace(const QString& fresh, const QString& live, QString* error)
             && CopyDatabaseInto(from.db, into.db, {}, nullptr, &copyError))
             return true;
     }
-    if (QFileInfo::exists(live + QStringLiteral("-journal"))) {
+    if (QFileInfo::exists(live + QStringLiteral("-journal")) || QFileInfo::exists(live + QStringLiteral("-wal"))) {
         SetError(
             error, QStringLiteral("%1 cannot be replaced: it has a journal that SQLite cannot play back").arg(live));
         return false;
@@ -463,11 +463,14 @@ bool RebuildDatabase(const QString& folder, const QString& tempFolder, RebuildRe
     RebuildResult out;
 
     // The live file is opened through SQLite first: a transaction that a writer left
-    // unfinished (a hot journal) is rolled back now, so its rollback is never lost.
+    // unfinished (a hot journal) is rolled back now, so its rollback is never lost, and
+    // what a write-ahead log holds is copied into it.
     {
         Handle live;
-        if (OpenHandle(damaged, live, SQLITE_OPEN_READWRITE, nullptr))
+        if (OpenHandle(damaged, live, SQLITE_OPEN_READWRITE, nullptr)) {
             Exec(live, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            sqlite3_wal_checkpoint_v2(live.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
     }
     RebuildStep("journal settled");
     // The damaged file as it is now (with a journal SQLite could not play back) is kept
@@ -476,10 +479,13 @@ bool RebuildDatabase(const QString& folder, const QString& tempFolder, RebuildRe
     const QString kept = temp.filePath(QStringLiteral("Rebuild-work-damaged.sqlite"));
     const QString salvageCopy = temp.filePath(QStringLiteral("Rebuild-work-read.sqlite"));
     const QString fresh = temp.filePath(QStringLiteral("Rebuild-work-fresh.sqlite"));
+    // A journal or a log that SQLite could not settle goes with each copy.
     const QString journal = damaged + QStringLiteral("-journal");
+    const QString log = damaged + QStringLiteral("-wal");
     for (const QString& copy : { kept, salvageCopy }) {
         if (!QFile::copy(damaged, copy)
-            || (QFileInfo::exists(journal) && !QFile::copy(journal, copy + QStringLiteral("-journal")))) {
+            || (QFileInfo::exists(journal) && !QFile::copy(journal, copy + QStringLiteral("-journal")))
+            || (QFileInfo::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal")))) {
             SetError(error, QStringLiteral("Cannot copy %1 to %2").arg(damaged, copy));
             RemoveRebuildLeftovers(tempFolder, folder);
             return false;
@@ -554,6 +560,8 @@ bool RebuildDatabase(const QString& folder, const QString& tempFolder, RebuildRe
     RemoveDatabaseFile(out.backupPath);
     if (!QFile::rename(kept, out.backupPath))
         out.backupPath.clear();
+    else if (QFileInfo::exists(kept + QStringLiteral("-wal")))
+        QFile::rename(kept + QStringLiteral("-wal"), out.backupPath + QStringLiteral("-wal"));
     QFile::remove(kept + QStringLiteral("-journal"));
     RemoveRebuildLeftovers(tempFolder, folder);
     if (progress)

@@ -36,7 +36,12 @@ constexpr quint16 XChartRuleMask = 510; // tests 1 to 8
 constexpr quint16 RangeChartRuleMask = 26; // tests 1, 3 and 4
 
 struct TChartData {
+    // Sized for 1000 points (AllocateChartData).
     TChartData();
+    // Without arrays, for the shared state, which the source dialog sizes when it is
+    // made: a program that opens no chart pays nothing for it.
+    struct Unsized { };
+    explicit TChartData(Unsized) { }
 
     // Inputs, kept by a load.
     quint8 ChartType = 0; // 0 the X chart, 1 the (moving) range chart
@@ -96,7 +101,7 @@ struct TChartData {
 };
 
 // The state the source dialog's chart pages and the chart windows share.
-inline TChartData ChartData;
+inline TChartData ChartData { TChartData::Unsized {} };
 
 // Every array sized for 1000 points, every value, text and statistic emptied, the
 // date options (ChartDivideByDate, ChartDateLabels) off; the inputs are kept.

@@ -15,10 +15,16 @@
 namespace orvek {
 
 namespace {
-QPixmap Picture(const QString& name)
+// The picture of the program folder's Pictures/Name at Size: scaled once here when it
+// has another size, and handed to the pixmap without a conversion.
+QPixmap Picture(const QString& name, const QSize& size)
 {
-    const QImage image = LoadJpegFile(AppDir + QStringLiteral("Pictures/") + name);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    QImage image = LoadJpegFile(AppDir + QStringLiteral("Pictures/") + name);
+    if (image.isNull())
+        return QPixmap();
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
 }
 
 bool LabelHasPicture(const QLabel* label)
@@ -53,9 +59,12 @@ TfOrvekLoad::TfOrvekLoad(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
-    Image1->setScaledContents(true);
-    Image1->setStyleSheet(QStringLiteral("background: #2a6aa8;"));
-    const QPixmap picture = Picture(QStringLiteral("splash.jpg"));
+    // Dark blue where no picture shows.
+    QPalette background = Image1->palette();
+    background.setColor(QPalette::Window, QColor(0x2a, 0x6a, 0xa8));
+    Image1->setPalette(background);
+    Image1->setAutoFillBackground(true);
+    const QPixmap picture = Picture(QStringLiteral("splash.jpg"), size());
     if (!picture.isNull())
         Image1->setPixmap(picture);
     Label_Version = new TLabel3D(this);
@@ -95,8 +104,7 @@ TfOrvekAbout::TfOrvekAbout(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(160, 160);
-    Image1->setScaledContents(true);
-    const QPixmap picture = Picture(QStringLiteral("about.jpg"));
+    const QPixmap picture = Picture(QStringLiteral("about.jpg"), Image1->size());
     if (!picture.isNull())
         Image1->setPixmap(picture);
     Label_ProgramName = new QLabel(QStringLiteral("Orvek"), this);

@@ -618,6 +618,8 @@ void TfOrvek1::FormActivate()
 
     if (DataModule1 && DataModule1->LoginDialog())
         Delay(200);
+    if (LoginEnded)
+        LoginEnded();
     if (CurrentUserRights >= 1 && CurrentUserRights <= 3) {
         Trace("fOrvek1.FormActivate 1 Begin of Procedure");
         Trace("fOrvek1.FormActivate 2 DatabaseIsValid");

@@ -116,6 +116,10 @@ public:
     // CellPropertiesRequest, and the export of the tree to a model file.
     std::function<void()> ShowCellPropertiesHandler;
     std::function<void()> ExportTreeToFileHandler;
+    // Runs when the first activation's log-in has ended (answered, cancelled or not
+    // asked), before the session opens: the composition makes the windows it left for
+    // the time the log-in window waits for the user.
+    std::function<void()> LoginEnded;
 
     // ---- Life cycle (main_window.cpp).
     void FormCreate();

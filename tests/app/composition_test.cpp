@@ -398,8 +398,19 @@ TEST_F(Composition, EverySeamTheHeadersDeclareIsKnownToThisTest)
 
 TEST_F(Composition, TheProgramFillsEverySeamAndEmptiesEachWhenItEnds)
 {
-    for (const auto& [name, filled] : Seams())
-        EXPECT_TRUE(filled()) << name.toStdString() << " is left empty or does not act in the composed program";
+    // The windows the log-in does not need are made while the log-in window waits for
+    // the user: before the log-in only the main window and its services are there.
+    EXPECT_EQ(fOrvek1, &Main());
+    EXPECT_EQ(fOrvekDB, nullptr);
+    EXPECT_EQ(fOrvekMessage, nullptr);
+    // The splash shows until the first activation closes it, before the log-in.
+    EXPECT_NE(fOrvekLoad, nullptr);
+    StartAsAdministrator();
+    for (const auto& [name, filled] : Seams()) {
+        if (name != "fOrvekLoad") {
+            EXPECT_TRUE(filled()) << name.toStdString() << " is left empty or does not act in the composed program";
+        }
+    }
     EXPECT_EQ(fOrvek1, &Main());
     EXPECT_EQ(fOrvekDB, &program->TemplateWindow());
     Stop();

@@ -999,6 +999,15 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
             TCell* cell = equation->AddChild(quantity);
             cell->SetNumSensitivity("2"); // from an earlier pass
             cell->SetNumContribution("0.2");
+            if (q == 0) {
+                TPrenosInfoDoNovejBunky source;
+                source.CellType = kUncertaintyCell;
+                source.Active = 1;
+                source.UncertaintyInput.TSN = 3;
+                source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.1";
+                source.UncertaintyInput.PSV_2_3.Text = "Nekonecno";
+                cell->AddChild(source);
+            }
             terms << quantity.Symbol;
         }
         equation->SetNormalizedEquation(sub.Symbol + "=" + terms.join('+'));
@@ -1027,6 +1036,31 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     collect(*root);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     EXPECT_EQ(QuantityList.Count, 0);
+
+    // The pass remembers the refusal for the same structure and says it again on every
+    // run; what was written since (a coefficient given by a dialog, the sources' "1.0"
+    // of a source list) is cleared again, after an edit and without one.
+    for (const bool listSources : { false, true, false }) {
+        TCell* edited = root->Child(3)->Child(5);
+        edited->SetValue(listSources ? "2" : "3");
+        edited->SetNumSensitivity("4");
+        root->Child(7)->SetNumContribution("0.5");
+        if (listSources)
+            root->BuildSourceList();
+        script.Reset();
+        SetDialogHandler(&script);
+        script.AnswerMessage(mrCancel);
+        root->Calculate();
+        root->ComputeSensitivityByDifference();
+        SetDialogHandler(previous);
+        EXPECT_TRUE(script.AllAnswered());
+        ASSERT_EQ(script.Shown().size(), 1);
+        EXPECT_EQ(script.Shown()[0], GetString(22900));
+        left.clear();
+        collect(*root);
+        EXPECT_TRUE(left.isEmpty()) << listSources << ": " << left.join(' ').toStdString();
+        EXPECT_EQ(QuantityList.Count, 0);
+    }
 }
 
 // A number field holds the number its text reads as, however it was given: a text

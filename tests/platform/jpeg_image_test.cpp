@@ -21,6 +21,8 @@ TEST(JpegImage, DecodesTheShippedPicture)
     const QImage image = DecodeJpeg(ShippedPicture(), &error);
     ASSERT_FALSE(image.isNull()) << error.toStdString();
     EXPECT_EQ(image.size(), QSize(480, 300));
+    // The screen's own format, so that a pixmap takes it without a conversion.
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
     // The top is dark blue, the bottom lighter.
     EXPECT_LT(image.pixelColor(5, 2).blue(), image.pixelColor(5, 297).blue() + 1);
     EXPECT_GT(image.pixelColor(5, 2).blue(), image.pixelColor(5, 2).red());

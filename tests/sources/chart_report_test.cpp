@@ -42,6 +42,8 @@ TEST_F(ChartReportTest, DescribesAChartWithItsOwnTypeAndWritesTheResultsIntoTheR
 
 TEST_F(ChartReportTest, LeavesTheSharedChartAlone)
 {
+    // The shared state as the source dialog leaves it: sized and holding a chart.
+    AllocateChartData(ChartData);
     TChartData before = ChartData;
     ChartData.ChartPointCount = 3;
     ChartData.ChartXSeries[2] = 42;

@@ -1,5 +1,6 @@
 // Second process for the database reliability tests: posts records, each with its
-// history row, in one durable commit, and prints "ack <label> <id>" after each commit.
+// history row, in one durable commit to the records database's write-ahead log, and
+// prints "ack <label> <id>" after each commit.
 //   database_post_probe FOLDER LABEL COUNT   COUNT records (forever when COUNT is 0);
 //                                            prints "failed <error>" for a failed post
 //                                            and "done <failures>" at the end
@@ -26,7 +27,9 @@ int main(int argc, char** argv)
     const QString label = QString::fromLocal8Bit(argv[2]);
     const int count = QByteArray(argv[3]).toInt();
     QString error;
-    QSqlDatabase db = orvek::OpenFolderDatabase(QStringLiteral("probe"), folder, false, &error);
+    // As the program opens its records database: with a write-ahead log.
+    QSqlDatabase db
+        = orvek::OpenFolderDatabase(QStringLiteral("probe"), folder, false, &error, orvek::TDurability::WriteAhead);
     if (!db.isOpen()) {
         std::printf("failed %s\n", qPrintable(error));
         return 1;
