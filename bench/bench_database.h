@@ -66,7 +66,7 @@ public:
         password = QStringLiteral("heslo1");
         return true;
     }
-    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+    bool AskNewPassword(const QString&, QString&, const QString&, bool) override { return false; }
 };
 
 // Empties the lab's server database at Location (postgresql://host:port/database

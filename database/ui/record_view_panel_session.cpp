@@ -183,7 +183,7 @@ void RecordViewPanel::aChangeUserPasswordExecute()
     MainTimerPause pause;
     QString newPassword;
     if (prompt->AskNewPassword(
-            DataModule1->CurrentPassword, newPassword, GetString(445) + CurrentUserName + QLatin1Char(' ')))
+            DataModule1->CurrentPassword, newPassword, GetString(445) + CurrentUserName + QLatin1Char(' '), false))
         DataModule1->ChangePassword(newPassword);
 }
 

@@ -608,4 +608,51 @@ TEST_F(LabServerPaths, ARecordThatCannotNameItsAuthorIsRefusedBeforeItsHeadIsTyp
     EXPECT_TRUE(Column("SELECT ID FROM TreeDB").isEmpty());
 }
 
+// The first password, and one an administrator set, must be replaced by another: the
+// forced change refuses the same password in the program's language and takes a new one.
+TEST_F(LabServerPaths, AForcedPasswordChangeRefusesThePasswordItReplaces)
+{
+    const int eva = AddUser("eva", "dane12");
+    Exec("UPDATE Administration SET MustChangePassword = 1 WHERE UserName = 'eva'");
+    const struct {
+        const char *name, *given, *chosen;
+    } users[] = { { "admin", "orvek", "heslo1" }, { "eva", "dane12", "moje12" } };
+    for (const auto& user : users) {
+        SCOPED_TRACE(user.name);
+        QString refusal;
+        bool keptOpen = false;
+        WhenShown<TfZmenaHesla>([&](TfZmenaHesla& dialog) {
+            for (const char* typed : { user.given, user.chosen }) {
+                if (!dialog.isVisible())
+                    break;
+                dialog.EditOldPassword->setText(user.given);
+                dialog.EditNewPassword->setText(typed);
+                dialog.EditConfirmPassword->setText(typed);
+                // The refusal, then that the password has been changed.
+                DialogScript::Instance().AnswerMessage(typed == user.given ? mrRetry : mrOk);
+                dialog.OKBtn->click();
+                if (typed == user.given) {
+                    refusal = Shown().value(Shown().size() - 1);
+                    keptOpen = dialog.isVisible();
+                }
+            }
+        });
+        AnswerLogin(user.name, user.given);
+        if (user.name == QString("admin")) {
+            ShowAndWaitForLogin();
+        } else {
+            DialogScript::Instance().AnswerMessage(mrYes); // log the administrator out?
+            Action("aLogInNewUser")->trigger();
+        }
+        EXPECT_EQ(refusal, GetString(25600));
+        EXPECT_TRUE(keptOpen);
+        const int id = user.name == QString("admin") ? 1 : eva;
+        EXPECT_EQ(CurrentUserID, id);
+        const QString hash = Column("SELECT PasswordHash FROM Administration WHERE ID = ?", { id }).value(0);
+        EXPECT_TRUE(VerifyPassword(user.chosen, hash));
+        EXPECT_FALSE(VerifyPassword(user.given, hash));
+        EXPECT_EQ(Column("SELECT MustChangePassword FROM Administration WHERE ID = ?", { id }), QStringList { "0" });
+    }
+}
+
 } // namespace
