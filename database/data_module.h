@@ -159,15 +159,30 @@ public:
     // The history row of a change made to the shown diagram and not stored yet (a cell
     // dialog's OK, the summary of quantities): taken as TakeHistoryStep takes it and
     // kept for the store of that diagram, the record's or the template's by
-    // CurrentDiagramKind. The store writes the kept rows in its own transaction;
-    // a store that fails, or a diagram left without a store, drops them, so that the
-    // history never tells of a change the diagram does not hold.
+    // CurrentDiagramKind. The store writes the kept rows in its own transaction; a
+    // store that fails hands them back (ReturnKeptHistory) for the store that succeeds,
+    // and a diagram left without a store drops them, so that the history tells of
+    // every stored change and of no change the diagram does not hold. Rows kept for
+    // another diagram than the current one of their kind are dropped, never written
+    // with this one.
     void KeepHistory();
-    // The kept rows of records (Templates False) or of templates, handed to their store
-    // and no longer kept; empty when none.
+    // The kept rows of records (Templates False) or of templates for the current record
+    // or template (CurrentRecordID, CurrentTemplateID), handed to their store and no
+    // longer kept; empty when none.
     TStoreRowInsert TakeKeptHistory(bool templates);
-    void DropKeptHistory(bool templates) { TakeKeptHistory(templates); }
+    // Rows a store took and did not write: kept again, before any kept meanwhile.
+    void ReturnKeptHistory(bool templates, const TStoreRowInsert& rows);
+    // The shown state of the current record or template was reached by undo or redo:
+    // what the rows kept so far told no longer leads to it, so they are replaced by one
+    // row that tells how the shown diagram text Shown differs from the stored one,
+    // Stored (DescribeDiagramChange); no row when the two are the same. The texts of a
+    // change not yet kept (HistoryOriginalValues, HistoryNewValues) stay as they are.
+    void KeepDiagramChange(bool templates, const QString& stored, const QString& shown);
+    void DropKeptHistory(bool templates);
     bool HasKeptHistory(bool templates) const { return !keptHistory_[templates ? 1 : 0].IsEmpty(); }
+    // How many rows KeepHistory kept since the module was made: a change that raised it
+    // kept its own row.
+    quint64 HistoryKeeps() const { return historyKeeps_; }
     bool WriteValidationHistory(const QString& resultStr, const QString& resultMemo, QString* error = nullptr);
 
     // Backups and restore.
@@ -199,6 +214,9 @@ private:
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
     TStoreRowInsert keptHistory_[2];
+    // The record and the template whose changes the kept rows tell of.
+    int keptItem_[2] = { 0, 0 };
+    quint64 historyKeeps_ = 0;
     QString lockError_;
 };
 

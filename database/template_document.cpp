@@ -12,27 +12,14 @@
 #include "platform/dialogs.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 
 namespace orvek {
 
 namespace {
 
-const QString kTemplateTable = QStringLiteral("TemplateDB");
-
-// Every serialisation and load of a template keeps comments and values, without asking.
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
-
-// The template's diagram text as it is stored: the serialised tree and a line break.
-QString StoredText(TCell& root)
-{
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
+const QString kShownTemplateTable = QStringLiteral("TemplateDB");
 
 bool HasEditRights()
 {
@@ -40,6 +27,19 @@ bool HasEditRights()
 }
 
 } // namespace
+
+void SetSerialisationSwitches()
+{
+    StoreCellComments = true;
+    LoadValuesOnPaste = true;
+    AskOnPaste = false;
+}
+
+QString StoredTemplateText(TCell& root)
+{
+    SetSerialisationSwitches();
+    return root.SaveToText() + QStringLiteral("\r\n");
+}
 
 TTemplateDocument::TTemplateDocument(TDiagramHost* host, std::function<QSqlDatabase()> temporary)
     : host_(host)
@@ -98,7 +98,7 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     QString text, error;
     qint64 counter = -1;
     QSqlDatabase db = RecordsDatabase(&error);
-    const bool read = db.isOpen() && ReadDiagramText(db, kTemplateTable, templateId, text, counter, &error);
+    const bool read = db.isOpen() && ReadDiagramText(db, kShownTemplateTable, templateId, text, counter, &error);
     TemplateInUse = read && IsTemplateUsedByRecords(db, templateId);
     TemplateReadOnly = TemplateInUse;
     EditMode = HasEditRights() && !TemplateReadOnly ? 2 : 0;
@@ -106,10 +106,11 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     // whether another workstation stored the template since.
     loadedCounter_ = LoadedItemChangeCounter = read ? counter : -1;
 
+    storedText_ = read ? text : QString();
     if (read && LoadText(text, &error)) {
         // A text that holds source keys of an older form is stored again in the current
         // form. Nothing was edited, so a refusal here stays quiet.
-        if (SourceKeysLoaded && StoredText(*RootCell) != text)
+        if (SourceKeysLoaded && StoredTemplateText(*RootCell) != text)
             Store(true);
     } else {
         // A template that is missing, unreadable or only partly read is shown as far as
@@ -164,18 +165,26 @@ void TTemplateDocument::DropKeptRows()
 bool TTemplateDocument::Store(bool quiet)
 {
     // The history rows the template's changes kept are written by this store, in its
-    // transaction, or not at all.
+    // transaction; a store that writes nothing keeps them for the store that succeeds.
     const TStoreRowInsert kept = DataModule1 ? DataModule1->TakeKeptHistory(true) : TStoreRowInsert {};
+    bool written = false;
+    const auto keepUnwritten = qScopeGuard([&] {
+        if (!written && DataModule1)
+            DataModule1->ReturnKeptHistory(true, kept);
+    });
     if (CurrentTemplateID <= 0 || !RootCell || LoadFailed || storeRefused_)
         return false;
     SetSerialisationSwitches();
-    const QString text = StoredText(*RootCell);
+    const QString text = StoredTemplateText(*RootCell);
     TStoreResult result;
     QSqlDatabase db = RecordsDatabase(&result.Error);
     if (db.isOpen())
-        result = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
+        result
+            = StoreDiagramText(db, kShownTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
+        written = true;
+        storedText_ = text;
         loadedCounter_ = LoadedItemChangeCounter = result.ChangeCounter;
         TemplateModified = false;
         failureReported_ = false;
@@ -278,6 +287,18 @@ bool TTemplateDocument::Redo()
     return undo_.Redo(text) && Rebuild(text);
 }
 
+void TTemplateDocument::KeepUndoneChange()
+{
+    if (!DataModule1 || CurrentTemplateID <= 0)
+        return;
+    if (RootCell && !LoadFailed && !storeRefused_) {
+        SetSerialisationSwitches();
+        DataModule1->KeepDiagramChange(true, storedText_, StoredTemplateText(*RootCell));
+    } else {
+        DataModule1->DropKeptHistory(true);
+    }
+}
+
 bool TTemplateDocument::Rebuild(const QString& text)
 {
     QString error;
@@ -288,8 +309,10 @@ bool TTemplateDocument::Rebuild(const QString& text)
         EditMode = 0;
     }
     // The stored template still holds the state before the step: the shown one is
-    // stored at the next store point, whichever state it is.
+    // stored at the next store point, whichever state it is, with a row that tells how
+    // it differs from the stored one.
     TemplateModified = true;
+    KeepUndoneChange();
     return true;
 }
 

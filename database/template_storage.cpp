@@ -12,6 +12,7 @@
 #include "database/diagram_store.h"
 #include "database/field_limits.h"
 #include "database/folder_groups.h"
+#include "database/template_document.h"
 #include "database/template_query.h"
 #include "database/tv_record_list.h"
 #include "engine/cell.h"
@@ -44,20 +45,6 @@ const QString kTemplateTable = QStringLiteral("TemplateDB");
 constexpr int kTemplateNameLabelText = 383;
 constexpr int kMainEquationLabelText = 382;
 constexpr int kCreatedByLabelText = 381;
-
-// Every serialisation and load of a template keeps comments and values, without asking.
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
-
-QString StoredText(TCell& root)
-{
-    SetSerialisationSwitches();
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
 
 // The list's main equation: symbol " = " expression. A cell's equation already holds its
 // left side ("l = ls + d"), and is then shown as it stands rather than as "l = l = ...".
@@ -267,7 +254,7 @@ bool AddTreeAsTemplate(QSqlDatabase& db, const TTemplateTarget& target, TCell& r
     item.CreatedBy = CurrentUserName;
     item.TemplateName = root.FCellName.Text;
     item.MainEquation = MainEquationOf(root);
-    item.Strom = StoredText(root);
+    item.Strom = StoredTemplateText(root);
     return AddTemplateRow(db, target, item, newId, error);
 }
 
@@ -383,7 +370,7 @@ bool CopyTemplateAsNew(QSqlDatabase& db, const TTemplateTarget& target, TCell& r
 {
     TNewTemplate item;
     item.CreatedBy = createdBy;
-    item.Strom = StoredText(root);
+    item.Strom = StoredTemplateText(root);
     item.TemplateName = name;
     item.MainEquation = MainEquationOf(root);
     return AddTemplateRow(db, target, item, newId, error);
