@@ -20,6 +20,8 @@ namespace orvek {
 namespace {
 
 const QString kShownTemplateTable = QStringLiteral("TemplateDB");
+// Another user holds the template whose store was refused.
+constexpr int kTemplateHeldText = 25605;
 
 bool HasEditRights()
 {
@@ -202,7 +204,7 @@ bool TTemplateDocument::Store(bool quiet)
                 QString owner;
                 if (DataModule1)
                     DataModule1->GetUserFullName(result.OwnerID, owner);
-                reason = GetString(1102, { owner });
+                reason = GetString(kTemplateHeldText, { owner });
             } else {
                 reason = GetString(21706);
             }

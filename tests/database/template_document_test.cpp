@@ -209,7 +209,7 @@ TEST_F(TemplateDocument, AStoreNeverOverwritesAnotherLockOrANewerSave)
         QString expectedBox;
         if (other == Lock) {
             Exec("UPDATE TemplateDB SET OpenedByUserID = ? WHERE ID = ?", { jan, id });
-            expectedBox = GetString(1102, { QString::fromUtf8("Ján Kráľ") });
+            expectedBox = GetString(25605, { QString::fromUtf8("Ján Kráľ") });
         } else {
             expectedText = DocumentModelText("4");
             Exec("UPDATE TemplateDB SET Strom = ? WHERE ID = ?", { expectedText, id });
