@@ -359,6 +359,11 @@ bool TDataModule1::MakeWorkingBackup()
     return true;
 }
 
+QString AdminBackupFolder()
+{
+    return QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder)) + QLatin1Char('/');
+}
+
 bool TDataModule1::MakeAdminBackup()
 {
     if (AdminBackupDir.isEmpty())
@@ -366,7 +371,7 @@ bool TDataModule1::MakeAdminBackup()
     HourglassCursor hourglass;
     // The backup has a sub-folder of its own, so that nothing else in the chosen folder
     // is touched.
-    const QString base = QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder));
+    const QString base = AdminBackupFolder().chopped(1);
     QString error;
     const bool ok = BuildBackupFolder(
         *session_, base, GetString(502) + QStringLiteral(" 1 / 2"),
@@ -385,7 +390,7 @@ bool TDataModule1::MakeAdminBackup()
 void SettleInterruptedBackups()
 {
     if (!AdminBackupDir.isEmpty()) {
-        const QString base = QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder));
+        const QString base = AdminBackupFolder().chopped(1);
         SettleReplacedFolder(base);
         RemovePartialCopies(base);
     }

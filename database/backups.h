@@ -19,6 +19,10 @@ inline constexpr const char* kAdminBackupSubfolder = "OrvekBackup";
 // The export of records, templates and folders inside a backup.
 inline constexpr const char* kExportSubfolder = "DBItems";
 
+// The folder that holds the administrator's backup: AdminBackupDir's sub-folder
+// kAdminBackupSubfolder, with a trailing "/".
+QString AdminBackupFolder();
+
 // The folder of the last entry of the list when that folder exists, else empty.
 void GetLastBackupDir(QString& folder);
 

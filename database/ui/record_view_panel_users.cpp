@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "database/backups.h"
 #include "database/data_module.h"
 #include "database/session.h"
 #include "database/ui/administrator_window.h"
@@ -84,7 +85,8 @@ void RecordViewPanel::aDBBackupExecute()
     }
     AdminBackupDir = WithTrailingSeparator(folder);
     const int recordID = View().CurrentRowID();
-    const QString originalValues = GetString(621) + QLatin1Char(' ') + AdminBackupDir;
+    // The row names the folder that holds the backup's files.
+    const QString originalValues = GetString(621) + QLatin1Char(' ') + AdminBackupFolder();
     SaveLastRecordOfUser(CurrentUserID, recordID);
     CloseSession();
 

@@ -215,7 +215,9 @@ TEST_F(SessionPanel, BackupAndRestoreKeepTheUserAndWriteTheirHistory)
     panel->aDBBackup->trigger();
     ASSERT_EQ(DialogScript::Instance().Shown().last(), GetString(450));
     EXPECT_EQ(AdminBackupDir, good);
-    EXPECT_EQ(History("OriginalValues"), QStringList { GetString(621) + " " + good });
+    // The row names the folder the backup's files are in.
+    EXPECT_EQ(History("OriginalValues"), QStringList { GetString(621) + " " + good + kAdminBackupSubfolder + "/" });
+    EXPECT_TRUE(QFileInfo::exists(FolderDatabasePath(good + kAdminBackupSubfolder)));
     EXPECT_EQ(History("NewValues"), QStringList { GetString(450) });
     EXPECT_TRUE(panel->View().RecordViewOpen);
     EXPECT_EQ(panel->View().CurrentRowID(), scale1);
