@@ -52,9 +52,14 @@ void Trace(const QString& text)
         AppendErrFile(text);
 }
 
-// The folders of the list's usable lines, in file order.
-QStringList ReadBackupList()
+// The folders of the list's usable lines, in file order. Traced as GetLastBackupDir
+// reads them.
+QStringList ReadBackupList(bool traced = false)
 {
+    const auto Trace = [traced](const QString& text) {
+        if (traced && TraceSteps)
+            AppendErrFile(text);
+    };
     QStringList folders;
     QFile file(ListFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -306,7 +311,7 @@ void GetLastBackupDir(QString& folder)
 {
     Trace(QStringLiteral("GetLastBackupDir 1"));
     folder.clear();
-    const QStringList folders = ReadBackupList();
+    const QStringList folders = ReadBackupList(true);
     if (!folders.isEmpty()) {
         Trace(QStringLiteral("GetLastBackupDir 5"));
         if (DirectoryExists(folders.last()))
@@ -341,6 +346,13 @@ bool TDataModule1::ChooseWorkingBackupDir(QString& folder)
 
 bool TDataModule1::MakeWorkingBackup()
 {
+    // A copy of a damaged database would be taken for the latest backup, the one a
+    // repair restores.
+    if (!damage_.IsEmpty()) {
+        AppendLogBlock(QString::fromLatin1(kErrorLogFile),
+            QStringLiteral("MakeWorkingBackup: not made, the database %1 is damaged").arg(damage_.File));
+        return false;
+    }
     const QDateTime moment = Now();
     QString folder;
     if (!ChooseWorkingBackupDir(folder))
@@ -357,6 +369,17 @@ bool TDataModule1::MakeWorkingBackup()
     if (!ReadBackupList().contains(folder) && !AppendBackupListLine(moment, folder))
         AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("Cannot write ") + ListFilePath());
     return true;
+}
+
+QStringList BackupFolders()
+{
+    QStringList folders;
+    for (const QString& folder : ReadBackupList())
+        if (DirectoryExists(folder) && !folders.contains(folder))
+            folders << WithTrailingSeparator(folder);
+    if (!AdminBackupDir.isEmpty() && DirectoryExists(AdminBackupFolder()))
+        folders << AdminBackupFolder();
+    return folders;
 }
 
 QString AdminBackupFolder()

@@ -55,6 +55,14 @@ inline int CurrentTemplateID = 0;
 // workstation); -1 when unknown, and then a lock does not compare it.
 inline qint64 LoadedItemChangeCounter = -1;
 
+// A database file that failed its engine's check, or on which a statement met damage:
+// the file (a server's location) and the engine's words.
+struct TDatabaseDamage {
+    QString File;
+    QString Cause;
+    bool IsEmpty() const { return File.isEmpty(); }
+};
+
 // The status of a table verify as its report text: statuses 0 to 4 of
 // VerifyDatabaseTable are texts 507 (in order), 508 (errors in the rows or indexes),
 // 509 (file unreadable), 510 (table missing) and 511 (database locked); every other
@@ -88,6 +96,16 @@ public:
     void SetAlias(const QString& name, const QString& folder);
     // True when the tables opened (the folder was complete or was filled).
     bool TablesOpen() const { return tablesOpen_; }
+    // The damage the start found: the database file did not pass SQLite's quick check
+    // (then the tables may have opened or not; a file that fails it is never the cause
+    // of a failed start's message), or a statement met damage since (NoteDamage).
+    // Empty when none. A damaged database gets no working backup, which would become
+    // the latest backup.
+    const TDatabaseDamage& Damage() const { return damage_; }
+    // A statement met damage in File: kept as the database's damage when File is the
+    // records database. True the first time since the database was opened, when the
+    // user is to be told; False for another file.
+    bool NoteDamage(const QString& file, const QString& cause);
 
     // Completeness of a database folder.
     bool CheckDatabaseFiles(const QString& folder);
@@ -151,6 +169,9 @@ public:
     // HistoryNewValues, then empties both (also on failure). False when the row could
     // not be written; the error log says why.
     bool WriteHistory();
+    // A history row of the database as a whole (a backup, a restore): it names no
+    // record, whatever diagram is current.
+    bool WriteDatabaseHistory(const QString& originalValues, const QString& newValues);
     // The same row as a step of a write transaction the caller runs on the records
     // database Db (a store and its history row stand or fall together). The texts are
     // taken (emptied) at once; the row is inserted when the returned step runs, or, given
@@ -213,6 +234,8 @@ private:
     void FailStart(const QString& reason);
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
+    TDatabaseDamage damage_;
+    QStringList damageTold_;
     TStoreRowInsert keptHistory_[2];
     // The record and the template whose changes the kept rows tell of.
     int keptItem_[2] = { 0, 0 };

@@ -257,6 +257,20 @@ bool TDataModule1::WriteHistory()
     return ok;
 }
 
+bool TDataModule1::WriteDatabaseHistory(const QString& originalValues, const QString& newValues)
+{
+    const bool kind = CurrentDiagramKind;
+    const int record = CurrentRecordID;
+    CurrentDiagramKind = false;
+    CurrentRecordID = 0;
+    HistoryOriginalValues = originalValues;
+    HistoryNewValues = newValues;
+    const bool ok = WriteHistory();
+    CurrentDiagramKind = kind;
+    CurrentRecordID = record;
+    return ok;
+}
+
 bool TDataModule1::WriteValidationHistory(const QString& resultStr, const QString& resultMemo, QString* error)
 {
     QSqlDatabase db = session_->Database(AliasDB, false, error);

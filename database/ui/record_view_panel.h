@@ -207,6 +207,10 @@ public:
     // The administration (record_view_panel_users.cpp).
     void aDBBackupExecute();
     void aDBRestoreExecute();
+    // The records database met damage (TDataModule1::Damage): an administrator is
+    // offered its repair (logged out first, logged in again after), anyone else is told
+    // to call one.
+    void ShowDatabaseDamage();
     void aZoznamUzivatelovExecute();
     void aEvidenciaPrihlasovaniaExecute();
     void aHistoryExecute();
