@@ -314,7 +314,29 @@ bool TDataModule1::OpenTablesSteps(QString* error)
         return false;
     // 6. The database is open.
     WriteDBStatus(QStringLiteral("Open"));
+    ReadUserVersion(db, restoreMark_);
     return true;
+}
+
+TDatabaseChange TDataModule1::WatchDatabase()
+{
+    TDatabaseChange change;
+    if (!tablesOpen_)
+        return change;
+    QSqlDatabase db = session_->Database(AliasDB, false);
+    if (!db.isOpen())
+        return change;
+    qint64 mark = 0;
+    if (ReadUserVersion(db, mark) && mark != restoreMark_) {
+        change.Restored = true;
+        restoreMark_ = mark;
+    }
+    if (CurrentUserID > 0) {
+        QSqlQuery query(db);
+        if (ExecBound(query, QStringLiteral("SELECT Aktivny FROM Administration WHERE ID = ?"), { CurrentUserID }))
+            change.UserRemoved = !query.next() || query.value(0).toInt() == 0;
+    }
+    return change;
 }
 
 void TDataModule1::OpenTables()

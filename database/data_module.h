@@ -63,6 +63,14 @@ struct TDatabaseDamage {
     bool IsEmpty() const { return File.isEmpty(); }
 };
 
+// What changed in the database since the program last looked (WatchDatabase): another
+// program restored it from a backup, or the logged-in user's row is gone or marked
+// inactive.
+struct TDatabaseChange {
+    bool Restored = false;
+    bool UserRemoved = false;
+};
+
 // The status of a table verify as its report text: statuses 0 to 4 of
 // VerifyDatabaseTable are texts 507 (in order), 508 (errors in the rows or indexes),
 // 509 (file unreadable), 510 (table missing) and 511 (database locked); every other
@@ -102,6 +110,11 @@ public:
     // Empty when none. A damaged database gets no working backup, which would become
     // the latest backup.
     const TDatabaseDamage& Damage() const { return damage_; }
+    // Looks at the database: whether its restore mark (the header number every restore
+    // writes anew) changed since the tables were opened or last looked at, and whether
+    // the logged-in user may still work. A database that cannot be read now changes
+    // nothing.
+    TDatabaseChange WatchDatabase();
     // A statement met damage in File: kept as the database's damage when File is the
     // records database. True the first time since the database was opened, when the
     // user is to be told; False for another file.
@@ -235,6 +248,8 @@ private:
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
     TDatabaseDamage damage_;
+    // The restore mark read when the tables opened or the database was last looked at.
+    qint64 restoreMark_ = 0;
     QStringList damageTold_;
     TStoreRowInsert keptHistory_[2];
     // The record and the template whose changes the kept rows tell of.

@@ -16,6 +16,7 @@
 class QAction;
 class QSqlDatabase;
 class QComboBox;
+class QTimer;
 class QLabel;
 class QTreeWidgetItem;
 
@@ -207,6 +208,12 @@ public:
     // The administration (record_view_panel_users.cpp).
     void aDBBackupExecute();
     void aDBRestoreExecute();
+    // While a session is open: every few seconds, when no dialog is open, the database
+    // is looked at (TDataModule1::WatchDatabase). A restore by another program is told
+    // once (text 25617) and the records are read again; a user whose row is gone or
+    // inactive is told (text 25618) and logged out.
+    void WatchDatabase();
+    QTimer* WatchTimer = nullptr;
     // The records database met damage (TDataModule1::Damage): an administrator is
     // offered its repair (logged out first, logged in again after), anyone else is told
     // to call one.
@@ -232,6 +239,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Nobody is logged in: the current user cleared, only the log-in offered.
+    void ShowNobodyLoggedIn();
+    // A look at the database is under way (its messages pump the event loop).
+    bool watching_ = false;
     void BindFolderTable(int groupId);
     // Each grid column gets its field's width: the width the user gave it this session,
     // else the stored one.

@@ -336,6 +336,76 @@ TEST_F(LabServerPaths, AnUndoneTemplateChangeIsStoredWithItsRow)
     EXPECT_TRUE(before.contains("12")) << before.toStdString();
 }
 
+// Another workstation's restore leaves a new restore mark in the database: a running
+// program says so once and reads the records again.
+TEST_F(LabServerPaths, AProgramSaysOnceThatAnotherWorkstationRestoredTheDatabase)
+{
+    const int first = AddRecord("Meranie", "11");
+    StartAsAdministrator();
+    ShowRecord(first);
+    const int loginBefore = DataModule1->LoginID;
+    // What a restore leaves behind: the backup's records and a mark of its own.
+    {
+        QSqlDatabase db = Other();
+        qint64 mark = 0;
+        ASSERT_TRUE(ReadUserVersion(db, mark));
+        ASSERT_TRUE(PostStatement(db, "DELETE FROM TreeDB WHERE ID = ?", { first }));
+        ASSERT_TRUE(WriteUserVersion(db, mark + 7));
+    }
+    DialogScript::Instance().AnswerMessage(mrOk);
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().contains(GetString(25617)); }, 10000))
+        << Shown().join(" | ").toStdString();
+    EXPECT_EQ(Shown().count(GetString(25617)), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID != first; }, 5000));
+    // The logout lands in a login row of the restored database.
+    EXPECT_NE(DataModule1->LoginID, loginBefore);
+    // Said once: the next looks find nothing new.
+    Main().RecordPanel->WatchDatabase();
+    Main().RecordPanel->WatchDatabase();
+    EXPECT_EQ(Shown().count(GetString(25617)), 1);
+}
+
+// A user deleted or deactivated by an administrator while she works is told and logged
+// out at the next look; the rows she wrote keep her name.
+TEST_F(LabServerPaths, ADeletedUsersSessionEndsWithAMessageAndHerRowsKeepHerName)
+{
+    const int first = AddRecord("Meranie", "11");
+    const struct {
+        const char* how;
+        const char* sql;
+        const char* a; // the value she types
+    } ways[] = {
+        { "deactivated", "UPDATE Administration SET Aktivny = 0 WHERE ID = ?", "21" },
+        { "deleted", "DELETE FROM Administration WHERE ID = ?", "22" },
+    };
+    StartAsAdministrator();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const int eva = AddUser(QString("eva") + way.how, "heslo2");
+        DialogScript::Instance().AnswerMessage(mrYes); // log the current user out?
+        AnswerLogin(QString("eva") + way.how, "heslo2");
+        Action("aLogInNewUser")->trigger();
+        ASSERT_EQ(CurrentUserID, eva);
+        ShowRecord(first);
+        EditA(way.a);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HistoryOf(first).size() > 0 && !Main().Document().FModified; }, 5000));
+        Exec(QString(way.sql).replace("?", QString::number(eva)));
+        DialogScript::Instance().AnswerMessage(mrOk);
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentUserID == 0; }, 10000));
+        EXPECT_TRUE(Shown().contains(GetString(25618)));
+        EXPECT_FALSE(Main().RecordPanel->View().RecordViewOpen);
+        EXPECT_FALSE(Action("aOdhlasenieUzivatela")->isEnabled());
+        EXPECT_EQ(Column("SELECT PracovnikMeno FROM History WHERE PracovnikID = ? ORDER BY ID", { eva }).value(0),
+            QString::fromUtf8("Eva Nová"));
+        // The administrator logs in again for the next way.
+        AnswerLogin("admin", "heslo1");
+        Action("aLogInNewUser")->trigger();
+        ASSERT_EQ(CurrentUserID, 1);
+    }
+}
+
 TEST_F(LabServerPaths, ARecordMadeFromATemplateCarriesItsNameAndTheTemplatesCanBeSearched)
 {
     StartAsAdministrator();
