@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
+#include "engine/result_warnings.h"
 #include "richtext/cell_description.h"
 #include "richtext/report_format.h"
 #include "richtext/report_table.h"
@@ -307,6 +308,46 @@ QString BuildSourceBudgetTable()
     return HeadingMarkup + GetString(814) + QStringLiteral(":[cf1]") + table;
 }
 
+QString CorrelationTable(const TCell& root)
+{
+    const std::vector<TEnteredCorrelation> correlations = EnteredCorrelations(root);
+    if (correlations.empty())
+        return QString();
+    ReportTableOwner owner;
+    TStringTable& t = owner.Table();
+    StartTable(t, 5, 1);
+    const QString i = QStringLiteral("i"), j = QStringLiteral("j");
+    t.Cells(1, 1) = HeaderCell(901);
+    t.Cells(2, 1) = BoldCellWithIndex(GetString(132), QStringLiteral(" x"), i);
+    t.Cells(3, 1) = BoldCellWithIndex(GetString(132), QStringLiteral(" x"), j);
+    t.Cells(4, 1) = BoldCellWithIndex(GetString(25805), QStringLiteral(" r(x"), i)
+        + BoldCellWithIndex(QString(), QStringLiteral(", x"), j, QStringLiteral(")"));
+    t.Cells(5, 1) = BoldCellWithIndex(GetString(25806), QStringLiteral(" 2 c"), i)
+        + BoldCellWithIndex(QString(), QStringLiteral(" c"), j)
+        + BoldCellWithIndex(QString(), QStringLiteral(" u(x"), i)
+        + BoldCellWithIndex(QString(), QStringLiteral(") u(x"), j, QStringLiteral(") r"));
+    for (const TEnteredCorrelation& e : correlations) {
+        const int r = ++t.RowCount;
+        t.Cells(1, r) = e.Equation->FSymbol.Text;
+        t.Cells(2, r) = e.First->FSymbol.Text;
+        t.Cells(3, r) = e.Second->FSymbol.Text;
+        t.Cells(4, r) = FormatSignificantText(3, QString::number(e.Coefficient, 'g', 17));
+        if (e.HasTerm && SensitivityPassEnabled)
+            t.Cells(5, r) = ExponentToMarkup(FormatSignificantText(3, FloatToGeneralText(e.Term)));
+    }
+    QString table;
+    BuildTableMarkup(true, 0, ReportTableFontSize, table, 50);
+    return HeadingMarkup + GetString(25804) + QStringLiteral(":[cf1]") + table;
+}
+
+QString ResultWarningsText(const TCell& root)
+{
+    QString text;
+    for (const QString& warning : ResultWarnings(root))
+        text += QStringLiteral("[cf3]") + warning + QStringLiteral("[cf1]") + CR;
+    return text;
+}
+
 QString ResultTable(const TCell& cell)
 {
     ReportTableOwner owner;
@@ -446,6 +487,11 @@ QString FullReportText(TCell& root)
     if (ReportSections & 0x08) {
         AppendChapter(text, BuildSourceBudgetTable());
         AppendChapter(text, BuildBudgetTable(true));
+        if (const QString correlations = CorrelationTable(root); !correlations.isEmpty())
+            AppendChapter(text, correlations);
+        // The warnings are set off from the next chapter by an empty line.
+        if (const QString warnings = ResultWarningsText(root); !warnings.isEmpty())
+            AppendChapter(text, warnings + CR);
     }
     if (ReportSections & 0x10)
         AppendChapter(text, ResultTable(root));
@@ -461,6 +507,10 @@ QString ShortReportText(TCell& root)
     CollectBudgetRows(root);
     text += InputQuantityTable() + CR;
     text += BuildBudgetTable(false) + CR;
+    if (const QString correlations = CorrelationTable(root); !correlations.isEmpty())
+        text += correlations + CR;
+    if (const QString warnings = ResultWarningsText(root); !warnings.isEmpty())
+        text += warnings + CR;
     text += ResultTable(root);
     return text;
 }

@@ -50,6 +50,12 @@ QString InputQuantityTable();
 QString BuildBudgetTable(bool WithDof);
 // The budget per source from the evaluation's source list.
 QString BuildSourceBudgetTable();
+// The correlations entered in the equations of the model, each with the term it adds to
+// the variance of its equation; empty where none is entered.
+QString CorrelationTable(const TCell& root);
+// The warnings on the result of the model (ResultWarnings), one paragraph each; empty
+// where there are none.
+QString ResultWarningsText(const TCell& root);
 // The result table of the cell.
 QString ResultTable(const TCell& cell);
 // The distribution column of the budgets for a cell, with the distribution's flag.

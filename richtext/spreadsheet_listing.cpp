@@ -432,15 +432,47 @@ QString CorrelationTerms(TCell& root)
     return Y;
 }
 
+// The factor U is taken with, as the record takes it: Student's t for eff at the
+// record's coverage probability (TINV of the probability left out), or the coverage
+// factor given in the record.
+QString CoverageFactorFormula(const TCell& root)
+{
+    switch (root.FCoverage) {
+    case 0:
+        return QStringLiteral("TINV(0") + OwnDecimalSeparator + QStringLiteral("1;eff)");
+    case 2:
+        return QStringLiteral("TINV(0") + OwnDecimalSeparator + QStringLiteral("01;eff)");
+    case 3:
+        return ToLocalDecimalSeparator(root.FCoverageFactor.Text.Text().trimmed());
+    default:
+        return QStringLiteral("TINV(0") + OwnDecimalSeparator + QStringLiteral("05;eff)");
+    }
+}
+
+// The legend line of that factor.
+QString CoverageFactorLegend(const TCell& root)
+{
+    switch (root.FCoverage) {
+    case 0:
+        return GetString(25807, { QStringLiteral("90 %") });
+    case 2:
+        return GetString(25807, { QStringLiteral("99 %") });
+    case 3:
+        return GetString(25808);
+    default:
+        return GetString(1158);
+    }
+}
+
 // The explanation of the names, then the list of each kind of generated name.
-QString LegendText(const Listing& names, bool correlated)
+QString LegendText(const Listing& names, bool correlated, const TCell& root)
 {
     QString legend = GetString(1156) + LE + LE + QStringLiteral("uc\t") + GetString(87) + LE + QStringLiteral("U\t")
         + GetString(355);
     if (correlated)
         legend += LE + QStringLiteral("Kor\t") + GetString(1155);
-    legend
-        += LE + QStringLiteral("eff\t") + GetString(1157) + LE + QStringLiteral("t(eff)\t") + GetString(1158) + LE + LE;
+    legend += LE + QStringLiteral("eff\t") + GetString(1157) + LE + QStringLiteral("t(eff)\t")
+        + CoverageFactorLegend(root) + LE + LE;
     for (const NameKind* kind : { &names.var, &names.n, &names.sd, &names.sdm, &names.a, &names.beta }) {
         if (kind->legend.isEmpty())
             continue;
@@ -551,10 +583,10 @@ TSpreadsheetListing SpreadsheetFormulas(TCell& root)
         listing.UcSymbolic += LE + QStringLiteral("Kor\t=") + Y;
         listing.UcExpanded += LE + QStringLiteral("Kor\t=") + Y;
     }
-    listing.ListingLegend = LegendText(names, correlated);
+    listing.ListingLegend = LegendText(names, correlated, root);
     listing.EffFormula = ws.isEmpty() ? QStringLiteral("eff\t=0")
                                       : QStringLiteral("eff\t=ROUNDDOWN(uc^4/(") + ws + QStringLiteral(");0)");
-    listing.TEffFormula = QStringLiteral("t(eff)\t=TINV(0") + OwnDecimalSeparator + QStringLiteral("05;eff)");
+    listing.TEffFormula = QStringLiteral("t(eff)\t=") + CoverageFactorFormula(root);
     Tidy(listing.UcExpanded);
     Tidy(listing.EffFormula);
     return listing;

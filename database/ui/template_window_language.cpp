@@ -53,6 +53,8 @@ void TfOrvekDB::RefreshTexts()
     RefreshColumnTitles();
     ShowGroupNames(*ComboBox_MainID);
     DBTemplateView->RebuildTree();
+    // The summary shows the warnings on the result as texts of the language.
+    Pane->RefreshSummary();
 }
 
 } // namespace orvek

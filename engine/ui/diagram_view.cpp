@@ -4,6 +4,7 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/cell_painter.h"
+#include "engine/result_warnings.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -182,7 +183,11 @@ bool TDiagramCanvas::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (TCell* cell = view_->CellAt(help->pos())) {
-            const QString text = view_->OnExpandButton(cell, help->pos()) ? GetString(240) : cell->FBox.Hint;
+            // The root's tip adds what its result does not tell, worked out as it shows.
+            QString text = view_->OnExpandButton(cell, help->pos()) ? GetString(240)
+                                                                    : cell->FBox.Hint + ResultWarningsHint(*cell);
+            // A hint ends its lines with carriage returns, at which a tip breaks no line.
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (text.isEmpty())
                 QToolTip::hideText();
             else // the tip stays while the mouse stays on the box

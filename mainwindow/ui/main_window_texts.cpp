@@ -86,6 +86,8 @@ void TfOrvek1::RefreshTexts()
         fOrvekVlastnostiBunky->RefreshTexts();
     if (fSummaryDesc)
         fSummaryDesc->RefreshTexts();
+    // The summary shows the warnings on the result as texts of the language.
+    Pane->RefreshSummary();
 }
 
 void TfOrvek1::SetGridColumnTitles()

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
+#include "engine/result_warnings.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/source_page_widgets.h"
@@ -106,6 +107,16 @@ TfSummaryDesc::TfSummaryDesc(QWidget* parent)
     FUncertaintyUnitBox = UnitBox(this, Panel_JednotkaVeliciny_2, "FUncertaintyUnitBox");
     FExpandedUnitBox = UnitBox(this, Panel_JednotkaVeliciny_4, "FExpandedUnitBox");
 
+    Label_ResultWarnings = MakeLabel(this, "Label_ResultWarnings");
+    Label_ResultWarnings->setWordWrap(true);
+    Label_ResultWarnings->setTextFormat(Qt::PlainText);
+    Label_ResultWarnings->setFrameShape(QFrame::StyledPanel);
+    Label_ResultWarnings->setMargin(4);
+    Label_ResultWarnings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The figures set the window's width; the warnings wrap within it.
+    Label_ResultWarnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Label_ResultWarnings->hide();
+
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
     bOK->setAutoDefault(false);
@@ -134,6 +145,7 @@ TfSummaryDesc::TfSummaryDesc(QWidget* parent)
     grid->addWidget(Edit_RelRozsirenaNeistota, 7, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(Label_ResultWarnings);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bOK);
@@ -222,6 +234,22 @@ void TfSummaryDesc::ShowCellSummary(TCell* cell)
         Edit_Hodnota->setText(FormatSignificantText(SignificantDigits, value));
     } else if (!combined.isEmpty()) {
         Edit_KombinovanaStdNeistota->setText(FormatSignificantText(SignificantDigits, combined));
+    }
+    const QString warnings = ResultWarnings(*cell).join(QStringLiteral("\n\n"));
+    const bool warned = !warnings.isEmpty();
+    if (warned != Label_ResultWarnings->isVisibleTo(this) || warnings != Label_ResultWarnings->text()) {
+        Label_ResultWarnings->setText(warnings);
+        Label_ResultWarnings->setVisible(warned);
+        // The window keeps its width and takes the height the warnings need, or gives it
+        // back without them.
+        if (isVisible()) {
+            layout()->activate();
+            resize(width(),
+                layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                              : layout()->totalSizeHint().height());
+        } else {
+            adjustSize();
+        }
     }
     show();
 }

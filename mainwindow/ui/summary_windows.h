@@ -52,6 +52,9 @@ public:
     QLabel* Panel_NekonecnoPreRel = nullptr;
     QLabel* Panel_Nekonecno = nullptr;
     QLabel* PlusMinusSign = nullptr;
+    // What the result's figures do not tell (ResultWarnings); hidden where there is
+    // nothing to tell.
+    QLabel* Label_ResultWarnings = nullptr;
     QPushButton* bOK = nullptr;
 
     TEditText98* FQuantityNameBox = nullptr;

@@ -40,6 +40,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableView>

@@ -4,6 +4,7 @@
 #include "report_fixtures.h"
 #include "richtext/cell_description.h"
 #include "richtext/markup_render.h"
+#include "richtext/report_format.h"
 #include "richtext/report_output.h"
 #include "richtext/report_table.h"
 #include "richtext/report_texts.h"
@@ -331,4 +332,65 @@ TEST_F(ReportTexts, EndGaugeReportReadsWell)
                 && it.fragment().charFormat().verticalAlignment() == QTextCharFormat::AlignSubScript)
                 ++subscripts;
     EXPECT_EQ(subscripts, 4) << "x, x, u(x) and c of the budget's header";
+}
+
+// The budget of a model with correlations entered lists them with the terms they add to
+// the variance: y = a - b with r(a, b) = 0.8 shows the contributions 0.0100 and -0.0100
+// beside u = 0.0063, which the term -0.00016 explains. The warnings on the result follow
+// the budget, in the full and the short report; a model without either reads as before.
+TEST_F(ReportTexts, BudgetShowsTheCorrelationTermsAndTheWarningsOnTheResult)
+{
+    auto y = NewRoot(kEquationCell, "y");
+    y->SetNormalizedEquation("y=a-b");
+    y->SetCoverage(1);
+    y->SetCorrelationMatrix("1#0.8@0.8#1@");
+    for (const char* symbol : { "a", "b" }) {
+        TCell* q = AddCell(*y, kQuantityCell, symbol);
+        q->SetValue(symbol == QString("a") ? "1" : "2");
+        TCell* s = AddCell(*q, kUncertaintyCell, QString(), "source");
+        TVstupStandardnejNeistoty& in = s->EditUncertaintyInput();
+        in.TSN = 3;
+        in.SO_2_3.Text = "0.01";
+        in.PSV_2_3.Text = "Nekonecno";
+        in.HSN = "0.01";
+        s->SetCombinedUncertainty("0.01");
+    }
+    y->Calculate();
+    ASSERT_EQ(SignificantText(y->FCombinedUncertainty), "0.0063");
+    for (const QString& markup : { FullReportText(*y), ShortReportText(*y) }) {
+        const auto tables = RenderedTables(markup);
+        const RenderedTable* budget = FindTable(tables, GetString(132) + " xi");
+        ASSERT_NE(budget, nullptr);
+        EXPECT_EQ((*budget)[2][5], "0.0100");
+        EXPECT_EQ((*budget)[3][5], "-0.0100");
+        const RenderedTable* correlations = FindTable(tables, GetString(901));
+        ASSERT_NE(correlations, nullptr);
+        ASSERT_EQ(correlations->size(), 2u);
+        EXPECT_EQ((*correlations)[1], Row({ "y", "a", "b", "0.800", "-0.000160" }));
+        // Infinite degrees of freedom: nothing to warn of.
+        EXPECT_TRUE(ResultWarningsText(*y).isEmpty());
+    }
+
+    // GUM H.3: the degrees of freedom with r(y1, y2) = -0.930 warn, after the budget and
+    // before the result.
+    auto b = LoadReportModel("gum_h3_thermometer.txt");
+    b->Calculate();
+    const QString warning = GetString(25802, { "1", "12.71", "b" });
+    for (const QString& markup : { FullReportText(*b), ShortReportText(*b) }) {
+        const QString shown = RenderedText(markup);
+        const qsizetype at = shown.indexOf(warning);
+        ASSERT_GE(at, 0) << shown.toStdString();
+        EXPECT_GT(at, shown.indexOf(GetString(25804) + ":"));
+        EXPECT_LT(at, shown.indexOf(GetString(603) + ":"));
+    }
+    LanguageID = 1;
+    EXPECT_TRUE(RenderedText(ShortReportText(*b)).contains(GetString(25802, { "1", "12.71", "b" })));
+    LanguageID = 0;
+
+    // The end gauge has neither: its budget is followed by the result.
+    auto l = LoadReportModel("gum_h1_end_gauge.txt");
+    l->Calculate();
+    const QString full = FullReportText(*l);
+    EXPECT_FALSE(full.contains(GetString(25804)));
+    EXPECT_TRUE(full.contains(":TABLE_END\r" + HeadingMarkup + GetString(603)));
 }

@@ -71,6 +71,33 @@ TEST_F(SpreadsheetListing, TypedNumberSources)
     EXPECT_EQ(Source(*y, "Certificate")->FSheetFormula, "0.3^2/1.960^2");
 }
 
+// The Student factor is taken at the coverage the record uses, and a coverage factor
+// given in the record is written as it stands.
+TEST_F(SpreadsheetListing, FactorOfTheExpandedUncertaintyAsTheRecordTakesIt)
+{
+    auto y = LoadReportModel("listing_typed.txt");
+    const struct {
+        quint8 coverage;
+        const char* factor;
+        const char* teff;
+        QString legend;
+    } cases[] = {
+        { 0, "", "t(eff)\t=TINV(0.1;eff)", GetString(25807, { "90 %" }) },
+        { 1, "", "t(eff)\t=TINV(0.05;eff)", GetString(1158) },
+        { 2, "", "t(eff)\t=TINV(0.01;eff)", GetString(25807, { "99 %" }) },
+        { 3, "2,5", "t(eff)\t=2.5", GetString(25808) },
+    };
+    for (const auto& c : cases) {
+        y->SetCoverage(c.coverage);
+        if (*c.factor)
+            y->SetCoverageFactor(c.factor);
+        y->Calculate();
+        const Output o = List(*y);
+        EXPECT_EQ(o.teff, c.teff) << int(c.coverage);
+        EXPECT_TRUE(o.legend.contains("t(eff)\t" + c.legend + "\r")) << int(c.coverage);
+    }
+}
+
 TEST_F(SpreadsheetListing, CorrelationTerm)
 {
     auto y = LoadReportModel("listing_correlated.txt");

@@ -4,6 +4,8 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/cell_painter.h"
+#include "engine/model_file.h"
+#include "engine/result_warnings.h"
 #include "engine/ui/diagram_view.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/diagram_mouse.h"
@@ -191,6 +193,42 @@ TEST_F(DiagramView, EveryBoxOfATreeReadFromTextTakesItsCellsFinalState)
     ASSERT_TRUE(quantity->LoadChildFromDevice(paste));
     EXPECT_GT(below->FBox.Rect.top(), belowTop);
     ExpectBoxesMirror(view, *root, tip);
+}
+
+// The root's tip adds the warnings on the model's result, in lines a tooltip can show; a
+// sub-equation's tip is its hint. The hint's line ends break the tip's lines.
+TEST_F(DiagramView, TheRootsTipTellsWhatItsResultDoesNot)
+{
+    AppDir = test::TestProgramFolder(); // where the built string table lies
+    LanguageID = 0;
+    SignificantDigits = 2;
+    HintsDouble hints;
+    SetCellHintService(&hints);
+    FreeCellTree(root);
+    root = new TCell(&view, TPrenosInfoDoNovejBunky(), DiagramOriginY, DiagramOriginX, nullptr);
+    QString error;
+    ASSERT_TRUE(LoadModelFile(*root, QStringLiteral(ORVEK_TEST_DATA_DIR "/models/triangle_perimeter.txt"), &error));
+    root->RelayoutTree();
+    root->Calculate();
+    QApplication::processEvents();
+    const QStringList warnings = ResultWarnings(*root);
+    ASSERT_EQ(warnings.size(), 1);
+
+    // Each line of the hint a line of the tip.
+    root->FBox.Hint = "Perimeter\rP = 12.00";
+    const QString tip = TipAt(BoxMiddle(view, root));
+    ASSERT_TRUE(tip.startsWith("Perimeter\nP = 12.00\n")) << tip.toStdString();
+    const QStringList lines = tip.mid(root->FBox.Hint.size() + 1).split('\n');
+    EXPECT_EQ(lines.join(' '), warnings[0]);
+    ASSERT_GT(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 72) << line.toStdString();
+        // Filled up to the width, but for the last.
+        EXPECT_TRUE(line.size() > 60 || &line == &lines.back()) << line.toStdString();
+    }
+    TCell* hypotenuse = root->Child(2);
+    ASSERT_EQ(hypotenuse->FCellType, kEquationCell);
+    EXPECT_EQ(TipAt(BoxMiddle(view, hypotenuse)), hypotenuse->FBox.Hint);
 }
 
 TEST_F(DiagramView, ClicksReachTheCellAndTheButtonCollapses)

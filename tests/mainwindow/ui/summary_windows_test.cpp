@@ -7,6 +7,8 @@
 #include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
+#include "engine/model_file.h"
+#include "engine/result_warnings.h"
 #include "mainwindow/ui/summary_windows.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/ui/rich_edit98.h"
@@ -139,6 +141,37 @@ TEST_F(SummaryWindows, ResultSummaryShowsTheFieldsTheCellHas)
 
     window.bOK->click();
     EXPECT_FALSE(window.IsVisible());
+}
+
+// A result that cannot be trusted as entered says so below its figures, in the program's
+// language; the next result without a warning hides the text again.
+TEST_F(SummaryWindows, ResultSummaryTellsWhatTheFiguresDoNot)
+{
+    TfSummaryDesc window;
+    auto p = std::make_unique<TCell>(nullptr, TPrenosInfoDoNovejBunky(), 0, 0, nullptr);
+    QString error;
+    ASSERT_TRUE(LoadModelFile(*p, QStringLiteral(ORVEK_TEST_DATA_DIR "/models/triangle_perimeter.txt"), &error));
+    p->Calculate();
+    window.ShowCellSummary(p.get());
+    EXPECT_EQ(window.Edit_KombinovanaStdNeistota->text(), "0.62");
+    EXPECT_TRUE(window.Label_ResultWarnings->isVisible());
+    EXPECT_EQ(window.Label_ResultWarnings->text(), ResultWarnings(*p).join("\n\n"));
+    EXPECT_TRUE(window.Label_ResultWarnings->text().contains("0.87"));
+    LanguageID = 1;
+    window.ShowCellSummary(p.get());
+    EXPECT_EQ(window.Label_ResultWarnings->text(), ResultWarnings(*p).join("\n\n"));
+    EXPECT_TRUE(window.Label_ResultWarnings->text().startsWith(GetString(25800).section(':', 0, 0)));
+    LanguageID = 0;
+
+    // The window keeps its width and gives back the height of the warnings.
+    const QSize warned = window.size();
+    TCell* plain = NewCell(kEquationCell, "Result cell", "y", "10.01234");
+    plain->SetCombinedUncertainty("0.0228");
+    window.ShowCellSummary(plain);
+    EXPECT_FALSE(window.Label_ResultWarnings->isVisible());
+    EXPECT_EQ(window.width(), warned.width());
+    EXPECT_LT(window.height(), warned.height());
+    window.bOK->click();
 }
 
 TEST_F(SummaryWindows, LockModeOneLeavesOnlyUnlockedNonEquationValuesEditable)
