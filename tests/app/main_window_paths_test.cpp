@@ -17,6 +17,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/sql_database.h"
+#include "platform/ui/rich_edit98.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
