@@ -152,7 +152,7 @@ void BM_SearchOverAllRecords(benchmark::State& state)
 {
     Database& database = Shared();
     TRecordView view(&database.Session());
-    view.RecordViewMode = kRecordsOfGroup;
+    view.ViewMode = kRecordsOfGroup;
     view.SearchActive = true;
     view.SearchText = "čerp";
     view.ColumnFields = QStringList { "NazovMerania", "SampleID", "MenoPracovnika", "Datum", "NazovVzoru" };

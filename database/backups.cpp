@@ -36,7 +36,6 @@ namespace orvek {
 
 namespace {
 
-using backup::HourglassCursor;
 using backup::SetError;
 
 std::function<qint64(const QString&)> g_freeSpaceProbe;
@@ -357,7 +356,7 @@ bool TDataModule1::MakeWorkingBackup()
     QString folder;
     if (!ChooseWorkingBackupDir(folder))
         return false;
-    HourglassCursor hourglass;
+    THourglass hourglass;
     QString error;
     const bool ok = BuildBackupFolder(*session_, folder, GetString(503) + QStringLiteral(" 1 / 2"), {}, &error);
     if (!ok) {
@@ -391,7 +390,7 @@ bool TDataModule1::MakeAdminBackup()
 {
     if (AdminBackupDir.isEmpty())
         return false;
-    HourglassCursor hourglass;
+    THourglass hourglass;
     // The backup has a sub-folder of its own, so that nothing else in the chosen folder
     // is touched.
     const QString base = AdminBackupFolder().chopped(1);

@@ -44,7 +44,7 @@ TSortKeys RecordSortKeys(const TRecordGridDescriptors& descriptors, const QVecto
 // the measurement's or the template's name.
 bool RecordSearchAllowed(const QString& firstColumnField);
 
-// RecordViewMode: the records of the selected folder, or all of the group.
+// ViewMode: the records of the selected folder, or all of the group.
 inline constexpr int kRecordsOfFolder = 0;
 inline constexpr int kRecordsOfGroup = 1;
 

@@ -43,7 +43,7 @@ void TRecordView::BuildTreeQuery()
     request.CurrentUserID = CurrentUserID;
     request.ShownOwnerID = ShownOwnerID;
     request.GroupID = CurrentGroupID;
-    request.ViewMode = RecordViewMode;
+    request.ViewMode = ViewMode;
     request.FolderID = CurrentFolderID;
     request.FolderColumn = FolderColumn;
     request.SearchActive = SearchActive;

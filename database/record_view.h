@@ -4,6 +4,7 @@
 // rebuilds every change of folder, group, view, search or owner runs, and the position
 // on a record. The panel shows it; the main window's timer loads the current row.
 
+#include "database/folder_list_state.h"
 #include "database/record_query.h"
 #include "database/sortable_query.h"
 
@@ -16,7 +17,7 @@ namespace orvek {
 
 class DatabaseSession;
 
-class TRecordView {
+class TRecordView : public TFolderListState {
 public:
     // Session reaches the records database (alias AliasDB); the answer table gets a
     // name of its own in TempDir.
@@ -25,13 +26,7 @@ public:
     TRecordView(const TRecordView&) = delete;
     TRecordView& operator=(const TRecordView&) = delete;
 
-    // View state.
-    QString FolderColumn = QStringLiteral("IDDB1");
-    QString CurrentFolderID; // the folder selected in the tree; "0" when none
-    int RecordViewMode = kRecordsOfFolder;
-    bool SearchActive = false;
-    TSearchKind SearchKind = TSearchKind::Substring;
-    QString SearchText;
+    // View state besides the folder list's (the search works on the first column).
     int ShownOwnerID = 0;
     TRecordStatement TreeSQL;
     bool RecordViewOpen = false;

@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/diagram_row_counters.h"
 #include "database/field_limits.h"
+#include "database/item_tables.h"
 #include "database/template_query.h"
 #include "engine/model_file.h"
 #include "platform/error_text.h"
@@ -20,8 +21,6 @@
 namespace orvek {
 
 namespace {
-
-const QString kTreeTable = QStringLiteral("TreeDB");
 
 // The labels that name a record's fields in messages.
 constexpr int kRecordNameLabelText = 359;

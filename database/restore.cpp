@@ -55,7 +55,6 @@ namespace orvek {
 
 namespace {
 
-using backup::HourglassCursor;
 using backup::SetError;
 
 const QString kStagedSuffix = QStringLiteral(".restore");
@@ -303,7 +302,7 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         SetError(error, GetString(kTextDatabaseFolderItself, { folder }));
         return false;
     }
-    HourglassCursor hourglass;
+    THourglass hourglass;
     // The backup is checked whole before anything of the database changes: SQLite's
     // check finds nothing and every required table is there.
     const auto backupWhole = [&] {

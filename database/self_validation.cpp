@@ -124,11 +124,6 @@ QString CutDegreesOfFreedomText(const QString& text, QChar separator)
     return at < 0 ? text : text.left(at);
 }
 
-QString ValidationExamplesFolder()
-{
-    return AppDir + (LanguageID == 1 ? QStringLiteral("Validation/SK/") : QStringLiteral("Validation/EN/"));
-}
-
 QString DemonstrationModelFile()
 {
     return DemonstrationFolder() + DemonstrationFileName();

@@ -30,9 +30,8 @@ QString CutResultText(const QString& text, QChar separator);
 // stays whole.
 QString CutDegreesOfFreedomText(const QString& text, QChar separator);
 
-// The folder of the examples (with a trailing "/") and the demonstration model's file in
-// the current language (Slovak for LanguageID 1, English otherwise).
-QString ValidationExamplesFolder();
+// The demonstration model's file in the current language (Slovak for LanguageID 1,
+// English otherwise).
 QString DemonstrationModelFile();
 
 } // namespace orvek

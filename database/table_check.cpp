@@ -1,6 +1,7 @@
 // Table passwords, verification and rebuild of the data module.
 
 #include "core/common_vars.h"
+#include "core/hourglass.h"
 #include "core/services.h"
 #include "core/string_table.h"
 #include "database/bde_util.h"
@@ -29,20 +30,6 @@ constexpr int kFolderIncomplete = 99999;
 // The caption of a server table's check, and why a server table is not rebuilt.
 constexpr int kServerCheckingTableText = 24060;
 constexpr int kServerNoRebuildText = 24061;
-
-// The hourglass while a table is checked.
-struct WaitCursor {
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 QString MainTableName(const TSStrings& strings, int n)
 {
@@ -141,7 +128,7 @@ int TDataModule1::VerifyTable(const QString& folder, const QString& tableName)
         window->SetTableCaption(server ? GetString(kServerCheckingTableText, { tableName, ServerLabel(folder) })
                                        : GetString(505) + QLatin1Char(' ') + tableName + QLatin1Char(' '));
     TableCheckReport.clear();
-    WaitCursor wait;
+    THourglass wait;
     if (BDEUtil)
         BDEUtil->RegisterProgressCallback();
     if (!server && !QFileInfo(folder).isDir()) {
@@ -165,7 +152,7 @@ int TDataModule1::RebuildTable(const QString& folder, const QString& tableName)
         TableCheckReport = GetString(kServerNoRebuildText, { tableName, ServerLabel(folder) });
         return kOperationFailed;
     }
-    WaitCursor wait;
+    THourglass wait;
     int result = kOperationFailed;
     if (BDEUtil)
         BDEUtil->RegisterProgressCallback();
@@ -197,7 +184,7 @@ int TDataModule1::VerifyAllTables(const QString& folder)
     TableControlStatus* window = TableControlWindow();
     if (window)
         window->ShowStatus();
-    WaitCursor wait;
+    THourglass wait;
     int failures = 0;
     for (const QString& table : CheckedTables(MainStrings, folder))
         if (VerifyTable(folder, table) != 0)
@@ -212,7 +199,7 @@ int TDataModule1::RebuildAllTables(const QString& folder)
     TableControlStatus* window = TableControlWindow();
     if (window)
         window->ShowStatus();
-    WaitCursor wait;
+    THourglass wait;
     int failures = 0;
     bool mainTableRebuilt = false;
     QStringList mainTables;

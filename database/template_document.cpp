@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/item_tables.h"
 #include "database/server_faults.h"
 #include "engine/cell.h"
 #include "engine/cell_records.h"
@@ -19,7 +20,6 @@ namespace orvek {
 
 namespace {
 
-const QString kShownTemplateTable = QStringLiteral("TemplateDB");
 // Another user holds the template whose store was refused.
 constexpr int kTemplateHeldText = 25605;
 
@@ -29,19 +29,6 @@ bool HasEditRights()
 }
 
 } // namespace
-
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
-
-QString StoredTemplateText(TCell& root)
-{
-    SetSerialisationSwitches();
-    return root.SaveToText() + QStringLiteral("\r\n");
-}
 
 TTemplateDocument::TTemplateDocument(TDiagramHost* host, std::function<QSqlDatabase()> temporary)
     : host_(host)
@@ -100,7 +87,7 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     QString text, error;
     qint64 counter = -1;
     QSqlDatabase db = RecordsDatabase(&error);
-    const bool read = db.isOpen() && ReadDiagramText(db, kShownTemplateTable, templateId, text, counter, &error);
+    const bool read = db.isOpen() && ReadDiagramText(db, kTemplateTable, templateId, text, counter, &error);
     TemplateInUse = read && IsTemplateUsedByRecords(db, templateId);
     TemplateReadOnly = TemplateInUse;
     EditMode = HasEditRights() && !TemplateReadOnly ? 2 : 0;
@@ -112,7 +99,7 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     if (read && LoadText(text, &error)) {
         // A text that holds source keys of an older form is stored again in the current
         // form. Nothing was edited, so a refusal here stays quiet.
-        if (SourceKeysLoaded && StoredTemplateText(*RootCell) != text)
+        if (SourceKeysLoaded && StoredText(*RootCell) != text)
             Store(true);
     } else {
         // A template that is missing, unreadable or only partly read is shown as far as
@@ -177,12 +164,12 @@ bool TTemplateDocument::Store(bool quiet)
     if (CurrentTemplateID <= 0 || !RootCell || LoadFailed || storeRefused_)
         return false;
     SetSerialisationSwitches();
-    const QString text = StoredTemplateText(*RootCell);
+    const QString text = StoredText(*RootCell);
     TStoreResult result;
     QSqlDatabase db = RecordsDatabase(&result.Error);
     if (db.isOpen())
         result
-            = StoreDiagramText(db, kShownTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
+            = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
         written = true;
@@ -295,7 +282,7 @@ void TTemplateDocument::KeepUndoneChange()
         return;
     if (RootCell && !LoadFailed && !storeRefused_) {
         SetSerialisationSwitches();
-        DataModule1->KeepDiagramChange(true, storedText_, StoredTemplateText(*RootCell));
+        DataModule1->KeepDiagramChange(true, storedText_, StoredText(*RootCell));
     } else {
         DataModule1->DropKeptHistory(true);
     }

@@ -31,13 +31,6 @@ struct TTemplateLoadStatus {
     bool Bold = false;
 };
 
-// Every serialisation and load of a shown diagram keeps comments and values, without
-// asking.
-void SetSerialisationSwitches();
-// A template's diagram text as it is stored: the serialised tree (written with the
-// switches above) and a line break.
-QString StoredTemplateText(TCell& root);
-
 // The shown tree of a window's document: Root is freed and replaced by an empty root
 // cell on Host, with the cell numbering started afresh.
 void NewDiagramRoot(TDiagramHost* host, TCell*& root);

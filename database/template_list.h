@@ -2,6 +2,7 @@
 // The template window's list (Q_Template): the list statement run into an answer table
 // of the temporary folder, sorted there by the grid's shown columns, and read by row.
 
+#include "database/folder_list_state.h"
 #include "database/sortable_query.h"
 #include "database/template_layout.h"
 #include "database/template_query.h"
@@ -10,7 +11,9 @@ namespace orvek {
 
 class DatabaseSession;
 
-class TTemplateList {
+// What the list shows (the folder or the group, the search) is its state; the window's
+// folder-list panel sets it.
+class TTemplateList : public TFolderListState {
 public:
     // Session reaches the records database (alias AliasDB); the answer table gets a
     // name of its own in TempDir.

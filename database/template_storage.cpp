@@ -12,6 +12,7 @@
 #include "database/diagram_store.h"
 #include "database/field_limits.h"
 #include "database/folder_groups.h"
+#include "database/item_tables.h"
 #include "database/template_document.h"
 #include "database/template_query.h"
 #include "database/tv_record_list.h"
@@ -38,8 +39,6 @@ namespace {
 
 constexpr int kModelFileFilterText = 263;
 constexpr int kTextCannotReadFile = 25173;
-
-const QString kTemplateTable = QStringLiteral("TemplateDB");
 
 // The labels that name a template's fields in messages.
 constexpr int kTemplateNameLabelText = 383;
@@ -77,6 +76,19 @@ bool IsModelFileName(const QString& fileName)
 }
 
 } // namespace
+
+void SetSerialisationSwitches()
+{
+    StoreCellComments = true;
+    LoadValuesOnPaste = true;
+    AskOnPaste = false;
+}
+
+QString StoredText(TCell& root)
+{
+    SetSerialisationSwitches();
+    return root.SaveToText() + QStringLiteral("\r\n");
+}
 
 QString TemplateTextsProblem(QSqlDatabase& db, const TNewTemplate& item)
 {
@@ -254,7 +266,7 @@ bool AddTreeAsTemplate(QSqlDatabase& db, const TTemplateTarget& target, TCell& r
     item.CreatedBy = CurrentUserName;
     item.TemplateName = root.FCellName.Text;
     item.MainEquation = MainEquationOf(root);
-    item.Strom = StoredTemplateText(root);
+    item.Strom = StoredText(root);
     return AddTemplateRow(db, target, item, newId, error);
 }
 
@@ -370,7 +382,7 @@ bool CopyTemplateAsNew(QSqlDatabase& db, const TTemplateTarget& target, TCell& r
 {
     TNewTemplate item;
     item.CreatedBy = createdBy;
-    item.Strom = StoredTemplateText(root);
+    item.Strom = StoredText(root);
     item.TemplateName = name;
     item.MainEquation = MainEquationOf(root);
     return AddTemplateRow(db, target, item, newId, error);

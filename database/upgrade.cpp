@@ -5,6 +5,7 @@
 #include "database/data_module.h"
 #include "database/diagram_row_counters.h"
 #include "database/folder_groups.h"
+#include "database/item_tables.h"
 #include "platform/dialogs.h"
 #include "platform/sql_database.h"
 
@@ -16,7 +17,6 @@ namespace orvek {
 
 namespace {
 
-const QString kTreeTable = QStringLiteral("TreeDB");
 const QString kGroupsTable = QStringLiteral("MeasureNameList");
 
 // Runs one step; a step that fails has its text written to the error file.

@@ -127,15 +127,6 @@ QVector<TUserRow> ReadUsers(QSqlDatabase& db, const QString& sql, const QVariant
     return rows;
 }
 
-bool ReadUser(QSqlDatabase& db, int id, TUserRow& row)
-{
-    const QVector<TUserRow> rows = ReadUsers(db, QStringLiteral("SELECT * FROM Administration WHERE ID = ?"), { id });
-    if (rows.isEmpty())
-        return false;
-    row = rows.first();
-    return true;
-}
-
 int AddUser(QSqlDatabase& db, const TUserDialogInput& input, int group, bool deactivated, QString* error)
 {
     qint64 id = 0;

@@ -72,7 +72,6 @@ QString UserListStatement(int rights, int groupID, QVariantList& values);
 
 // The rows of a statement on the users table.
 QVector<TUserRow> ReadUsers(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error = nullptr);
-bool ReadUser(QSqlDatabase& db, int id, TUserRow& row);
 
 // The last name a list of users shows: the main administrator without a first or last
 // name is named by text 439, as everywhere else.

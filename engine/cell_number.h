@@ -21,9 +21,9 @@ namespace orvek {
 class TCellNumber {
 public:
     TCellNumber() = default;
-    // A text as typed or stored.
-    TCellNumber(const QString& text) { SetText(text); } // NOLINT: a text is a field's value
-    TCellNumber(const char* text) { SetText(QString::fromUtf8(text)); } // NOLINT: the same
+    // A text as typed or stored; implicit, as a field's value is a text.
+    TCellNumber(const QString& text) { SetText(text); }
+    TCellNumber(const char* text) { SetText(QString::fromUtf8(text)); }
 
     void SetText(const QString& text);
     // X as the evaluation computed it; Rounded, when given, is RoundToGeneralDigits(X),
@@ -41,7 +41,8 @@ public:
             MakeText();
         return text_;
     }
-    operator const QString&() const { return Text(); } // NOLINT: read as the text it stands for
+    // Read as the text it stands for.
+    operator const QString&() const { return Text(); }
     bool isEmpty() const { return kind_ == Kind::Empty; }
     qsizetype size() const { return Text().size(); }
     QString trimmed() const { return Text().trimmed(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing of the diagram from the cells' data: connectors, boxes with their bevels and
-// captions, and the expand buttons. The box widgets use it, and so does the picture of
-// the diagram in the reports.
+// captions, and the expand buttons. The diagram view paints with it, and so does the
+// picture of the diagram in the reports.
 
 #include <QColor>
 #include <QPoint>

@@ -1,8 +1,9 @@
 #pragma once
 // The window side of a diagram. A tree of cells keeps its boxes as plain data; the
-// window that shows the tree implements this interface, mirrors each cell's data in a
-// box widget and hands the box events back to the cell's handlers (BoxClick,
-// BoxDblClick, BoxMouseMove, ExpandButtonClick). A tree without a host is pure data.
+// diagram view that shows the tree implements this interface, paints each cell's box
+// from that data and hands the mouse events over a box back to the cell's handlers
+// (BoxClick, BoxDblClick, BoxMouseMove, ExpandButtonClick). A tree without a host is
+// pure data.
 // The cells keep a pointer to their host: a window frees its tree (FreeCellTree)
 // before it is destroyed itself.
 

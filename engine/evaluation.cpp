@@ -11,6 +11,7 @@
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/error_text.h"
+#include "engine/evaluation_steps.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
 #include "engine/source_uncertainty.h"
@@ -82,21 +83,6 @@ QString QuelvarMeanOf(const TCell& cell)
     default:
         return QString();
     }
-}
-
-// The nearest ancestor that is not an uncertainty cell.
-const TCell* OwningQuantity(const TCell& cell)
-{
-    const TCell* p = cell.FParent;
-    while (p && IsUncertainty(*p))
-        p = p->FParent;
-    return p;
-}
-
-// The cell whose coefficient the sources among the children of Cell take.
-const TCell* OwnerOfChildren(const TCell& cell)
-{
-    return IsUncertainty(cell) ? OwningQuantity(cell) : &cell;
 }
 
 constexpr int kTextTooManyQuantities = 25146;

@@ -369,9 +369,4 @@ bool LoadModelFile(TCell& cell, const QString& fileName, QString* error)
     return ok;
 }
 
-bool SaveModelFile(TCell& root, const QString& fileName, QString* error)
-{
-    return WriteScrambledModelFile(fileName, root.SaveToText(), error);
-}
-
 } // namespace orvek

@@ -34,8 +34,6 @@ bool UnscrambleModelFileToTemp(const QString& fileName, QString& tempName, QStri
 
 // Reads a model file into Cell (through a temporary plain file, removed afterwards).
 bool LoadModelFile(TCell& cell, const QString& fileName, QString* error = nullptr);
-// Writes the diagram text of Root as a model file.
-bool SaveModelFile(TCell& root, const QString& fileName, QString* error = nullptr);
 
 // The program's temporary folder, with a trailing "/".
 QString TemporaryFolder();

@@ -12,6 +12,7 @@
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
+#include "engine/evaluation_steps.h"
 #include "engine/expression.h"
 #include "engine/formula_arithmetic.h"
 #include "platform/dialogs.h"
@@ -29,11 +30,6 @@ namespace orvek {
 
 namespace {
 
-QString Num(long double x)
-{
-    return FloatToGeneralText(x);
-}
-
 // A number text as a typed number reads: a plain number, else the general reading of
 // the trimmed text.
 bool ReadNumber(const QString& text, long double& value)
@@ -50,18 +46,6 @@ bool ReadNumber(const TCellNumber& field, long double& value)
 }
 
 const QString kInfinite = QStringLiteral("Nekonecno");
-
-// The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
-// from the input's standard uncertainty (u / 1000, or 1e-10 without u).
-long double ExactStep(long double x, const TCellNumber& uField)
-{
-    if (x != 0)
-        return std::fabs(x) / 1e7L;
-    long double u = 0;
-    if (uField.Read(u) && u != 0)
-        return std::fabs(u) / 1000;
-    return 1e-10L;
-}
 
 QString RightHandSide(const QString& equation)
 {
@@ -125,27 +109,27 @@ void TCell::ComputeOutputUncertainty()
         long double u = 0;
         if (DerivativeMode == 1 && ReadNumber(child->FCombinedUncertainty, u) && u != 0)
             h = std::fabs(u);
-        const QString H = Num(h);
+        const QString H = ExtendedText(h);
         if (IsZeroText(H))
             continue;
         QString c;
         if (program) {
             QStringList plus = values, minus = values;
-            plus[qsizetype(j)] = Num(x + h);
-            minus[qsizetype(j)] = Num(x - h);
+            plus[qsizetype(j)] = ExtendedText(x + h);
+            minus[qsizetype(j)] = ExtendedText(x - h);
             long double fPlus = 0, fMinus = 0, step = 0;
             if (program->EvaluateValue(plus, fPlus) && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus))
                 && ReadFormulaNumber(H, step) && step != 0) {
                 const long double forward = (fPlus - yValue) / step;
                 const long double d = DerivativeMode == 1 ? forward : (forward + (yValue - fMinus) / step) / 2.0L;
                 if (std::isfinite(fPlus) && std::isfinite(fMinus) && std::isfinite(d))
-                    c = Num(d);
+                    c = ExtendedText(d);
             }
         }
         if (c.isEmpty()) {
             QString A = rhs, B = rhs;
-            SubstituteSymbolValue(A, child->FSymbol.Text, Num(x + h));
-            SubstituteSymbolValue(B, child->FSymbol.Text, Num(x - h));
+            SubstituteSymbolValue(A, child->FSymbol.Text, ExtendedText(x + h));
+            SubstituteSymbolValue(B, child->FSymbol.Text, ExtendedText(x - h));
             const QString F = "((" + A + ")-" + y + ")/" + H;
             const QString G = "(" + y + "-(" + B + "))/" + H;
             QString D = DerivativeMode == 1 ? F : "(" + F + "+" + G + ")/2.0";
@@ -209,7 +193,7 @@ void TCell::ComputeOutputUncertainty()
     for (const auto& child : FChildren_)
         if (child->FCellType == kUncertaintyCell && child->FActive)
             sum += "+(" + child->FCombinedUncertainty + ")^2";
-    sum += "+(" + Num(R) + ")";
+    sum += "+(" + ExtendedText(R) + ")";
     const QString variance = EvaluateQuietly(sum);
     if (variance.isEmpty()) {
         if (!ParserErrorText.isEmpty())
@@ -223,7 +207,7 @@ void TCell::ComputeOutputUncertainty()
     long double v = 0;
     if (!ReadNumber(variance, v))
         return;
-    FCombinedUncertainty_ = Num(std::sqrt(v));
+    FCombinedUncertainty_ = ExtendedText(std::sqrt(v));
     if (IsZeroText(FValue_.Text))
         FRelativeUncertainty_ = kInfinite;
     else

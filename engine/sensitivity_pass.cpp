@@ -6,6 +6,7 @@
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
+#include "engine/evaluation_steps.h"
 #include "engine/formula_arithmetic.h"
 
 #include <QCoreApplication>
@@ -38,16 +39,6 @@ bool SameBits(long double a, long double b)
 
 // The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
 // from the quantity's standard uncertainty (u / 1000, or 1e-10 without u).
-long double ExactStep(long double x, const TCellNumber& uField)
-{
-    if (x != 0)
-        return std::fabs(x) / 1e7L;
-    long double u = 0;
-    if (uField.Read(u) && u != 0)
-        return std::fabs(u) / 1000;
-    return 1e-10L;
-}
-
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
@@ -57,16 +48,6 @@ void ClearSensitivityResults(TCell& cell)
     cell.TakeLargestContribution(false);
     for (const auto& child : cell.FChildren)
         ClearSensitivityResults(*child);
-}
-
-// The cell whose coefficient the sources below Cell take: Cell itself, or for an
-// inner uncertainty cell the quantity or equation above it.
-const TCell* OwnerOfChildren(const TCell& cell)
-{
-    const TCell* owner = &cell;
-    while (owner && owner->FCellType == kUncertaintyCell)
-        owner = owner->FParent;
-    return owner;
 }
 
 // Counts the listings of the passes' plans, so that a cell's place from one never

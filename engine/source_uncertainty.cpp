@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "engine/cell_records.h"
+#include "engine/evaluation_steps.h"
 #include "engine/expression.h"
 #include "engine/percent_of_text.h"
 #include "engine/uncertainty_condition.h"
@@ -16,11 +17,6 @@ namespace orvek {
 
 namespace {
 
-QString Num(long double x)
-{
-    return FloatToGeneralText(x);
-}
-
 // An uncertainty is a magnitude: a negative value or formula result gives its absolute value.
 QString Magnitude(const QString& text)
 {
@@ -28,7 +24,7 @@ QString Magnitude(const QString& text)
     return t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
 }
 
-bool ReadNumber(const QString& text, long double& value)
+bool ReadGeneralNumber(const QString& text, long double& value)
 {
     return !text.trimmed().isEmpty() && TryStrToExtendedNeutral(text.trimmed(), value);
 }
@@ -75,10 +71,10 @@ QString LimitRule(const QString& input, const QString& PV, long double divisor, 
     switch (V) {
     case kInputNumber:
         // Limits are a half-width: "-3" stands for the same interval as "3".
-        return Magnitude(Num(L / divisor));
+        return Magnitude(ExtendedText(L / divisor));
     case kInputPercent:
-        if (ReadNumber(PV, pv))
-            return Magnitude(Num(pv * L / 100 / divisor));
+        if (ReadGeneralNumber(PV, pv))
+            return Magnitude(ExtendedText(pv * L / 100 / divisor));
         return QString();
     case kInputFormula: {
         const QString f = WithoutLeadingEquals(input);
@@ -120,7 +116,7 @@ void ClassifyInputValue(const QString& Text, long double& Value, quint8& Kind)
         T.remove(T.indexOf(QLatin1Char('%')), 1);
         T = T.trimmed();
         long double v = 0;
-        if (ReadNumber(T, v)) {
+        if (ReadGeneralNumber(T, v)) {
             Kind = kInputPercent;
             Value = v;
         }
@@ -176,7 +172,7 @@ bool SeriesStatistics(const QString& List, int Count, long double& Mean, long do
     long double sum = 0, largest = 0;
     for (const QString& item : items) {
         long double v = 0;
-        if (!ReadNumber(item, v))
+        if (!ReadGeneralNumber(item, v))
             return false;
         x.push_back(v);
         sum += v;
@@ -203,7 +199,7 @@ bool PooledVarianceStatistics(const QString& List, int Count, long double& MeanV
     long double sum = 0;
     for (const QString& item : items) {
         long double v = 0;
-        if (!ReadNumber(item, v))
+        if (!ReadGeneralNumber(item, v))
             return false;
         sum += v;
     }
@@ -259,7 +255,7 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
     HSN.clear();
     quint8 K = 1;
     long double pv = 0;
-    const bool havePV = ReadNumber(PV, pv);
+    const bool havePV = ReadGeneralNumber(PV, pv);
     static const long double kDivisors[] = { 1.0L, 1.645L, 1.96L, 2.0L, 2.576L, 3.0L };
     static const char* const kDivisorTexts[] = { "1.0", "1.645", "1.960", "2.0", "2.576", "3.0" };
 
@@ -287,7 +283,7 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             break;
         case kInputPercent:
             if (havePV)
-                HSN = Magnitude(Num(pv * L / 100));
+                HSN = Magnitude(ExtendedText(pv * L / 100));
             break;
         case kInputFormula:
             HSN = Magnitude(EvaluateVarFormula(input, PV));
@@ -321,8 +317,8 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             FillSeriesDegreesOfFreedom(rec.PSV_6.Text, rec.PM_6, false);
             long double m = 0, s = 0;
             if (SeriesStatistics(rec.VM_6.Text, rec.PM_6, m, s)) {
-                rec.AP_6 = Num(m);
-                rec.SO_6 = Num(s);
+                rec.AP_6 = ExtendedText(m);
+                rec.SO_6 = ExtendedText(s);
                 rec.RSO_6 = PercentOfText(rec.SO_6, rec.AP_6);
             } else {
                 rec.AP_6.clear();
@@ -332,14 +328,14 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             long double r = 0;
             if (rec.OV_6 == 0)
                 HSN = rec.SO_6;
-            else if (rec.OV_6 == 1 && havePV && ReadNumber(rec.RSO_6, r))
-                HSN = Magnitude(Num(pv * r / 100));
+            else if (rec.OV_6 == 1 && havePV && ReadGeneralNumber(rec.RSO_6, r))
+                HSN = Magnitude(ExtendedText(pv * r / 100));
         }
         break;
     case 10: {
         long double a = 0, beta = 0;
-        if (ReadNumber(rec.PD_2_6.Text, a) && ReadNumber(rec.TFa_2_6.Text, beta))
-            HSN = Num(std::sqrt(a * a * (1 + beta * beta) / 6));
+        if (ReadGeneralNumber(rec.PD_2_6.Text, a) && ReadGeneralNumber(rec.TFa_2_6.Text, beta))
+            HSN = ExtendedText(std::sqrt(a * a * (1 + beta * beta) / 6));
         break;
     }
     case 11:
@@ -347,11 +343,11 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
         const QString& relative = rec.TSN == 11 ? rec.RSO_7 : rec.RSO_8;
         const int groups = rec.TSN == 11 ? rec.NPP_7 : rec.NPP_8;
         long double r = 0;
-        if (havePV && ReadNumber(relative, r)) {
-            HSN = Magnitude(Num(pv * r / 100));
+        if (havePV && ReadGeneralNumber(relative, r)) {
+            HSN = Magnitude(ExtendedText(pv * r / 100));
             long double h = 0;
-            if (groups >= 2 && ReadNumber(HSN, h))
-                HSN = Num(h / std::sqrt(static_cast<long double>(groups)));
+            if (groups >= 2 && ReadGeneralNumber(HSN, h))
+                HSN = ExtendedText(h / std::sqrt(static_cast<long double>(groups)));
         }
         break;
     }
@@ -360,8 +356,8 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             FillSeriesDegreesOfFreedom(rec.PSV_9.Text, rec.PM_9, true);
             long double m = 0, s = 0;
             if (PooledVarianceStatistics(rec.VM_9.Text, rec.PM_9, m, s)) {
-                rec.AP_9 = Num(m);
-                rec.SO_9 = Num(s);
+                rec.AP_9 = ExtendedText(m);
+                rec.SO_9 = ExtendedText(s);
                 rec.RSO_9 = PercentOfText(rec.SO_9, rec.AP_9);
             } else {
                 rec.AP_9.clear();
@@ -371,8 +367,8 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             long double r = 0;
             if (rec.OV_9 == 0)
                 HSN = rec.SO_9;
-            else if (rec.OV_9 == 1 && havePV && ReadNumber(rec.RSO_9, r))
-                HSN = Magnitude(Num(pv * r / 100));
+            else if (rec.OV_9 == 1 && havePV && ReadGeneralNumber(rec.RSO_9, r))
+                HSN = Magnitude(ExtendedText(pv * r / 100));
         }
         break;
     case 14:
@@ -380,8 +376,8 @@ bool EvaluateSourceRecord(TVstupStandardnejNeistoty& rec, const QString& PV)
             rec.PSV_10 = QString::number(rec.PM_10 - 1);
             double mean = 0, u = 0;
             if (WeightedMeanOfPairs(rec.VM_10.Text, rec.PM_10, mean, u)) {
-                rec.AP_10 = Num(mean);
-                rec.SO_10 = Num(u);
+                rec.AP_10 = ExtendedText(mean);
+                rec.SO_10 = ExtendedText(u);
             } else {
                 rec.AP_10.clear();
                 rec.SO_10.clear();

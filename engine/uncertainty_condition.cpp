@@ -21,7 +21,7 @@ QString TakeUntil(QString& rest, QChar mark)
     return before;
 }
 
-double ParsedOrZero(const QString& text)
+double NeutralNumberOrZero(const QString& text)
 {
     double value = 0;
     if (!TryStrToFloatNeutral(text, value))
@@ -70,9 +70,9 @@ bool ParseUncertaintyCondition(const QString& Text)
             ConditionRows = {};
             return false;
         }
-        row.Bound1 = ParsedOrZero(row.Bound1Text);
+        row.Bound1 = NeutralNumberOrZero(row.Bound1Text);
         if (!row.Bound2Text.isEmpty())
-            row.Bound2 = ParsedOrZero(row.Bound2Text);
+            row.Bound2 = NeutralNumberOrZero(row.Bound2Text);
         ConditionRows[size_t(++ConditionRowCount)] = row;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/item_tables.h"
 #include "database/server_faults.h"
 #include "database/template_document.h"
 #include "engine/cell.h"

@@ -73,14 +73,6 @@ bool TRegistry::CloseKey()
     return settings_->status() == QSettings::NoError;
 }
 
-bool TRegistry::DeleteKey(const QString& key)
-{
-    auto store = OpenStore();
-    store->remove(GroupPath(key));
-    store->sync();
-    return store->status() == QSettings::NoError;
-}
-
 bool TRegistry::ValueExists(const QString& name) const
 {
     return open_ && settings_->contains(name);

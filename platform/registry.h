@@ -25,7 +25,6 @@ public:
     bool OpenKey(const QString& key, bool canCreate);
     // Writes what was saved to disk and closes the key.
     bool CloseKey();
-    bool DeleteKey(const QString& key);
 
     bool ValueExists(const QString& name) const;
     std::optional<int> ReadInteger(const QString& name) const;

@@ -1129,14 +1129,6 @@ QTextTableFormat RtfTableFormat(const QList<int>& rightEdges, int left, int gap,
     return format;
 }
 
-bool IsRtfData(const QByteArray& data)
-{
-    qsizetype start = 0;
-    while (start < data.size() && std::isspace(uchar(data[start])))
-        ++start;
-    return data.mid(start, 5) == "{\\rtf";
-}
-
 void ShowEmptyLinesAfterTables(QTextDocument* document)
 {
     for (QTextFrame* frame : document->rootFrame()->childFrames()) {

@@ -17,9 +17,6 @@ class QTextTableFormat;
 
 namespace orvek {
 
-// True when Data starts (after blanks) with "{\rtf".
-bool IsRtfData(const QByteArray& data);
-
 // Reads Rtf and puts it in place of Cursor's selection (at the cursor when the selection
 // is empty); the cursor then follows the inserted text. A paragraph mark at the end of
 // the RTF inserts a paragraph break, except when the target document was empty. The

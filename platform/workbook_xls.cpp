@@ -442,7 +442,7 @@ struct Globals {
     }
 };
 
-void ReadSharedStrings(const QByteArray& s, const Record& r, qint64& next, Globals& g)
+void ReadXlsSharedStrings(const QByteArray& s, const Record& r, qint64& next, Globals& g)
 {
     RecordReader reader(s, r, next);
     quint32 total = 0, unique = 0;
@@ -483,7 +483,7 @@ Globals ReadGlobals(const QByteArray& s)
             break;
         case kSst:
             if (g.biff8)
-                ReadSharedStrings(s, r, at, g);
+                ReadXlsSharedStrings(s, r, at, g);
             break;
         case kFormat: {
             const int id = U16(s, r.data);

@@ -96,7 +96,7 @@ bool ReadWorkbookPart(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& bud
 // damaged: False, as when Budget stops the reading.
 constexpr int kMaxStringDepth = 64;
 
-bool ReadSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
+bool ReadXlsxSharedStrings(const ZipArchive& zip, XlsxBook& book, WorkbookBudget& budget)
 {
     QByteArray data;
     if (!zip.Read("xl/sharedStrings.xml", data, budget))
@@ -282,7 +282,7 @@ bool ReadXlsxWorkbook(const QString& fileName, std::vector<WorkbookSheet>& sheet
 {
     ZipArchive zip;
     XlsxBook book;
-    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget) || !ReadSharedStrings(zip, book, budget)
+    if (!zip.Open(fileName) || !ReadWorkbookPart(zip, book, budget) || !ReadXlsxSharedStrings(zip, book, budget)
         || !ReadStyles(zip, book, budget))
         return false;
     sheets.assign(size_t(book.sheetTargets.size()), WorkbookSheet());

@@ -50,13 +50,6 @@ QString Field(const std::vector<std::vector<QString>>& rows, size_t r, size_t f)
     return r < rows.size() && f < rows[r].size() ? rows[r][f] : QString();
 }
 
-void StartTable(TStringTable& t, int columns, int rows)
-{
-    t.Clear();
-    t.ColCount = columns;
-    t.RowCount = rows;
-}
-
 QString AppendTable(quint8 widthMode)
 {
     QString table;
@@ -106,7 +99,7 @@ void DescribeCorrelationMatrix(const TCell& cell, QString& text)
     text += HeadingMarkupSmall + GetString(354) + QStringLiteral("[cf1] ");
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, int(n) + 1, int(n) + 1);
+    t.Start(int(n) + 1, int(n) + 1);
     for (size_t i = 0; i < n; ++i) {
         t.Cells(int(i) + 2, 1) = BoldCell(inputs[i]->FSymbol.Text);
         t.Cells(1, int(i) + 2) = BoldCell(inputs[i]->FSymbol.Text);
@@ -160,7 +153,7 @@ void DescribeEquation(TCell& cell, QString& text)
     }
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 2, 6);
+    t.Start(2, 6);
     t.Cells(1, 1) = BoldCell(cell.FSymbol.Text);
     t.Cells(2, 1) = WithUnit(value, unit);
     t.Cells(1, 2) = BoldCell(GetString(87));
@@ -186,7 +179,7 @@ void DescribeMolarMassDetails(const TCell& cell, QString& text)
     const auto rows = ReadGridText(cell.FSumFormulaDetails.Text);
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 7, int(rows.size()) + 1);
+    t.Start(7, int(rows.size()) + 1);
     for (int c = 1; c <= 7; ++c)
         t.Cells(c, 1) = BoldCell(GetString(677 + c));
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -230,7 +223,7 @@ void DescribeQuantity(TCell& cell, QString& text)
                 + QStringLiteral(" %");
         ReportTableOwner owner;
         TStringTable& t = owner.Table();
-        StartTable(t, 2, 4);
+        t.Start(2, 4);
         t.Cells(1, 1) = BoldCell(GetString(239));
         t.Cells(2, 1) = value;
         t.Cells(1, 2) = BoldCell(GetString(87));
@@ -261,7 +254,7 @@ void DescribeQuantity(TCell& cell, QString& text)
         TagFormulaSubscripts(cell.FSumFormula.Text, formula);
         ReportTableOwner owner;
         TStringTable& t = owner.Table();
-        StartTable(t, 2, 4);
+        t.Start(2, 4);
         t.Cells(1, 1) = BoldCell(GetString(290));
         t.Cells(2, 1) = formula;
         t.Cells(1, 2) = BoldCell(GetString(239));
@@ -293,7 +286,7 @@ void DescribeUncertainty(TCell& cell, QString& text)
     if (cell.ChildCount() > 0) {
         ReportTableOwner owner;
         TStringTable& t = owner.Table();
-        StartTable(t, 2, 2);
+        t.Start(2, 2);
         t.Cells(1, 1) = BoldCell(GetString(87));
         t.Cells(2, 1) = SignificantText(cell.FCombinedUncertainty);
         t.Cells(1, 2) = BoldCell(GetString(289));

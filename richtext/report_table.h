@@ -33,6 +33,13 @@ struct TStringTable {
 
     // Clears the whole table to zeros and empty cells.
     void Clear();
+    // Clears the table and sizes it to Columns x Rows.
+    void Start(int columns, int rows)
+    {
+        Clear();
+        ColCount = columns;
+        RowCount = rows;
+    }
 
 private:
     std::array<QString, MaxColumns * MaxRows> cells_;

@@ -32,13 +32,6 @@ QString HeaderCell(int id, const char* suffix = "")
     return BoldCell(GetString(id) + QString::fromLatin1(suffix));
 }
 
-void StartTable(TStringTable& t, int columns, int rows)
-{
-    t.Clear();
-    t.ColCount = columns;
-    t.RowCount = rows;
-}
-
 // The combined text of the active uncertainty children of Cell.
 void CombinedDistribution(const TCell& cell, quint8& flag, QString& text)
 {
@@ -197,7 +190,7 @@ QString InputQuantityTable()
 {
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 4, 1);
+    t.Start(4, 1);
     const int widths[] = { 1200, 1800, 1200, 5000 };
     const int headers[] = { 304, 239, 89, 90 };
     for (int c = 1; c <= 4; ++c) {
@@ -228,7 +221,7 @@ QString BuildBudgetTable(bool WithDof)
 {
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, WithDof ? 7 : 6, 1);
+    t.Start(WithDof ? 7 : 6, 1);
     const QString i = QStringLiteral("i");
     t.Cells(1, 1) = BoldCellWithIndex(GetString(132), QStringLiteral(" x"), i);
     t.Cells(2, 1) = BoldCellWithIndex(GetString(1096), QStringLiteral(" x"), i);
@@ -275,7 +268,7 @@ QString BuildSourceBudgetTable()
 {
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 7, 1);
+    t.Start(7, 1);
     const int widths[] = { 2500, 1200, 1550, 1400, 1200, 1000, 1500 };
     const int headers[] = { 843, 304, 677, 675, 674, 676, 356 };
     for (int c = 1; c <= 7; ++c) {
@@ -315,7 +308,7 @@ QString CorrelationTable(const TCell& root)
         return QString();
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 5, 1);
+    t.Start(5, 1);
     const QString i = QStringLiteral("i"), j = QStringLiteral("j");
     t.Cells(1, 1) = HeaderCell(901);
     t.Cells(2, 1) = BoldCellWithIndex(GetString(132), QStringLiteral(" x"), i);
@@ -352,7 +345,7 @@ QString ResultTable(const TCell& cell)
 {
     ReportTableOwner owner;
     TStringTable& t = owner.Table();
-    StartTable(t, 2, 9);
+    t.Start(2, 9);
     // Row 4 is the relative standard uncertainty, named as in the description tables.
     const int labels[] = { 132, 239, 87, 88, 355, 1001, 312, 271, 289 };
     for (int r = 1; r <= 9; ++r)

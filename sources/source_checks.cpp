@@ -201,7 +201,7 @@ void CheckMainInputKind(TSourcePageSnapshot& page, quint8& InputKind, TCheckResu
     }
 }
 
-bool ReadsAsNumber(QString& text)
+bool IsNumberText(QString& text)
 {
     long double value = 0;
     return TryStrToExtendedNeutral(Trimmed(text), value);
@@ -300,7 +300,7 @@ TCheckResult CheckInputValues(TSourcePageSnapshot& page, quint8& InputKind)
         CheckMainInputKind(page, InputKind, r);
         break;
     case 10: {
-        if (!ReadsAsNumber(page.ShapeFactor)) {
+        if (!IsNumberText(page.ShapeFactor)) {
             Add(r, kNotANumberText, { page.ShapeFactor }, TCheckFocus::ShapeFactor);
         } else {
             long double beta = 0;
@@ -308,7 +308,7 @@ TCheckResult CheckInputValues(TSourcePageSnapshot& page, quint8& InputKind)
             if (beta < 0 || beta > 1)
                 Add(r, kShapeOutOfRangeText, { page.ShapeRangeLabel }, TCheckFocus::ShapeFactor);
         }
-        if (!ReadsAsNumber(page.HalfWidth))
+        if (!IsNumberText(page.HalfWidth))
             Add(r, kNotANumberText, { page.HalfWidth }, TCheckFocus::HalfWidth);
         break;
     }
@@ -317,7 +317,7 @@ TCheckResult CheckInputValues(TSourcePageSnapshot& page, quint8& InputKind)
         CheckAllReadings(page, r);
         break;
     case 7: {
-        if (!Empty(page.Sigma) && !ReadsAsNumber(page.Sigma)) {
+        if (!Empty(page.Sigma) && !IsNumberText(page.Sigma)) {
             Add(r, kNotANumberText, { page.Sigma }, TCheckFocus::Sigma);
             break;
         }

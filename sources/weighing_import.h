@@ -21,7 +21,7 @@ struct TExcelMeranie {
 };
 
 constexpr int kAssayRowsMax = 1000;
-// Entries 1..1000 of the Part's array are elements 0..999.
+// The rows read, numbered 1..1000, are elements 0..999.
 inline std::vector<TExcelMeranie> AssayRows(kAssayRowsMax);
 // Complete rows of the last successful read; 0 after a read that failed.
 inline int AssayRowCount = 0;

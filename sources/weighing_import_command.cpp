@@ -1,6 +1,7 @@
 #include "sources/weighing_import_command.h"
 
 #include "core/common_vars.h"
+#include "core/hourglass.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/workbook_reader.h"
@@ -22,18 +23,12 @@ public:
         : host_(host)
     {
         host_.SetTimerEnabled(false);
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
-    ~BusyCommand()
-    {
-        host_.SetTimerEnabled(true);
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
+    ~BusyCommand() { host_.SetTimerEnabled(true); }
 
 private:
     TWeighingImportHost& host_;
+    THourglass hourglass_;
 };
 
 void ReadAndApply(quint8 kind, TWeighingImportHost& host, WorkbookReader& reader)

@@ -13,6 +13,7 @@
 #include "engine/ui/diagram_view.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
+#include "platform/ui/named_action.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/report_output.h"
 #include "richtext/report_texts.h"
@@ -44,14 +45,6 @@ constexpr int kPageNumberText = 609;
 constexpr int kAskHighlightUnfilledText = 883;
 // The drop-down output buttons are as wide as one picture and the arrow of its menu.
 constexpr int kOutputButtonWidth = 44;
-
-QAction* PaneAction(QObject* owner, const char* name, bool checkable = false)
-{
-    auto* action = new QAction(owner);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(checkable);
-    return action;
-}
 
 QWidget* PageWidget(const char* name)
 {
@@ -238,9 +231,9 @@ void TDiagramPane::FollowInTabOrder(QWidget* previous)
 
 void TDiagramPane::BuildActions()
 {
-    ActionStromZvacsit = PaneAction(this, "ActionStromZvacsit");
-    ActionStromZmensit = PaneAction(this, "ActionStromZmensit");
-    ActionStromRozbalit = PaneAction(this, "ActionStromRozbalit");
+    ActionStromZvacsit = NamedAction(this, "ActionStromZvacsit");
+    ActionStromZmensit = NamedAction(this, "ActionStromZmensit");
+    ActionStromRozbalit = NamedAction(this, "ActionStromRozbalit");
     // One preset at a time; none while the zoom is a free value.
     ZoomPresetActions = new QActionGroup(this);
     ZoomPresetActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -248,17 +241,17 @@ void TDiagramPane::BuildActions()
     const char* presetNames[]
         = { "ActionZoom_50", "ActionZoom_85", "ActionZoom_100", "ActionZoom_150", "ActionZoom_200" };
     for (int i = 0; i < 5; ++i) {
-        *presets[i] = PaneAction(this, presetNames[i], true);
+        *presets[i] = NamedAction(this, presetNames[i], true);
         (*presets[i])->setText(ZoomPresetTexts[size_t(i + 1)].trimmed());
         ZoomPresetActions->addAction(*presets[i]);
     }
     ComboBox_Zoom = new QComboBox(this);
     ComboBox_Zoom->setObjectName(QStringLiteral("ComboBox_Zoom"));
 
-    ActionZvyraznitLenNenaplnene = PaneAction(this, "ActionZvyraznitLenNenaplnene", true);
-    ActionZvyraznitLenExpirovane = PaneAction(this, "ActionZvyraznitLenExpirovane", true);
-    ActionShowMaxUncertainty = PaneAction(this, "ActionShowMaxUncertainty", true);
-    ActionShowHideSummaryWindow = PaneAction(this, "ActionShowHideSummaryWindow", true);
+    ActionZvyraznitLenNenaplnene = NamedAction(this, "ActionZvyraznitLenNenaplnene", true);
+    ActionZvyraznitLenExpirovane = NamedAction(this, "ActionZvyraznitLenExpirovane", true);
+    ActionShowMaxUncertainty = NamedAction(this, "ActionShowMaxUncertainty", true);
+    ActionShowHideSummaryWindow = NamedAction(this, "ActionShowHideSummaryWindow", true);
 
     ReportMenu = new QMenu(this);
     ReportMenu->setObjectName(QString::fromLatin1(options_.ReportMenuName));
@@ -546,7 +539,7 @@ void TDiagramPane::RunDisplayRequest(TDisplayRequest request)
 
 void TDiagramPane::PressHighlight(quint8 pressed)
 {
-    TPaneTimerPause pause(*host_);
+    TTimerPause<TDiagramPaneHost> pause(*host_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TCell* root = ShownRoot();
     THighlightFacts facts;
@@ -586,7 +579,7 @@ void TDiagramPane::RunReportOutput(TReportKind kind, int mode, QAction* action)
         return;
     if (!OutputSelectionAllows(mode, host_->SelectedItemCount()))
         return;
-    TPaneTimerPause pause(*host_);
+    TTimerPause<TDiagramPaneHost> pause(*host_);
     const int editMode = EditMode;
     const QString caption = WithoutAccessKey(action->text());
     switch (kind) {
@@ -624,7 +617,7 @@ void TDiagramPane::RunReportSelection(const QString& caption)
     if (!ShownRoot() || !reportOutput_)
         return;
     host_->SelectedItemCount();
-    TPaneTimerPause pause(*host_);
+    TTimerPause<TDiagramPaneHost> pause(*host_);
     const int editMode = EditMode;
     reportOutput_->ReportSelection(caption);
     EditMode = editMode;
@@ -642,11 +635,11 @@ void TDiagramPane::RebuildShownReportPage()
         return;
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheet_Poznamky && ShortReportStale) {
-        TPaneTimerPause pause(*host_);
+        TTimerPause<TDiagramPaneHost> pause(*host_);
         reportOutput_->BuildShortReport(ShownPageCaption());
         ShortReportStale = false;
     } else if (page == TabSheet_VzorecPreNeistotu && FormulaPageStale) {
-        TPaneTimerPause pause(*host_);
+        TTimerPause<TDiagramPaneHost> pause(*host_);
         reportOutput_->BuildFormulaPage();
         FormulaPageStale = false;
     }

@@ -13,6 +13,7 @@
 
 #include "database/diagram_zoom.h"
 #include "database/template_tick.h"
+#include "database/ui/timer_pause.h"
 #include "richtext/ui/report_output.h"
 
 #include <QStringList>
@@ -245,23 +246,6 @@ private:
     TReportOutput* reportOutput_ = nullptr;
     QMenu* diagramMenu_ = nullptr;
     std::vector<QWidget*> hoverFocus_;
-};
-
-// Pauses a pane's window timer for the life of a command.
-class TPaneTimerPause {
-public:
-    explicit TPaneTimerPause(TDiagramPaneHost& host)
-        : host_(host)
-        , running_(host.PauseTimer())
-    {
-    }
-    ~TPaneTimerPause() { host_.ResumeTimer(running_); }
-    TPaneTimerPause(const TPaneTimerPause&) = delete;
-    TPaneTimerPause& operator=(const TPaneTimerPause&) = delete;
-
-private:
-    TDiagramPaneHost& host_;
-    bool running_;
 };
 
 } // namespace orvek

@@ -27,8 +27,8 @@ namespace orvek {
 
 namespace {
 
-constexpr int kRenderFontSize = 8;
-constexpr const char* kRenderFontName = "Arial";
+constexpr int kHistoryFontSize = 8;
+constexpr const char* kHistoryFontName = "Arial";
 
 } // namespace
 
@@ -182,9 +182,9 @@ void TfHistory1::Timer1Timer()
         if (Edit_Meranie->text() != model)
             Edit_Meranie->setText(model);
     }
-    RenderMarkupToRichEdit(kRenderFontSize, QString::fromLatin1(kRenderFontName), false, *RichEdit_Original,
+    RenderMarkupToRichEdit(kHistoryFontSize, QString::fromLatin1(kHistoryFontName), false, *RichEdit_Original,
         Q_History->Value(row, QStringLiteral("OriginalValues")).toString());
-    RenderMarkupToRichEdit(kRenderFontSize, QString::fromLatin1(kRenderFontName), false, *RichEdit_Modified,
+    RenderMarkupToRichEdit(kHistoryFontSize, QString::fromLatin1(kHistoryFontName), false, *RichEdit_Modified,
         Q_History->Value(row, QStringLiteral("NewValues")).toString());
 }
 

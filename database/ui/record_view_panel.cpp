@@ -19,6 +19,7 @@
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
+#include "platform/ui/named_action.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -42,10 +43,10 @@
 namespace orvek {
 
 // The rows of the record view as the grid shows them: the shown columns by field name.
-class RecordListModel : public QAbstractTableModel {
+class RecordListModel : public TFolderListModel {
 public:
     RecordListModel(TRecordView& view, QObject* parent)
-        : QAbstractTableModel(parent)
+        : TFolderListModel(parent)
         , view_(view)
     {
     }
@@ -70,11 +71,8 @@ public:
         return StoredValueText(
             view_.Field(index.row(), RecordAnswerFieldNumber(view_.ColumnFields.value(index.column()))));
     }
-    // Rows can be dragged onto folders once the grid allows dragging.
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
-    }
+    int RowID(int row) const override { return view_.RowID(row); }
+    QString ColumnField(int column) const override { return view_.ColumnFields.value(column); }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (role != Qt::DisplayRole)
@@ -95,58 +93,26 @@ private:
 RecordViewPanel::RecordViewPanel(DatabaseSession* session, QWidget* parent)
     : QWidget(parent)
     , view_(std::make_unique<TRecordView>(session))
-    , folders_(std::make_unique<FolderTableCursor>(session))
     , session_(session)
 {
     setObjectName(QStringLiteral("RecordViewPanel"));
-    folders_->DatabaseName = AliasDB;
-
-    ComboBox_MainID = new QComboBox(this);
-    ComboBox_MainID->setObjectName(QStringLiteral("ComboBox_MainID"));
-    connect(ComboBox_MainID, &QComboBox::currentIndexChanged, this, [this] { ComboBox_MainIDChange(); });
-
-    DBTreeView = new TDBTreeView(this);
-    DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
-    DBTreeView->SetOptions(kFolderWindowTreeOptions);
-    DBTreeView->setSortingEnabled(true);
+    FolderList
+        = new TFolderListPanel(*this, *view_, view_->RecordViewOpen, FClosing, RecordListOptions(), session, this);
+    ComboBox_MainID = FolderList->ComboBox_MainID;
+    DBTreeView = FolderList->Tree;
     DBTreeView->setIndentation(23);
-    DBTreeView->SetTableIDField(QStringLiteral("ID"));
-    DBTreeView->SetTableParentField(QStringLiteral("OwnerID"));
-    DBTreeView->SetTableTextField(QStringLiteral("Description"));
-    DBTreeView->OnEditing = [](QTreeWidgetItem*) { return false; };
-    DBTreeView->OnChange = [this](QTreeWidgetItem*) { DBTreeViewChange(); };
-    DBTreeView->OnKeyDown = [this](QKeyEvent* event) { return DBTreeView->ExpandOrCollapseAllOnKey(event); };
-    // Folders move only while dragging is armed, and the fixed folders never.
-    DBTreeView->SetOption(dtAutoDragMove, false);
-    ShowProgramFolders(*DBTreeView);
-
-    DBGrid_Tree = new TVxDBGrid(this);
-    DBGrid_Tree->setObjectName(QStringLiteral("DBGrid_Tree"));
+    DBGrid_Tree = FolderList->Grid;
+    Panel_RecordList = FolderList->Panel_List;
+    DBNavigator_Tree = FolderList->Navigator;
+    Panel_RecNo = FolderList->Panel_RecNo;
     model_ = new RecordListModel(*view_, this);
-    DBGrid_Tree->setModel(model_);
-    DBGrid_Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid_Tree->SetColMovingEnabled(true);
-    // Rows drag only while dragging is armed.
-    DBGrid_Tree->setDragDropMode(QAbstractItemView::DragOnly);
-    DBGrid_Tree->setDragEnabled(false);
-    DBGrid_Tree->setMouseTracking(true);
-    DBGrid_Tree->viewport()->setMouseTracking(true);
-    DBGrid_Tree->OnMouseDown = [this](QMouseEvent* event) { DBGrid_TreeMouseDown(event->button()); };
-    DBGrid_Tree->OnMouseMove
-        = [this](QMouseEvent* event) { DBGrid_TreeMouseMove(event->buttons(), event->modifiers()); };
-    DBGrid_Tree->OnMouseUp = [this](QMouseEvent*) { DBGrid_TreeMouseUp(); };
+    FolderList->SetModel(model_);
     connect(DBGrid_Tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) {
-            view_->SetCurrentRow(current.isValid() ? current.row() : -1);
-            UpdateRecNoPanel();
-        });
+        [this](const QModelIndex& current) { view_->SetCurrentRow(current.isValid() ? current.row() : -1); });
     connect(DBGrid_Tree->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         // The display order becomes the sort order; the current record stays current.
-        QStringList fields;
+        const QStringList fields = FolderList->ShownColumnFields();
         QHeaderView* header = DBGrid_Tree->horizontalHeader();
-        for (int visual = 0; visual < header->count(); ++visual)
-            fields << view_->ColumnFields.value(header->logicalIndex(visual));
         const int current = view_->CurrentRowID();
         const QSignalBlocker blocker(header);
         header->reset();
@@ -164,114 +130,71 @@ RecordViewPanel::RecordViewPanel(DatabaseSession* session, QWidget* parent)
             if (!field.isEmpty() && descriptor.FieldName == field)
                 descriptor.Width = width;
     });
-
-    // The record list: the grid with its navigator above it.
-    Panel_RecordList = new QWidget(this);
-    Panel_RecordList->setObjectName(QStringLiteral("Panel_RecordList"));
-    DBNavigator_Tree = new TDBNavigator(Panel_RecordList);
-    DBNavigator_Tree->setObjectName(QStringLiteral("DBNavigator_Tree"));
-    DBNavigator_Tree->SetView(DBGrid_Tree);
-    Panel_RecNo = DBNavigator_Tree->Panel_RecNo;
-    auto* listLayout = new QVBoxLayout(Panel_RecordList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addLayout(NavigatorRow(DBNavigator_Tree));
-    listLayout->addWidget(DBGrid_Tree, 1);
-
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(DBTreeView);
-    splitter->addWidget(Panel_RecordList);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ComboBox_MainID);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(FolderList, 1);
 
-    ActionSelectAllRecords = MakeAction("ActionSelectAllRecords", &RecordViewPanel::ActionSelectAllRecordsExecute);
-    ActionUnSelectAllRecords
-        = MakeAction("ActionUnSelectAllRecords", &RecordViewPanel::ActionUnSelectAllRecordsExecute);
-    ActionEnableDisableMultiselection = MakeAction(
-        "ActionEnableDisableMultiselection", &RecordViewPanel::ActionEnableDisableMultiselectionExecute, true);
-    ActionZobrazitVsetkyMerania
-        = MakeAction("ActionZobrazitVsetkyMerania", &RecordViewPanel::ActionZobrazitVsetkyMeraniaExecute, true);
-    ActionShowUnassigned = MakeAction("ActionShowUnassigned", &RecordViewPanel::ActionShowUnassignedExecute);
-    ActionShowDeleted = MakeAction("ActionShowDeleted", &RecordViewPanel::ActionShowDeletedExecute);
-    ActionSearchMeasurement
-        = MakeAction("ActionSearchMeasurement", &RecordViewPanel::ActionSearchMeasurementExecute, true);
-    ActionDeleteRecord = MakeAction("ActionDeleteRecord", &RecordViewPanel::DeleteSelectedRecords);
-    aShowAllUsers = MakeAction("aShowAllUsers", &RecordViewPanel::aShowAllUsersExecute);
-    ActionMoveSelectedRecordTo
-        = MakeAction("ActionMoveSelectedRecordTo", &RecordViewPanel::ActionMoveSelectedRecordToExecute);
-    ActionEditRecord = MakeAction("ActionEditRecord", &RecordViewPanel::ActionEditRecordExecute);
-    ActionUrobitKopiuZaznamu
-        = MakeAction("ActionUrobitKopiuZaznamu", &RecordViewPanel::ActionUrobitKopiuZaznamuExecute);
-    ActionExportTreeToFileAs
-        = MakeAction("ActionExportTreeToFileAs", &RecordViewPanel::ActionExportTreeToFileAsExecute);
-    ActionInsertNewFolder = MakeAction("ActionInsertNewFolder", &RecordViewPanel::ActionInsertNewFolderExecute);
-    ActionInsertNewSub_folder
-        = MakeAction("ActionInsertNewSub_folder", &RecordViewPanel::ActionInsertNewSub_folderExecute);
-    ActionRenameFolder = MakeAction("ActionRenameFolder", &RecordViewPanel::ActionRenameFolderExecute);
-    ActionDeleteFolder = MakeAction("ActionDeleteFolder", &RecordViewPanel::ActionDeleteFolderExecute);
-    ActionNewGroupOfFolders = MakeAction("ActionNewGroupOfFolders", &RecordViewPanel::ActionNewGroupOfFoldersExecute);
-    ActionRenameGroupOfFolders
-        = MakeAction("ActionRenameGroupOfFolders", &RecordViewPanel::ActionRenameGroupOfFoldersExecute);
-    ActionDeleteGroupOfFolders
-        = MakeAction("ActionDeleteGroupOfFolders", &RecordViewPanel::ActionDeleteGroupOfFoldersExecute);
-    ActionNewRecFromTemplateTree
-        = MakeAction("ActionNewRecFromTemplateTree", &RecordViewPanel::ActionNewRecFromTemplateTreeExecute);
-    ActionShowSourceTemplateFromDB
-        = MakeAction("ActionShowSourceTemplateFromDB", &RecordViewPanel::ActionShowSourceTemplateFromDBExecute);
-    DBTreeView->OnDragOver
-        = [this](QObject* source, QTreeWidgetItem* target) { return DBTreeViewDragOver(source, target); };
-    DBTreeView->OnDragDrop = [this](QObject* source, QTreeWidgetItem* target) {
-        if ((source == DBGrid_Tree || source == DBGrid_Tree->viewport()) && target)
-            DBTreeViewDragDrop(DBTreeView->GetNodeID(target));
+    ActionSelectAllRecords = FolderList->ActionSelectAllRecords;
+    ActionUnSelectAllRecords = FolderList->ActionUnSelectAllRecords;
+    ActionEnableDisableMultiselection = FolderList->ActionEnableDisableMultiselection;
+    ActionZobrazitVsetkyMerania = FolderList->ActionShowAll;
+    ActionShowUnassigned = FolderList->ActionShowUnassigned;
+    ActionShowDeleted = FolderList->ActionShowDeleted;
+    ActionSearchMeasurement = FolderList->ActionSearch;
+    ActionMoveSelectedRecordTo = FolderList->ActionMoveSelectedRecordTo;
+    ActionInsertNewFolder = FolderList->ActionInsertNewFolder;
+    ActionInsertNewSub_folder = FolderList->ActionInsertNewSub_folder;
+    ActionRenameFolder = FolderList->ActionRenameFolder;
+    ActionDeleteFolder = FolderList->ActionDeleteFolder;
+    ActionCollapseFolderStructure = FolderList->ActionCollapseFolderStructure;
+    ActionExpandFolderStructure = FolderList->ActionExpandFolderStructure;
+    ActionNewGroupOfFolders = FolderList->ActionNewGroupOfFolders;
+    ActionRenameGroupOfFolders = FolderList->ActionRenameGroupOfFolders;
+    ActionDeleteGroupOfFolders = FolderList->ActionDeleteGroupOfFolders;
+    for (QAction* action : FolderList->actions())
+        addAction(action);
+    const struct {
+        QAction** action;
+        const char* name;
+        void (RecordViewPanel::*handler)();
+    } recordActions[] = {
+        { &ActionDeleteRecord, "ActionDeleteRecord", &RecordViewPanel::DeleteSelectedRecords },
+        { &aShowAllUsers, "aShowAllUsers", &RecordViewPanel::aShowAllUsersExecute },
+        { &ActionEditRecord, "ActionEditRecord", &RecordViewPanel::ActionEditRecordExecute },
+        { &ActionUrobitKopiuZaznamu, "ActionUrobitKopiuZaznamu", &RecordViewPanel::ActionUrobitKopiuZaznamuExecute },
+        { &ActionExportTreeToFileAs, "ActionExportTreeToFileAs", &RecordViewPanel::ActionExportTreeToFileAsExecute },
+        { &ActionNewRecFromTemplateTree, "ActionNewRecFromTemplateTree",
+            &RecordViewPanel::ActionNewRecFromTemplateTreeExecute },
+        { &ActionShowSourceTemplateFromDB, "ActionShowSourceTemplateFromDB",
+            &RecordViewPanel::ActionShowSourceTemplateFromDBExecute },
     };
-    DBTreeView->OnInsertKey = [this](bool asChild) { InsertFolder(asChild); };
-    DBTreeView->OnDeleteKey = [this] { ActionDeleteFolderExecute(); };
-    ActionCollapseFolderStructure = new QAction(this);
-    ActionCollapseFolderStructure->setObjectName(QStringLiteral("ActionCollapseFolderStructure"));
-    connect(ActionCollapseFolderStructure, &QAction::triggered, DBTreeView, &QTreeView::collapseAll);
-    ActionExpandFolderStructure = new QAction(this);
-    ActionExpandFolderStructure->setObjectName(QStringLiteral("ActionExpandFolderStructure"));
-    connect(ActionExpandFolderStructure, &QAction::triggered, DBTreeView, &QTreeView::expandAll);
+    for (const auto& made : recordActions)
+        *made.action = MakeAction(made.name, made.handler);
     MakeSessionActions();
     MakeValidationActions();
     ApplyTexts();
-    qApp->installEventFilter(this);
 }
 
 QAction* RecordViewPanel::MakeAction(const char* name, void (RecordViewPanel::*handler)(), bool checkable)
 {
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    QAction* action = NamedAction(this, name, handler, checkable);
     addAction(action);
     return action;
 }
 
 void RecordViewPanel::ApplyTexts()
 {
-    const std::pair<QAction*, int> texts[] = { { ActionShowUnassigned, 884 }, { ActionShowDeleted, 885 },
-        { ActionUrobitKopiuZaznamu, 879 }, { ActionEnableDisableMultiselection, 868 }, { ActionSelectAllRecords, 861 },
-        { ActionUnSelectAllRecords, 862 }, { ActionMoveSelectedRecordTo, 863 }, { ActionZobrazitVsetkyMerania, 807 },
-        { ActionSearchMeasurement, 808 }, { ActionInsertNewFolder, 816 }, { ActionInsertNewSub_folder, 817 },
-        { ActionRenameFolder, 818 }, { ActionDeleteFolder, 819 }, { ActionCollapseFolderStructure, 820 },
-        { ActionExpandFolderStructure, 821 }, { ActionNewGroupOfFolders, 822 }, { ActionDeleteGroupOfFolders, 823 },
-        { ActionRenameGroupOfFolders, 824 }, { aShowAllUsers, 638 }, { ActionEditRecord, 349 },
-        { ActionDeleteRecord, 350 }, { ActionExportTreeToFileAs, 344 }, { ActionNewRecFromTemplateTree, 342 },
-        { ActionShowSourceTemplateFromDB, 392 } };
+    const std::pair<QAction*, int> texts[] = { { ActionUrobitKopiuZaznamu, 879 }, { aShowAllUsers, 638 },
+        { ActionEditRecord, 349 }, { ActionDeleteRecord, 350 }, { ActionExportTreeToFileAs, 344 },
+        { ActionNewRecFromTemplateTree, 342 }, { ActionShowSourceTemplateFromDB, 392 } };
     for (const auto& [action, text] : texts) {
         action->setText(GetString(text));
         action->setToolTip(GetString(text));
     }
+    FolderList->ApplyTexts();
     ApplySessionTexts();
-    ComboBox_MainID->setToolTip(GetString(825));
-    // The program's own folders and group in the new language.
-    ShowGroupNames(*ComboBox_MainID);
     if (CurrentUserID > 0)
         CurrentGroupName = ShownGroupName(CurrentGroupID);
-    DBTreeView->RebuildTree();
-    DBNavigator_Tree->ApplyHints();
     const TRecordGridDescriptors titles = MakeRecordGridDescriptors();
     for (size_t i = 0; i < titles.size(); ++i)
         view_->RecordGridDescriptors[i].Title = titles[i].Title;
@@ -282,21 +205,55 @@ void RecordViewPanel::ApplyTexts()
 RecordViewPanel::~RecordViewPanel()
 {
     FClosing = true;
-    DBTreeView->SetDataSource(nullptr);
-    DBGrid_Tree->setModel(nullptr);
+    // The folder-list panel goes while the record view it shows still exists.
+    delete FolderList;
+    FolderList = nullptr;
+}
+
+FolderTableCursor& RecordViewPanel::IDTable_Tree()
+{
+    return *FolderList->Folders;
+}
+
+bool RecordViewPanel::PauseTimer()
+{
+    return MainWindow() && MainWindow()->StopMainTimer();
+}
+
+void RecordViewPanel::ResumeTimer(bool running)
+{
+    if (MainWindow())
+        MainWindow()->RestoreMainTimer(running);
+}
+
+void RecordViewPanel::SaveShownItem()
+{
+    if (MainWindow() && MainWindow()->FModified())
+        MainWindow()->SaveRecordDiagram();
+}
+
+void RecordViewPanel::RequeryList(int recordID, bool)
+{
+    // Every new list reloads the shown record (see TRecordView::RefreshRecordView).
+    RefreshRecordView();
+    if (recordID != 0)
+        RefreshGrid(recordID);
+}
+
+QString RecordViewPanel::FolderOfItem(int recordID)
+{
+    return view_->FolderOfRecord(recordID);
+}
+
+void RecordViewPanel::UpdateActions()
+{
+    if (MainWindow())
+        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
 }
 
 QSqlDatabase RecordViewPanel::RecordsDatabase() const
 {
     return session_ ? session_->Database(AliasDB) : QSqlDatabase();
-}
-
-void RecordViewPanel::BindFolderTable(int groupId)
-{
-    folders_->Close();
-    folders_->TableName = RecordFolderTable(groupId);
-    folders_->Open();
-    DBTreeView->SetDataSource(folders_.get());
 }
 
 void RecordViewPanel::OpenMeasurementView(int lastRecordID)
@@ -313,9 +270,9 @@ void RecordViewPanel::OpenMeasurementView(int lastRecordID)
     }
     if (lastRecordID < 0)
         LoadLastRecordOfUser(CurrentUserID, lastRecordID);
-    FillFolderGroupCombo(CurrentGroupID);
-    BindFolderTable(CurrentGroupID);
-    SelectFolderOfRecord(lastRecordID);
+    FolderList->FillFolderGroupCombo(CurrentGroupID);
+    FolderList->BindFolderTable(CurrentGroupID);
+    FolderList->SelectFolderOfItem(lastRecordID);
     view_->CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
     view_->BuildTreeQuery();
     view_->ApplyTreeQuery();
@@ -326,44 +283,9 @@ void RecordViewPanel::OpenMeasurementView(int lastRecordID)
         MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
 }
 
-void RecordViewPanel::FillFolderGroupCombo(int groupId)
-{
-    const QSignalBlocker blocker(ComboBox_MainID);
-    QSqlDatabase db = RecordsDatabase();
-    if (db.isOpen())
-        ReadGroupList(db);
-    ComboBox_MainID->clear();
-    for (const TGroupEntry& group : GroupList)
-        ComboBox_MainID->addItem(ShownGroupName(group.ID, group.Description), group.ID);
-    const int index = groupId > 0 ? GroupIndexOf(groupId) : 0;
-    ComboBox_MainID->setCurrentIndex(index < 0 ? 0 : index);
-}
-
-void RecordViewPanel::ComboBox_MainIDChange()
-{
-    if (FClosing || !view_->RecordViewOpen)
-        return;
-    view_->RecordViewOpen = false;
-    CurrentGroupID = ComboBox_MainID->currentData().toInt();
-    BindFolderTable(CurrentGroupID);
-    view_->RecordViewOpen = true;
-    RefreshRecordView();
-    if (MainWindow())
-        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
-}
-
-void RecordViewPanel::DBTreeViewChange()
-{
-    if (FClosing || !view_->RecordViewOpen)
-        return;
-    RefreshRecordView();
-    if (MainWindow())
-        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
-}
-
 void RecordViewPanel::RefreshRecordView()
 {
-    view_->CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
+    view_->CurrentFolderID = FolderList->SelectedFolderID();
     view_->RefreshRecordView();
     SyncGridToView();
 }
@@ -405,192 +327,45 @@ void RecordViewPanel::SyncGridToView()
         DBGrid_Tree->selectionModel()->setCurrentIndex(
             model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ActionSearchMeasurement->setEnabled(view_->SearchEnabled || ActionSearchMeasurement->isChecked());
-    UpdateRecNoPanel();
-}
-
-void RecordViewPanel::UpdateRecNoPanel()
-{
-    const int count = view_->RowCount();
-    DBNavigator_Tree->ShowRecordNumber(count > 0 ? view_->CurrentRow() + 1 : 0, count);
-}
-
-void RecordViewPanel::SelectFolderOfRecord(int recordID)
-{
-    const QString folder = recordID != 0 ? view_->FolderOfRecord(recordID) : QString();
-    if (folder.isEmpty())
-        return;
-    // The caller rebuilds the list once; the tree's own change event must not.
-    const bool open = view_->RecordViewOpen;
-    view_->RecordViewOpen = false;
-    DBTreeView->SelectNodeByID(folder);
-    view_->RecordViewOpen = open;
-}
-
-void RecordViewPanel::ShowFolder(const QString& folderId)
-{
-    const bool open = view_->RecordViewOpen;
-    view_->RecordViewOpen = false;
-    DBTreeView->SelectNodeByID(folderId);
-    view_->RecordViewOpen = open;
-    RefreshRecordView();
-}
-
-void RecordViewPanel::SetTreeEnabled(bool enabled)
-{
-    DBTreeView->setEnabled(enabled);
-}
-
-void RecordViewPanel::CollectSelectedRecordIds()
-{
-    SelectedRecordIDs.clear();
-    const QModelIndexList rows = DBGrid_Tree->selectionModel()->selectedRows();
-    if (rows.size() <= 1) {
-        if (view_->CurrentRowID() != 0)
-            SelectedRecordIDs << view_->CurrentRowID();
-        return;
-    }
-    for (const QModelIndex& index : rows)
-        SelectedRecordIDs << view_->RowID(index.row());
-}
-
-void RecordViewPanel::ActionEnableDisableMultiselectionExecute()
-{
-    FMultiSelect = !FMultiSelect;
-    ActionEnableDisableMultiselection->setChecked(FMultiSelect);
-    DBGrid_Tree->setSelectionMode(
-        FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    if (MainWindow())
-        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
-}
-
-void RecordViewPanel::ActionSelectAllRecordsExecute()
-{
-    FMultiSelect = true;
-    ActionEnableDisableMultiselection->setChecked(true);
-    DBGrid_Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const QModelIndex current = DBGrid_Tree->currentIndex();
-    DBGrid_Tree->selectAll();
-    DBGrid_Tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-}
-
-void RecordViewPanel::ActionUnSelectAllRecordsExecute()
-{
-    FMultiSelect = false;
-    ActionEnableDisableMultiselection->setChecked(false);
-    const QModelIndex current = DBGrid_Tree->currentIndex();
-    DBGrid_Tree->clearSelection();
-    DBGrid_Tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (current.isValid())
-        DBGrid_Tree->selectionModel()->setCurrentIndex(
-            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FolderList->ShowRecordNumber();
 }
 
 void RecordViewPanel::DeleteSelectedRecords()
 {
     MainTimerPause pause;
-    CollectSelectedRecordIds();
-    if (SelectedRecordIDs.isEmpty())
+    if (!FolderList->CollectSelectedIds())
         return;
+    const QVector<qint64>& ids = FolderList->SelectedIds;
     QSqlDatabase db = RecordsDatabase();
     const QString caption = WithoutAccessKey(ActionDeleteRecord->text());
     if (view_->CurrentFolderID != QString::fromLatin1(kDeletedFolder)) {
-        MoveRecordsToDeletedFolder(db, SelectedRecordIDs, caption);
+        const TRecordBatch batch = MoveRecordsToDeletedFolder(db, ids, caption);
         RefreshRecordView();
+        if (!batch.Posted)
+            MessageDlg(batch.Error, TMsgDlgType::mtError, mbOK);
         return;
     }
-    const int answer = SelectedRecordIDs.size() == 1
+    const int answer = ids.size() == 1
         ? MessageDlg(GetString(335), TMsgDlgType::mtConfirmation, mbYesNo)
-        : MessageDlg(GetString(870, { int(SelectedRecordIDs.size()) }), TMsgDlgType::mtWarning, mbYesNo);
+        : MessageDlg(GetString(870, { int(ids.size()) }), TMsgDlgType::mtWarning, mbYesNo);
     if (answer != mrYes)
         return;
     // The row after the current one becomes current once the deleted rows are gone.
     const int next = view_->RowID(view_->CurrentRow() + 1);
-    const bool shownDeleted = SelectedRecordIDs.contains(CurrentRecordID);
-    const TRecordBatch batch = DeleteRecordsForGood(db, SelectedRecordIDs, CurrentUserID, caption);
+    const bool shownDeleted = ids.contains(CurrentRecordID);
+    const TRecordBatch batch = DeleteRecordsForGood(db, ids, CurrentUserID, caption);
     if (shownDeleted && batch.Posted && MainWindow())
         MainWindow()->ClearDiagram();
     view_->ApplyTreeQuery();
     RefreshGrid(next);
     if (MainWindow())
         MainWindow()->RequestRecordReload();
-    if (batch.Locked > 0)
+    if (!batch.Posted)
+        MessageDlg(batch.Error, TMsgDlgType::mtError, mbOK);
+    else if (batch.Locked > 0)
         MessageDlg(GetString(21900, { batch.Locked }), TMsgDlgType::mtInformation, mbOK);
     if (view_->RowCount() == 0 && MainWindow())
         MainWindow()->UpdateActions(0);
-}
-
-void RecordViewPanel::ActionZobrazitVsetkyMeraniaExecute()
-{
-    int remembered = view_->CurrentRowID();
-    view_->RecordViewMode = view_->RecordViewMode == kRecordsOfFolder ? kRecordsOfGroup : kRecordsOfFolder;
-    ActionZobrazitVsetkyMerania->setChecked(view_->RecordViewMode == kRecordsOfGroup);
-    SetTreeEnabled(view_->RecordViewMode == kRecordsOfFolder);
-    ActionSearchMeasurement->setChecked(false);
-    view_->SearchActive = false;
-    if (view_->RecordViewMode == kRecordsOfFolder)
-        SelectFolderOfRecord(remembered);
-    RefreshRecordView();
-    if (MainWindow())
-        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
-    RefreshGrid(remembered);
-}
-
-void RecordViewPanel::ActionShowUnassignedExecute()
-{
-    view_->RecordViewMode = kRecordsOfFolder;
-    ActionZobrazitVsetkyMerania->setChecked(false);
-    ActionSearchMeasurement->setChecked(false);
-    SetTreeEnabled(true);
-    view_->SearchActive = false;
-    ShowFolder(QString::fromLatin1(kUnassignedFolder));
-}
-
-void RecordViewPanel::ActionShowDeletedExecute()
-{
-    view_->RecordViewMode = kRecordsOfFolder;
-    ActionZobrazitVsetkyMerania->setChecked(false);
-    ActionSearchMeasurement->setChecked(false);
-    SetTreeEnabled(true);
-    view_->SearchActive = false;
-    ShowFolder(QString::fromLatin1(kDeletedFolder));
-}
-
-void RecordViewPanel::ActionSearchMeasurementExecute()
-{
-    MainTimerPause pause;
-    // The action's check state was flipped by the trigger: checked now means "search on".
-    if (!ActionSearchMeasurement->isChecked()) {
-        int remembered = view_->CurrentRowID();
-        view_->SearchActive = false;
-        view_->RecordViewMode = kRecordsOfFolder;
-        SetTreeEnabled(true);
-        SelectFolderOfRecord(remembered);
-        RefreshRecordView();
-        RefreshGrid(remembered);
-    } else {
-        TfInputSearchString1 dialog(this);
-        dialog.Label_SearchString->setText(model_->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString());
-        const bool wholeGroup = view_->RecordViewMode == kRecordsOfGroup;
-        dialog.RadioButton_AllFolders->setChecked(wholeGroup || dialog.RadioButton_AllFolders->isChecked());
-        dialog.RadioButton_SelectedFolder->setEnabled(!wholeGroup);
-        const QString text = dialog.exec() == QDialog::Accepted ? dialog.Edit_SearchString->text() : QString();
-        if (text.isEmpty()) {
-            ActionSearchMeasurement->setChecked(false);
-        } else {
-            view_->SearchActive = true;
-            view_->SearchText = text;
-            view_->SearchKind = dialog.RadioButton_BeginingString->isChecked() ? TSearchKind::Beginning
-                : dialog.RadioButton_ExactString->isChecked()                  ? TSearchKind::Exact
-                                                                               : TSearchKind::Substring;
-            view_->RecordViewMode = dialog.RadioButton_AllFolders->isChecked() ? kRecordsOfGroup : kRecordsOfFolder;
-            ActionZobrazitVsetkyMerania->setChecked(false);
-            SetTreeEnabled(view_->RecordViewMode == kRecordsOfFolder);
-            RefreshRecordView();
-        }
-    }
-    if (MainWindow())
-        MainWindow()->UpdateActions(view_->RowCount() > 0 ? 1 : 0);
-    UpdateRecNoPanel();
 }
 
 void RecordViewPanel::aShowAllUsersExecute()

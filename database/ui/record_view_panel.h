@@ -7,6 +7,7 @@
 
 #include "database/record_view.h"
 #include "database/template_handover.h"
+#include "database/ui/folder_list_panel.h"
 
 #include <QVector>
 #include <QWidget>
@@ -53,12 +54,16 @@ using TTemplatePicker = std::function<bool(const TTemplatePickRequest& request, 
 // or imported in the current group first.
 bool PickTemplateForRecord(const TTemplatePickRequest& request, THandOverFields& fields);
 
-class RecordViewPanel : public QWidget {
+// The main window's record side: the folder-list panel over the records (FolderList), with the
+// record actions, the new records, the user's session, the administration and the
+// validation. The panel's controls and actions are held here under their names too.
+class RecordViewPanel : public QWidget, public TFolderListHost {
     Q_OBJECT
 public:
     RecordViewPanel(DatabaseSession* session, QWidget* parent = nullptr);
     ~RecordViewPanel() override;
 
+    TFolderListPanel* FolderList = nullptr;
     QComboBox* ComboBox_MainID = nullptr;
     TDBTreeView* DBTreeView = nullptr;
     TVxDBGrid* DBGrid_Tree = nullptr;
@@ -110,36 +115,25 @@ public:
             *Action_S5_2 = nullptr, *Action_PSV = nullptr, *Action_S6 = nullptr, *Action_S7 = nullptr;
 
     TRecordView& View() { return *view_; }
-    FolderTableCursor& IDTable_Tree() { return *folders_; }
+    FolderTableCursor& IDTable_Tree();
     // The window is closing: the tree and combo handlers do nothing any more.
     bool FClosing = false;
-    // Records and folders can be dragged (armed by the main administrator with Shift+Ctrl).
-    bool DragEnabled = false;
-    bool ShiftCtrlHeld = false;
-    bool MouseDownInGrid = false;
-    bool FMultiSelect = false;
-    QVector<qint64> SelectedRecordIDs;
 
     // Opens (or rebuilds) the whole view on the user's group and on record LastRecordID,
     // by default the record this user was shown last.
     void OpenMeasurementView(int lastRecordID = -1);
-    void FillFolderGroupCombo(int groupId);
-    void ComboBox_MainIDChange();
-    void DBTreeViewChange();
     void RefreshRecordView();
     void RefreshGrid(int recordID);
-    void SelectFolderOfRecord(int recordID);
-    void CollectSelectedRecordIds();
     void DeleteSelectedRecords();
-
-    void ActionSelectAllRecordsExecute();
-    void ActionUnSelectAllRecordsExecute();
-    void ActionEnableDisableMultiselectionExecute();
-    void ActionZobrazitVsetkyMeraniaExecute();
-    void ActionShowUnassignedExecute();
-    void ActionShowDeletedExecute();
-    void ActionSearchMeasurementExecute();
     void aShowAllUsersExecute();
+
+    // What the folder-list panel asks of the main window.
+    bool PauseTimer() override;
+    void ResumeTimer(bool running) override;
+    void SaveShownItem() override;
+    void RequeryList(int recordID, bool reload = false) override;
+    QString FolderOfItem(int recordID) override;
+    void UpdateActions() override;
 
     // Record actions (record_view_panel_records.cpp).
     void ActionMoveSelectedRecordToExecute();
@@ -165,34 +159,6 @@ public:
     // diagram saved or discarded first as the user answers; when it is shown under that
     // name ApplyImport puts the imported data into its tree (False: the tree is unchanged).
     void GoToRecord(int targetID, const QString& targetName, const std::function<bool(TCell& root)>& applyImport);
-
-    // Dragging records onto folders (record_view_panel_records.cpp). The main window
-    // sees key presses first and forwards them with the cursor's screen position.
-    void ToggleDragging();
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QPoint& cursor);
-    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    // The cursor lies inside the grid's or the tree's rectangle (edges included).
-    bool MouseOverGridOrTree(const QPoint& cursor) const;
-    // A drop of the grid's selected records onto folder FolderID files them there.
-    void DBTreeViewDragDrop(const QString& folderId);
-    // While dragging is armed: records from the grid drop onto any folder; a folder
-    // dragged inside the tree onto any folder but "0" and "1".
-    bool DBTreeViewDragOver(QObject* source, QTreeWidgetItem* target) const;
-    void DBGrid_TreeMouseDown(Qt::MouseButton button);
-    void DBGrid_TreeMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void DBGrid_TreeMouseUp();
-
-    // Folders and groups of folders (record_view_panel_folders.cpp).
-    void ActionInsertNewFolderExecute();
-    void ActionInsertNewSub_folderExecute();
-    void ActionRenameFolderExecute();
-    void ActionDeleteFolderExecute();
-    void ActionNewGroupOfFoldersExecute();
-    void ActionRenameGroupOfFoldersExecute();
-    void ActionDeleteGroupOfFoldersExecute();
-    // The group combo and the three group actions show only with MoreGroupsOfFolders;
-    // without it the first group becomes the current one.
-    void ApplyFolderGroupsSetting();
 
     // The user's session (record_view_panel_session.cpp). OpenSession binds the views to
     // the logged-in user's group (undo table, folder tables, the template window's
@@ -230,31 +196,16 @@ public:
 
     // The numbered texts of the panel's actions (caption and hint) and of the combo.
     void ApplyTexts();
-    // The record-number panel: current row "/" row count.
-    void UpdateRecNoPanel();
-
-protected:
-    // The window's key presses and releases, wherever the focus is in it, reach
-    // FormKeyDown and FormKeyUp.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Nobody is logged in: the current user cleared, only the log-in offered.
     void ShowNobodyLoggedIn();
     // A look at the database is under way (its messages pump the event loop).
     bool watching_ = false;
-    void BindFolderTable(int groupId);
     // Each grid column gets its field's width: the width the user gave it this session,
     // else the stored one.
     void ApplyColumnWidths();
-    void ShowFolder(const QString& folderId);
     void SyncGridToView();
-    void SetTreeEnabled(bool enabled);
-    void InsertFolder(bool asChild);
-    // The selected folder when it may be changed; the fixed folders "0" and "1" get
-    // FixedFolderText and null.
-    QTreeWidgetItem* ChangeableSelectedFolder(int fixedFolderText) const;
-    bool MayChangeFolders() const;
     QSqlDatabase RecordsDatabase() const;
     void NewRecordFromTemplate(const TTemplatePickRequest& request);
     // The shown record becomes the grid's current row: loaded, undo started afresh.
@@ -273,7 +224,6 @@ private:
     void ReopenSession(int recordID);
 
     std::unique_ptr<TRecordView> view_;
-    std::unique_ptr<FolderTableCursor> folders_;
     RecordListModel* model_ = nullptr;
     DatabaseSession* session_;
     bool applyingWidths_ = false;

@@ -204,7 +204,7 @@ void RecordViewPanel::GoToRecord(
         if (currentName() != targetName)
             MessageDlg(GetString(1100, { currentName(), targetName }), TMsgDlgType::mtWarning, mbCancel);
     } else {
-        UpdateRecNoPanel();
+        FolderList->ShowRecordNumber();
         bool stopped = false;
         TCell* root = window ? window->FRootCell() : nullptr;
         if (window && window->FModified() && root && root->ChildCount() > 0) {
@@ -221,7 +221,7 @@ void RecordViewPanel::GoToRecord(
             }
         }
         if (!stopped) {
-            SelectFolderOfRecord(targetID);
+            FolderList->SelectFolderOfItem(targetID);
             View().CurrentFolderID = DBTreeView->GetNodeID(DBTreeView->currentItem());
             View().BuildTreeQuery();
             View().ApplyTreeQuery();

@@ -28,32 +28,6 @@
 
 namespace orvek {
 
-void RecordViewPanel::ActionMoveSelectedRecordToExecute()
-{
-    MainTimerPause pause;
-    CollectSelectedRecordIds();
-    if (SelectedRecordIDs.isEmpty())
-        return;
-    TfListOfFolders picker(this);
-    picker.setWindowTitle(GetString(866));
-    if (MoreGroupsOfFolders)
-        picker.Panel1->setText(GetString(865) + QLatin1Char(' ') + ComboBox_MainID->currentText());
-    picker.IDTable->TableName = IDTable_Tree().TableName;
-    picker.OpenFolders(0, QStringLiteral("TreeDB"), View().CurrentFolderID, View().FolderColumn);
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    if (MainWindow() && MainWindow()->FModified())
-        MainWindow()->SaveRecordDiagram();
-    const QString folder = picker.IDTable->FieldText(QStringLiteral("ID"));
-    if (picker.FoldersChanged) {
-        IDTable_Tree().Refresh();
-        DBTreeView->RebuildTree();
-    }
-    QSqlDatabase db = RecordsDatabase();
-    MoveRecordsToFolder(db, SelectedRecordIDs, View().FolderColumn, folder);
-    RefreshRecordView();
-}
-
 void RecordViewPanel::ActionEditRecordExecute()
 {
     const int id = View().CurrentRowID();
@@ -146,137 +120,13 @@ void RecordViewPanel::CopyRecord()
 
 void RecordViewPanel::ActionExportTreeToFileAsExecute()
 {
-    CollectSelectedRecordIds();
-    if (SelectedRecordIDs.size() > 1) {
+    FolderList->CollectSelectedIds();
+    if (FolderList->SelectedIds.size() > 1) {
         MessageDlg(GetString(924), TMsgDlgType::mtWarning, mbCancel);
         return;
     }
-    if (SelectedRecordIDs.size() == 1 && MainWindow())
+    if (FolderList->SelectedIds.size() == 1 && MainWindow())
         MainWindow()->ExportTreeToFile();
-}
-
-namespace {
-
-bool ExactlyShiftCtrl(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        == (Qt::ShiftModifier | Qt::ControlModifier);
-}
-
-} // namespace
-
-void RecordViewPanel::ToggleDragging()
-{
-    DragEnabled = !DragEnabled;
-    DBGrid_Tree->setDragEnabled(DragEnabled);
-    DBTreeView->setAcceptDrops(DragEnabled);
-    DBTreeView->SetOption(dtAutoDragMove, DragEnabled);
-}
-
-bool RecordViewPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QWidget::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    auto* key = static_cast<QKeyEvent*>(event);
-    // The main window sees every key of its controls first, whichever has the focus;
-    // keys of other windows (the template window, dialogs) are theirs.
-    if (widget && widget->window() == window() && !key->isAutoRepeat()) {
-        // Some platforms report a modifier key's own press without its modifier.
-        Qt::KeyboardModifiers modifiers = key->modifiers();
-        if (key->key() == Qt::Key_Shift)
-            modifiers |= Qt::ShiftModifier;
-        else if (key->key() == Qt::Key_Control)
-            modifiers |= Qt::ControlModifier;
-        if (type == QEvent::KeyPress)
-            FormKeyDown(key->key(), modifiers, QCursor::pos());
-        else
-            FormKeyUp(key->key(), key->modifiers());
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool RecordViewPanel::MouseOverGridOrTree(const QPoint& cursor) const
-{
-    for (const QWidget* control :
-        { static_cast<const QWidget*>(DBGrid_Tree), static_cast<const QWidget*>(DBTreeView) }) {
-        const QRect screen(control->mapToGlobal(QPoint(0, 0)), control->size());
-        // Edges count as inside: the right and bottom edge too.
-        if (cursor.x() >= screen.left() && cursor.x() <= screen.left() + screen.width() && cursor.y() >= screen.top()
-            && cursor.y() <= screen.top() + screen.height())
-            return true;
-    }
-    return false;
-}
-
-void RecordViewPanel::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QPoint& cursor)
-{
-    if (ExactlyShiftCtrl(modifiers) && (key == Qt::Key_Shift || key == Qt::Key_Control)) {
-        // Only the main administrator moves records by dragging.
-        if (CurrentUserID > 1)
-            return;
-        ShiftCtrlHeld = true;
-        if (MouseOverGridOrTree(cursor) && !DragEnabled)
-            ToggleDragging();
-        return;
-    }
-    if (MouseOverGridOrTree(cursor) && DragEnabled)
-        ToggleDragging();
-}
-
-void RecordViewPanel::FormKeyUp(int key, Qt::KeyboardModifiers)
-{
-    if (!ShiftCtrlHeld || (key != Qt::Key_Shift && key != Qt::Key_Control))
-        return;
-    ShiftCtrlHeld = false;
-    if (DragEnabled)
-        ToggleDragging();
-}
-
-void RecordViewPanel::DBGrid_TreeMouseDown(Qt::MouseButton button)
-{
-    if (button == Qt::LeftButton)
-        MouseDownInGrid = true;
-}
-
-void RecordViewPanel::DBGrid_TreeMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    if (window()->isActiveWindow() && !DBGrid_Tree->hasFocus())
-        DBGrid_Tree->setFocus();
-    if (buttons == Qt::NoButton && !ExactlyShiftCtrl(modifiers) && DragEnabled)
-        ToggleDragging();
-}
-
-void RecordViewPanel::DBGrid_TreeMouseUp()
-{
-    MouseDownInGrid = false;
-    if (DragEnabled)
-        ToggleDragging();
-}
-
-bool RecordViewPanel::DBTreeViewDragOver(QObject* source, QTreeWidgetItem* target) const
-{
-    if (!view_->RecordViewOpen || !DragEnabled || !target)
-        return false;
-    if (source == DBGrid_Tree || source == DBGrid_Tree->viewport())
-        return true;
-    const QString folder = DBTreeView->GetNodeID(target);
-    return source == DBTreeView && folder != QLatin1String(kUnassignedFolder)
-        && folder != QLatin1String(kDeletedFolder);
-}
-
-void RecordViewPanel::DBTreeViewDragDrop(const QString& folderId)
-{
-    if (!View().RecordViewOpen || !DragEnabled || View().RowCount() == 0 || folderId.isEmpty())
-        return;
-    MainTimerPause pause;
-    CollectSelectedRecordIds();
-    if (MainWindow() && MainWindow()->FModified())
-        MainWindow()->SaveRecordDiagram();
-    QSqlDatabase db = RecordsDatabase();
-    MoveRecordsToFolder(db, SelectedRecordIDs, View().FolderColumn, folderId);
-    RefreshRecordView();
 }
 
 } // namespace orvek

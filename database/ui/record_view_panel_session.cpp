@@ -82,11 +82,10 @@ void RecordViewPanel::OpenSession()
         window->CreateUndoTable();
     }
     CurrentGroupName = ShownGroupName(CurrentGroupID);
-    BindFolderTable(CurrentGroupID);
+    FolderList->BindFolderTable(CurrentGroupID);
     View().CurrentFolderID = QString::fromLatin1(kUnassignedFolder);
     if (fOrvekDB) {
-        fOrvekDB->BindFolderTable(CurrentGroupID);
-        fOrvekDB->DBTemplateView->SetDataSource(fOrvekDB->IDTable_Template);
+        fOrvekDB->FolderList->BindFolderTable(CurrentGroupID);
         OfferValidationInTemplateWindow();
     }
     ComboBox_MainID->setEnabled(true);
@@ -119,7 +118,7 @@ void RecordViewPanel::CloseSession()
     }
     ComboBox_MainID->setEnabled(false);
     DBTreeView->SetDataSource(nullptr);
-    folders_->Close();
+    FolderList->Folders->Close();
     if (window) {
         window->ClearDiagram();
         window->DropUndoTable();

@@ -34,7 +34,7 @@ void TfOrvekDB::PrepareTemplatePick(int templateId, const QString& text)
     Timer1->stop();
     EmptyRedoUndo();
     PickTemplateID = templateId;
-    FillFolderGroupCombo(CurrentGroupID);
+    FolderList->FillFolderGroupCombo(CurrentGroupID);
     CurrentGroupName = ShownGroupName(CurrentGroupID);
     // Every serialisation of the window keeps comments and values without asking.
     StoreCellComments = true;
@@ -45,7 +45,8 @@ void TfOrvekDB::PrepareTemplatePick(int templateId, const QString& text)
 
     // The folders shown are those of the group whose templates are listed.
     if (!IDTable_Template->Active() || IDTable_Template->TableName != TemplateFolderTable(CurrentGroupID))
-        BindFolderTable(GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1));
+        FolderList->BindFolderTable(
+            GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1));
     ApplyFolderGroupsSetting();
 
     BuildTemplateQuery();
@@ -91,16 +92,17 @@ bool TfOrvekDB::PrepareExamplePick(const QString& text, const QString& folder, c
 {
     Timer1->stop();
     EmptyRedoUndo();
-    FillFolderGroupCombo(CurrentGroupID);
+    FolderList->FillFolderGroupCombo(CurrentGroupID);
     CurrentGroupName = ShownGroupName(CurrentGroupID);
     if (!IDTable_Template->Active() || IDTable_Template->TableName != TemplateFolderTable(CurrentGroupID))
-        BindFolderTable(GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1));
+        FolderList->BindFolderTable(
+            GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1));
     ApplyFolderGroupsSetting();
     // From the first example pick on, the window offers the other examples too.
     menuValidacia->menuAction()->setVisible(true);
     menuValidation_in_Orvek2000->menuAction()->setVisible(true);
-    if (TemplateViewMode == kTemplatesOfGroup)
-        ActionShowAllTemplatesExecute();
+    if (list_->ViewMode == kTemplatesOfGroup)
+        FolderList->ActionShowAllExecute();
 
     QSqlDatabase db = RecordsDatabase();
     const TExampleLookup found = FindOrImportValidationExample(db, NewTemplateTarget(), folder, fileName);
@@ -123,7 +125,7 @@ bool TfOrvekDB::PrepareExamplePick(const QString& text, const QString& folder, c
     AskOnPaste = false;
     RelayoutPending = true;
     CaptionBase = text;
-    SelectFolderOfTemplate(found.TemplateID);
+    FolderList->SelectFolderOfItem(found.TemplateID);
     BuildTemplateQuery();
     if (ListRowCount() > 0)
         RefreshGrid(found.TemplateID);

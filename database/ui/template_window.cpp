@@ -22,6 +22,7 @@
 #include "engine/ui/diagram_view.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
+#include "platform/ui/named_action.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/preview_printer.h"
 
@@ -90,6 +91,9 @@ TfOrvekDB::TfOrvekDB(QWidget* parent)
         | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     Pane = new TDiagramPane(*this, TemplateWindowPaneOptions(), this);
+    list_ = std::make_unique<TTemplateList>(DataModule1 ? &DataModule1->SessionOrvek() : nullptr);
+    FolderList = new TFolderListPanel(*this, *list_, WindowReady, Closing, TemplateListOptions(),
+        DataModule1 ? &DataModule1->SessionOrvek() : nullptr, this);
     BuildActions();
     ConnectHelpActions();
     BuildPanels();
@@ -118,7 +122,6 @@ TfOrvekDB::TfOrvekDB(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &TfOrvekDB::Timer1Timer);
 
     ConnectTemplateCommands();
-    ConnectMoving();
     ConnectServiceTools();
     FormCreate();
 }
@@ -128,116 +131,103 @@ TfOrvekDB::~TfOrvekDB()
     FormDestroy();
 }
 
-QAction* TfOrvekDB::MakeAction(const char* name, void (TfOrvekDB::*handler)())
-{
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (handler)
-        connect(action, &QAction::triggered, this, handler);
-    return action;
-}
-
 void TfOrvekDB::BuildActions()
 {
     // Actions whose work belongs to the template records, report and validation
     // commands exist with their texts; those commands connect to them.
-    ActionNewRecFromNewTree = MakeAction("ActionNewRecFromNewTree");
-    ActionNewRecFromFileTree = MakeAction("ActionNewRecFromFileTree");
-    ActionUrobitKopiuZaznamu = MakeAction("ActionUrobitKopiuZaznamu");
-    ActionUndo = MakeAction("ActionUndo", &TfOrvekDB::ActionUndoExecute);
-    ActionRedo = MakeAction("ActionRedo", &TfOrvekDB::ActionRedoExecute);
+    ActionNewRecFromNewTree = NamedAction(this, "ActionNewRecFromNewTree");
+    ActionNewRecFromFileTree = NamedAction(this, "ActionNewRecFromFileTree");
+    ActionUrobitKopiuZaznamu = NamedAction(this, "ActionUrobitKopiuZaznamu");
+    ActionUndo = NamedAction(this, "ActionUndo", &TfOrvekDB::ActionUndoExecute);
+    ActionRedo = NamedAction(this, "ActionRedo", &TfOrvekDB::ActionRedoExecute);
     ActionUndo->setShortcut(QKeySequence::Undo);
     ActionRedo->setShortcut(QKeySequence::Redo);
-    ActionVyberPreReport = MakeAction("ActionVyberPreReport");
-    ActionZobrazitVlastnostiBuniek = MakeAction("ActionZobrazitVlastnostiBuniek");
-    ActionHelpContents = MakeAction("ActionHelpContents");
-    ActionHelpGlossary = MakeAction("ActionHelpGlossary");
+    ActionVyberPreReport = NamedAction(this, "ActionVyberPreReport");
+    ActionZobrazitVlastnostiBuniek = NamedAction(this, "ActionZobrazitVlastnostiBuniek");
+    ActionHelpContents = NamedAction(this, "ActionHelpContents");
+    ActionHelpGlossary = NamedAction(this, "ActionHelpGlossary");
 
-    ActionEditovatObsahBunky = MakeAction("ActionEditovatObsahBunky", &TfOrvekDB::ActionEditovatObsahBunkyExecute);
-    ActionPozrietBunku = MakeAction("ActionPozrietBunku");
-    ActionNeistotaNova = MakeAction("ActionNeistotaNova", &TfOrvekDB::ActionNeistotaNovaExecute);
-    ActionNeistotaVymazat = MakeAction("ActionNeistotaVymazat", &TfOrvekDB::ActionNeistotaVymazatExecute);
-    ActionNeistotaAnoNie = MakeAction("ActionNeistotaAnoNie", &TfOrvekDB::ActionNeistotaAnoNieExecute);
-    ActionRovnicaNaVelicinu = MakeAction("ActionRovnicaNaVelicinu", &TfOrvekDB::ActionRovnicaNaVelicinuExecute);
+    ActionEditovatObsahBunky
+        = NamedAction(this, "ActionEditovatObsahBunky", &TfOrvekDB::ActionEditovatObsahBunkyExecute);
+    ActionPozrietBunku = NamedAction(this, "ActionPozrietBunku");
+    ActionNeistotaNova = NamedAction(this, "ActionNeistotaNova", &TfOrvekDB::ActionNeistotaNovaExecute);
+    ActionNeistotaVymazat = NamedAction(this, "ActionNeistotaVymazat", &TfOrvekDB::ActionNeistotaVymazatExecute);
+    ActionNeistotaAnoNie = NamedAction(this, "ActionNeistotaAnoNie", &TfOrvekDB::ActionNeistotaAnoNieExecute);
+    ActionRovnicaNaVelicinu = NamedAction(this, "ActionRovnicaNaVelicinu", &TfOrvekDB::ActionRovnicaNaVelicinuExecute);
     ActionRovnicaNaInuRovnicuNovu
-        = MakeAction("ActionRovnicaNaInuRovnicuNovu", &TfOrvekDB::ActionRovnicaNaInuRovnicuNovuExecute);
+        = NamedAction(this, "ActionRovnicaNaInuRovnicuNovu", &TfOrvekDB::ActionRovnicaNaInuRovnicuNovuExecute);
     ActionVelicinaNaRovnicuNovu
-        = MakeAction("ActionVelicinaNaRovnicuNovu", &TfOrvekDB::ActionVelicinaNaRovnicuNovuExecute);
+        = NamedAction(this, "ActionVelicinaNaRovnicuNovu", &TfOrvekDB::ActionVelicinaNaRovnicuNovuExecute);
     for (QAction* action :
         { ActionEditovatObsahBunky, ActionPozrietBunku, ActionNeistotaNova, ActionNeistotaVymazat, ActionNeistotaAnoNie,
             ActionRovnicaNaVelicinu, ActionRovnicaNaInuRovnicuNovu, ActionVelicinaNaRovnicuNovu })
         action->setCheckable(true);
-    ActionSuhrnVelicin = MakeAction("ActionSuhrnVelicin");
+    ActionSuhrnVelicin = NamedAction(this, "ActionSuhrnVelicin");
 
-    ActionShowAllTemplates = MakeAction("ActionShowAllTemplates", &TfOrvekDB::ActionShowAllTemplatesExecute);
-    ActionSearchTemplates = MakeAction("ActionSearchTemplates", &TfOrvekDB::ActionSearchTemplatesExecute);
-    ActionShowAllTemplates->setCheckable(true);
-    ActionSearchTemplates->setCheckable(true);
-    ActionShowUnassigned = MakeAction("ActionShowUnassigned", &TfOrvekDB::ActionShowUnassignedExecute);
-    ActionShowDeleted = MakeAction("ActionShowDeleted", &TfOrvekDB::ActionShowDeletedExecute);
-
-    ActionExportTreeToFileAs = MakeAction("ActionExportTreeToFileAs");
-    ActionShortReportSaveToFile = MakeAction("ActionShortReportSaveToFile");
-    ActionFullReportSaveToFile = MakeAction("ActionFullReportSaveToFile");
-    ActionTemplateSaveAs = MakeAction("ActionTemplateSaveAs");
-    ActionShortReportPrintPreview = MakeAction("ActionShortReportPrintPreview");
-    ActionReportPrintPreview = MakeAction("ActionReportPrintPreview");
-    ActionTemplatePrintPreview = MakeAction("ActionTemplatePrintPreview");
-    ActionShortReportPrint = MakeAction("ActionShortReportPrint");
-    ActionReportPrint = MakeAction("ActionReportPrint");
-    ActionTemplatePrint = MakeAction("ActionTemplatePrint");
-    ActionCopyShortReport = MakeAction("ActionCopyShortReport");
-    ActionCopyFullReport = MakeAction("ActionCopyFullReport");
-    ActionCopyTemplate = MakeAction("ActionCopyTemplate");
-    ActionCloseWindowandAddTemplateToDB = MakeAction("ActionCloseWindowandAddTemplateToDB");
-    MenuExit = MakeAction("MenuExit", &TfOrvekDB::MenuExitClick);
-
-    ActionSelectAllRecords = MakeAction("ActionSelectAllRecords");
+    // The list's actions are the folder-list panel's.
+    TFolderListPanel& list = *FolderList;
+    ActionShowAllTemplates = list.ActionShowAll;
+    ActionSearchTemplates = list.ActionSearch;
+    ActionShowUnassigned = list.ActionShowUnassigned;
+    ActionShowDeleted = list.ActionShowDeleted;
+    ActionSelectAllRecords = list.ActionSelectAllRecords;
     ActionSelectAllRecords->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    ActionUnSelectAllRecords = MakeAction("ActionUnSelectAllRecords");
-    ActionMoveSelectedRecordTo = MakeAction("ActionMoveSelectedRecordTo");
-    ActionEnableDisableMultiselection
-        = MakeAction("ActionEnableDisableMultiselection", &TfOrvekDB::ActionEnableDisableMultiselectionExecute);
-    ActionEnableDisableMultiselection->setCheckable(true);
+    ActionUnSelectAllRecords = list.ActionUnSelectAllRecords;
+    ActionMoveSelectedRecordTo = list.ActionMoveSelectedRecordTo;
+    ActionEnableDisableMultiselection = list.ActionEnableDisableMultiselection;
+    ActionRenameFolder = list.ActionRenameFolder;
+    ActionDeleteFolder = list.ActionDeleteFolder;
+    ActionInsertNewFolder = list.ActionInsertNewFolder;
+    ActionInsertNewSub_folder = list.ActionInsertNewSub_folder;
+    ActionCollapseFolderStructure = list.ActionCollapseFolderStructure;
+    ActionExpandFolderStructure = list.ActionExpandFolderStructure;
+    ActionNewGroupOfFolders = list.ActionNewGroupOfFolders;
+    ActionDeleteGroupOfFolders = list.ActionDeleteGroupOfFolders;
+    ActionRenameGroupOfFolders = list.ActionRenameGroupOfFolders;
 
-    ActionRenameFolder = MakeAction("ActionRenameFolder", &TfOrvekDB::ActionRenameFolderExecute);
-    ActionDeleteFolder = MakeAction("ActionDeleteFolder", &TfOrvekDB::ActionDeleteFolderExecute);
-    ActionInsertNewFolder = MakeAction("ActionInsertNewFolder", &TfOrvekDB::ActionInsertNewFolderExecute);
-    ActionInsertNewSub_folder = MakeAction("ActionInsertNewSub_folder", &TfOrvekDB::ActionInsertNewSub_folderExecute);
-    ActionCollapseFolderStructure
-        = MakeAction("ActionCollapseFolderStructure", &TfOrvekDB::ActionCollapseFolderStructureExecute);
-    ActionExpandFolderStructure
-        = MakeAction("ActionExpandFolderStructure", &TfOrvekDB::ActionExpandFolderStructureExecute);
-    ActionNewGroupOfFolders = MakeAction("ActionNewGroupOfFolders", &TfOrvekDB::ActionNewGroupOfFoldersExecute);
-    ActionDeleteGroupOfFolders
-        = MakeAction("ActionDeleteGroupOfFolders", &TfOrvekDB::ActionDeleteGroupOfFoldersExecute);
-    ActionRenameGroupOfFolders
-        = MakeAction("ActionRenameGroupOfFolders", &TfOrvekDB::ActionRenameGroupOfFoldersExecute);
+    ActionExportTreeToFileAs = NamedAction(this, "ActionExportTreeToFileAs");
+    ActionShortReportSaveToFile = NamedAction(this, "ActionShortReportSaveToFile");
+    ActionFullReportSaveToFile = NamedAction(this, "ActionFullReportSaveToFile");
+    ActionTemplateSaveAs = NamedAction(this, "ActionTemplateSaveAs");
+    ActionShortReportPrintPreview = NamedAction(this, "ActionShortReportPrintPreview");
+    ActionReportPrintPreview = NamedAction(this, "ActionReportPrintPreview");
+    ActionTemplatePrintPreview = NamedAction(this, "ActionTemplatePrintPreview");
+    ActionShortReportPrint = NamedAction(this, "ActionShortReportPrint");
+    ActionReportPrint = NamedAction(this, "ActionReportPrint");
+    ActionTemplatePrint = NamedAction(this, "ActionTemplatePrint");
+    ActionCopyShortReport = NamedAction(this, "ActionCopyShortReport");
+    ActionCopyFullReport = NamedAction(this, "ActionCopyFullReport");
+    ActionCopyTemplate = NamedAction(this, "ActionCopyTemplate");
+    ActionCloseWindowandAddTemplateToDB = NamedAction(this, "ActionCloseWindowandAddTemplateToDB");
+    MenuExit = NamedAction(this, "MenuExit", &TfOrvekDB::MenuExitClick);
 
-    ActionDeleteRecord = MakeAction("ActionDeleteRecord");
-    ActionEditRecord = MakeAction("ActionEditRecord");
-    ActionShowHistory = MakeAction("ActionShowHistory");
+    ActionDeleteRecord = NamedAction(this, "ActionDeleteRecord");
+    ActionEditRecord = NamedAction(this, "ActionEditRecord");
+    ActionShowHistory = NamedAction(this, "ActionShowHistory");
 
-    ActionKestravaTechnicalSupport = MakeAction("ActionKestravaTechnicalSupport");
-    ActionBrantel_HomePage = MakeAction("ActionBrantel_HomePage");
-    ActionAboutProgram = MakeAction("ActionAboutProgram");
-    Action_S2 = MakeAction("Action_S2");
-    Action_S3 = MakeAction("Action_S3");
-    Action_S4 = MakeAction("Action_S4");
-    Action_S5_1 = MakeAction("Action_S5_1");
-    Action_S5_2 = MakeAction("Action_S5_2");
-    Action_S6 = MakeAction("Action_S6");
-    Action_S7 = MakeAction("Action_S7");
-    Action_PSV = MakeAction("Action_PSV");
+    ActionKestravaTechnicalSupport = NamedAction(this, "ActionKestravaTechnicalSupport");
+    ActionBrantel_HomePage = NamedAction(this, "ActionBrantel_HomePage");
+    ActionAboutProgram = NamedAction(this, "ActionAboutProgram");
+    Action_S2 = NamedAction(this, "Action_S2");
+    Action_S3 = NamedAction(this, "Action_S3");
+    Action_S4 = NamedAction(this, "Action_S4");
+    Action_S5_1 = NamedAction(this, "Action_S5_1");
+    Action_S5_2 = NamedAction(this, "Action_S5_2");
+    Action_S6 = NamedAction(this, "Action_S6");
+    Action_S7 = NamedAction(this, "Action_S7");
+    Action_PSV = NamedAction(this, "Action_PSV");
 
-    Editovaobsahbunky2 = MakeAction("Editovaobsahbunky2", &TfOrvekDB::Editovaobsahbunky2Click);
-    RovnicuZmenitNaVelicinu = MakeAction("RovnicuZmenitNaVelicinu", &TfOrvekDB::RovnicuZmenitNaVelicinuClick);
-    RovnicuZmenitNaNovuRovnicu = MakeAction("RovnicuZmenitNaNovuRovnicu", &TfOrvekDB::RovnicuZmenitNaNovuRovnicuClick);
+    Editovaobsahbunky2 = NamedAction(this, "Editovaobsahbunky2", &TfOrvekDB::Editovaobsahbunky2Click);
+    RovnicuZmenitNaVelicinu = NamedAction(this, "RovnicuZmenitNaVelicinu", &TfOrvekDB::RovnicuZmenitNaVelicinuClick);
+    RovnicuZmenitNaNovuRovnicu
+        = NamedAction(this, "RovnicuZmenitNaNovuRovnicu", &TfOrvekDB::RovnicuZmenitNaNovuRovnicuClick);
     VelicinuZmenitNaNovuRovnicu
-        = MakeAction("VelicinuZmenitNaNovuRovnicu", &TfOrvekDB::VelicinuZmenitNaNovuRovnicuClick);
-    Vymazaoznaen1 = MakeAction("Vymazaoznaen1", &TfOrvekDB::Vymazaoznaen1Click);
-    ZablokovaOdblokovaoznaen1 = MakeAction("ZablokovaOdblokovaoznaen1", &TfOrvekDB::ZablokovaOdblokovaoznaen1Click);
-    PridatNovuNeistotuMainMenu = MakeAction("PridatNovuNeistotuMainMenu", &TfOrvekDB::PridatNovuNeistotuMainMenuClick);
+        = NamedAction(this, "VelicinuZmenitNaNovuRovnicu", &TfOrvekDB::VelicinuZmenitNaNovuRovnicuClick);
+    Vymazaoznaen1 = NamedAction(this, "Vymazaoznaen1", &TfOrvekDB::Vymazaoznaen1Click);
+    ZablokovaOdblokovaoznaen1
+        = NamedAction(this, "ZablokovaOdblokovaoznaen1", &TfOrvekDB::ZablokovaOdblokovaoznaen1Click);
+    PridatNovuNeistotuMainMenu
+        = NamedAction(this, "PridatNovuNeistotuMainMenu", &TfOrvekDB::PridatNovuNeistotuMainMenuClick);
 
     SetToolIcons(this);
 }
@@ -248,17 +238,14 @@ void TfOrvekDB::BuildPanels()
     Panel_TemplateTree = new QWidget(this);
     Panel_TemplateTree->setObjectName(QStringLiteral("Panel_TemplateTree"));
     Panel_TemplateTree->setMinimumWidth(170);
-    Panel_Group_of_Folders = new QWidget(Panel_TemplateTree);
-    Panel_Group_of_Folders->setObjectName(QStringLiteral("Panel_Group_of_Folders"));
-    ComboBox_MainID = new QComboBox(Panel_Group_of_Folders);
-    ComboBox_MainID->setObjectName(QStringLiteral("ComboBox_MainID"));
-    connect(ComboBox_MainID, &QComboBox::currentIndexChanged, this, &TfOrvekDB::ComboBox_MainIDChange);
-    auto* groupRow = new QHBoxLayout(Panel_Group_of_Folders);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    groupRow->addWidget(ComboBox_MainID, 1);
-    groupRow->addWidget(SpeedButton(Panel_Group_of_Folders, "SpeedButton_NoveRozdelenie", ActionNewGroupOfFolders));
-    groupRow->addWidget(SpeedButton(Panel_Group_of_Folders, "SpeedButton_RenameGroup", ActionRenameGroupOfFolders));
-    groupRow->addWidget(
+    TFolderListPanel& list = *FolderList;
+    Panel_Group_of_Folders = list.Panel_Group_of_Folders;
+    ComboBox_MainID = list.ComboBox_MainID;
+    list.GroupRow->addWidget(
+        SpeedButton(Panel_Group_of_Folders, "SpeedButton_NoveRozdelenie", ActionNewGroupOfFolders));
+    list.GroupRow->addWidget(
+        SpeedButton(Panel_Group_of_Folders, "SpeedButton_RenameGroup", ActionRenameGroupOfFolders));
+    list.GroupRow->addWidget(
         SpeedButton(Panel_Group_of_Folders, "SpeedButton_VymazatRozdelenie", ActionDeleteGroupOfFolders));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(SpeedButton(Panel_TemplateTree, "SpeedButton1", ActionInsertNewFolder));
@@ -266,59 +253,41 @@ void TfOrvekDB::BuildPanels()
     folderRow->addWidget(SpeedButton(Panel_TemplateTree, "SpeedButton3", ActionRenameFolder));
     folderRow->addWidget(SpeedButton(Panel_TemplateTree, "SpeedButton4", ActionDeleteFolder));
     folderRow->addStretch();
-    IDTable_Template = new FolderTableCursor(DataModule1 ? &DataModule1->SessionOrvek() : nullptr, this);
+    list.FolderLayout->insertLayout(1, folderRow);
+    IDTable_Template = list.Folders;
     IDTable_Template->setObjectName(QStringLiteral("IDTable_Template"));
-    IDTable_Template->DatabaseName = AliasDB;
-    DBTemplateView = new TDBTreeView(Panel_TemplateTree);
-    DBTemplateView->setObjectName(QStringLiteral("DBTemplateView"));
-    DBTemplateView->SetOptions(kFolderWindowTreeOptions);
-    DBTemplateView->setSortingEnabled(true);
-    // Folders are renamed only by the action.
-    DBTemplateView->OnEditing = [](QTreeWidgetItem*) { return false; };
-    DBTemplateView->OnDeleteKey = [this] { ActionDeleteFolderExecute(); };
-    DBTemplateView->OnKeyDown = [this](QKeyEvent* event) { return DBTemplateView->ExpandOrCollapseAllOnKey(event); };
-    // The unassigned and deleted templates' folders stay where they are.
-    ShowProgramFolders(*DBTemplateView);
-    DBTemplateView->OnInsertKey = [this](bool asChild) {
-        if (asChild)
-            ActionInsertNewSub_folderExecute();
-        else
-            ActionInsertNewFolderExecute();
+    DBTemplateView = list.Tree;
+    // A mouse over the tree makes it the active control.
+    DBTemplateView->setMouseTracking(true);
+    DBTemplateView->OnMouseMove = [this](QMouseEvent*) {
+        if (isActiveWindow() && !DBTemplateView->hasFocus())
+            DBTemplateView->setFocus();
     };
-    DBTemplateView->SetDataSource(IDTable_Template);
     auto* treeLayout = new QVBoxLayout(Panel_TemplateTree);
     treeLayout->setContentsMargins(2, 2, 2, 2);
-    treeLayout->addWidget(Panel_Group_of_Folders);
-    treeLayout->addLayout(folderRow);
-    treeLayout->addWidget(DBTemplateView, 1);
+    treeLayout->addWidget(FolderList, 1);
 
     // The templates of the folder.
     Panel_TemplateDB = new QWidget(this);
     Panel_TemplateDB->setObjectName(QStringLiteral("Panel_TemplateDB"));
     Panel_TemplateDB->setMinimumWidth(300);
-    DBGrid_Template = new TVxDBGrid(Panel_TemplateDB);
-    DBGrid_Template->setObjectName(QStringLiteral("DBGrid_Template"));
-    DBGrid_Template->SetColMovingEnabled(true);
-    DBGrid_Template->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Template->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid_Template = list.Grid;
     DBGrid_Template->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid_Template->verticalHeader()->setDefaultSectionSize(DBGrid_Template->fontMetrics().height() + 6);
-    DBNavigator_Template = new TDBNavigator(Panel_TemplateDB);
-    DBNavigator_Template->setObjectName(QStringLiteral("DBNavigator_Template"));
-    Panel_Template_RecNo = DBNavigator_Template->Panel_RecNo;
-    Panel_Template_RecNo->setObjectName(QStringLiteral("Panel_Template_RecNo"));
-    DBNavigator_Template->ShowRecordNumber(0, 0);
-    QHBoxLayout* listRow = NavigatorRow(DBNavigator_Template,
-        { SpeedButton(Panel_TemplateDB, "SpeedButton_EditData", ActionEditRecord),
-            SpeedButton(Panel_TemplateDB, "SpeedButton_VymazatZaznam", ActionDeleteRecord),
-            SpeedButton(Panel_TemplateDB, "SpeedButton_MoveRecord", ActionMoveSelectedRecordTo) });
+    DBNavigator_Template = list.Navigator;
+    Panel_Template_RecNo = list.Panel_RecNo;
+    // The template buttons stand beside the navigator, before the row's stretch.
+    list.NavigatorLayout->insertSpacing(list.NavigatorLayout->count() - 1, 8);
+    for (QWidget* button : { SpeedButton(Panel_TemplateDB, "SpeedButton_EditData", ActionEditRecord),
+             SpeedButton(Panel_TemplateDB, "SpeedButton_VymazatZaznam", ActionDeleteRecord),
+             SpeedButton(Panel_TemplateDB, "SpeedButton_MoveRecord", ActionMoveSelectedRecordTo) })
+        list.NavigatorLayout->insertWidget(list.NavigatorLayout->count() - 1, button);
     auto* choose = SpeedButton(Panel_TemplateDB, "SpeedButton_ChooseTemplate", ActionCloseWindowandAddTemplateToDB);
     choose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    list.ListLayout->addWidget(choose);
     auto* listLayout = new QVBoxLayout(Panel_TemplateDB);
     listLayout->setContentsMargins(2, 2, 2, 2);
-    listLayout->addLayout(listRow);
-    listLayout->addWidget(DBGrid_Template, 1);
-    listLayout->addWidget(choose);
+    listLayout->addWidget(list.Panel_List, 1);
 
     // The shown template's service page: who holds which template.
     Pane->SpeedButton5->setText(QStringLiteral("Query"));
@@ -573,7 +542,6 @@ void TfOrvekDB::FormCreate()
     // template lists keep read cursors open on the temporary folder's shared file.
     document_ = std::make_unique<TTemplateDocument>(
         Pane->Diagram, [] { return WindowUndoDatabase(QStringLiteral("TemplateUndo")); });
-    list_ = std::make_unique<TTemplateList>(DataModule1 ? &DataModule1->SessionOrvek() : nullptr);
     StartTickLoop();
 
     DBTemplateView->DefaultNewName = GetString(828);
@@ -642,37 +610,6 @@ bool TfOrvekDB::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void TfOrvekDB::showEvent(QShowEvent* event)
-{
-    // Keys reach the focused control first; the window sees them all, as the drag-moving
-    // of templates needs Shift and Ctrl wherever the focus is.
-    qApp->installEventFilter(this);
-    QDialog::showEvent(event);
-}
-
-bool TfOrvekDB::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            // Some platforms report a modifier key's own press without its modifier.
-            Qt::KeyboardModifiers modifiers = key->modifiers();
-            if (key->key() == Qt::Key_Shift)
-                modifiers |= Qt::ShiftModifier;
-            else if (key->key() == Qt::Key_Control)
-                modifiers |= Qt::ControlModifier;
-            if (type == QEvent::KeyPress)
-                FormKeyDown(key->key(), modifiers, QCursor::pos());
-            else
-                FormKeyUp(key->key(), key->modifiers());
-        }
-        return false;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TfOrvekDB::FormActivate()
 {
     UpdateActions();
@@ -680,10 +617,7 @@ void TfOrvekDB::FormActivate()
 
 void TfOrvekDB::hideEvent(QHideEvent* event)
 {
-    qApp->removeEventFilter(this);
-    MoveKeysDown = GridMouseDown = false;
-    if (MovingEnabled)
-        SpeedButton_EnableMovingClick();
+    FolderList->DisarmDragging();
     // Hiding without a result (not through OK or Cancel) still stores what was changed.
     if (!closingByResult_ && WindowReady && !Closing)
         FormClose(0);
@@ -744,9 +678,13 @@ void TfOrvekDB::FormDestroy()
     StopTickLoop();
     // The tree, then the undo table and the answer table of the list go.
     document_.reset();
-    SelectedIds.clear();
-    if (model_)
-        DBGrid_Template->setModel(nullptr);
+    // The list with its grid stands in a panel of the window but belongs to the
+    // folder-list panel, which goes before the list it shows.
+    if (FolderList) {
+        FolderList->Panel_List->setParent(FolderList);
+        delete FolderList;
+        FolderList = nullptr;
+    }
     list_.reset();
     if (fOrvekDB == this)
         fOrvekDB = nullptr;
@@ -777,7 +715,7 @@ void TfOrvekDB::UpdateActions()
     const bool r123 = CurrentUserRights >= 1 && CurrentUserRights <= 3;
     const bool rows = list_->Active() && ListRowCount() > 0;
     const bool editable = rows && r123 && !document_->TemplateReadOnly;
-    const bool folderMode = TemplateViewMode == 0;
+    const bool folderMode = list_->ViewMode == kItemsOfFolder;
     const QString firstField = DBGrid_Template->model()
         ? DBGrid_Template->model()
               ->headerData(DBGrid_Template->horizontalHeader()->logicalIndex(0), Qt::Horizontal, Qt::UserRole)
@@ -846,7 +784,7 @@ void TfOrvekDB::ClearDiagram()
 void TfOrvekDB::LoadCurrentTemplate()
 {
     Timer1->stop();
-    ShowRecordCounter();
+    FolderList->ShowRecordNumber();
     const TTemplateLoadStatus status = document_->LoadCurrentTemplate(CurrentRowID());
     SetStatusText(status.Bold ? 1 : 0, 0, status.Text);
     if (RelayoutPending) {

@@ -20,6 +20,7 @@
 #include "database/template_layout.h"
 #include "database/template_tick.h"
 #include "database/ui/diagram_pane.h"
+#include "database/ui/folder_list_panel.h"
 
 #include <QDate>
 #include <QDialog>
@@ -57,7 +58,7 @@ inline constexpr int kTemplateWindowCancel = 2;
 
 struct TTemplateTarget;
 
-class TfOrvekDB : public QDialog, public TDiagramPaneHost {
+class TfOrvekDB : public QDialog, public TDiagramPaneHost, public TFolderListHost {
     Q_OBJECT
 public:
     explicit TfOrvekDB(QWidget* parent = nullptr);
@@ -85,7 +86,10 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanels[4] = {};
     QTimer* Timer1 = nullptr;
-    // The folder table of the shown group (TemplateID<g>) and its tree.
+    // The folder-list panel (the group, the folder tree, the list and their actions),
+    // whose controls are held here under their names too; the folder table of the shown
+    // group (TemplateID<g>) is its.
+    TFolderListPanel* FolderList = nullptr;
     FolderTableCursor* IDTable_Template = nullptr;
 
     // ---- Actions.
@@ -123,20 +127,11 @@ public:
             *PridatNovuNeistotuMainMenu = nullptr, *N1 = nullptr, *N4 = nullptr, *N10 = nullptr, *N12 = nullptr,
             *N32 = nullptr;
 
-    // ---- State.
-    QString FolderColumn = QStringLiteral("IDDB1");
-    QString CurrentFolderID;
-    int TemplateViewMode = 0;
+    // ---- State. What the list shows (the folder or the group, the search) is the
+    // list's (List()).
     bool Closing = false;
-    bool MultiSelectMode = false;
     bool RelayoutPending = true;
     bool WindowReady = false;
-    bool SearchActive = false;
-    // The search in force: the text as typed, where it stands and the searched column.
-    QString SearchCondition;
-    int SearchKind = 0;
-    QString SearchField;
-    QVector<int> SelectedIds;
     // Target of a diagram pop-up command.
     TCell* ClickedCell = nullptr;
     int TemplateCount = 0;
@@ -155,7 +150,7 @@ public:
     // ModalResult 0 closes without a result: the tables stay open.
     void FormClose(int modalResult);
     void FormDestroy();
-    void UpdateActions();
+    void UpdateActions() override;
     void SaveAndResetUndo();
     void ClearDiagram();
     void LoadCurrentTemplate();
@@ -227,61 +222,24 @@ public:
     void Lo1Click();
     QAction *LoadSTMfileandsavetodecrypted1 = nullptr, *Lo1 = nullptr;
 
-    // ---- Moving templates by dragging them onto a folder (template_window_moving.cpp).
-    // Armed only while a user with rights 1 or 2 holds exactly Shift and Ctrl over the
-    // grid or the folder tree; then the grid's rows and the tree's folders can be dragged.
-    bool MovingEnabled = false;
-    bool MoveKeysDown = false;
-    bool GridMouseDown = false;
-    // Cursor is in global coordinates; the edges of a control count as inside.
-    bool IsMouseOverGrid(const QPoint& cursor) const;
-    bool IsMouseOverFolderTree(const QPoint& cursor) const;
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QPoint& cursor);
-    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
-    void SpeedButton_EnableMovingClick();
-    void DBGrid_TemplateMouseDown(Qt::MouseButton button);
-    void DBGrid_TemplateMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void DBGrid_TemplateMouseUp();
-    bool DBTemplateViewDragOver(QObject* source, const QString& folderId) const;
-    void DBTemplateViewDragDrop(QObject* source, const QString& folderId);
-
-    // ---- List, search, folders and groups (template_window_list.cpp).
+    // ---- The list (template_window_list.cpp): the statement of the panel's state, run
+    // and sorted by the shown columns, and the rows of the grid.
     void BuildTemplateQuery();
     void OpenFolderAndQuery(const QString& folderId);
     void RefreshGrid(int templateId);
-    void LocateTemplate(int& templateId);
-    void SelectFolderOfTemplate(int templateId);
     void RequeryTemplates();
-    int CurrentRowID();
-    // Rows of the list as the grid shows them, and the template ID of a row (0-based).
-    int ListRowCount() const;
-    int ListRowID(int row) const;
-    int CurrentRow() const;
-    void ShowRecordCounter();
-    void CollectSelectedTemplateIds();
-    void ActionSearchTemplatesExecute();
-    void ActionShowAllTemplatesExecute();
-    void ActionShowUnassignedExecute();
-    void ActionShowDeletedExecute();
-    void ActionEnableDisableMultiselectionExecute();
-    void DBGrid_TemplateColumnMoved();
-    void DBTemplateViewChange();
-    void ActionInsertNewFolderExecute();
-    void ActionInsertNewSub_folderExecute();
-    void ActionRenameFolderExecute();
-    void ActionDeleteFolderExecute();
-    void ActionCollapseFolderStructureExecute();
-    void ActionExpandFolderStructureExecute();
+    // What the folder-list panel asks of the window besides its timer.
+    void SaveShownItem() override;
+    void RequeryList(int templateId, bool reload = false) override;
+    QString FolderOfItem(int templateId) override;
+    int ListRowCount() const { return FolderList->RowCount(); }
+    int ListRowID(int row) const { return FolderList->RowID(row); }
+    int CurrentRow() const { return FolderList->CurrentRow(); }
+    int CurrentRowID() const { return FolderList->CurrentItemID(); }
+    // The folder table and its tree show group GroupID's folders; the combo lists the
+    // groups of MeasureNameList.
     void PrepareFolderGroups();
-    void FillFolderGroupCombo(int groupId);
-    void ComboBox_MainIDChange();
-    void NewGroupOfFolders();
-    void ActionNewGroupOfFoldersExecute() { NewGroupOfFolders(); }
-    void ActionDeleteGroupOfFoldersExecute();
-    void ActionRenameGroupOfFoldersExecute();
     void ApplyFolderGroupsSetting();
-    // Binds the folder table and its tree to group GroupID's folders and opens it.
-    void BindFolderTable(int groupId);
     // The column titles by field name, in the current language.
     void RefreshColumnTitles();
 
@@ -308,9 +266,6 @@ public:
     void ActionDeleteRecordExecute();
     void ActionExportTreeToFileAsExecute();
     void ActionShowHistoryExecute();
-    void SelectAllTemplates();
-    void UnselectAllTemplates();
-    void ActionMoveSelectedRecordToExecute();
     // Shows the validation example of the named action, importing its model file on
     // first use.
     void LoadValidationExample(const QString& action);
@@ -324,8 +279,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void done(int result) override;
 
@@ -353,12 +306,7 @@ private:
     void BuildGridColumns();
     void RestorePanelSizes();
     void StoreLayout();
-    bool MayChangeFolders();
-    void InsertFolder(bool asChild);
-    QAction* MakeAction(const char* name, void (TfOrvekDB::*handler)() = nullptr);
     void ConnectTemplateCommands();
-    // Connects the drag-moving of templates: the keys, the grid's mouse and the tree's drop.
-    void ConnectMoving();
     // Connects the service page and the service menu's file tools.
     void ConnectServiceTools();
     // What every pick preparation ends with: the colours, page, focus and zoom, and the
@@ -380,8 +328,6 @@ private:
     TTemplateListModel* model_ = nullptr;
     QueryRowsModel* serviceModel_ = nullptr;
     bool closingByResult_ = false;
-    // Above 0 while the window moves the folder table itself: no requery by the tree.
-    int folderChangeGuard_ = 0;
     bool deactivated_ = true;
 };
 

@@ -93,9 +93,9 @@ TTemplateTarget TfOrvekDB::NewTemplateTarget() const
     TTemplateTarget target;
     target.GroupID = CurrentGroupID;
     target.UserID = CurrentUserID;
-    target.FolderColumn = FolderColumn;
-    target.FolderID
-        = TemplateViewMode == kTemplatesOfGroup || CurrentFolderID.isEmpty() ? QStringLiteral("0") : CurrentFolderID;
+    target.FolderColumn = list_->FolderColumn;
+    target.FolderID = list_->ViewMode == kTemplatesOfGroup || list_->CurrentFolderID.isEmpty() ? QStringLiteral("0")
+                                                                                               : list_->CurrentFolderID;
     return target;
 }
 
@@ -140,9 +140,6 @@ void TfOrvekDB::ConnectTemplateCommands()
     on(ActionDeleteRecord, &TfOrvekDB::ActionDeleteRecordExecute);
     on(ActionExportTreeToFileAs, &TfOrvekDB::ActionExportTreeToFileAsExecute);
     on(ActionShowHistory, &TfOrvekDB::ActionShowHistoryExecute);
-    on(ActionSelectAllRecords, &TfOrvekDB::SelectAllTemplates);
-    on(ActionUnSelectAllRecords, &TfOrvekDB::UnselectAllTemplates);
-    on(ActionMoveSelectedRecordTo, &TfOrvekDB::ActionMoveSelectedRecordToExecute);
     on(ActionZobrazitVlastnostiBuniek, &TfOrvekDB::ActionZobrazitVlastnostiBuniekExecute);
     on(ActionSuhrnVelicin, &TfOrvekDB::ActionSuhrnVelicinExecute);
     connect(ActionVyberPreReport, &QAction::triggered, this,
@@ -183,8 +180,8 @@ void TfOrvekDB::ConnectTemplateCommands()
 
 void TfOrvekDB::ActionCloseWindowandAddTemplateToDBExecute()
 {
-    CollectSelectedTemplateIds();
-    if (CheckHandOver(static_cast<int>(SelectedIds.size()), nullptr) == THandOverStep::Refused)
+    FolderList->CollectSelectedIds();
+    if (CheckHandOver(static_cast<int>(FolderList->SelectedIds.size()), nullptr) == THandOverStep::Refused)
         return;
     HandOverTemplateID = 0;
     if (document_->TemplateModified)
@@ -391,11 +388,12 @@ void TfOrvekDB::ActionDeleteRecordExecute()
     if (CurrentUserRights < 1 || CurrentUserRights > 3)
         return;
     TimerPause pause(this);
-    CollectSelectedTemplateIds();
-    if (SelectedIds.isEmpty())
+    FolderList->CollectSelectedIds();
+    const QVector<qint64>& selected = FolderList->SelectedIds;
+    if (selected.isEmpty())
         return;
-    const bool inBin = TemplateViewMode != kTemplatesOfGroup && CurrentFolderID == QLatin1String(kDeletedFolder);
-    const int count = static_cast<int>(SelectedIds.size());
+    const bool inBin = list_->ViewMode != kTemplatesOfGroup && list_->CurrentFolderID == QLatin1String(kDeletedFolder);
+    const int count = static_cast<int>(selected.size());
     if (inBin
         && MessageDlg(
                DeleteForGoodQuestion(count), count == 1 ? TMsgDlgType::mtConfirmation : TMsgDlgType::mtWarning, mbYesNo)
@@ -408,10 +406,10 @@ void TfOrvekDB::ActionDeleteRecordExecute()
     document_->ClearDiagram();
     QSqlDatabase db = RecordsDatabase();
     const TDeleteResult result
-        = DeleteTemplates(db, QList<int>(SelectedIds.begin(), SelectedIds.end()), inBin, FolderColumn, CurrentUserID);
+        = DeleteTemplates(db, QList<int>(selected.begin(), selected.end()), inBin, list_->FolderColumn, CurrentUserID);
     if (!result.Ok) {
         MessageDlg(result.Error, TMsgDlgType::mtError, mbOK);
-        ShowTemplate(SelectedIds.value(0));
+        ShowTemplate(int(selected.value(0)));
         return;
     }
     if (result.Moved + result.Deleted > 0)
@@ -428,7 +426,7 @@ void TfOrvekDB::ActionDeleteRecordExecute()
         MessageDlg(KeptTemplatesText(count, static_cast<int>(kept.size())), TMsgDlgType::mtWarning, mbCancel);
         if (kept.size() > 1) {
             // The kept templates stay selected, so that the user sees which they are.
-            if (!MultiSelectMode)
+            if (!FolderList->MultiSelect)
                 ActionEnableDisableMultiselection->trigger();
             QItemSelectionModel* selection = DBGrid_Template->selectionModel();
             selection->clearSelection();
@@ -436,7 +434,7 @@ void TfOrvekDB::ActionDeleteRecordExecute()
                 if (kept.contains(ListRowID(r)))
                     selection->select(
                         DBGrid_Template->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            CollectSelectedTemplateIds();
+            FolderList->CollectSelectedIds();
         }
     }
     UpdateActions();
@@ -444,8 +442,8 @@ void TfOrvekDB::ActionDeleteRecordExecute()
 
 void TfOrvekDB::ActionExportTreeToFileAsExecute()
 {
-    CollectSelectedTemplateIds();
-    if (SelectedIds.size() > 1) {
+    FolderList->CollectSelectedIds();
+    if (FolderList->SelectedIds.size() > 1) {
         MessageDlg(GetString(924), TMsgDlgType::mtWarning, mbCancel);
         return;
     }
@@ -466,58 +464,6 @@ void TfOrvekDB::ActionShowHistoryExecute()
     history.HistoryValues = QVariantList { CurrentTemplateID };
     history.ShowHistory(0, CurrentTemplateID);
     history.exec();
-}
-
-// ---- Selection and moves
-
-void TfOrvekDB::SelectAllTemplates()
-{
-    if (!MultiSelectMode)
-        ActionEnableDisableMultiselection->trigger();
-    const QModelIndex current = DBGrid_Template->currentIndex();
-    DBGrid_Template->selectAll();
-    if (current.isValid())
-        DBGrid_Template->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    CollectSelectedTemplateIds();
-}
-
-void TfOrvekDB::UnselectAllTemplates()
-{
-    if (MultiSelectMode)
-        ActionEnableDisableMultiselection->trigger();
-    if (QItemSelectionModel* selection = DBGrid_Template->selectionModel())
-        selection->clearSelection();
-    CollectSelectedTemplateIds();
-}
-
-void TfOrvekDB::ActionMoveSelectedRecordToExecute()
-{
-    TimerPause pause(this);
-    CollectSelectedTemplateIds();
-    if (SelectedIds.isEmpty())
-        return;
-    TfListOfFolders picker(this);
-    picker.setWindowTitle(GetString(866));
-    if (MoreGroupsOfFolders)
-        picker.Panel1->setText(GetString(865) + QLatin1Char(' ') + ComboBox_MainID->currentText());
-    picker.IDTable->TableName = IDTable_Template->TableName;
-    picker.OpenFolders(1, QStringLiteral("TemplateDB"), CurrentFolderID, FolderColumn);
-    if (picker.exec() != QDialog::Accepted)
-        return;
-    const QString folder = picker.IDTable->FieldText(QStringLiteral("ID"));
-    if (picker.FoldersChanged) {
-        IDTable_Template->Refresh();
-        DBTemplateView->RebuildTree();
-    }
-    const QList<int> ids(SelectedIds.begin(), SelectedIds.end());
-    document_->SaveTemplateDiagram();
-    QSqlDatabase db = RecordsDatabase();
-    const TMoveResult result = MoveTemplatesToFolder(db, ids, FolderColumn, folder);
-    if (!result.Ok)
-        MessageDlg(result.Error, TMsgDlgType::mtError, mbOK);
-    RequeryTemplates();
-    CurrentTemplateID = 0;
-    UpdateActions();
 }
 
 // ---- Validation examples
@@ -543,9 +489,9 @@ void TfOrvekDB::LoadValidationExample(const QString& action)
         IDTable_Template->Refresh();
         DBTemplateView->RebuildTree();
     }
-    if (TemplateViewMode == kTemplatesOfGroup)
-        ActionShowAllTemplatesExecute();
-    SelectFolderOfTemplate(found.TemplateID);
+    if (list_->ViewMode == kTemplatesOfGroup)
+        FolderList->ActionShowAllExecute();
+    FolderList->SelectFolderOfItem(found.TemplateID);
     BuildTemplateQuery();
     if (ListRowCount() > 0)
         RefreshGrid(found.TemplateID);

@@ -1,6 +1,7 @@
-// The template window's list, its search and views, the folder tree of the shown group
-// and the groups of folders. The statement, the sort keys and the group changes are
-// logic routines; this file binds them to the grid, the tree and the combo.
+// The template window's list in its folder-list panel: the grid's rows and columns, the
+// statement of the panel's state, its sort by the shown columns, and the groups of
+// folders as the window prepares them. The statement, the sort keys and the group
+// changes are logic routines; this file binds them to the grid.
 
 #include "core/common_vars.h"
 #include "core/dates.h"
@@ -50,11 +51,11 @@ constexpr int kTemplateIdRole = Qt::UserRole + 2;
 
 // The rows of the template list as the grid shows them: one column per shown
 // descriptor, the text trimmed; the in-use flag and the ID for the drawing.
-class TTemplateListModel : public QAbstractTableModel {
+class TTemplateListModel : public TFolderListModel {
 public:
     TTemplateListModel(
         TTemplateList& list, const TTemplateGridDescriptors& descriptors, QVector<int> fields, QObject* parent)
-        : QAbstractTableModel(parent)
+        : TFolderListModel(parent)
         , list_(list)
         , descriptors_(descriptors)
         , fields_(std::move(fields))
@@ -78,20 +79,10 @@ public:
         }
         endResetModel();
     }
-    int RowID(int row) const { return row >= 0 && row < rows_.size() ? rows_[row][1].toInt() : 0; }
-    // The row of template ID; with 0 the first row, whose ID is written back.
-    int Locate(int& id) const
+    int RowID(int row) const override { return row >= 0 && row < rows_.size() ? rows_[row][1].toInt() : 0; }
+    QString ColumnField(int column) const override
     {
-        if (id == 0) {
-            if (rows_.isEmpty())
-                return -1;
-            id = RowID(0);
-            return 0;
-        }
-        for (int row = 0; row < rows_.size(); ++row)
-            if (RowID(row) == id)
-                return row;
-        return -1;
+        return column >= 0 && column < fields_.size() ? descriptors_[size_t(fields_[column])].FieldName : QString();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -100,11 +91,6 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : int(fields_.size());
-    }
-    // Rows can be dragged onto folders once the grid allows dragging.
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -158,7 +144,7 @@ namespace {
 // selected navy for those. The text is mark-up, so formatting codes in names show.
 class TemplateCellDelegate : public QStyledItemDelegate {
 public:
-    TemplateCellDelegate(const QVector<int>& selectedIds, QObject* parent)
+    TemplateCellDelegate(const QVector<qint64>& selectedIds, QObject* parent)
         : QStyledItemDelegate(parent)
         , selectedIds_(selectedIds)
     {
@@ -186,7 +172,7 @@ public:
     }
 
 private:
-    const QVector<int>& selectedIds_;
+    const QVector<qint64>& selectedIds_;
 };
 
 } // namespace
@@ -197,8 +183,8 @@ void TfOrvekDB::BuildGridColumns()
     const TTemplateGridColumns columns = TemplateColumnsFromLayout(OrvekDBTableInfo);
     QVector<int> fields(columns.Fields.begin(), columns.Fields.end());
     model_ = new TTemplateListModel(*list_, TemplateGridDescriptors, fields, this);
-    DBGrid_Template->setModel(model_);
-    DBGrid_Template->setItemDelegate(new TemplateCellDelegate(SelectedIds, DBGrid_Template));
+    FolderList->SetModel(model_);
+    DBGrid_Template->setItemDelegate(new TemplateCellDelegate(FolderList->SelectedIds, DBGrid_Template));
     QHeaderView* header = DBGrid_Template->horizontalHeader();
     // Bold titles on screens of at most 90 pixels per inch only.
     QFont titleFont = header->font();
@@ -215,12 +201,9 @@ void TfOrvekDB::BuildGridColumns()
         header->resizeSection(j, width);
     }
     header->setStretchLastSection(true);
-    connect(header, &QHeaderView::sectionMoved, this, [this] { DBGrid_TemplateColumnMoved(); });
-    connect(DBGrid_Template->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { ShowRecordCounter(); });
-    connect(DBGrid_Template, &QAbstractItemView::clicked, this, [this] { CollectSelectedTemplateIds(); });
-    DBNavigator_Template->SetView(DBGrid_Template);
-    connect(IDTable_Template, &FolderTableCursor::Scrolled, this, &TfOrvekDB::DBTemplateViewChange);
+    // Moving a column sorts by the new order; the shown template stays current.
+    connect(header, &QHeaderView::sectionMoved, this, [this] { RefreshGrid(CurrentTemplateID); });
+    connect(DBGrid_Template, &QAbstractItemView::clicked, this, [this] { FolderList->CollectSelectedIds(); });
 }
 
 void TfOrvekDB::ResetListModel()
@@ -243,7 +226,7 @@ void TfOrvekDB::ResetListModel()
     }
     if (model_->rowCount() > 0)
         DBGrid_Template->setCurrentIndex(model_->index(0, DBGrid_Template->horizontalHeader()->logicalIndex(0)));
-    ShowRecordCounter();
+    FolderList->ShowRecordNumber();
 }
 
 void TfOrvekDB::RefreshColumnTitles()
@@ -257,46 +240,25 @@ void TfOrvekDB::RefreshColumnTitles()
     FitColumnsToTitles(*DBGrid_Template);
 }
 
-int TfOrvekDB::CurrentRow() const
+void TfOrvekDB::SaveShownItem()
 {
-    const QModelIndex index = DBGrid_Template->currentIndex();
-    return index.isValid() ? index.row() : (model_ && model_->rowCount() > 0 ? 0 : -1);
+    if (document_->TemplateModified)
+        document_->SaveTemplateDiagram();
 }
 
-int TfOrvekDB::CurrentRowID()
+void TfOrvekDB::RequeryList(int templateId, bool reload)
 {
-    return ListRowID(CurrentRow());
+    RequeryTemplates();
+    if (templateId != 0)
+        FolderList->LocateItem(templateId);
+    if (reload)
+        CurrentTemplateID = 0; // the tick loads the current row
 }
 
-int TfOrvekDB::ListRowCount() const
+QString TfOrvekDB::FolderOfItem(int templateId)
 {
-    return model_ ? model_->rowCount() : 0;
-}
-
-int TfOrvekDB::ListRowID(int row) const
-{
-    return model_ ? model_->RowID(row) : 0;
-}
-
-void TfOrvekDB::ShowRecordCounter()
-{
-    const int count = ListRowCount();
-    DBNavigator_Template->ShowRecordNumber(count > 0 ? CurrentRow() + 1 : 0, count);
-}
-
-void TfOrvekDB::CollectSelectedTemplateIds()
-{
-    SelectedIds.clear();
-    const int current = CurrentRowID();
-    if (current > 0)
-        SelectedIds << current;
-    if (const QItemSelectionModel* selection = DBGrid_Template->selectionModel())
-        for (const QModelIndex& index : selection->selectedRows()) {
-            const int id = ListRowID(index.row());
-            if (!SelectedIds.contains(id))
-                SelectedIds << id;
-        }
-    DBGrid_Template->viewport()->update();
+    QSqlDatabase db = RecordsDatabase();
+    return db.isOpen() ? TemplateFolderOf(db, templateId, list_->FolderColumn) : QString();
 }
 
 void TfOrvekDB::BuildTemplateQuery()
@@ -304,7 +266,7 @@ void TfOrvekDB::BuildTemplateQuery()
     if (!IDTable_Template->Active())
         IDTable_Template->Open();
     DBTemplateView->SetShowRoot(true);
-    CurrentFolderID
+    list_->CurrentFolderID
         = IDTable_Template->RecordCount() > 0 ? IDTable_Template->FieldText(QStringLiteral("ID")) : QString();
     OpenFolderAndQuery(QString());
 }
@@ -312,22 +274,20 @@ void TfOrvekDB::BuildTemplateQuery()
 void TfOrvekDB::OpenFolderAndQuery(const QString& folderId)
 {
     if (!folderId.isEmpty()) {
-        ++folderChangeGuard_;
-        IDTable_Template->FindKey(folderId);
-        --folderChangeGuard_;
-        CurrentFolderID = folderId;
+        FolderList->SelectFolder(folderId);
+        list_->CurrentFolderID = folderId;
     }
-    if (CurrentFolderID.isEmpty())
-        CurrentFolderID = QString::fromLatin1(kUnassignedFolder);
+    if (list_->CurrentFolderID.isEmpty())
+        list_->CurrentFolderID = QString::fromLatin1(kUnassignedFolder);
     TTemplateListRequest request;
-    request.ViewMode = TemplateViewMode;
+    request.ViewMode = list_->ViewMode;
     request.GroupID = CurrentGroupID;
-    request.FolderID = CurrentFolderID;
-    request.FolderColumn = FolderColumn;
-    request.SearchActive = SearchActive;
-    request.SearchField = SearchField;
-    request.SearchKind = TSearchKind(SearchKind);
-    request.SearchText = SearchCondition;
+    request.FolderID = list_->CurrentFolderID;
+    request.FolderColumn = list_->FolderColumn;
+    request.SearchActive = list_->SearchActive;
+    request.SearchField = list_->SearchField;
+    request.SearchKind = list_->SearchKind;
+    request.SearchText = list_->SearchText;
     TTemplateStatement statement;
     // A statement that cannot be built or run leaves the list closed: no rows. A server
     // that cannot answer leaves the grid, its current row and the shown template as
@@ -343,40 +303,16 @@ void TfOrvekDB::OpenFolderAndQuery(const QString& folderId)
 void TfOrvekDB::RefreshGrid(int templateId)
 {
     Timer1->stop();
-    QStringList fields;
-    const QHeaderView* header = DBGrid_Template->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual)
-        fields << model_->headerData(header->logicalIndex(visual), Qt::Horizontal, kFieldNameRole).toString();
+    const QStringList fields = FolderList->ShownColumnFields();
     if (list_->Active() && !list_->ListKept() && ListRowCount() > 0) {
         list_->Sort(TemplateSortKeys(TemplateGridDescriptors, SortFieldsFromColumnFields(fields)));
         ResetListModel();
-        LocateTemplate(templateId);
+        FolderList->LocateItem(templateId);
     }
     // The search works on the first column only.
     ActionSearchTemplates->setEnabled(TemplateSearchAllowed(fields.value(0)));
     if (isVisible())
         Timer1->start();
-}
-
-void TfOrvekDB::LocateTemplate(int& templateId)
-{
-    const int row = model_->Locate(templateId);
-    if (row >= 0)
-        DBGrid_Template->setCurrentIndex(model_->index(row, DBGrid_Template->horizontalHeader()->logicalIndex(0)));
-    ShowRecordCounter();
-}
-
-void TfOrvekDB::SelectFolderOfTemplate(int templateId)
-{
-    QSqlDatabase db = RecordsDatabase();
-    if (!db.isOpen() || templateId <= 0)
-        return;
-    const QString folder = TemplateFolderOf(db, templateId, FolderColumn);
-    if (!folder.isEmpty()) {
-        ++folderChangeGuard_;
-        IDTable_Template->FindKey(folder);
-        --folderChangeGuard_;
-    }
 }
 
 void TfOrvekDB::RequeryTemplates()
@@ -385,233 +321,7 @@ void TfOrvekDB::RequeryTemplates()
     RefreshGrid(0);
 }
 
-void TfOrvekDB::DBGrid_TemplateColumnMoved()
-{
-    int id = CurrentTemplateID;
-    RefreshGrid(id);
-}
-
-void TfOrvekDB::DBTemplateViewChange()
-{
-    if (Closing || !WindowReady || folderChangeGuard_ > 0)
-        return;
-    RequeryTemplates();
-    UpdateActions();
-}
-
-void TfOrvekDB::ActionSearchTemplatesExecute()
-{
-    Timer1->stop();
-    // The action has toggled itself: checked before means a search was in force.
-    const bool wasChecked = !ActionSearchTemplates->isChecked();
-    SearchCondition.clear();
-    if (wasChecked) {
-        int id = CurrentRowID();
-        ActionSearchTemplates->setChecked(false);
-        SearchActive = false;
-        DBTemplateView->setEnabled(true);
-        TemplateViewMode = kTemplatesOfFolder;
-        SelectFolderOfTemplate(id);
-        RequeryTemplates();
-        LocateTemplate(id);
-    } else {
-        TfInputSearchString1 ownDialog(this);
-        TfInputSearchString1& dialog = fInputSearchString1 ? *fInputSearchString1 : ownDialog;
-        const QHeaderView* header = DBGrid_Template->horizontalHeader();
-        const int firstSection = header->logicalIndex(0);
-        dialog.Label_SearchString->setText(
-            model_->headerData(firstSection, Qt::Horizontal, Qt::DisplayRole).toString());
-        ActionSearchTemplates->setChecked(true);
-        // The program's search dialog belongs to the main window: it opens in front of
-        // this window, as does a message it shows.
-        const OpenedFrom opened(&dialog, this);
-        if (TemplateViewMode == kTemplatesOfGroup) {
-            dialog.RadioButton_AllFolders->setChecked(true);
-            dialog.RadioButton_SelectedFolder->setEnabled(false);
-        } else {
-            dialog.RadioButton_SelectedFolder->setEnabled(true);
-        }
-        const bool ok = dialog.exec() == QDialog::Accepted;
-        const QString text = dialog.Edit_SearchString->text().trimmed();
-        if (ok && !text.isEmpty()) {
-            ActionShowAllTemplates->setChecked(false);
-            TemplateViewMode = dialog.RadioButton_AllFolders->isChecked() ? kTemplatesOfGroup : kTemplatesOfFolder;
-            SearchActive = true;
-            // The text is bound and matched literally, without regard to case.
-            SearchCondition = text;
-            SearchKind = int(dialog.RadioButton_BeginingString->isChecked() ? TSearchKind::Beginning
-                    : dialog.RadioButton_ExactString->isChecked()           ? TSearchKind::Exact
-                                                                            : TSearchKind::Substring);
-            SearchField = model_->headerData(firstSection, Qt::Horizontal, kFieldNameRole).toString();
-            DBTemplateView->setEnabled(TemplateViewMode == kTemplatesOfFolder);
-            RequeryTemplates();
-        } else {
-            ActionSearchTemplates->setChecked(false);
-        }
-    }
-    ShowRecordCounter();
-    UpdateActions();
-}
-
-void TfOrvekDB::ActionShowAllTemplatesExecute()
-{
-    int id = CurrentRowID();
-    TemplateViewMode = TemplateViewMode == kTemplatesOfFolder ? kTemplatesOfGroup : kTemplatesOfFolder;
-    ActionShowAllTemplates->setChecked(TemplateViewMode == kTemplatesOfGroup);
-    DBTemplateView->setEnabled(TemplateViewMode == kTemplatesOfFolder);
-    ActionSearchTemplates->setChecked(false);
-    SearchActive = false;
-    SearchCondition.clear();
-    if (TemplateViewMode == kTemplatesOfFolder)
-        SelectFolderOfTemplate(id);
-    RequeryTemplates();
-    LocateTemplate(id);
-    UpdateActions();
-    ShowRecordCounter();
-}
-
-void TfOrvekDB::ActionShowUnassignedExecute()
-{
-    TemplateViewMode = kTemplatesOfFolder;
-    ActionShowAllTemplates->setChecked(false);
-    DBTemplateView->setEnabled(true);
-    ActionSearchTemplates->setChecked(false);
-    SearchActive = false;
-    SearchCondition.clear();
-    OpenFolderAndQuery(QString::fromLatin1(kUnassignedFolder));
-    RefreshGrid(0);
-    UpdateActions();
-}
-
-void TfOrvekDB::ActionShowDeletedExecute()
-{
-    TemplateViewMode = kTemplatesOfFolder;
-    ActionShowAllTemplates->setChecked(false);
-    DBTemplateView->setEnabled(true);
-    ActionSearchTemplates->setChecked(false);
-    SearchActive = false;
-    SearchCondition.clear();
-    OpenFolderAndQuery(QString::fromLatin1(kDeletedFolder));
-    RefreshGrid(0);
-    UpdateActions();
-}
-
-void TfOrvekDB::ActionEnableDisableMultiselectionExecute()
-{
-    MultiSelectMode = !MultiSelectMode;
-    ActionEnableDisableMultiselection->setChecked(MultiSelectMode);
-    DBGrid_Template->setSelectionMode(
-        MultiSelectMode ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    if (!MultiSelectMode)
-        DBGrid_Template->clearSelection();
-    CollectSelectedTemplateIds();
-}
-
-// ---- Folders
-
-bool TfOrvekDB::MayChangeFolders()
-{
-    if ((CurrentUserRights == 1 || CurrentUserRights == 2) && TemplateViewMode == kTemplatesOfFolder)
-        return true;
-    if (CurrentUserRights != 1 && CurrentUserRights != 2)
-        MessageDlg(GetString(kTextFolderRightsNeeded), TMsgDlgType::mtWarning, mbOK);
-    return false;
-}
-
-void TfOrvekDB::ActionInsertNewFolderExecute()
-{
-    InsertFolder(false);
-}
-
-void TfOrvekDB::ActionInsertNewSub_folderExecute()
-{
-    InsertFolder(true);
-}
-
-void TfOrvekDB::InsertFolder(bool asChild)
-{
-    if (!MayChangeFolders())
-        return;
-    Timer1->stop();
-    // The tree's own moves to the new folder requery nothing: the list is requeried once.
-    ++folderChangeGuard_;
-    const bool made = InsertFolderByPrompt(*DBTemplateView, asChild);
-    --folderChangeGuard_;
-    if (made)
-        RequeryTemplates();
-    if (isVisible())
-        Timer1->start();
-}
-
-void TfOrvekDB::ActionRenameFolderExecute()
-{
-    QTreeWidgetItem* node = DBTemplateView->Selected();
-    if (!node || !MayChangeFolders())
-        return;
-    ++folderChangeGuard_;
-    RenameFolderByPrompt(*DBTemplateView, node);
-    --folderChangeGuard_;
-}
-
-void TfOrvekDB::ActionDeleteFolderExecute()
-{
-    if (!MayChangeFolders())
-        return;
-    QTreeWidgetItem* node = DBTemplateView->Selected();
-    if (!node)
-        return;
-    const QString id = DBTemplateView->GetNodeID(node);
-    if (IsFixedFolder(id)) {
-        MessageDlg(GetString(835), TMsgDlgType::mtWarning, mbCancel);
-        return;
-    }
-    Timer1->stop();
-    QString question = GetString(873, { node->text(0) });
-    if (ListRowCount() > 0)
-        question += QStringLiteral("\n\n") + GetString(876);
-    if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-        // The folder and its sub-folders go, and the templates of this group filed in
-        // them move to the bin, in one post; other groups' folders of the same IDs keep
-        // their templates.
-        QSqlDatabase db = RecordsDatabase();
-        const QStringList ids = CollectSubfolderIds(db, IDTable_Template->TableName, id);
-        const QString parentId = DBTemplateView->GetNodeID(node->parent());
-        if (ids.isEmpty()
-            || !MoveFoldersToDeleted(
-                QStringLiteral("TemplateDB"), FolderColumn, ids, CurrentGroupID, IDTable_Template->TableName)) {
-            MessageDlg(GetString(kTextFolderNotDeleted), TMsgDlgType::mtError, mbOK);
-        } else {
-            ++folderChangeGuard_;
-            IDTable_Template->Refresh();
-            IDTable_Template->FindKey(parentId.isEmpty() ? QString::fromLatin1(kUnassignedFolder) : parentId);
-            --folderChangeGuard_;
-            RequeryTemplates();
-        }
-    }
-    UpdateActions();
-}
-
-void TfOrvekDB::ActionCollapseFolderStructureExecute()
-{
-    DBTemplateView->FullCollapse();
-}
-
-void TfOrvekDB::ActionExpandFolderStructureExecute()
-{
-    DBTemplateView->FullExpand();
-}
-
 // ---- Groups of folders
-
-void TfOrvekDB::BindFolderTable(int groupId)
-{
-    ++folderChangeGuard_;
-    IDTable_Template->Close();
-    IDTable_Template->TableName = TemplateFolderTable(groupId);
-    IDTable_Template->Open();
-    DBTemplateView->SetShowRoot(true);
-    --folderChangeGuard_;
-}
 
 void TfOrvekDB::PrepareFolderGroups()
 {
@@ -621,94 +331,18 @@ void TfOrvekDB::PrepareFolderGroups()
     DBTemplateView->SetOption(dtFocusOnEdit, false);
     const int folderColumns = PrepareTemplateFolderTables(db);
     ReadGroupList(db);
-    FillFolderGroupCombo(CurrentGroupID);
+    FolderList->FillFolderGroupCombo(CurrentGroupID);
     const int group = GroupIndexOf(CurrentGroupID) >= 0 ? CurrentGroupID : (GroupCount > 0 ? GroupList[0].ID : 1);
-    BindFolderTable(group);
+    FolderList->BindFolderTable(group);
     DBTemplateView->SetOption(dtFocusOnEdit, true);
     if (folderColumns == 0)
         MessageDlg(GetString(836), TMsgDlgType::mtInformation, mbYes);
 }
 
-void TfOrvekDB::FillFolderGroupCombo(int groupId)
-{
-    const QSignalBlocker blocker(ComboBox_MainID);
-    ComboBox_MainID->clear();
-    for (const TGroupEntry& group : GroupList)
-        ComboBox_MainID->addItem(ShownGroupName(group.ID, group.Description), group.ID);
-    const int index = GroupIndexOf(groupId);
-    ComboBox_MainID->setCurrentIndex(index >= 0 ? index : 0);
-}
-
-void TfOrvekDB::ComboBox_MainIDChange()
-{
-    if (Closing || !WindowReady || ComboBox_MainID->currentIndex() < 0)
-        return;
-    Timer1->stop();
-    WindowReady = false;
-    CurrentGroupID = ComboBox_MainID->currentData().toInt();
-    CurrentGroupName = ShownGroupName(CurrentGroupID);
-    BindFolderTable(CurrentGroupID);
-    WindowReady = true;
-    RequeryTemplates();
-    UpdateActions();
-}
-
-void TfOrvekDB::NewGroupOfFolders()
-{
-    Timer1->stop();
-    WindowReady = false;
-    QSqlDatabase db = RecordsDatabase();
-    int newId = 0;
-    // The window stays in its group: combo, tree and list alike.
-    if (NewGroupByPrompt(db, newId))
-        FillFolderGroupCombo(CurrentGroupID);
-    WindowReady = true;
-    if (isVisible())
-        Timer1->start();
-}
-
-void TfOrvekDB::ActionDeleteGroupOfFoldersExecute()
-{
-    Timer1->stop();
-    WindowReady = false;
-    if (GroupCount <= 1) {
-        MessageDlg(GetString(826), TMsgDlgType::mtWarning, mbCancel);
-    } else if (MessageDlg(GetString(827), TMsgDlgType::mtConfirmation, mbYes | mbCancel) == mrYes) {
-        QSqlDatabase db = RecordsDatabase();
-        const int groupId = ComboBox_MainID->currentData().toInt();
-        QString reason;
-        if (!DeleteFolderGroup(db, groupId, &reason)) {
-            MessageDlg(reason, TMsgDlgType::mtWarning, mbOK);
-            FillFolderGroupCombo(CurrentGroupID);
-        } else {
-            FillFolderGroupCombo(groupId == CurrentGroupID ? 0 : CurrentGroupID);
-            WindowReady = true;
-            ComboBox_MainIDChange();
-        }
-    }
-    WindowReady = true;
-    if (isVisible())
-        Timer1->start();
-}
-
-void TfOrvekDB::ActionRenameGroupOfFoldersExecute()
-{
-    const int groupId = ComboBox_MainID->currentData().toInt();
-    QSqlDatabase db = RecordsDatabase();
-    if (!RenameGroupByPrompt(db, groupId, ComboBox_MainID->currentText()))
-        return;
-    FillFolderGroupCombo(groupId);
-    if (groupId == CurrentGroupID)
-        CurrentGroupName = ShownGroupName(CurrentGroupID);
-}
-
 void TfOrvekDB::ApplyFolderGroupsSetting()
 {
-    Panel_Group_of_Folders->setVisible(MoreGroupsOfFolders);
-    for (QAction* action : { ActionNewGroupOfFolders, ActionDeleteGroupOfFolders, ActionRenameGroupOfFolders, N32 })
-        action->setVisible(MoreGroupsOfFolders);
-    if (!MoreGroupsOfFolders && ComboBox_MainID->currentIndex() > 0)
-        ComboBox_MainID->setCurrentIndex(0);
+    FolderList->ApplyFolderGroupsSetting();
+    N32->setVisible(MoreGroupsOfFolders);
 }
 
 } // namespace orvek

@@ -36,12 +36,12 @@ public:
     int CurrentRowID() override { return w.CurrentRowID(); }
     int SelectedCount() override
     {
-        if (!w.MultiSelectMode)
+        if (!w.FolderList->MultiSelect)
             return w.ListRowCount() > 0 ? 1 : 0;
         const QItemSelectionModel* selection = w.DBGrid_Template->selectionModel();
         return selection ? int(selection->selectedRows().size()) : 0;
     }
-    bool MultiSelectMode() override { return w.MultiSelectMode; }
+    bool MultiSelectMode() override { return w.FolderList->MultiSelect; }
     bool SummaryClosedByUser() override { return w.Pane->SummaryClosedByUser(); }
 
     void UncheckSummary() override { w.Pane->UncheckSummary(); }
@@ -139,8 +139,8 @@ bool TfOrvekDB::TimerRunning()
 
 int TfOrvekDB::SelectedItemCount()
 {
-    CollectSelectedTemplateIds();
-    return int(SelectedIds.size());
+    FolderList->CollectSelectedIds();
+    return int(FolderList->SelectedIds.size());
 }
 
 } // namespace orvek

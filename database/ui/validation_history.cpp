@@ -1,6 +1,7 @@
 #include "database/ui/validation_history.h"
 
 #include "core/common_vars.h"
+#include "core/hourglass.h"
 #include "core/logs.h"
 #include "core/string_table.h"
 #include "core/ui/db_navigator.h"
@@ -25,8 +26,8 @@ namespace orvek {
 
 namespace {
 
-constexpr int kRenderFontSize = 10;
-constexpr const char* kRenderFontName = "Arial";
+constexpr int kValidationFontSize = 10;
+constexpr const char* kValidationFontName = "Arial";
 
 } // namespace
 
@@ -130,7 +131,7 @@ void TfValidationHistory::Timer1Timer()
     DBNavigator1->ShowRecordNumber(row + 1, T_ValidationHistory->RecordCount());
     RichEdit981->hide();
     RichEdit981->clear();
-    RenderMarkupToRichEdit(kRenderFontSize, QString::fromLatin1(kRenderFontName), false, *RichEdit981,
+    RenderMarkupToRichEdit(kValidationFontSize, QString::fromLatin1(kValidationFontName), false, *RichEdit981,
         T_ValidationHistory->Value(row, QStringLiteral("ResultMemo")).toString());
     RichEdit981->show();
     Timer1->start();
@@ -141,14 +142,10 @@ void TfValidationHistory::Button_ValidationClick()
     if (!SelfValidationHook)
         return;
     Timer1->stop();
-    struct WaitCursor {
-        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    };
     QString result, report, error;
     bool stored = true;
     {
-        WaitCursor wait;
+        THourglass wait;
         if (SelfValidationHook(result, report)) {
             stored = DataModule1 && DataModule1->WriteValidationHistory(result, report, &error);
             OpenTable();

@@ -11,6 +11,9 @@ namespace orvek {
 
 class TEditText98;
 
+// The background of a grid cell that a template fixes ($BBGGRR, olive).
+inline constexpr unsigned kFixedGround = 0x00A4A4;
+
 // A panel for a formatted box, at least 160 pixels wide.
 QWidget* FormattedPanel(QWidget* parent, const char* name);
 // A one-line formatted text box (8 point) on Panel, owned by Owner, Height pixels high.

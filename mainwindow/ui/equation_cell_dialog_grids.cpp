@@ -3,12 +3,14 @@
 
 #include "mainwindow/ui/equation_cell_dialog.h"
 
+#include "core/drawing.h"
 #include "core/number_format.h"
 #include "core/string_table.h"
 #include "core/ui/grid_routines.h"
 #include "engine/cell.h"
 #include "engine/error_text.h"
 #include "engine/expression.h"
+#include "mainwindow/ui/cell_dialog_widgets.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/ui/window_placement.h"
@@ -29,8 +31,6 @@
 namespace orvek {
 
 namespace {
-
-const QColor kFixedGround(164, 164, 0);
 
 QTableWidgetItem* Item(const QString& text, Qt::ItemFlags flags)
 {
@@ -67,7 +67,7 @@ public:
         QColor ground = QApplication::palette().color(QPalette::Button);
         QColor ink = Qt::black;
         if (column == 0) {
-            ground = kFixedGround;
+            ground = ColorFromBgr(kFixedGround);
             font.setBold(bold);
         } else if (editable_() && !(column == 3 && typeFixed_(index.row()))) {
             const bool current = option.state & (QStyle::State_HasFocus | QStyle::State_Selected);
@@ -146,7 +146,7 @@ void TfOrvek5::FillQuantityGrid(const QList<TQuantityGridRow>& Rows)
     for (int r = 0; r < count; ++r) {
         const TQuantityGridRow& row = Rows[r];
         auto* symbol = Item(row.Symbol, Qt::ItemIsEnabled);
-        symbol->setBackground(kFixedGround);
+        symbol->setBackground(ColorFromBgr(kFixedGround));
         symbol->setTextAlignment(Qt::AlignCenter);
         grid->setItem(r, 0, symbol);
         grid->setItem(r, 1, Item(row.Unit, editable));
@@ -266,7 +266,7 @@ void TfOrvek5::SetMatrixTexts(const TMatrixTexts& Matrix, const QStringList& Sym
             auto* item = Item(Matrix[r][c], flags);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (r == c)
-                item->setBackground(kFixedGround);
+                item->setBackground(ColorFromBgr(kFixedGround));
             grid->setItem(r, c, item);
         }
     FFillingMatrix = false;

@@ -26,6 +26,7 @@
 #include "mainwindow/main_tick.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
+#include "platform/ui/named_action.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/preview_printer.h"
 
@@ -69,14 +70,6 @@ void Trace(const char* text)
 {
     if (TraceSteps)
         AppendErrFile(QString::fromLatin1(text));
-}
-
-QAction* MakeAction(QObject* owner, const char* name, bool checkable = false)
-{
-    auto* action = new QAction(owner);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(checkable);
-    return action;
 }
 
 QMenu* MakeMenu(QWidget* parent, const char* name)
@@ -128,67 +121,67 @@ TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock)
 void TfOrvek1::CreateMenus()
 {
     // The window's own actions.
-    ActionFileExit = MakeAction(this, "ActionFileExit");
+    ActionFileExit = NamedAction(this, "ActionFileExit");
     MenuExit = ActionFileExit;
-    ActionUndo = MakeAction(this, "ActionUndo");
+    ActionUndo = NamedAction(this, "ActionUndo");
     ActionUndo->setShortcut(QKeySequence::Undo);
-    ActionRedo = MakeAction(this, "ActionRedo");
+    ActionRedo = NamedAction(this, "ActionRedo");
     ActionRedo->setShortcut(QKeySequence::Redo);
     connect(ActionUndo, &QAction::triggered, this, &TfOrvek1::UndoStep);
     connect(ActionRedo, &QAction::triggered, this, &TfOrvek1::RedoStep);
     connect(ActionFileExit, &QAction::triggered, this, &QWidget::close);
-    ActionEditovatObsahBunky = MakeAction(this, "ActionEditovatObsahBunky", true);
-    Editovaobsahbunky2 = MakeAction(this, "Editovaobsahbunky2");
-    ActionZobrazitVlastnostiBuniek = MakeAction(this, "ActionZobrazitVlastnostiBuniek");
-    ActionVypocetDerivacie_PresnyVypocet = MakeAction(this, "ActionVypocetDerivacie_PresnyVypocet", true);
-    ActionVypocetDerivacie_Diferencia = MakeAction(this, "ActionVypocetDerivacie_Diferencia", true);
-    ActionSuhrnVelicin = MakeAction(this, "ActionSuhrnVelicin");
-    ActionProgramoveStringy = MakeAction(this, "ActionProgramoveStringy");
-    ActionVyberPreReport = MakeAction(this, "ActionVyberPreReport");
-    ActionReportPrintPreview = MakeAction(this, "ActionReportPrintPreview");
-    ActionReportPrint = MakeAction(this, "ActionReportPrint");
-    ActionFullReportSaveToFile = MakeAction(this, "ActionFullReportSaveToFile");
-    ActionCopyFullReport = MakeAction(this, "ActionCopyFullReport");
-    ActionShortReportPrintPreview = MakeAction(this, "ActionShortReportPrintPreview");
-    ActionShortReportPrint = MakeAction(this, "ActionShortReportPrint");
-    ActionShortReportSaveToFile = MakeAction(this, "ActionShortReportSaveToFile");
-    ActionCopyShortReport = MakeAction(this, "ActionCopyShortReport");
-    ActionCopyDiagram = MakeAction(this, "ActionCopyDiagram");
-    ActionDiagramPrintPreview = MakeAction(this, "ActionDiagramPrintPreview");
-    ActionDiagramPrint = MakeAction(this, "ActionDiagramPrint");
-    ActionDiagramSaveToFile = MakeAction(this, "ActionDiagramSaveToFile");
-    aLogInNewUser = MakeAction(this, "aLogInNewUser");
-    aOdhlasenieUzivatela = MakeAction(this, "aOdhlasenieUzivatela");
-    aDBBackup = MakeAction(this, "aDBBackup");
-    aDBRestore = MakeAction(this, "aDBRestore");
-    aZoznamUzivatelov = MakeAction(this, "aZoznamUzivatelov");
-    aPrave_prihlaseni_uzivatelia = MakeAction(this, "aPrave_prihlaseni_uzivatelia");
-    aEvidenciaPrihlasovania = MakeAction(this, "aEvidenciaPrihlasovania");
-    aHistory = MakeAction(this, "aHistory");
-    Action_ValidacnyProtokolOrvek = MakeAction(this, "Action_ValidacnyProtokolOrvek");
-    ActionStartValidation = MakeAction(this, "ActionStartValidation");
-    Action_S2 = MakeAction(this, "Action_S2");
-    Action_S3 = MakeAction(this, "Action_S3");
-    Action_S4 = MakeAction(this, "Action_S4");
-    Action_S5_1 = MakeAction(this, "Action_S5_1");
-    Action_S5_2 = MakeAction(this, "Action_S5_2");
-    Action_S6 = MakeAction(this, "Action_S6");
-    Action_S7 = MakeAction(this, "Action_S7");
-    Action_PSV = MakeAction(this, "Action_PSV");
-    ActionImportDataForRegulationDiagram_Ag = MakeAction(this, "ActionImportDataForRegulationDiagram_Ag");
-    ActionImportDataForRegulationDiagram_Au = MakeAction(this, "ActionImportDataForRegulationDiagram_Au");
-    ActionHelpContents = MakeAction(this, "ActionHelpContents");
+    ActionEditovatObsahBunky = NamedAction(this, "ActionEditovatObsahBunky", true);
+    Editovaobsahbunky2 = NamedAction(this, "Editovaobsahbunky2");
+    ActionZobrazitVlastnostiBuniek = NamedAction(this, "ActionZobrazitVlastnostiBuniek");
+    ActionVypocetDerivacie_PresnyVypocet = NamedAction(this, "ActionVypocetDerivacie_PresnyVypocet", true);
+    ActionVypocetDerivacie_Diferencia = NamedAction(this, "ActionVypocetDerivacie_Diferencia", true);
+    ActionSuhrnVelicin = NamedAction(this, "ActionSuhrnVelicin");
+    ActionProgramoveStringy = NamedAction(this, "ActionProgramoveStringy");
+    ActionVyberPreReport = NamedAction(this, "ActionVyberPreReport");
+    ActionReportPrintPreview = NamedAction(this, "ActionReportPrintPreview");
+    ActionReportPrint = NamedAction(this, "ActionReportPrint");
+    ActionFullReportSaveToFile = NamedAction(this, "ActionFullReportSaveToFile");
+    ActionCopyFullReport = NamedAction(this, "ActionCopyFullReport");
+    ActionShortReportPrintPreview = NamedAction(this, "ActionShortReportPrintPreview");
+    ActionShortReportPrint = NamedAction(this, "ActionShortReportPrint");
+    ActionShortReportSaveToFile = NamedAction(this, "ActionShortReportSaveToFile");
+    ActionCopyShortReport = NamedAction(this, "ActionCopyShortReport");
+    ActionCopyDiagram = NamedAction(this, "ActionCopyDiagram");
+    ActionDiagramPrintPreview = NamedAction(this, "ActionDiagramPrintPreview");
+    ActionDiagramPrint = NamedAction(this, "ActionDiagramPrint");
+    ActionDiagramSaveToFile = NamedAction(this, "ActionDiagramSaveToFile");
+    aLogInNewUser = NamedAction(this, "aLogInNewUser");
+    aOdhlasenieUzivatela = NamedAction(this, "aOdhlasenieUzivatela");
+    aDBBackup = NamedAction(this, "aDBBackup");
+    aDBRestore = NamedAction(this, "aDBRestore");
+    aZoznamUzivatelov = NamedAction(this, "aZoznamUzivatelov");
+    aPrave_prihlaseni_uzivatelia = NamedAction(this, "aPrave_prihlaseni_uzivatelia");
+    aEvidenciaPrihlasovania = NamedAction(this, "aEvidenciaPrihlasovania");
+    aHistory = NamedAction(this, "aHistory");
+    Action_ValidacnyProtokolOrvek = NamedAction(this, "Action_ValidacnyProtokolOrvek");
+    ActionStartValidation = NamedAction(this, "ActionStartValidation");
+    Action_S2 = NamedAction(this, "Action_S2");
+    Action_S3 = NamedAction(this, "Action_S3");
+    Action_S4 = NamedAction(this, "Action_S4");
+    Action_S5_1 = NamedAction(this, "Action_S5_1");
+    Action_S5_2 = NamedAction(this, "Action_S5_2");
+    Action_S6 = NamedAction(this, "Action_S6");
+    Action_S7 = NamedAction(this, "Action_S7");
+    Action_PSV = NamedAction(this, "Action_PSV");
+    ActionImportDataForRegulationDiagram_Ag = NamedAction(this, "ActionImportDataForRegulationDiagram_Ag");
+    ActionImportDataForRegulationDiagram_Au = NamedAction(this, "ActionImportDataForRegulationDiagram_Au");
+    ActionHelpContents = NamedAction(this, "ActionHelpContents");
     ActionHelpContents->setShortcut(QKeySequence::HelpContents);
-    ActionHelpGlossary = MakeAction(this, "ActionHelpGlossary");
-    ActionBrantel_HomePage = MakeAction(this, "ActionBrantel_HomePage");
-    ActionKestravaTechnicalSupport = MakeAction(this, "ActionKestravaTechnicalSupport");
-    ActionAboutProgram = MakeAction(this, "ActionAboutProgram");
-    ActionLanguageEnglish = MakeAction(this, "ActionLanguageEnglish", true);
+    ActionHelpGlossary = NamedAction(this, "ActionHelpGlossary");
+    ActionBrantel_HomePage = NamedAction(this, "ActionBrantel_HomePage");
+    ActionKestravaTechnicalSupport = NamedAction(this, "ActionKestravaTechnicalSupport");
+    ActionAboutProgram = NamedAction(this, "ActionAboutProgram");
+    ActionLanguageEnglish = NamedAction(this, "ActionLanguageEnglish", true);
     ActionLanguageEnglish->setText(QStringLiteral("English"));
-    ActionLanguageSlovak = MakeAction(this, "ActionLanguageSlovak", true);
+    ActionLanguageSlovak = NamedAction(this, "ActionLanguageSlovak", true);
     ActionLanguageSlovak->setText(QStringLiteral("Slovensky"));
-    ActionMergeOldTreeDB = MakeAction(this, "ActionMergeOldTreeDB");
-    ActionMergeOldTemplateDB = MakeAction(this, "ActionMergeOldTemplateDB");
+    ActionMergeOldTreeDB = NamedAction(this, "ActionMergeOldTreeDB");
+    ActionMergeOldTemplateDB = NamedAction(this, "ActionMergeOldTemplateDB");
 
     // The output sub-menus of the report pages and the diagram.
     menuSaveToFile = MakeMenu(this, "menuSaveToFile");
@@ -442,7 +435,7 @@ void TfOrvek1::FormCreate()
     document_->RootCell = nullptr;
     Pane->ShortReportStale = Pane->FormulaPageStale = true;
     Pane->SummaryShown = false;
-    RecordPanel->FMultiSelect = false;
+    RecordPanel->FolderList->MultiSelect = false;
     Tick().FEmptyGridTicks = 0;
 
     // The database is brought to the current structure before anything reads it; the
@@ -536,7 +529,7 @@ void TfOrvek1::UpdateActions(int mode)
     in.SelectedCount = RecordPanel->DBGrid_Tree->selectionModel()
         ? int(RecordPanel->DBGrid_Tree->selectionModel()->selectedRows().size())
         : 0;
-    in.ShowAllRecords = view.RecordViewMode != kRecordsOfFolder;
+    in.ShowAllRecords = view.ViewMode != kRecordsOfFolder;
     in.MoreGroupsOfFolders = MoreGroupsOfFolders;
     in.FromTemplateID = in.RowCount > 0 && view.CurrentRow() >= 0
         ? view.Field(view.CurrentRow(), RecordAnswerFieldNumber(QStringLiteral("FromTemplateID"))).toInt()

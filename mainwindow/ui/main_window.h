@@ -105,7 +105,6 @@ public:
     TRecordGridColumns GridColumns;
     // Per grid position the sort direction and case flag of its descriptor.
     QVector<int> SortDirections, SortCaseFlags;
-    // The window counts as the active window for the timer (tests replace the probe).
     std::function<bool()> ActiveWindowProbe;
 
     TMainDocument& Document() { return *document_; }

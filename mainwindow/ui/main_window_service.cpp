@@ -137,7 +137,7 @@ bool TfOrvek1::FSummaryShown()
 
 void TfOrvek1::ApplyFolderGroupsSetting()
 {
-    RecordPanel->ApplyFolderGroupsSetting();
+    RecordPanel->FolderList->ApplyFolderGroupsSetting();
 }
 
 void TfOrvek1::ShowServicePage(bool shown)

@@ -55,12 +55,12 @@ public:
     }
     int SelectedCount() override
     {
-        if (!w.RecordPanel->FMultiSelect)
+        if (!w.RecordPanel->FolderList->MultiSelect)
             return RowCount() > 0 ? 1 : 0;
         const QItemSelectionModel* selection = w.RecordPanel->DBGrid_Tree->selectionModel();
         return selection ? int(selection->selectedRows().size()) : 0;
     }
-    bool MultiSelectMode() override { return w.RecordPanel->FMultiSelect; }
+    bool MultiSelectMode() override { return w.RecordPanel->FolderList->MultiSelect; }
     bool SummaryClosedByUser() override { return w.Pane->SummaryClosedByUser(); }
 
     void SetTimerRunning(bool running) override
@@ -94,7 +94,11 @@ public:
     {
         w.RecordPanel->ActionShowSourceTemplateFromDB->setEnabled(enabled);
     }
-    void MoveGridToRow(int rowNo) override { w.RecordPanel->RefreshGrid(w.RecordPanel->View().RowID(rowNo - 1)); }
+    void MoveGridToRow(int rowNo) override
+    {
+        int id = w.RecordPanel->View().RowID(rowNo - 1);
+        w.RecordPanel->FolderList->LocateItem(id);
+    }
     void SetPickCursor(bool help) override
     {
         TDiagramView* diagram = w.Pane->Diagram;
@@ -138,8 +142,8 @@ void TfOrvek1::DiagramBackgroundClicked()
 
 int TfOrvek1::SelectedItemCount()
 {
-    RecordPanel->CollectSelectedRecordIds();
-    return int(RecordPanel->SelectedRecordIDs.size());
+    RecordPanel->FolderList->CollectSelectedIds();
+    return int(RecordPanel->FolderList->SelectedIds.size());
 }
 
 void TfOrvek1::StartTimerLoop(std::function<quint32()> clock)
@@ -156,7 +160,7 @@ TfOrvek1::~TfOrvek1()
     Pane->DetachHost();
     // The record list stands in a panel of the window but belongs to the record panel,
     // which still uses it while it is destroyed: it goes with it.
-    RecordPanel->Panel_RecordList->setParent(RecordPanel);
+    RecordPanel->Panel_RecordList->setParent(RecordPanel->FolderList);
     tick_.reset();
     tickHost_.reset();
     if (fOrvek1 == this)

@@ -8,6 +8,7 @@
 #include "core/ui/grid_routines.h"
 #include "engine/cell.h"
 #include "engine/evaluation.h"
+#include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/dialogs.h"
 #include "platform/ui/dialog_buttons.h"
 #include "richtext/markup_read.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kColumns = 5;
 constexpr int kValueColumn = 2;
 constexpr std::array<int, kColumns> kColumnWidths { 69, 67, 133, 137, 202 };
-constexpr quint32 kFixedGround = 0x00A4A4;
 
 // Writes an open editor's text into its cell.
 void CommitEditor(QTableWidget* grid, QWidget* editor)

@@ -1,6 +1,7 @@
 #include "richtext/ui/preview_printer.h"
 
 #include "core/file_utils.h"
+#include "core/hourglass.h"
 #include "platform/dialogs.h"
 #include "platform/paper.h"
 #include "platform/rounding.h"
@@ -28,20 +29,6 @@ QColor ColorOf(quint32 c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
-
-// The hourglass for the length of an operation, restored also when it throws.
-struct WaitCursor {
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 QFont FontOfPixels(const QString& family, int pixels, bool bold, bool italic)
 {
@@ -248,7 +235,7 @@ bool TPreviewPrinter::PrintDocument(bool WithFrame, std::unique_ptr<QTextDocumen
 bool TPreviewPrinter::Paginate(
     bool WithFrame, const std::function<std::unique_ptr<TRichTextPages>(const TPageMetrics&, int)>& Paginator)
 {
-    WaitCursor wait;
+    THourglass wait;
     struct UnitsBack {
         TPreviewPrinter* p;
         TUnits saved;
@@ -487,7 +474,7 @@ bool TPreviewPrinter::PrintRange(int From, int To)
 {
     if (From < 0 || To >= PageCount() || From > To)
         return false;
-    WaitCursor wait;
+    THourglass wait;
     QPrinter& printer = SharedPrinter();
     PreparePrinterOutput();
     printer.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -111,14 +111,6 @@ void NormalStyle(TCustomRichEdit98& edit)
 
 } // namespace
 
-int AccentedCharCode(int position)
-{
-    for (const AccentedLetter& a : kAccented)
-        if (a.position == position)
-            return a.code;
-    return 0;
-}
-
 QAction* TActionListSpecialEdit::Make(const QString& name, const QString& text, bool checkable)
 {
     auto* action = new QAction(text, this);

@@ -47,10 +47,6 @@ private:
 // Created at start-up; the main window puts its actions into its menus and tool bar.
 inline TActionListSpecialEdit* ActionListSpecialEdit = nullptr;
 
-// The Windows-1252 code an accented-letter action requests (aChar128 → 199), 0 for a
-// position without an action.
-int AccentedCharCode(int position);
-
 void EnableSpecialEditActions();
 // Inserts every requested fragment at the caret of Edit and clears the insert requests.
 void InsertPendingSpecialEdit(int FontSize, TCustomRichEdit98& Edit);

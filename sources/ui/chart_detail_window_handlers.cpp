@@ -5,6 +5,7 @@
 #include "sources/ui/chart_detail_window.h"
 
 #include "core/common_vars.h"
+#include "core/hourglass.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
@@ -50,14 +51,6 @@
 namespace orvek {
 
 namespace {
-
-// The hourglass for the length of a step, also when it ends early.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 // The whole content of a rich edit as RTF of our writer, its caret left alone.
 QString WholeRtf(TRichEdit98& Box)
@@ -195,7 +188,7 @@ bool TChartDetailForm::CheckEvaluatedRange()
 
 void TChartDetailForm::Recompute()
 {
-    Hourglass hourglass;
+    THourglass hourglass;
     FInput.HSN.clear();
     RichEdit_RD_Statistika->Clear();
     if (ReadGrid() < 3)
@@ -237,7 +230,7 @@ void TChartDetailForm::DrawChart()
 {
     if (!chartCurrent_)
         return;
-    Hourglass hourglass;
+    THourglass hourglass;
     TChartPlotOptions options;
     options.Method = method_;
     options.UncertaintyOption = OV();
@@ -331,7 +324,7 @@ void TChartDetailForm::ShowParameterGroups(QGroupBox* MethodGroup, bool MethodGr
 
 void TChartDetailForm::SpeedButton_NovyRozsahClick()
 {
-    Hourglass hourglass;
+    THourglass hourglass;
     Grid->EndEdit();
     // Rows below the last value hold no point: the range ends at the data.
     const int r1 = Grid->SelStartRow();
@@ -356,7 +349,7 @@ void TChartDetailForm::SpeedButton_NovyRozsahClick()
 
 void TChartDetailForm::SpeedButton_CelyRozsahClick()
 {
-    Hourglass hourglass;
+    THourglass hourglass;
     const bool subRange = UR() == 1;
     UR() = 0;
     R_OD() = 1;
@@ -373,7 +366,7 @@ void TChartDetailForm::SpeedButton_PrepocitatClick()
 {
     Button_OK->setFocus();
     Grid->EndEdit();
-    Hourglass hourglass;
+    THourglass hourglass;
     RecomputeAndDraw();
 }
 

@@ -8,6 +8,7 @@
 #include "core/common_vars.h"
 #include "core/dates.h"
 #include "core/drawing.h"
+#include "core/hourglass.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
@@ -42,15 +43,6 @@ namespace {
 const QString kInfinite = QStringLiteral("Nekonecno");
 constexpr int kMethodNotAllowedText = 1066;
 constexpr int kZeroUncertaintyText = 327;
-
-// An hourglass for the life of the object.
-class HourGlass {
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
 
 void SetEditState(QLineEdit* edit, bool readOnly)
 {
@@ -561,7 +553,7 @@ void TfOrvek6::Button_OKClick()
 {
     int result = 1;
     {
-        HourGlass wait;
+        THourglass wait;
         if (FEditable) {
             if (Button_Recalculate->isEnabled()) {
                 if (!CheckRequiredInputs(false)) {

@@ -380,7 +380,7 @@ void CheckFits(QWidget& window, QStringList& faults)
                       .arg(window.frameGeometry().height());
 }
 
-QPushButton* DefaultButton(QWidget& window)
+QPushButton* ShownDefaultButton(QWidget& window)
 {
     for (QPushButton* button : window.findChildren<QPushButton*>())
         if (button->isDefault() && ShownIn(button, window))
@@ -395,7 +395,7 @@ bool HasPushButtons(QWidget& window)
 }
 
 // The diagram text of y = a + b with a = 1 (its uncertainty from one source) and b = 2.
-QString ModelText()
+QString ModelWithSourceText()
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -539,7 +539,7 @@ public:
             record.GroupID = 1;
             record.RecordName = "Kalibrácia 7";
             record.UserID = 1;
-            record.Diagram = ModelText();
+            record.Diagram = ModelWithSourceText();
             recordId = int(AppendRecord(db, record, &error));
         }
         CloseFolderDatabase("other");
@@ -694,7 +694,7 @@ public:
         // A dialog with buttons has one that Enter presses, and so has a browser of stored
         // rows, which only shows them: its Close.
         const bool browser = Is<TfHistory1>(&window) || Is<TfValidationHistory>(&window);
-        if (qobject_cast<QDialog*>(&window) && (HasPushButtons(window) || browser) && !DefaultButton(window)
+        if (qobject_cast<QDialog*>(&window) && (HasPushButtons(window) || browser) && !ShownDefaultButton(window)
             && !Is<TfOrvekReportSelection>(&window))
             faults << QStringLiteral("no default button");
         const qsizetype asked = Shown().size();
@@ -1043,12 +1043,6 @@ TEST_P(EveryWindow, EveryMenuItemHasAnAccessKeyUniqueInItsMenu)
     }
 }
 
-std::string LanguageName(const ::testing::TestParamInfo<int>& info)
-{
-    static const char* const names[] = { "English", "Slovak", "Czech" };
-    return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, EveryWindow, ::testing::Values(0, 1, 2), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, EveryWindow, ::testing::Values(0, 1, 2), test::LanguageName);
 
 } // namespace

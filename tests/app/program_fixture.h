@@ -180,4 +180,11 @@ protected:
     std::unique_ptr<TOrvekProgram> program;
 };
 
+// The name of a test over the three languages (its parameter 0, 1 or 2).
+inline std::string LanguageName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = { "English", "Slovak", "Czech" };
+    return names[info.param];
+}
+
 } // namespace orvek::test

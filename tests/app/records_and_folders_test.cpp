@@ -39,7 +39,7 @@ using orvek::test::WhenShown;
 namespace {
 
 // A one-cell model named Name, as the program writes a diagram.
-QString ModelText(const QString& name)
+QString OneCellModelText(const QString& name)
 {
     CellIdCounter = 1;
     ClearNewCellInfo();
@@ -70,12 +70,37 @@ private:
     std::function<void()> run_;
 };
 
+// Presses Row (a point of Window), drags past the drag distance and lets go over Target
+// with Modifiers held, as a user drags a row of Grid onto a folder. A drag runs its own
+// event loop from the move that starts it, so the rest of the gesture is posted as the
+// grid makes its drag and comes from inside that loop. True when a drag ran.
+bool DragRowOnto(
+    QWindow* window, QAbstractItemView* grid, const QPoint& row, const QPoint& target, Qt::KeyboardModifiers modifiers)
+{
+    bool ended = false;
+    ChildWatch watch(grid, [&] {
+        if (ended || !grid->findChild<QDrag*>())
+            return;
+        QTest::mouseMove(window, target - QPoint(0, 2));
+        QTest::mouseMove(window, target);
+        QTest::mouseRelease(window, Qt::LeftButton, modifiers, target);
+        ended = true;
+    });
+    QTest::mousePress(window, Qt::LeftButton, modifiers, row);
+    QTest::mouseMove(window, row + QPoint(0, 3 * QApplication::startDragDistance()));
+    if (!ended) {
+        QTest::mouseMove(window, target);
+        QTest::mouseRelease(window, Qt::LeftButton, modifiers, target);
+    }
+    return ended;
+}
+
 class ProgramRecords : public ProgramTest {
 protected:
     RecordViewPanel& Panel() { return *Main().RecordPanel; }
     QAction* PanelAction(const char* name)
     {
-        auto* action = Panel().findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+        auto* action = Panel().findChild<QAction*>(name);
         EXPECT_NE(action, nullptr) << name;
         return action;
     }
@@ -113,18 +138,21 @@ protected:
     {
         ExecElsewhere("INSERT INTO MeasureID1 (ID, OwnerID, Description) VALUES (?, ?, ?)", { id, owner, name });
     }
-    // Holds exactly Shift and Ctrl down with the mouse at Cursor, pressed in the main
-    // window's diagram (the keys reach the window wherever the focus is).
-    void PressShiftCtrl(const QPoint& cursor)
+    // Holds exactly Shift and Ctrl down with the mouse at Cursor, pressed in Control of a
+    // window (by default the main window's diagram: the keys reach the window wherever
+    // the focus is).
+    void PressShiftCtrl(const QPoint& cursor, QWidget* control = nullptr)
     {
         QCursor::setPos(cursor);
-        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
-        QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+        control = control ? control : Main().Pane->Diagram;
+        QTest::keyPress(control, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyPress(control, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     }
-    void ReleaseShiftCtrl()
+    void ReleaseShiftCtrl(QWidget* control = nullptr)
     {
-        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Control, Qt::ShiftModifier);
-        QTest::keyRelease(Main().Pane->Diagram, Qt::Key_Shift, Qt::NoModifier);
+        control = control ? control : Main().Pane->Diagram;
+        QTest::keyRelease(control, Qt::Key_Control, Qt::ShiftModifier);
+        QTest::keyRelease(control, Qt::Key_Shift, Qt::NoModifier);
     }
 };
 
@@ -135,7 +163,7 @@ TEST_F(ProgramRecords, AnExamplePickedInTheMainWindowBecomesARecordOfItsOwnTempl
     const qint64 own = ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, "
                                      "TemplateName, MainEquation, Strom, IDDB1) VALUES (1, 'Administrator', 1, "
                                      "'2025-01-15', 'Hustota', '', ?, '0')",
-        { ModelText("Hustota") });
+        { OneCellModelText("Hustota") });
     StartAsAdministrator();
 
     // An ordinary pick shows the unassigned folder with the user's own template.
@@ -289,7 +317,7 @@ TEST_F(ProgramRecords, ShiftCtrlThenADragFilesTheRecordInAFolder)
     const qint64 record = ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, "
                                         "MenoPracovnika, Datum, NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ("
                                         "'S-1', 1, 0, 1, 'Administrator', '2025-01-15', '', 'Hustota vody', ?, '0')",
-        { ModelText("Hustota") });
+        { OneCellModelText("Hustota") });
     StartAsAdministrator();
     RecordViewPanel& panel = Panel();
     panel.DBTreeView->SelectNodeByID("0");
@@ -299,26 +327,26 @@ TEST_F(ProgramRecords, ShiftCtrlThenADragFilesTheRecordInAFolder)
     EXPECT_FALSE(panel.DBTreeView->OnDragOver(panel.DBGrid_Tree, scales));
 
     PressShiftCtrl(panel.DBGrid_Tree->mapToGlobal(QPoint(5, 5)));
-    ASSERT_TRUE(panel.DragEnabled);
+    ASSERT_TRUE(panel.FolderList->DragEnabled);
     EXPECT_TRUE(panel.DBGrid_Tree->dragEnabled());
     ASSERT_TRUE(panel.DBTreeView->OnDragOver(panel.DBGrid_Tree, scales));
     panel.DBTreeView->OnDragDrop(panel.DBGrid_Tree, scales);
     EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "2" });
     EXPECT_EQ(panel.View().RowCount(), 0);
     ReleaseShiftCtrl();
-    EXPECT_FALSE(panel.DragEnabled);
+    EXPECT_FALSE(panel.FolderList->DragEnabled);
     EXPECT_FALSE(panel.DBGrid_Tree->dragEnabled());
 
     // Letting go of the mouse in the grid disarms too.
     PressShiftCtrl(panel.DBGrid_Tree->mapToGlobal(QPoint(5, 5)));
-    ASSERT_TRUE(panel.DragEnabled);
+    ASSERT_TRUE(panel.FolderList->DragEnabled);
     QTest::mousePress(
         panel.DBGrid_Tree->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 5));
-    EXPECT_TRUE(panel.MouseDownInGrid);
+    EXPECT_TRUE(panel.FolderList->MouseDownInGrid);
     QTest::mouseRelease(
         panel.DBGrid_Tree->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, 5));
-    EXPECT_FALSE(panel.MouseDownInGrid);
-    EXPECT_FALSE(panel.DragEnabled);
+    EXPECT_FALSE(panel.FolderList->MouseDownInGrid);
+    EXPECT_FALSE(panel.FolderList->DragEnabled);
     ReleaseShiftCtrl();
 }
 
@@ -339,7 +367,7 @@ TEST_F(ProgramRecords, TheUserDragsARecordOntoAFolderWithShiftAndCtrlHeld)
     const qint64 record = ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, "
                                         "MenoPracovnika, Datum, NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ("
                                         "'S-1', 1, 0, 1, 'Administrator', '2025-01-15', '', 'Hustota vody', ?, '0')",
-        { ModelText("Hustota") });
+        { OneCellModelText("Hustota") });
     StartAsAdministrator();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
@@ -354,27 +382,8 @@ TEST_F(ProgramRecords, TheUserDragsARecordOntoAFolderWithShiftAndCtrlHeld)
     const QPoint folder
         = panel.DBTreeView->viewport()->mapTo(&Main(), panel.DBTreeView->visualItemRect(scales).center());
     const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
-    // The row pressed and moved past the drag distance, then moved onto the folder and let
-    // go. A drag runs its own event loop from the move that starts it, so the rest of the
-    // gesture is posted as the grid makes its drag and comes from inside that loop.
-    const auto drag = [&](Qt::KeyboardModifiers modifiers) {
-        bool ended = false;
-        ChildWatch watch(grid, [&] {
-            if (ended || !grid->findChild<QDrag*>())
-                return;
-            QTest::mouseMove(window, folder - QPoint(0, 2));
-            QTest::mouseMove(window, folder);
-            QTest::mouseRelease(window, Qt::LeftButton, modifiers, folder);
-            ended = true;
-        });
-        QTest::mousePress(window, Qt::LeftButton, modifiers, row);
-        QTest::mouseMove(window, row + QPoint(0, 3 * QApplication::startDragDistance()));
-        if (!ended) {
-            QTest::mouseMove(window, folder);
-            QTest::mouseRelease(window, Qt::LeftButton, modifiers, folder);
-        }
-        return ended;
-    };
+    const auto drag
+        = [&](Qt::KeyboardModifiers modifiers) { return DragRowOnto(window, grid, row, folder, modifiers); };
     // The pointer rests over the grid, where the keys arm the drag.
     QCursor::setPos(grid->mapToGlobal(QPoint(5, 5)));
     QTest::qWait(100);
@@ -386,13 +395,135 @@ TEST_F(ProgramRecords, TheUserDragsARecordOntoAFolderWithShiftAndCtrlHeld)
     // Held over the grid, Shift and Ctrl arm it: the record lands in the folder.
     QTest::keyPress(Main().Pane->Diagram, Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyPress(Main().Pane->Diagram, Qt::Key_Control, shiftCtrl);
-    ASSERT_TRUE(panel.DragEnabled);
+    ASSERT_TRUE(panel.FolderList->DragEnabled);
     EXPECT_TRUE(drag(shiftCtrl));
     EXPECT_EQ(ColumnElsewhere("SELECT IDDB1 FROM TreeDB WHERE ID = ?", { record }), QStringList { "2" });
     EXPECT_EQ(panel.View().RowCount(), 0);
     ReleaseShiftCtrl();
-    EXPECT_FALSE(panel.DragEnabled);
+    EXPECT_FALSE(panel.FolderList->DragEnabled);
 }
+
+// The two lists of folders the program shows: the records of the main window and the
+// templates of the template window.
+struct FolderListCase {
+    const char* name;
+    const char* itemTable;
+    const char* folderTable;
+};
+
+class ProgramFolderLists : public ProgramRecords, public ::testing::WithParamInterface<FolderListCase> {
+protected:
+    // The item of the case's table, filed in the unassigned folder, and the folder
+    // "Váhy" beside it.
+    qint64 AddItemAndFolder()
+    {
+        const QString folders = QString::fromLatin1(GetParam().folderTable);
+        ExecElsewhere("INSERT INTO " + folders + " (ID, OwnerID, Description) VALUES ('2', '', 'Váhy')", {});
+        if (QLatin1String(GetParam().itemTable) == QLatin1String("TreeDB"))
+            return ExecElsewhere("INSERT INTO TreeDB (SampleID, GroupID, FromTemplateID, PracovnikID, MenoPracovnika, "
+                                 "Datum, NazovVzoru, NazovMerania, Strom, IDDB1) VALUES ('S-1', 1, 0, 1, "
+                                 "'Administrator', '2025-01-15', '', 'Hustota vody', ?, '0')",
+                { OneCellModelText("Hustota") });
+        return ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, "
+                             "MainEquation, Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', "
+                             "'Hustota vody', '', ?, '0')",
+            { OneCellModelText("Hustota") });
+    }
+    QStringList FolderOf(qint64 item)
+    {
+        return ColumnElsewhere(QStringLiteral("SELECT IDDB1 FROM %1 WHERE ID = ?").arg(GetParam().itemTable), { item });
+    }
+    // Runs Work on the case's list once the program shows it: the main window's at once,
+    // the template window's while the user picks a template.
+    void InTheList(const std::function<void(TFolderListPanel&)>& work)
+    {
+        if (QLatin1String(GetParam().itemTable) == QLatin1String("TreeDB")) {
+            work(*Panel().FolderList);
+            return;
+        }
+        bool ran = false;
+        WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+            WaitForShownTemplate(window);
+            work(*window.FolderList);
+            ran = true;
+            window.MenuExit->trigger();
+        });
+        PanelAction("ActionNewRecFromTemplateTree")->trigger();
+        EXPECT_TRUE(ran);
+    }
+};
+
+// A move the database refuses (here a trigger of its own) moves nothing and is told, in
+// both windows, whether the user moves the item through the folder picker or drags it
+// onto the folder with Shift and Ctrl held. The drag needs a platform that can drag: the
+// test runs itself again on a virtual X display.
+TEST_P(ProgramFolderLists, AMoveTheDatabaseRefusesIsToldAndMovesNothing)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+        const QString why = test::RunOnVirtualDisplay(QString::fromLatin1(self.test_suite_name()) + '.' + self.name());
+        if (why.startsWith(QLatin1String("skip: ")))
+            GTEST_SKIP() << why.mid(6).toStdString();
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        return;
+    }
+    const qint64 item = AddItemAndFolder();
+    ExecElsewhere(QStringLiteral("CREATE TRIGGER refuse_move BEFORE UPDATE OF IDDB1 ON %1 BEGIN SELECT "
+                                 "RAISE(ABORT, 'moves refused'); END")
+                      .arg(GetParam().itemTable),
+        {});
+    StartAsAdministrator();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    const QString refused = GetString(26100, { QStringLiteral("moves refused") }).section('(', 0, 0);
+    const auto toldRefused = [&] {
+        return !Shown().isEmpty() && Shown().last().startsWith(refused) && Shown().last().contains("moves refused");
+    };
+
+    InTheList([&](TFolderListPanel& list) {
+        list.Tree->SelectNodeByID("0");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.CurrentItemID() == item; }, 5000));
+        QWidget& window = *list.window();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        // Through the folder picker.
+        WhenShown<TfListOfFolders>([](TfListOfFolders& picker) {
+            picker.DBTemplateView->SelectNodeByID("2");
+            picker.ButtonSelect->click();
+        });
+        DialogScript::Instance().AnswerMessage(mrOk);
+        list.ActionMoveSelectedRecordTo->trigger();
+        EXPECT_TRUE(toldRefused()) << Shown().join(" | ").toStdString();
+        EXPECT_EQ(FolderOf(item), QStringList { "0" });
+
+        // By dragging the row onto the folder.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.CurrentItemID() == item; }, 5000));
+        QTreeWidgetItem* scales = list.Tree->NodeByID("2");
+        ASSERT_NE(scales, nullptr);
+        QAbstractItemView* grid = list.Grid;
+        const QPoint row = grid->viewport()->mapTo(&window, grid->visualRect(grid->currentIndex()).center());
+        const QPoint folder = list.Tree->viewport()->mapTo(&window, list.Tree->visualItemRect(scales).center());
+        QCursor::setPos(grid->mapToGlobal(QPoint(5, 5)));
+        QTest::qWait(100);
+        // Without the keys no drag starts.
+        EXPECT_FALSE(DragRowOnto(window.windowHandle(), grid, row, folder, Qt::NoModifier));
+        PressShiftCtrl(grid->mapToGlobal(QPoint(5, 5)), grid);
+        ASSERT_TRUE(list.DragEnabled);
+        const int told = int(Shown().size());
+        DialogScript::Instance().AnswerMessage(mrOk);
+        EXPECT_TRUE(DragRowOnto(window.windowHandle(), grid, row, folder, Qt::ShiftModifier | Qt::ControlModifier));
+        ReleaseShiftCtrl(grid);
+        EXPECT_EQ(int(Shown().size()), told + 1);
+        EXPECT_TRUE(toldRefused()) << Shown().join(" | ").toStdString();
+        EXPECT_EQ(FolderOf(item), QStringList { "0" });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ProgramFolderLists,
+    ::testing::Values(FolderListCase { "Records", "TreeDB", "MeasureID1" },
+        FolderListCase { "Templates", "TemplateDB", "TemplateID1" }),
+    [](const ::testing::TestParamInfo<FolderListCase>& list) { return std::string(list.param.name); });
 
 TEST_F(ProgramRecords, OnlyTheArmedMainAdministratorMovesFoldersAndTheFixedFoldersNeverMove)
 {
@@ -413,7 +544,7 @@ TEST_F(ProgramRecords, OnlyTheArmedMainAdministratorMovesFoldersAndTheFixedFolde
     Action("aLogInNewUser")->trigger();
     ASSERT_EQ(CurrentUserID, eva);
     PressShiftCtrl(overTree);
-    EXPECT_FALSE(panel.DragEnabled);
+    EXPECT_FALSE(panel.FolderList->DragEnabled);
     EXPECT_FALSE(tree.HasOption(dtAutoDragMove));
     EXPECT_FALSE(tree.OnDragOver(&tree, tree.NodeByID("3")));
     ReleaseShiftCtrl();
@@ -425,7 +556,7 @@ TEST_F(ProgramRecords, OnlyTheArmedMainAdministratorMovesFoldersAndTheFixedFolde
     ASSERT_EQ(CurrentUserID, 1);
     EXPECT_FALSE(tree.HasOption(dtAutoDragMove));
     PressShiftCtrl(overTree);
-    ASSERT_TRUE(panel.DragEnabled);
+    ASSERT_TRUE(panel.FolderList->DragEnabled);
     EXPECT_TRUE(tree.HasOption(dtAutoDragMove));
     for (const char* fixed : { "0", "1" }) {
         SCOPED_TRACE(fixed);
@@ -456,7 +587,7 @@ TEST_F(ProgramRecords, TheProgramsOwnFoldersAndFirstGroupShowInTheProgramsLangua
     AddFolder("2", "", "Váhy");
     const qint64 record = ExecElsewhere(
         "INSERT INTO TreeDB (GroupID, IDDB1, NazovMerania, PracovnikID, Strom) VALUES (1, '0', 'M', 1, ?)",
-        { ModelText("M") });
+        { OneCellModelText("M") });
     StartAsAdministrator();
     ASSERT_EQ(LanguageID, 0);
     const auto shown = [](TDBTreeView& tree) {
@@ -507,7 +638,7 @@ TEST_F(ProgramRecords, TheProgramsOwnFoldersAndFirstGroupShowInTheProgramsLangua
 
     // A group the user named keeps that name.
     ExecElsewhere("UPDATE MeasureNameList SET Description = 'Kalibrácie' WHERE ID = 1");
-    Panel().FillFolderGroupCombo(1);
+    Panel().FolderList->FillFolderGroupCombo(1);
     EXPECT_EQ(Panel().ComboBox_MainID->itemText(0), "Kalibrácie");
     SwitchProgramLanguage(0);
     Main().RefreshTexts();
@@ -519,7 +650,7 @@ TEST_F(ProgramRecords, TheMoveDialogShowsItsTitleWholeInEveryLanguage)
 {
     const qint64 record = ExecElsewhere(
         "INSERT INTO TreeDB (GroupID, IDDB1, NazovMerania, PracovnikID, Strom) VALUES (1, '0', 'M', 1, ?)",
-        { ModelText("M") });
+        { OneCellModelText("M") });
     StartAsAdministrator();
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));

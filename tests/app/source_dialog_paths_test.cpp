@@ -50,7 +50,7 @@ TVstupStandardnejNeistoty Source(int method)
 }
 
 // The diagram text of y = a + b: a takes its u from the sources given, b is a value.
-QString ModelText(const std::vector<TVstupStandardnejNeistoty>& sources)
+QString ModelWithSourcesText(const std::vector<TVstupStandardnejNeistoty>& sources)
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -98,7 +98,7 @@ protected:
         record.GroupID = 1;
         record.RecordName = "Sources";
         record.UserID = 1;
-        record.Diagram = ModelText(sources);
+        record.Diagram = ModelWithSourcesText(sources);
         return int(AppendRecord(db, record, &error));
     }
 

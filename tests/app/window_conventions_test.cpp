@@ -96,7 +96,7 @@ void PressKey(QWidget& window, Qt::Key key)
 }
 
 // The diagram text of y = a + b with a = 1 and b = 2.
-QString ModelText()
+QString SumModelText()
 {
     TPrenosInfoDoNovejBunky info;
     info.CellType = kEquationCell;
@@ -128,7 +128,7 @@ protected:
             record.GroupID = 1;
             record.RecordName = "Meranie";
             record.UserID = 1;
-            record.Diagram = ModelText();
+            record.Diagram = SumModelText();
             recordId = int(AppendRecord(db, record, &error));
         }
         CloseFolderDatabase("other");
@@ -411,7 +411,7 @@ TEST_P(WindowConventionsTest, EscapeClosesTheSummaryAndAPageNoBrowserOpensGivesI
     // Shown from the modal template window, it belongs to that window and takes keys there.
     ExecElsewhere("INSERT INTO TemplateDB (GroupID, CreatedBy, PracovnikID, CreateDate, TemplateName, MainEquation, "
                   "Strom, IDDB1) VALUES (1, 'Administrator', 1, '2025-01-15', 'y', 'y = a + b', ?, '0')",
-        { ModelText() });
+        { SumModelText() });
     bool fromTemplates = false;
     WhenShown<TfOrvekDB>([&](TfOrvekDB& templates) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return templates.Pane->ActionShowHideSummaryWindow->isEnabled(); }, 5000));
@@ -449,12 +449,6 @@ TEST_F(ProgramTest, TheFirstGroupOfANewDatabaseIsNamedInTheLanguageItStartsIn)
     EXPECT_EQ(ColumnElsewhere("SELECT Description FROM MeasureNameList WHERE ID = 1"), QStringList { "Skupina 1" });
 }
 
-std::string LanguageName(const ::testing::TestParamInfo<int>& info)
-{
-    static const char* const names[] = { "English", "Slovak", "Czech" };
-    return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, WindowConventionsTest, ::testing::Values(0, 1, 2), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, WindowConventionsTest, ::testing::Values(0, 1, 2), test::LanguageName);
 
 } // namespace

@@ -17,7 +17,7 @@ using namespace orvek;
 
 namespace {
 
-QString Probe()
+QString PostProbe()
 {
     return QStringLiteral(ORVEK_PROBE_DIR "/database_post_probe");
 }
@@ -68,7 +68,7 @@ TEST(DatabaseReliability, KilledWriterLosesNoAcknowledgedPost)
     for (quint32 seed = 1; seed <= 20; ++seed) {
         const int killAfter = int(QRandomGenerator(seed).bounded(1, 201));
         QProcess probe;
-        probe.start(Probe(), { folder, QString("s%1").arg(seed), "0" });
+        probe.start(PostProbe(), { folder, QString("s%1").arg(seed), "0" });
         ASSERT_TRUE(probe.waitForStarted(10000)) << probe.errorString().toStdString();
         QStringList acks, other;
         while (acks.size() < killAfter) {
@@ -93,8 +93,8 @@ TEST(DatabaseReliability, TwoConcurrentWritersLoseNothingAndNeverFail)
 {
     const QString folder = FreshDatabase("concurrent");
     QProcess first, second;
-    first.start(Probe(), { folder, "a", "200" });
-    second.start(Probe(), { folder, "b", "200" });
+    first.start(PostProbe(), { folder, "a", "200" });
+    second.start(PostProbe(), { folder, "b", "200" });
     ASSERT_TRUE(first.waitForStarted(10000));
     ASSERT_TRUE(second.waitForStarted(10000));
     QStringList acks, other;

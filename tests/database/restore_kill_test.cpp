@@ -22,7 +22,7 @@ using namespace orvek;
 
 namespace {
 
-QString Probe()
+QString RestoreProbe()
 {
     return QStringLiteral(ORVEK_PROBE_DIR "/restore_probe");
 }
@@ -112,7 +112,7 @@ ProbeRun RunProbe(const QString& appDir, const QString& backup, int killStep, in
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVEK_APPDIR", appDir);
     probe.setProcessEnvironment(env);
-    probe.start(Probe(), { backup, QString::number(killStep), QString::number(pause) });
+    probe.start(RestoreProbe(), { backup, QString::number(killStep), QString::number(pause) });
     EXPECT_TRUE(probe.waitForStarted()) << probe.errorString().toStdString();
     if (killAfterMs >= 0) {
         probe.waitForFinished(killAfterMs);

@@ -14,7 +14,7 @@
 namespace orvek {
 namespace {
 
-struct Case {
+struct EquationCase {
     const char* equation;
     QStringList symbols;
     QStringList values; // the kept inputs
@@ -49,7 +49,7 @@ void ExpectSame(bool parserOk, long double parser, bool stepsOk, long double ste
 
 TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
 {
-    const Case cases[] = {
+    const EquationCase cases[] = {
         { "y=a+b+0.5*c^2-d/e", { "a", "b", "c", "d", "e" }, { "1.5", "-2", "3.25", "7", "3" },
             { "0", "1E-300", "-1E300", "0.1" } },
         { "y=-a^3+a^4*b-(b-a)^2", { "a", "b" }, { "1.1", "2.2" }, { "-0", "1E200", "0.7" } },
@@ -65,7 +65,7 @@ TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
         { "y=1/(a*a*a*a)+b", { "a", "b" }, { "2", "1" }, { "1E1300", "1E-1300", "-1E1300" } },
         { "y=b-ARCTAN(a^4*b)", { "a", "b" }, { "2", "1" }, { "1E1300", "1E-1300", "-1E1300" } },
     };
-    for (const Case& c : cases) {
+    for (const EquationCase& c : cases) {
         const std::string name = c.equation;
         TCompiledEquation program;
         ASSERT_TRUE(program.Compile(QString::fromLatin1(c.equation), c.symbols)) << name;

@@ -6,6 +6,7 @@
 #include "engine/model_file.h"
 #include "tests/support/cell_info.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/model_fixtures.h"
 #include "tests/support/test_env.h"
 
 #include <QBuffer>
@@ -22,13 +23,6 @@ namespace {
 
 using test::CellInfo;
 using test::DialogScript;
-
-QByteArray ReadFixture(const QString& name)
-{
-    QFile file(QStringLiteral(ORVEK_TEST_DATA_DIR "/models/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
-}
 
 struct Loaded {
     std::unique_ptr<TCell> root;
@@ -73,7 +67,7 @@ protected:
 // Every kind, every value type and all fifteen methods with locks, as written.
 TEST_F(DiagramText, GoldenTextRoundTripsByteForByte)
 {
-    const QByteArray golden = ReadFixture("all_methods.txt");
+    const QByteArray golden = test::ReadModelFixture("all_methods.txt");
     Loaded loaded = Load(golden);
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     EXPECT_EQ(Save(*loaded.root), golden);
@@ -271,7 +265,7 @@ TEST_F(DiagramText, WithoutStoredValuesASourceCarriesOnlyItsStructure)
 
 TEST_F(DiagramText, WithoutValuesTheStructureMethodOptionsAndEquationsStay)
 {
-    const QByteArray golden = ReadFixture("all_methods.txt");
+    const QByteArray golden = test::ReadModelFixture("all_methods.txt");
     LoadValuesOnPaste = false;
     Loaded loaded = Load(golden);
     ASSERT_TRUE(loaded.ok);
@@ -290,7 +284,7 @@ TEST_F(DiagramText, WithoutValuesTheStructureMethodOptionsAndEquationsStay)
 
 TEST_F(DiagramText, ValueGateAsksOnceAndTheAnswerDecides)
 {
-    const QByteArray golden = ReadFixture("all_methods.txt");
+    const QByteArray golden = test::ReadModelFixture("all_methods.txt");
     struct Case {
         int answer;
         bool valuesTaken;
@@ -501,7 +495,7 @@ TEST_F(DiagramText, ReadingFromMemoryGivesTheTreeThatReadingLineByLineGives)
         }
     }
     ASSERT_GE(cases.size(), 20u);
-    cases.push_back({ "all_methods.txt as written", ReadFixture("all_methods.txt"), true });
+    cases.push_back({ "all_methods.txt as written", test::ReadModelFixture("all_methods.txt"), true });
     CellIdCounter = 1;
     cases.push_back({ "generated, 1,000 inputs", bench::GeneratedModel(1000)->SaveToText().toUtf8(), true });
     for (Case& c : cases) {

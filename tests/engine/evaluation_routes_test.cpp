@@ -93,7 +93,7 @@ struct RouteResult {
     QString parserError;
 };
 
-RouteResult Evaluate(TCell& root, bool numeric)
+RouteResult EvaluateRoute(TCell& root, bool numeric)
 {
     RecordingDialogs dialogs;
     NumericEvaluation = numeric;
@@ -128,8 +128,8 @@ void ExpectSameResults(const std::function<std::unique_ptr<TCell>()>& build, con
 {
     auto onNumbers = build();
     auto onTexts = build();
-    const RouteResult numbers = Evaluate(*onNumbers, true);
-    const RouteResult texts = Evaluate(*onTexts, false);
+    const RouteResult numbers = EvaluateRoute(*onNumbers, true);
+    const RouteResult texts = EvaluateRoute(*onTexts, false);
     ASSERT_EQ(numbers.fields.size(), texts.fields.size()) << name;
     for (qsizetype i = 0; i < texts.fields.size(); ++i)
         EXPECT_EQ(numbers.fields[i].toStdString(), texts.fields[i].toStdString()) << name << " cell " << i;
@@ -530,13 +530,13 @@ void ExpectEditsKeepTheTexts(const std::function<std::unique_ptr<TCell>()>& buil
 {
     auto calculatedEdited = [&](const ModelEdit& edit, size_t n, bool keep, bool numeric) {
         auto root = build();
-        Evaluate(*root, true);
+        EvaluateRoute(*root, true);
         RouteResult r;
         if (!edit.apply(*root, n))
             return std::pair(false, r);
         if (!keep)
             ForgetCalculations();
-        r = Evaluate(*root, numeric);
+        r = EvaluateRoute(*root, numeric);
         edit.undoSetting();
         return std::pair(true, r);
     };
@@ -771,8 +771,8 @@ void ExpectEditSequenceKeepsTheTexts(unsigned seed, int steps)
     ModelGenerator random(seed * 7919u + 1);
     auto kept = ModelGenerator(seed).Build();
     auto fresh = ModelGenerator(seed).Build();
-    Evaluate(*kept, true);
-    Evaluate(*fresh, true);
+    EvaluateRoute(*kept, true);
+    EvaluateRoute(*fresh, true);
     std::vector<QString> history { kept->SaveToText() };
     for (int step = 0; step < steps; ++step) {
         std::string what = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": ";
@@ -788,9 +788,9 @@ void ExpectEditSequenceKeepsTheTexts(unsigned seed, int steps)
             ASSERT_EQ(change.apply(*fresh, change), applied) << what;
             what += change.name;
         }
-        const RouteResult incremental = Evaluate(*kept, true);
+        const RouteResult incremental = EvaluateRoute(*kept, true);
         MarkEveryCellChanged(*fresh);
-        const RouteResult full = Evaluate(*fresh, true);
+        const RouteResult full = EvaluateRoute(*fresh, true);
         ASSERT_EQ(incremental.fields.size(), full.fields.size()) << what;
         for (qsizetype i = 0; i < full.fields.size(); ++i)
             ASSERT_EQ(incremental.fields[i].toStdString(), full.fields[i].toStdString()) << what << " cell " << i;
@@ -865,7 +865,7 @@ TEST_F(EvaluationRoutes, APassOnAChangedTreeTakesTheValuesItHolds)
         std::array<QStringList, 2> results;
         for (int route = 0; route < 2; ++route) {
             auto root = ModelGenerator(seed).Build();
-            Evaluate(*root, true);
+            EvaluateRoute(*root, true);
             // Every quantity of one equation gets another value, uncalculated.
             TCell* q = NthCell(*root, seed, IsQuantity);
             if (!q)

@@ -2,6 +2,7 @@
 #include "engine/cell.h"
 #include "engine/diagram_text.h"
 #include "engine/model_file.h"
+#include "tests/support/model_fixtures.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -11,13 +12,6 @@
 
 namespace orvek {
 namespace {
-
-QByteArray ReadFixture(const QString& name)
-{
-    QFile file(QStringLiteral(ORVEK_TEST_DATA_DIR "/models/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
 
 TEST(ModelFile, ScramblingIsChunkedAndItsOwnInverse)
 {
@@ -32,7 +26,7 @@ TEST(ModelFile, ScramblingIsChunkedAndItsOwnInverse)
     EXPECT_EQ(quint8(ScrambleXor(zeros)[249]), table[49]);
     EXPECT_EQ(quint8(ScrambleXor(zeros)[250]), table[50]);
 
-    const QByteArray text = ReadFixture("all_methods.txt");
+    const QByteArray text = test::ReadModelFixture("all_methods.txt");
     EXPECT_NE(ScrambleModelText(text), text);
     EXPECT_EQ(UnscrambleModelText(ScrambleModelText(text)), text);
 }
@@ -51,7 +45,7 @@ TEST(ModelFile, FileHoldsTheScrambledTextAndAZeroByte)
 
 TEST(ModelFile, ScrambledAndPlainFilesLoadTheSameTree)
 {
-    const QByteArray golden = ReadFixture("all_methods.txt");
+    const QByteArray golden = test::ReadModelFixture("all_methods.txt");
     QTemporaryDir dir;
     const QString scrambled = dir.filePath("model.stm");
     const QString plain = dir.filePath("plain.stm");

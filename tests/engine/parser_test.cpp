@@ -29,7 +29,7 @@ enum class ParseOutcome {
     InvalidOp
 };
 
-struct Case {
+struct ParseCase {
     const char* text;
     ParseOutcome outcome;
     long double value = 0;
@@ -75,7 +75,7 @@ std::pair<ParseOutcome, long double> Evaluate(const QString& text)
 
 TEST(Parser, TableOfExpressions)
 {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         // Grouping and the quirks of the split rules.
         { "1+2*3", ParseOutcome::Value, 7 },
         { "8-3-2", ParseOutcome::Value, 3 },
@@ -179,7 +179,7 @@ TEST(Parser, TableOfExpressions)
         { "LN(-1)", ParseOutcome::InvalidOp },
         { "(-8)^(1/3)", ParseOutcome::InvalidOp },
     };
-    for (const Case& c : cases) {
+    for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
         const auto [outcome, value] = Evaluate(QString::fromLatin1(c.text));
         EXPECT_EQ(int(outcome), int(c.outcome));

@@ -15,7 +15,7 @@ using namespace orvek;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& data, int ageSeconds)
+void WriteAgedFile(const QString& path, const QByteArray& data, int ageSeconds)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -51,14 +51,15 @@ TEST(LockFile, StaleLocksAreTakenOverLiveOnesNever)
         std::function<void()> make;
         bool taken;
     } cases[] = {
-        { "empty, left by a crash", [&] { WriteFile(path, {}, 60); }, true },
-        { "cut short", [&] { WriteFile(path, "12", 60); }, true },
-        { "no holder in it", [&] { WriteFile(path, "abc\nOrvek\nhost\n", 60); }, true },
-        { "holder no longer runs", [&] { WriteFile(path, QByteArray::number(deadPid) + "\nOrvek\n\n", 60); }, true },
-        { "empty, made this moment", [&] { WriteFile(path, {}, 0); }, false },
+        { "empty, left by a crash", [&] { WriteAgedFile(path, {}, 60); }, true },
+        { "cut short", [&] { WriteAgedFile(path, "12", 60); }, true },
+        { "no holder in it", [&] { WriteAgedFile(path, "abc\nOrvek\nhost\n", 60); }, true },
+        { "holder no longer runs", [&] { WriteAgedFile(path, QByteArray::number(deadPid) + "\nOrvek\n\n", 60); },
+            true },
+        { "empty, made this moment", [&] { WriteAgedFile(path, {}, 0); }, false },
         { "empty, held by a live process",
             [&] {
-                WriteFile(path, {}, 60);
+                WriteAgedFile(path, {}, 60);
                 osLock = ::open(QFile::encodeName(path).constData(), O_RDONLY);
                 ASSERT_EQ(::flock(osLock, LOCK_EX | LOCK_NB), 0);
             },

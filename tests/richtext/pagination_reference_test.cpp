@@ -9,6 +9,7 @@
 #include "richtext/page_picture.h"
 #include "richtext/report_texts.h"
 #include "richtext/rich_text_pages.h"
+#include "tests/richtext/letter_page.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,7 +22,6 @@ using namespace orvek::test;
 
 namespace {
 
-const TPageMetrics kLetter96 { 96, 96, 816, 1056 };
 // The body of a Letter page at 96 pixels per inch with the reports' margins.
 const QRect kBody(40, 63, 700, 830);
 

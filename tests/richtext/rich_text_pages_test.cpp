@@ -1,6 +1,7 @@
 #include "richtext/markup_render.h"
 #include "richtext/page_picture.h"
 #include "richtext/rich_text_pages.h"
+#include "tests/richtext/letter_page.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,17 +16,15 @@ using namespace orvek;
 
 namespace {
 
-const TPageMetrics kLetter96 { 96, 96, 816, 1056 };
-
 // Runs the page loop over Doc and answers the first character of every page.
 std::vector<int> PageStarts(const QTextDocument& doc, const QRect& body)
 {
-    TRichTextPages pages(doc, kLetter96, body.width());
+    TRichTextPages pages(doc, test::kLetter96, body.width());
     std::vector<int> starts;
     int first = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         starts.push_back(first);
-        TPagePicture page(kLetter96);
+        TPagePicture page(test::kLetter96);
         QPainter painter(&page);
         const int next = pages.RenderPage(painter, body, first);
         if (next < 0 || next <= first || next >= pages.TextLength())
@@ -57,14 +56,14 @@ TEST(RichTextPages, EveryLineOnExactlyOnePage)
 TEST(RichTextPages, EmptyAndTooSmallBodies)
 {
     QTextDocument empty;
-    TRichTextPages pages(empty, kLetter96, 500);
-    TPagePicture page(kLetter96);
+    TRichTextPages pages(empty, test::kLetter96, 500);
+    TPagePicture page(test::kLetter96);
     QPainter painter(&page);
     EXPECT_EQ(pages.RenderPage(painter, QRect(0, 0, 500, 500), 0), 0);
 
     QTextDocument doc;
     doc.setPlainText("some text");
-    TRichTextPages more(doc, kLetter96, 500);
+    TRichTextPages more(doc, test::kLetter96, 500);
     EXPECT_EQ(more.RenderPage(painter, QRect(0, 0, 500, 0), 0), -1);
     EXPECT_EQ(more.RenderPage(painter, QRect(0, 0, 0, 100), 0), -1);
     EXPECT_EQ(more.RenderPage(painter, QRect(0, 0, 500, 100), 0), more.TextLength());
@@ -98,8 +97,8 @@ TEST(RichTextPages, TableRowsStayWholeAndTheHeaderRepeats)
     }
 
     // A continued page shows the header row at its top.
-    TRichTextPages pages(doc, kLetter96, body.width());
-    TPagePicture picture(kLetter96);
+    TRichTextPages pages(doc, test::kLetter96, body.width());
+    TPagePicture picture(test::kLetter96);
     {
         QPainter painter(&picture);
         pages.RenderPage(painter, body, starts[1]);
@@ -173,11 +172,11 @@ TEST(RichTextPages, TallRowAfterAnEmptyParagraphStillLetsThePagesGoOn)
         cursor.movePosition(QTextCursor::End);
         cursor.insertText("after");
 
-        TRichTextPages pages(doc, kLetter96, 600);
+        TRichTextPages pages(doc, test::kLetter96, 600);
         int first = 0, count = 0;
         int next = 0;
         for (; count < 100; ++count) {
-            TPagePicture page(kLetter96);
+            TPagePicture page(test::kLetter96);
             QPainter painter(&page);
             next = pages.RenderPage(painter, QRect(0, 0, 600, 800), first);
             ASSERT_GT(next, first) << "page " << count + 1 << (textBefore ? " with text before" : "");
@@ -233,8 +232,8 @@ TEST(RichTextPages, ATableStartingAPageKeepsItsTopBorder)
     const QRect body(0, 0, 600, 700);
     const auto starts = PageStarts(doc, body);
     ASSERT_GE(starts.size(), 2u);
-    TRichTextPages pages(doc, kLetter96, body.width());
-    TPagePicture picture(kLetter96);
+    TRichTextPages pages(doc, test::kLetter96, body.width());
+    TPagePicture picture(test::kLetter96);
     {
         QPainter painter(&picture);
         pages.RenderPage(painter, body, starts[1]);

@@ -22,7 +22,7 @@ TChartData XChart()
 }
 
 // Series are 1-based; entry 0 is not a point.
-std::vector<double> Series(std::initializer_list<double> points)
+std::vector<double> PointSeries(std::initializer_list<double> points)
 {
     std::vector<double> s { 0.0 };
     s.insert(s.end(), points);
@@ -92,9 +92,9 @@ TEST(ChartRuleTests, EachTestNeedsItsFullRunOfPoints)
 
 TEST(ChartRuleTests, LimitsAreViolatedOnlyBeyondThem)
 {
-    EXPECT_FALSE(Violated(Results(XChart(), Series({ 3, -3, 0 })), 1));
-    EXPECT_TRUE(Violated(Results(XChart(), Series({ 0, 3.01 })), 1));
-    EXPECT_TRUE(Violated(Results(XChart(), Series({ 0, -3.01 })), 1));
+    EXPECT_FALSE(Violated(Results(XChart(), PointSeries({ 3, -3, 0 })), 1));
+    EXPECT_TRUE(Violated(Results(XChart(), PointSeries({ 0, 3.01 })), 1));
+    EXPECT_TRUE(Violated(Results(XChart(), PointSeries({ 0, -3.01 })), 1));
 }
 
 TEST(ChartRuleTests, PatternsAroundTheLines)
@@ -111,10 +111,10 @@ TEST(ChartRuleTests, PatternsAroundTheLines)
     EXPECT_TRUE(Violated(Results(XChart(), Repeat(6, { 0.3 })), 3));
 
     // Beyond +2 sigma and -2 sigma in direct succession.
-    EXPECT_TRUE(Violated(Results(XChart(), Series({ 0, 2.5, -2.5 })), 5));
+    EXPECT_TRUE(Violated(Results(XChart(), PointSeries({ 0, 2.5, -2.5 })), 5));
 
     // Four points above +1 sigma anywhere, but not alternating sides; those count for test 8.
-    EXPECT_TRUE(Violated(Results(XChart(), Series({ 0, 0.2, 1.2, 1.5, 1.1, 1.9, 0 })), 6));
+    EXPECT_TRUE(Violated(Results(XChart(), PointSeries({ 0, 0.2, 1.2, 1.5, 1.1, 1.9, 0 })), 6));
     const quint16 alternating = Results(XChart(), Repeat(4, { 1.5, -1.5 }));
     EXPECT_FALSE(Violated(alternating, 6));
     EXPECT_TRUE(Violated(Results(XChart(), Repeat(8, { 1.5, -1.5 })), 8));
@@ -129,7 +129,7 @@ TEST(ChartRuleTests, RangeChartUsesOnlyTestsOneThreeAndFour)
     EXPECT_TRUE(Violated(results, 1));
     EXPECT_TRUE(Violated(results, 4));
     // Below the lower limit is no violation of the range chart.
-    EXPECT_EQ(Results(d, Series({ -5, 0.5, -5 })), 0);
+    EXPECT_EQ(Results(d, PointSeries({ -5, 0.5, -5 })), 0);
 }
 
 TEST(CheckChartRules, TestsTheSeriesTheChartShows)

@@ -227,7 +227,7 @@ protected:
     void TearDown() override { LanguageID = EditionFlag; }
 };
 
-QString Bold(const QString& text)
+QString BoldText(const QString& text)
 {
     return "[cf3]" + text + "[cf1]";
 }
@@ -254,7 +254,7 @@ TEST_F(ChartWindowIntermediate, IndividualsWithAndWithoutTheDateColumn)
     EXPECT_TRUE(text.endsWith(":TABLE_END\r\rR[cf15]i[cf1] = X[cf15]i+1[cf1] - X[cf15]i[cf1]"));
     auto rows = TableRows(text);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], QStringList({ "[cf3]i[cf1]", Bold(GetString(953)), x, r }));
+    EXPECT_EQ(rows[0], QStringList({ "[cf3]i[cf1]", BoldText(GetString(953)), x, r }));
     EXPECT_EQ(rows[1], QStringList({ "2.", "2.3.2026", "10.50", "0.25" }));
     EXPECT_EQ(rows[2], QStringList({ "3.", "3.3.2026", "9.88", "0.63" }));
 
@@ -286,10 +286,10 @@ TEST_F(ChartWindowIntermediate, SubgroupsOfUnequalSizeInFixedDecimals)
     EXPECT_EQ(d.ChartRangeLast, 2);
     auto rows = TableRows(text);
     ASSERT_EQ(rows.size(), 3u);
-    QStringList heading { "[cf3]i[cf1]", Bold(GetString(953)) };
+    QStringList heading { "[cf3]i[cf1]", BoldText(GetString(953)) };
     for (int k = 1; k <= 3; ++k)
-        heading << Bold(GetString(952, { QString::number(k) }));
-    heading << Bold(GetString(1086)) << "[cf3]" + GetString(1080) + " R[cf1][cf3][cf15]i[cf1]"
+        heading << BoldText(GetString(952, { QString::number(k) }));
+    heading << BoldText(GetString(1086)) << "[cf3]" + GetString(1080) + " R[cf1][cf3][cf15]i[cf1]"
             << "[cf3]R[cf1][cf3][cf15]i[cf1] (%)";
     EXPECT_EQ(rows[0], heading);
     EXPECT_EQ(rows[1], QStringList({ "1.", "1.3.2026", "1.00", "1.20", "1.40", "1.20", "0.40", "33.33" }));

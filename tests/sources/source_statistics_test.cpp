@@ -48,7 +48,7 @@ TVstupStandardnejNeistoty Series(int method, const QStringList& readings, const 
     return rec;
 }
 
-TVstupStandardnejNeistoty Computed(TVstupStandardnejNeistoty rec, const QString& ownerValue = {})
+TVstupStandardnejNeistoty ComputedRecord(TVstupStandardnejNeistoty rec, const QString& ownerValue = {})
 {
     ComputeSourceRecord(rec, ownerValue, false);
     return rec;
@@ -147,7 +147,7 @@ TEST(SourceStatistics, SeriesOfReadingsGiveMeanDeviationUncertaintyAndDegreesOfF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TVstupStandardnejNeistoty r = Computed(c.rec, c.owner);
+        const TVstupStandardnejNeistoty r = ComputedRecord(c.rec, c.owner);
         c.expect(r);
     }
 }

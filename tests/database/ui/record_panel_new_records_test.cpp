@@ -278,8 +278,8 @@ TEST_F(NewRecords, GridRecordsDropOntoFoldersWhileArmed)
     ASSERT_NE(deleted, nullptr);
     EXPECT_FALSE(panel->DBTreeView->OnDragOver(panel->DBGrid_Tree, deleted));
     const QPoint overGrid = panel->DBGrid_Tree->mapToGlobal(QPoint(5, 5));
-    panel->FormKeyDown(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, overGrid);
-    ASSERT_TRUE(panel->DragEnabled);
+    panel->FolderList->FormKeyDown(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, overGrid);
+    ASSERT_TRUE(panel->FolderList->DragEnabled);
     EXPECT_TRUE(panel->DBGrid_Tree->model()->flags(panel->DBGrid_Tree->model()->index(0, 0)) & Qt::ItemIsDragEnabled);
     EXPECT_TRUE(panel->DBTreeView->OnDragOver(panel->DBGrid_Tree, deleted));
     EXPECT_FALSE(panel->DBTreeView->OnDragOver(panel->DBTreeView, deleted));

@@ -88,8 +88,8 @@ TEST_F(RecordPanel, SearchMultiSelectionAndMoveToTheDeletedFolder)
 
     panel.ActionSelectAllRecords->trigger();
     EXPECT_TRUE(panel.ActionEnableDisableMultiselection->isChecked());
-    panel.CollectSelectedRecordIds();
-    EXPECT_EQ(panel.SelectedRecordIDs.size(), 2);
+    panel.FolderList->CollectSelectedIds();
+    EXPECT_EQ(panel.FolderList->SelectedIds.size(), 2);
 
     // Out of the deleted folder, deleting moves to it without a question.
     panel.ActionDeleteRecord->trigger();
@@ -109,6 +109,37 @@ TEST_F(RecordPanel, SearchMultiSelectionAndMoveToTheDeletedFolder)
     EXPECT_EQ(test::DialogScript::Instance().Shown(), QStringList { GetString(335) });
     EXPECT_EQ(panel.View().RowCount(), 1);
     EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM TreeDB"), QStringList { "3" });
+}
+
+// A delete the database refuses (here a trigger of its own) is told, and the records
+// stay where they were: in their folder when they would go to the deleted folder, and
+// in the deleted folder when they would go for good.
+TEST_F(RecordPanel, ADeleteTheDatabaseRefusesIsTold)
+{
+    RecordViewPanel panel(&module->SessionOrvek());
+    panel.show();
+    panel.OpenMeasurementView(deep);
+    auto& script = test::DialogScript::Instance();
+
+    ASSERT_TRUE(PostStatement(db,
+        "CREATE TRIGGER refuse_bin BEFORE UPDATE OF IDDB1 ON TreeDB BEGIN SELECT RAISE(ABORT, 'bin refused'); END"));
+    script.AnswerMessage(mrOk);
+    panel.ActionDeleteRecord->trigger();
+    ASSERT_FALSE(script.Shown().isEmpty());
+    EXPECT_TRUE(script.Shown().last().contains("bin refused")) << script.Shown().last().toStdString();
+    EXPECT_EQ(test::QueryColumn(db, "SELECT IDDB1 FROM TreeDB WHERE ID = ?", { deep }), QStringList { "4" });
+    ASSERT_TRUE(PostStatement(db, "DROP TRIGGER refuse_bin"));
+
+    panel.ActionDeleteRecord->trigger();
+    panel.ActionShowDeleted->trigger();
+    ASSERT_EQ(Rows(panel), QList<int> { deep });
+    ASSERT_TRUE(PostStatement(
+        db, "CREATE TRIGGER refuse_delete BEFORE DELETE ON TreeDB BEGIN SELECT RAISE(ABORT, 'delete refused'); END"));
+    script.AnswerMessage(mrYes); // delete for good?
+    script.AnswerMessage(mrOk);
+    panel.ActionDeleteRecord->trigger();
+    EXPECT_TRUE(script.Shown().last().contains("delete refused")) << script.Shown().last().toStdString();
+    EXPECT_EQ(Rows(panel), QList<int> { deep });
 }
 
 // Deleting a folder takes its sub-folders along and moves their records of this group
@@ -176,12 +207,12 @@ TEST_F(RecordPanel, TheGroupControlsFollowMoreGroupsOfFolders)
         SCOPED_TRACE(more);
         MoreGroupsOfFolders = more;
         if (more) {
-            panel.ApplyFolderGroupsSetting();
+            panel.FolderList->ApplyFolderGroupsSetting();
             panel.ComboBox_MainID->setCurrentIndex(panel.ComboBox_MainID->findData(second));
             ASSERT_EQ(CurrentGroupID, second);
             EXPECT_EQ(panel.View().RowCount(), 0);
         } else {
-            panel.ApplyFolderGroupsSetting();
+            panel.FolderList->ApplyFolderGroupsSetting();
             EXPECT_EQ(CurrentGroupID, 1);
             EXPECT_EQ(panel.IDTable_Tree().TableName, "MeasureID1");
         }
@@ -312,24 +343,24 @@ TEST_F(RecordPanel, DragIsArmedOnlyByTheMainAdministrator)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CurrentUserID = c.user;
-        panel.FormKeyDown(Qt::Key_Control, c.modifiers, c.cursor);
-        EXPECT_EQ(panel.DragEnabled, c.armed);
+        panel.FolderList->FormKeyDown(Qt::Key_Control, c.modifiers, c.cursor);
+        EXPECT_EQ(panel.FolderList->DragEnabled, c.armed);
         EXPECT_EQ(panel.DBGrid_Tree->dragEnabled(), c.armed);
         EXPECT_EQ(panel.DBTreeView->HasOption(dtAutoDragMove), c.armed);
-        panel.FormKeyUp(Qt::Key_Control, Qt::ShiftModifier);
-        EXPECT_FALSE(panel.DragEnabled);
+        panel.FolderList->FormKeyUp(Qt::Key_Control, Qt::ShiftModifier);
+        EXPECT_FALSE(panel.FolderList->DragEnabled);
         EXPECT_FALSE(panel.DBTreeView->HasOption(dtAutoDragMove));
     }
     CurrentUserID = 1;
-    panel.DBTreeViewDragDrop("0"); // not armed: nothing moves
+    panel.FolderList->TreeDragDrop(panel.DBGrid_Tree, panel.DBTreeView->NodeByID("0")); // not armed: nothing moves
     EXPECT_EQ(test::QueryColumn(db, "SELECT count(*) FROM TreeDB WHERE IDDB1 = '0'"), QStringList { "0" });
-    panel.FormKeyDown(Qt::Key_Shift, both, overGrid);
-    panel.DBTreeViewDragDrop("0");
+    panel.FolderList->FormKeyDown(Qt::Key_Shift, both, overGrid);
+    panel.FolderList->TreeDragDrop(panel.DBGrid_Tree, panel.DBTreeView->NodeByID("0"));
     EXPECT_EQ(
         test::QueryColumn(db, "SELECT ID FROM TreeDB WHERE IDDB1 = '0'"), QStringList { QString::number(scale1) });
     // Any other key over the grid disarms.
-    panel.FormKeyDown(Qt::Key_A, Qt::NoModifier, overGrid);
-    EXPECT_FALSE(panel.DragEnabled);
+    panel.FolderList->FormKeyDown(Qt::Key_A, Qt::NoModifier, overGrid);
+    EXPECT_FALSE(panel.FolderList->DragEnabled);
 }
 
 } // namespace

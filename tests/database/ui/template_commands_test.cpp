@@ -11,6 +11,7 @@
 #include "database/record_handover.h"
 #include "database/template_document.h"
 #include "database/template_handover.h"
+#include "database/template_list.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/diagram_pane.h"
@@ -249,14 +250,14 @@ TEST_F(TemplateCommands, HandOverOfAnExpiredTemplateAsksAndRetryNoAndYesDoWhatTh
 TEST_F(TemplateCommands, HandOverIsRefusedForTwoSelectedAndNoCancelsThePick)
 {
     Open();
-    window->SelectAllTemplates();
-    ASSERT_EQ(window->SelectedIds.size(), 2);
+    window->FolderList->ActionSelectAllRecordsExecute();
+    ASSERT_EQ(window->FolderList->SelectedIds.size(), 2);
     Script().AnswerMessage(mrCancel);
     window->ActionCloseWindowandAddTemplateToDB->trigger();
     EXPECT_EQ(Script().Shown().value(0), GetString(928));
     EXPECT_TRUE(window->isVisible());
 
-    window->UnselectAllTemplates();
+    window->FolderList->ActionUnSelectAllRecordsExecute();
     Show(second);
     Script().AnswerMessage(mrNo);
     window->ActionCloseWindowandAddTemplateToDB->trigger();
@@ -297,7 +298,7 @@ TEST_F(TemplateCommands, DeleteMovesToTheBinThenDeletesForGoodKeepingATemplateIn
     // Out of the bin: no question, all three go to the bin (an in-use one too, selected
     // beside the current one; a current template in use cannot be deleted).
     Show(second);
-    window->SelectAllTemplates();
+    window->FolderList->ActionSelectAllRecordsExecute();
     window->ActionDeleteRecord->trigger();
     EXPECT_TRUE(Script().Shown().isEmpty());
     EXPECT_EQ(NamesIn("1"), QStringList({ "Balance", "Gauge", "Weights" }));
@@ -306,7 +307,7 @@ TEST_F(TemplateCommands, DeleteMovesToTheBinThenDeletesForGoodKeepingATemplateIn
     window->IDTable_Template->FindKey("1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ListRowCount() == 3; }, 5000));
     Show(third);
-    window->SelectAllTemplates();
+    window->FolderList->ActionSelectAllRecordsExecute();
     Script().AnswerMessage(mrNo);
     window->ActionDeleteRecord->trigger();
     EXPECT_EQ(Count("TemplateDB"), 3);
@@ -333,13 +334,13 @@ TEST_F(TemplateCommands, OutputsRestoreEditModeAndSaveNeedsOneSelectedTemplate)
     EXPECT_EQ(EditMode, 0);
 
     // A save of two selected templates is refused before any dialog.
-    window->SelectAllTemplates();
+    window->FolderList->ActionSelectAllRecordsExecute();
     Script().AnswerMessage(mrCancel);
     window->ActionFullReportSaveToFile->trigger();
     EXPECT_EQ(Script().Shown().value(0), GetString(925));
 
     // With one, the save dialog comes and the file is written.
-    window->UnselectAllTemplates();
+    window->FolderList->ActionUnSelectAllRecordsExecute();
     const QString path = files.filePath("report.rtf");
     Script().AnswerSaveFile(path);
     window->ActionShortReportSaveToFile->trigger();
@@ -448,12 +449,12 @@ TEST_F(TemplateCommands, DraggingIsArmedOnlyWithShiftCtrlForRightsOneAndTwo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CurrentUserRights = c.rights;
-        window->FormKeyDown(Qt::Key_Control, c.modifiers, c.cursor);
-        EXPECT_EQ(window->MovingEnabled, c.armed);
+        window->FolderList->FormKeyDown(Qt::Key_Control, c.modifiers, c.cursor);
+        EXPECT_EQ(window->FolderList->DragEnabled, c.armed);
         EXPECT_EQ(window->DBGrid_Template->dragEnabled(), c.armed);
         EXPECT_EQ(window->DBTemplateView->HasOption(dtAutoDragMove), c.armed);
-        window->FormKeyUp(Qt::Key_Control, Qt::ShiftModifier);
-        EXPECT_FALSE(window->MovingEnabled);
+        window->FolderList->FormKeyUp(Qt::Key_Control, Qt::ShiftModifier);
+        EXPECT_FALSE(window->FolderList->DragEnabled);
         EXPECT_FALSE(window->DBTemplateView->HasOption(dtAutoDragMove));
     }
 
@@ -462,37 +463,37 @@ TEST_F(TemplateCommands, DraggingIsArmedOnlyWithShiftCtrlForRightsOneAndTwo)
     QCursor::setPos(overGrid);
     QTest::keyPress(window->DBGrid_Template, Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyPress(window->DBGrid_Template, Qt::Key_Control, both);
-    EXPECT_TRUE(window->MovingEnabled);
+    EXPECT_TRUE(window->FolderList->DragEnabled);
     QTest::keyRelease(window->DBGrid_Template, Qt::Key_Control, Qt::ShiftModifier);
-    EXPECT_FALSE(window->MovingEnabled);
+    EXPECT_FALSE(window->FolderList->DragEnabled);
 
     QTreeWidgetItem* length = window->DBTemplateView->NodeByID("5");
     ASSERT_NE(length, nullptr);
     EXPECT_FALSE(window->DBTemplateView->OnDragOver(window->DBGrid_Template, length));
     window->DBTemplateView->OnDragDrop(window->DBGrid_Template, length); // not armed
     EXPECT_TRUE(NamesIn("5").isEmpty());
-    window->FormKeyDown(Qt::Key_Shift, both, overGrid);
-    ASSERT_TRUE(window->MovingEnabled);
+    window->FolderList->FormKeyDown(Qt::Key_Shift, both, overGrid);
+    ASSERT_TRUE(window->FolderList->DragEnabled);
     EXPECT_TRUE(
         window->DBGrid_Template->model()->flags(window->DBGrid_Template->model()->index(0, 0)) & Qt::ItemIsDragEnabled);
     EXPECT_TRUE(window->DBTemplateView->OnDragOver(window->DBGrid_Template, length));
     EXPECT_FALSE(window->DBTemplateView->OnDragOver(window->DBGrid_Template, nullptr));
     window->DBTemplateView->OnDragDrop(window->DBTemplateView, length); // from the tree: nothing
     EXPECT_TRUE(NamesIn("5").isEmpty());
-    window->SelectAllTemplates();
+    window->FolderList->ActionSelectAllRecordsExecute();
     window->DBTemplateView->OnDragDrop(window->DBGrid_Template, length);
     EXPECT_EQ(NamesIn("5"), QStringList({ "Balance", "Weights" }));
     // Letting go of the mouse in the list disarms.
-    window->DBGrid_TemplateMouseUp();
-    EXPECT_FALSE(window->MovingEnabled);
+    window->FolderList->GridMouseUp();
+    EXPECT_FALSE(window->FolderList->DragEnabled);
 
     // Rights 3: no dragging, but the picker moves.
     CurrentUserRights = 3;
-    window->FormKeyDown(Qt::Key_Shift, both, overGrid);
-    EXPECT_FALSE(window->MovingEnabled);
+    window->FolderList->FormKeyDown(Qt::Key_Shift, both, overGrid);
+    EXPECT_FALSE(window->FolderList->DragEnabled);
     window->IDTable_Template->FindKey("5");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ListRowCount() == 2; }, 5000));
-    window->UnselectAllTemplates();
+    window->FolderList->ActionUnSelectAllRecordsExecute();
     Show(first);
     test::WhenShown<TfListOfFolders>([](TfListOfFolders& picker) {
         picker.DBTemplateView->SelectNodeByID("4");
@@ -602,7 +603,7 @@ TEST_F(TemplateCommands, AnEmptyFirstFolderOpensThePickAfterTheExamplesFolder)
     OtherExec("INSERT INTO TemplateID1 (ID, OwnerID, Description) VALUES ('7', '', 'English examples')");
     const int example = AddTemplate("Example", "7", CommandsModelText("Example"));
     window->PrepareTemplatePick(0, "Templates");
-    EXPECT_EQ(window->CurrentFolderID, "7");
+    EXPECT_EQ(window->List().CurrentFolderID, "7");
     ASSERT_EQ(window->ListRowCount(), 1);
     EXPECT_EQ(window->ListRowID(0), example);
 }

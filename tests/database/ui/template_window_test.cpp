@@ -318,8 +318,9 @@ TEST_F(TemplateWindow, PlusAndMinusOpenAndCloseTheWholeTreeAndTheFixedFoldersSta
     EXPECT_FALSE(tree.NodeByID("2")->isExpanded());
     EXPECT_FALSE(tree.NodeByID("3")->isExpanded());
 
-    window->FormKeyDown(Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, tree.mapToGlobal(QPoint(5, 5)));
-    ASSERT_TRUE(window->MovingEnabled);
+    window->FolderList->FormKeyDown(
+        Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, tree.mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(window->FolderList->DragEnabled);
     EXPECT_TRUE(tree.CanMoveNode(tree.NodeByID("5")));
     for (const char* fixed : { "0", "1" }) {
         EXPECT_FALSE(tree.CanMoveNode(tree.NodeByID(fixed))) << fixed;
@@ -328,7 +329,7 @@ TEST_F(TemplateWindow, PlusAndMinusOpenAndCloseTheWholeTreeAndTheFixedFoldersSta
     EXPECT_EQ(Query("SELECT ID FROM TemplateID1 WHERE OwnerID = '5'"), QStringList());
     // A folder may go to the top level while moving is armed.
     EXPECT_TRUE(tree.OnDragOver(&tree, nullptr));
-    window->FormKeyUp(Qt::Key_Shift, Qt::ControlModifier);
+    window->FolderList->FormKeyUp(Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_FALSE(tree.OnDragOver(&tree, nullptr));
 }
 

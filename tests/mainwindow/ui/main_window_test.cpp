@@ -203,7 +203,7 @@ TEST_F(MainWindow, AReloadOrAMultiSelectionSavesTheModifiedDiagramWithoutAsking)
         ASSERT_TRUE(window->FModified());
         ASSERT_TRUE(module->CanLockItem());
         if (multiSelection) {
-            window->RecordPanel->FMultiSelect = true;
+            window->RecordPanel->FolderList->MultiSelect = true;
             window->RecordPanel->DBGrid_Tree->setSelectionMode(QAbstractItemView::MultiSelection);
             window->RecordPanel->DBGrid_Tree->selectAll();
             Tick(10);
@@ -222,7 +222,7 @@ TEST_F(MainWindow, AReloadOrAMultiSelectionSavesTheModifiedDiagramWithoutAsking)
         EXPECT_EQ(Row("TreeDB", shown)["OpenedByUserID"].toInt(), 0);
         EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
         DialogScript::Instance().Reset();
-        window->RecordPanel->FMultiSelect = false;
+        window->RecordPanel->FolderList->MultiSelect = false;
     }
 }
 

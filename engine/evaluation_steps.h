@@ -1,0 +1,41 @@
+#pragma once
+// Helpers that the evaluation's routes share: the text of an extended number, the step
+// of a numerical derivative, and the cell whose sensitivity coefficient a source takes.
+
+#include "core/number_text.h"
+#include "engine/cell.h"
+#include "engine/cell_number.h"
+
+#include <cmath>
+
+namespace orvek {
+
+// X in the general format of the cells' number texts.
+inline QString ExtendedText(long double x)
+{
+    return FloatToGeneralText(x);
+}
+
+// The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
+// from the input's standard uncertainty (u / 1000, or 1e-10 without u).
+inline long double ExactStep(long double x, const TCellNumber& uField)
+{
+    if (x != 0)
+        return std::fabs(x) / 1e7L;
+    long double u = 0;
+    if (uField.Read(u) && u != 0)
+        return std::fabs(u) / 1000;
+    return 1e-10L;
+}
+
+// The cell whose coefficient the sources among the children of Cell take: Cell itself,
+// or for an uncertainty cell the quantity or equation above it.
+inline const TCell* OwnerOfChildren(const TCell& cell)
+{
+    const TCell* owner = &cell;
+    while (owner && owner->FCellType == kUncertaintyCell)
+        owner = owner->FParent;
+    return owner;
+}
+
+} // namespace orvek
