@@ -34,6 +34,7 @@ constexpr int kRebuildOnlyText = 25608;
 constexpr int kGoOnDamagedText = 25609;
 constexpr int kRepairByHandText = 25610;
 constexpr int kRepairByHandNoBackupText = 25611;
+constexpr int kUnreadableNoBackupText = 25621;
 constexpr int kRebuiltText = 25614;
 constexpr int kRebuildFailedText = 25615;
 constexpr int kBackupMadeText = 25616;
@@ -213,8 +214,13 @@ void OfferStartRepair(TDataModule1& module)
         return;
     }
     const TBackupChoice backup = LatestWholeBackup(module);
-    if (backup.Folder.isEmpty())
+    QString name, hash;
+    if (backup.Folder.isEmpty() && ReadMainAdministrator(DatabaseDir, name, hash))
         MessageDlg(GetString(kRepairByHandNoBackupText, { damage.File }), TMsgDlgType::mtError, mbOK);
+    // Neither the file nor a backup holds a password that could confirm a repair: the
+    // next start would end here again.
+    else if (backup.Folder.isEmpty())
+        MessageDlg(GetString(kUnreadableNoBackupText, { damage.File }), TMsgDlgType::mtError, mbOK);
     else
         MessageDlg(
             GetString(kRepairByHandText, { damage.File, FolderDatabasePath(RestoreSourceFolder(backup.Folder)) }),

@@ -151,6 +151,30 @@ TEST_F(DamagedDatabase, ACutShortFileDeclinedSaysWhatToDoByHand)
     EXPECT_EQ(CurrentUserID, 0);
 }
 
+// Cut short with every backup cut short too: no password can confirm a repair, so the
+// Yes leads to no login; the start says what an administrator does by hand, not that
+// the next start would repair it.
+TEST_F(DamagedDatabase, ACutShortFileWithoutAWholeBackupSaysWhatToDoByHand)
+{
+    StartAndEndWithRecords();
+    CutShort();
+    for (const QString& folder : BackupFolders()) {
+        QFile backup(FolderDatabasePath(RestoreSourceFolder(folder)));
+        ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+        backup.resize(40960);
+    }
+    const qsizetype before = Shown().size();
+    Start();
+    EXPECT_TRUE(LatestWholeBackup(*DataModule1).Folder.isEmpty());
+    DialogScript::Instance().AnswerMessage(mrYes); // repair it now?
+    DialogScript::Instance().AnswerMessage(mrOk); // what to do by hand
+    ShowAndWaitForLogin();
+    const QStringList shown = Shown().mid(before);
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown[1], GetString(25621, { DatabaseFile() }));
+    EXPECT_EQ(CurrentUserID, 0);
+}
+
 // A page damaged while a user works: the next statement that reads it is told once, with
 // the file and SQLite's words; a user who is no administrator is told to call one.
 TEST_F(DamagedDatabase, DamageMetDuringASessionIsToldOnce)
@@ -180,6 +204,35 @@ TEST_F(DamagedDatabase, DamageMetDuringASessionIsToldOnce)
     Main().close();
     Stop();
     EXPECT_EQ(BackupFolders(), backups);
+}
+
+// The same damage met by the main administrator: he is asked whether to repair it now,
+// is logged out, chooses the rebuild, is told what it carried over and what it could not
+// count, and logs in again to a database that passes its check.
+TEST_F(DamagedDatabase, AnAdministratorRepairsDamageMetDuringHisSessionByARebuild)
+{
+    StartAsAdministrator();
+    records << AddRecord("Prve");
+    OverwriteRecordsRootPage();
+    const qsizetype before = Shown().size();
+    DialogScript::Instance().AnswerMessage(mrYes); // repair it now?
+    DialogScript::Instance().AnswerMessage(mrYes); // the rebuild, not the backup
+    DialogScript::Instance().AnswerMessage(mrOk); // rebuilt
+    AnswerLogin("admin", "heslo1");
+    Main().activateWindow();
+    Action("ActionShowUnassigned")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().size() >= before + 3 && CurrentUserID == 1; }, 10000))
+        << Shown().mid(before).join(" | ").toStdString();
+    const QStringList shown = Shown().mid(before);
+    EXPECT_TRUE(shown[0].startsWith(GetString(25613, { DatabaseFile(), "" }).section("\n", 0, 0)));
+    EXPECT_TRUE(shown[1].startsWith(GetString(25607, { TempDir, "", "" }).section("\n\n", 0, 0)));
+    EXPECT_TRUE(shown[2].startsWith(GetString(25614, { "" }).section("\n", 0, 0))) << shown[2].toStdString();
+    // The records' root page read nothing: the report does not pass the lost record
+    // off as a count of none.
+    EXPECT_TRUE(shown[2].contains(GetString(25620, { "TreeDB" }))) << shown[2].toStdString();
+    EXPECT_TRUE(DataModule1->Damage().IsEmpty());
+    EXPECT_EQ(ColumnElsewhere("PRAGMA integrity_check"), QStringList { "ok" });
+    EXPECT_TRUE(Main().RecordPanel->View().RecordViewOpen);
 }
 
 } // namespace
