@@ -25,6 +25,7 @@
 #include "database/ui/input_search_string.h"
 #include "database/ui/login_dialog.h"
 #include "database/ui/login_prompt.h"
+#include "database/ui/record_view_panel.h"
 #include "database/ui/table_control_window.h"
 #include "database/ui/template_window.h"
 #include "mainwindow/cell_tool_windows.h"
@@ -41,6 +42,7 @@
 #include "mainwindow/ui/summary_windows.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
+#include "platform/database_damage.h"
 #include "platform/dialogs.h"
 #include "platform/lock_file.h"
 #include "platform/server_faults.h"
@@ -231,6 +233,16 @@ void TOrvekProgram::MakeServices(const Options& options)
         });
     });
     OnEnd([] { SetServerOutageHandler({}); });
+    // A statement that meets damage in the records database is told once, from the
+    // event loop; the main window's record view offers an administrator the repair.
+    SetDatabaseDamageHandler([](const QString& file, const QString& cause) {
+        if (DataModule1 && DataModule1->NoteDamage(file, cause))
+            QTimer::singleShot(0, qApp, [] {
+                if (DatabaseDamageHandlerInstalled() && fOrvek1)
+                    fOrvek1->RecordPanel->ShowDatabaseDamage();
+            });
+    });
+    OnEnd([] { SetDatabaseDamageHandler({}); });
 
     // The data module comes before any window: it opens the database.
     InstallGlobal(DataModule1, Keep(std::make_unique<TDataModule1>()));

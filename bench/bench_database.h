@@ -71,7 +71,7 @@ public:
         password = QStringLiteral("heslo1");
         return true;
     }
-    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+    bool AskNewPassword(const QString&, QString&, const QString&, bool) override { return false; }
 
 private:
     QString user_;

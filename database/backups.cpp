@@ -54,9 +54,14 @@ void Trace(const QString& text)
         AppendErrFile(text);
 }
 
-// The folders of the list's usable lines, in file order.
-QStringList ReadBackupList()
+// The folders of the list's usable lines, in file order. Traced as GetLastBackupDir
+// reads them.
+QStringList ReadBackupList(bool traced = false)
 {
+    const auto Trace = [traced](const QString& text) {
+        if (traced && TraceSteps)
+            AppendErrFile(text);
+    };
     QStringList folders;
     QFile file(ListFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -315,7 +320,7 @@ void GetLastBackupDir(QString& folder)
 {
     Trace(QStringLiteral("GetLastBackupDir 1"));
     folder.clear();
-    const QStringList folders = ReadBackupList();
+    const QStringList folders = ReadBackupList(true);
     if (!folders.isEmpty()) {
         Trace(QStringLiteral("GetLastBackupDir 5"));
         if (DirectoryExists(folders.last()))
@@ -357,6 +362,13 @@ bool TDataModule1::ChooseWorkingBackupDir(QString& folder)
 
 bool TDataModule1::MakeWorkingBackup()
 {
+    // A copy of a damaged database would be taken for the latest backup, the one a
+    // repair restores.
+    if (!damage_.IsEmpty()) {
+        AppendLogBlock(QString::fromLatin1(kErrorLogFile),
+            QStringLiteral("MakeWorkingBackup: not made, the database %1 is damaged").arg(damage_.File));
+        return false;
+    }
     const QDateTime moment = Now();
     QString folder;
     if (!ChooseWorkingBackupDir(folder))
@@ -375,6 +387,22 @@ bool TDataModule1::MakeWorkingBackup()
     return true;
 }
 
+QStringList BackupFolders()
+{
+    QStringList folders;
+    for (const QString& folder : ReadBackupList())
+        if (DirectoryExists(folder) && !folders.contains(folder))
+            folders << WithTrailingSeparator(folder);
+    if (!AdminBackupDir.isEmpty() && DirectoryExists(AdminBackupFolder()))
+        folders << AdminBackupFolder();
+    return folders;
+}
+
+QString AdminBackupFolder()
+{
+    return QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder)) + QLatin1Char('/');
+}
+
 bool TDataModule1::MakeAdminBackup()
 {
     if (AdminBackupDir.isEmpty())
@@ -382,7 +410,7 @@ bool TDataModule1::MakeAdminBackup()
     THourglass hourglass;
     // The backup has a sub-folder of its own, so that nothing else in the chosen folder
     // is touched.
-    const QString base = QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder));
+    const QString base = AdminBackupFolder().chopped(1);
     QString error;
     const bool ok = BuildBackupFolder(
         *session_, base, GetString(502) + QStringLiteral(" 1 / 2"),
@@ -401,7 +429,7 @@ bool TDataModule1::MakeAdminBackup()
 void SettleInterruptedBackups()
 {
     if (!AdminBackupDir.isEmpty()) {
-        const QString base = QDir(AdminBackupDir).filePath(QString::fromLatin1(kAdminBackupSubfolder));
+        const QString base = AdminBackupFolder().chopped(1);
         SettleReplacedFolder(base);
         RemovePartialCopies(base);
     }

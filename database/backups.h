@@ -19,6 +19,13 @@ inline constexpr const char* kAdminBackupSubfolder = "OrvekBackup";
 // The export of records, templates and folders inside a backup.
 inline constexpr const char* kExportSubfolder = "DBItems";
 
+// The folder that holds the administrator's backup: AdminBackupDir's sub-folder
+// kAdminBackupSubfolder, with a trailing "/".
+QString AdminBackupFolder();
+// Every backup folder the program knows that exists: the working backups of the list,
+// then the administrator's backup folder; each ends with "/".
+QStringList BackupFolders();
+
 // The folder of the last entry of the list when that folder exists, else empty.
 void GetLastBackupDir(QString& folder);
 

@@ -101,10 +101,30 @@ void TDataModule1::FailStart(const QString& reason)
     CloseDatabase();
 }
 
+bool TDataModule1::NoteDamage(const QString& file, const QString& cause)
+{
+    // Only the records database is the program's to repair; a damaged backup says so
+    // where it is read.
+    const bool records = IsServerLocation(DatabaseDir)
+        ? file == DatabaseDir
+        : QFileInfo(file).absoluteFilePath() == QFileInfo(FolderDatabasePath(DatabaseDir)).absoluteFilePath();
+    if (!records)
+        return false;
+    if (damage_.IsEmpty())
+        damage_ = { file, cause };
+    if (damageTold_.contains(file))
+        return false;
+    damageTold_ << file;
+    AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("Damaged database %1: %2").arg(file, cause));
+    return true;
+}
+
 void TDataModule1::OpenDatabase()
 {
     RebuiltTableCount = 0;
     tablesOpen_ = false;
+    damage_ = {};
+    damageTold_.clear();
     bool fresh = false;
     // A server database (a lab's shared PostgreSQL database) has no folder: what the
     // program keeps per workstation stays in its temporary folder.
@@ -155,12 +175,23 @@ void TDataModule1::OpenDatabase()
     // A database file that exists but does not open is a failed start. Opened, it keeps
     // no journal that SQLite has no use for (a copy into it stopped early leaves one).
     if (server || QFileInfo::exists(FolderDatabasePath(DatabaseDir))) {
+        const QString file = QFileInfo(FolderDatabasePath(DatabaseDir)).absoluteFilePath();
         bool opened = false;
+        QString cause;
         {
             QSqlDatabase db = session_->Database(AliasDB, false, &reason);
             opened = db.isOpen();
             if (opened && !server)
                 RemoveUnneededJournal(db);
+            // A file that fails SQLite's own check is never used without the user
+            // knowing: the main window tells it before the login and offers the repair.
+            if (opened && !QuickCheckDatabase(db, &cause))
+                NoteDamage(file, cause);
+        }
+        if (!opened && !server && !QuickCheckDatabaseFile(file, &cause)) {
+            // The session stays up for the repair; the tables stay closed.
+            NoteDamage(file, cause);
+            return;
         }
         if (!opened) {
             FailStart(server ? ServerOpenFailureText(DatabaseDir, reason) : reason);
@@ -298,7 +329,29 @@ bool TDataModule1::OpenTablesSteps(QString* error)
         return false;
     // 6. The database is open.
     WriteDBStatus(QStringLiteral("Open"));
+    ReadUserVersion(db, restoreMark_);
     return true;
+}
+
+TDatabaseChange TDataModule1::WatchDatabase()
+{
+    TDatabaseChange change;
+    if (!tablesOpen_)
+        return change;
+    QSqlDatabase db = session_->Database(AliasDB, false);
+    if (!db.isOpen())
+        return change;
+    qint64 mark = 0;
+    if (ReadUserVersion(db, mark) && mark != restoreMark_) {
+        change.Restored = true;
+        restoreMark_ = mark;
+    }
+    if (CurrentUserID > 0) {
+        QSqlQuery query(db);
+        if (ExecBound(query, QStringLiteral("SELECT Aktivny FROM Administration WHERE ID = ?"), { CurrentUserID }))
+            change.UserRemoved = !query.next() || query.value(0).toInt() == 0;
+    }
+    return change;
 }
 
 void TDataModule1::OpenTables()

@@ -55,6 +55,22 @@ inline int CurrentTemplateID = 0;
 // workstation); -1 when unknown, and then a lock does not compare it.
 inline qint64 LoadedItemChangeCounter = -1;
 
+// A database file that failed its engine's check, or on which a statement met damage:
+// the file (a server's location) and the engine's words.
+struct TDatabaseDamage {
+    QString File;
+    QString Cause;
+    bool IsEmpty() const { return File.isEmpty(); }
+};
+
+// What changed in the database since the program last looked (WatchDatabase): another
+// program restored it from a backup, or the logged-in user's row is gone or marked
+// inactive.
+struct TDatabaseChange {
+    bool Restored = false;
+    bool UserRemoved = false;
+};
+
 // The status of a table verify as its report text: statuses 0 to 4 of
 // VerifyDatabaseTable are texts 507 (in order), 508 (errors in the rows or indexes),
 // 509 (file unreadable), 510 (table missing) and 511 (database locked); every other
@@ -88,6 +104,21 @@ public:
     void SetAlias(const QString& name, const QString& folder);
     // True when the tables opened (the folder was complete or was filled).
     bool TablesOpen() const { return tablesOpen_; }
+    // The damage the start found: the database file did not pass SQLite's quick check
+    // (then the tables may have opened or not; a file that fails it is never the cause
+    // of a failed start's message), or a statement met damage since (NoteDamage).
+    // Empty when none. A damaged database gets no working backup, which would become
+    // the latest backup.
+    const TDatabaseDamage& Damage() const { return damage_; }
+    // Looks at the database: whether its restore mark (the header number every restore
+    // writes anew) changed since the tables were opened or last looked at, and whether
+    // the logged-in user may still work. A database that cannot be read now changes
+    // nothing.
+    TDatabaseChange WatchDatabase();
+    // A statement met damage in File: kept as the database's damage when File is the
+    // records database. True the first time since the database was opened, when the
+    // user is to be told; False for another file.
+    bool NoteDamage(const QString& file, const QString& cause);
 
     // Completeness of a database folder.
     bool CheckDatabaseFiles(const QString& folder);
@@ -151,6 +182,9 @@ public:
     // HistoryNewValues, then empties both (also on failure). False when the row could
     // not be written; the error log says why.
     bool WriteHistory();
+    // A history row of the database as a whole (a backup, a restore): it names no
+    // record, whatever diagram is current.
+    bool WriteDatabaseHistory(const QString& originalValues, const QString& newValues);
     // The same row as a step of a write transaction the caller runs on the records
     // database Db (a store and its history row stand or fall together). The texts are
     // taken (emptied) at once; the row is inserted when the returned step runs, or, given
@@ -159,15 +193,30 @@ public:
     // The history row of a change made to the shown diagram and not stored yet (a cell
     // dialog's OK, the summary of quantities): taken as TakeHistoryStep takes it and
     // kept for the store of that diagram, the record's or the template's by
-    // CurrentDiagramKind. The store writes the kept rows in its own transaction;
-    // a store that fails, or a diagram left without a store, drops them, so that the
-    // history never tells of a change the diagram does not hold.
+    // CurrentDiagramKind. The store writes the kept rows in its own transaction; a
+    // store that fails hands them back (ReturnKeptHistory) for the store that succeeds,
+    // and a diagram left without a store drops them, so that the history tells of
+    // every stored change and of no change the diagram does not hold. Rows kept for
+    // another diagram than the current one of their kind are dropped, never written
+    // with this one.
     void KeepHistory();
-    // The kept rows of records (Templates False) or of templates, handed to their store
-    // and no longer kept; empty when none.
+    // The kept rows of records (Templates False) or of templates for the current record
+    // or template (CurrentRecordID, CurrentTemplateID), handed to their store and no
+    // longer kept; empty when none.
     TStoreRowInsert TakeKeptHistory(bool templates);
-    void DropKeptHistory(bool templates) { TakeKeptHistory(templates); }
+    // Rows a store took and did not write: kept again, before any kept meanwhile.
+    void ReturnKeptHistory(bool templates, const TStoreRowInsert& rows);
+    // The shown state of the current record or template was reached by undo or redo:
+    // what the rows kept so far told no longer leads to it, so they are replaced by one
+    // row that tells how the shown diagram text Shown differs from the stored one,
+    // Stored (DescribeDiagramChange); no row when the two are the same. The texts of a
+    // change not yet kept (HistoryOriginalValues, HistoryNewValues) stay as they are.
+    void KeepDiagramChange(bool templates, const QString& stored, const QString& shown);
+    void DropKeptHistory(bool templates);
     bool HasKeptHistory(bool templates) const { return !keptHistory_[templates ? 1 : 0].IsEmpty(); }
+    // How many rows KeepHistory kept since the module was made: a change that raised it
+    // kept its own row.
+    quint64 HistoryKeeps() const { return historyKeeps_; }
     bool WriteValidationHistory(const QString& resultStr, const QString& resultMemo, QString* error = nullptr);
 
     // Backups and restore.
@@ -198,7 +247,14 @@ private:
     void FailStart(const QString& reason);
     std::unique_ptr<DatabaseSession> session_;
     bool tablesOpen_ = false;
+    TDatabaseDamage damage_;
+    // The restore mark read when the tables opened or the database was last looked at.
+    qint64 restoreMark_ = 0;
+    QStringList damageTold_;
     TStoreRowInsert keptHistory_[2];
+    // The record and the template whose changes the kept rows tell of.
+    int keptItem_[2] = { 0, 0 };
+    quint64 historyKeeps_ = 0;
     QString lockError_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/common_vars.h"
 #include "core/logs.h"
 #include "database/data_module.h"
+#include "database/diagram_change_texts.h"
 #include "platform/db_session.h"
 #include "platform/error_text.h"
 #include "platform/sql_database.h"
@@ -192,16 +193,57 @@ TStoreRowInsert TDataModule1::TakeHistoryStep()
 
 void TDataModule1::KeepHistory()
 {
-    const bool templates = CurrentDiagramKind;
-    keptHistory_[templates ? 1 : 0].Append(TakeHistoryStep());
+    const int kind = CurrentDiagramKind ? 1 : 0;
+    // Rows left by a diagram that was left without a store tell nothing of this one.
+    if (keptItem_[kind] != ItemID())
+        keptHistory_[kind] = TStoreRowInsert {};
+    keptItem_[kind] = ItemID();
+    keptHistory_[kind].Append(TakeHistoryStep());
+    ++historyKeeps_;
 }
 
 TStoreRowInsert TDataModule1::TakeKeptHistory(bool templates)
 {
-    TStoreRowInsert& kept = keptHistory_[templates ? 1 : 0];
-    TStoreRowInsert taken = kept;
-    kept = TStoreRowInsert {};
+    const int kind = templates ? 1 : 0;
+    TStoreRowInsert taken;
+    std::swap(taken, keptHistory_[kind]);
+    if (keptItem_[kind] != (templates ? CurrentTemplateID : CurrentRecordID))
+        return TStoreRowInsert {};
     return taken;
+}
+
+void TDataModule1::ReturnKeptHistory(bool templates, const TStoreRowInsert& rows)
+{
+    const int kind = templates ? 1 : 0;
+    if (rows.IsEmpty())
+        return;
+    TStoreRowInsert kept = rows;
+    if (keptItem_[kind] == (templates ? CurrentTemplateID : CurrentRecordID))
+        kept.Append(keptHistory_[kind]);
+    keptHistory_[kind] = kept;
+    keptItem_[kind] = templates ? CurrentTemplateID : CurrentRecordID;
+}
+
+void TDataModule1::KeepDiagramChange(bool templates, const QString& stored, const QString& shown)
+{
+    DropKeptHistory(templates);
+    QString before, after;
+    if (!DescribeDiagramChange(stored, shown, before, after))
+        return;
+    const bool kind = CurrentDiagramKind;
+    const QString original = HistoryOriginalValues, changed = HistoryNewValues;
+    CurrentDiagramKind = templates;
+    HistoryOriginalValues = before;
+    HistoryNewValues = after;
+    KeepHistory();
+    CurrentDiagramKind = kind;
+    HistoryOriginalValues = original;
+    HistoryNewValues = changed;
+}
+
+void TDataModule1::DropKeptHistory(bool templates)
+{
+    keptHistory_[templates ? 1 : 0] = TStoreRowInsert {};
 }
 
 bool TDataModule1::WriteHistory()
@@ -214,6 +256,20 @@ bool TDataModule1::WriteHistory()
             db, [&](QString* workError) { return step(db, workError); }, &error);
     if (!ok)
         AppendLogBlock(QString::fromLatin1(kErrorLogFile), QStringLiteral("WriteHistory: ") + error);
+    return ok;
+}
+
+bool TDataModule1::WriteDatabaseHistory(const QString& originalValues, const QString& newValues)
+{
+    const bool kind = CurrentDiagramKind;
+    const int record = CurrentRecordID;
+    CurrentDiagramKind = false;
+    CurrentRecordID = 0;
+    HistoryOriginalValues = originalValues;
+    HistoryNewValues = newValues;
+    const bool ok = WriteHistory();
+    CurrentDiagramKind = kind;
+    CurrentRecordID = record;
     return ok;
 }
 

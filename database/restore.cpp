@@ -9,8 +9,10 @@
 //   2. writes a note naming the token, the backup's own header number and the staged
 //      files;
 //   3. replaces the live database with the staged copy (the one commit that decides);
-//   4. renames the staged files over their targets, puts the header number back and
-//      removes the note.
+//   4. renames the staged files over their targets, writes the restore's mark into the
+//      header and removes the note.
+// The mark is a number no database held before: every program that has the database
+// open sees by it that the database was restored.
 // A note found later (at the next start or restore) is settled by the token: a live
 // database that carries it was replaced, so the renames are completed; otherwise the
 // staged files are removed and the folder stays as it was.
@@ -89,7 +91,7 @@ void Step(const char* name)
 
 struct RestoreNote {
     qint64 token = 0; // the mark of the staged database
-    qint64 version = 0; // the backup's own header number, put back at the end
+    qint64 version = 0; // the restore's mark, written into the header at the end
     QStringList files; // the other files staged beside their targets
 };
 
@@ -141,6 +143,16 @@ bool SetUserVersionOf(const QString& connection, const QString& folder, qint64 v
     }
     CloseFolderDatabase(connection);
     return ok;
+}
+
+// A header number other than Current and 0: the mark of a restore.
+qint64 NewRestoreMark(qint64 current)
+{
+    qint64 mark = 0;
+    do
+        mark = qint64(QRandomGenerator::global()->bounded(1, 0x7fffffff));
+    while (mark == current);
+    return mark;
 }
 
 bool RenameOver(const QString& from, const QString& to)
@@ -213,6 +225,8 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         window->SetupProgress(true, 0, 1);
     }
     bool stopped = false;
+    qint64 previousMark = 0;
+    ReadUserVersion(db, previousMark);
     const bool ok = Post(
         db,
         [&](QString* workError) {
@@ -227,7 +241,8 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
                        },
                        &stopped, workError)
                 && EnsureFromTemplateIndexInTransaction(db, workError)
-                && InstallDiagramRowCountersInTransaction(db, workError);
+                && InstallDiagramRowCountersInTransaction(db, workError)
+                && WriteUserVersion(db, NewRestoreMark(previousMark), workError);
         },
         error);
     if (window)
@@ -371,9 +386,9 @@ bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
         {
             QSqlDatabase staged = OpenFolderDatabase(connection, staging, false, error);
             qint64 current = 0;
-            ok = staged.isOpen() && ReadUserVersion(staged, note.version, error);
             QSqlDatabase db = session_->Database(AliasDB, false, error);
-            ok = ok && db.isOpen() && ReadUserVersion(db, current, error);
+            ok = staged.isOpen() && db.isOpen() && ReadUserVersion(db, current, error);
+            note.version = NewRestoreMark(current);
             do
                 note.token = qint64(QRandomGenerator::global()->bounded(1, 0x7fffffff));
             while (note.token == current || note.token == note.version);

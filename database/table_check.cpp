@@ -30,6 +30,8 @@ constexpr int kFolderIncomplete = 99999;
 // The caption of a server table's check, and why a server table is not rebuilt.
 constexpr int kServerCheckingTableText = 24060;
 constexpr int kServerNoRebuildText = 24061;
+// A table the rebuild could not read to its end.
+constexpr int kRestUnreadableText = 25620;
 
 QString MainTableName(const TSStrings& strings, int n)
 {
@@ -167,6 +169,11 @@ int TDataModule1::RebuildTable(const QString& folder, const QString& tableName)
             if (t.table != tableName && (t.problems + t.unreadable > 0 || t.unreadableRest))
                 TableCheckReport
                     += QStringLiteral(" %1: %2 rows not carried over.").arg(t.table).arg(t.problems + t.unreadable);
+        // Rows past a damage the rebuild could not step over are lost uncounted: the
+        // counts above are then only the least that was lost.
+        for (const RebuiltTable& t : rebuilt.tables)
+            if (t.unreadableRest)
+                TableCheckReport += QLatin1Char(' ') + GetString(kRestUnreadableText, { t.table });
         TableCheckReport += QStringLiteral(" The damaged database is kept as %1.").arg(rebuilt.backupPath);
         result = 0;
     } else {

@@ -13,13 +13,16 @@
 #include "platform/dialogs.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 
 namespace orvek {
 
 namespace {
 
-// The template's diagram text as it is stored: the serialised tree and a line break.
+// Another user holds the template whose store was refused.
+constexpr int kTemplateHeldText = 25605;
+
 bool HasEditRights()
 {
     return CurrentUserRights >= 1 && CurrentUserRights <= 3;
@@ -92,6 +95,7 @@ TTemplateLoadStatus TTemplateDocument::LoadCurrentTemplate(int templateId)
     // whether another workstation stored the template since.
     loadedCounter_ = LoadedItemChangeCounter = read ? counter : -1;
 
+    storedText_ = read ? text : QString();
     if (read && LoadText(text, &error)) {
         // A text that holds source keys of an older form is stored again in the current
         // form. Nothing was edited, so a refusal here stays quiet.
@@ -150,8 +154,13 @@ void TTemplateDocument::DropKeptRows()
 bool TTemplateDocument::Store(bool quiet)
 {
     // The history rows the template's changes kept are written by this store, in its
-    // transaction, or not at all.
+    // transaction; a store that writes nothing keeps them for the store that succeeds.
     const TStoreRowInsert kept = DataModule1 ? DataModule1->TakeKeptHistory(true) : TStoreRowInsert {};
+    bool written = false;
+    const auto keepUnwritten = qScopeGuard([&] {
+        if (!written && DataModule1)
+            DataModule1->ReturnKeptHistory(true, kept);
+    });
     if (CurrentTemplateID <= 0 || !RootCell || LoadFailed || storeRefused_)
         return false;
     SetSerialisationSwitches();
@@ -159,9 +168,12 @@ bool TTemplateDocument::Store(bool quiet)
     TStoreResult result;
     QSqlDatabase db = RecordsDatabase(&result.Error);
     if (db.isOpen())
-        result = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
+        result
+            = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
+        written = true;
+        storedText_ = text;
         loadedCounter_ = LoadedItemChangeCounter = result.ChangeCounter;
         TemplateModified = false;
         failureReported_ = false;
@@ -179,7 +191,7 @@ bool TTemplateDocument::Store(bool quiet)
                 QString owner;
                 if (DataModule1)
                     DataModule1->GetUserFullName(result.OwnerID, owner);
-                reason = GetString(1102, { owner });
+                reason = GetString(kTemplateHeldText, { owner });
             } else {
                 reason = GetString(21706);
             }
@@ -264,6 +276,18 @@ bool TTemplateDocument::Redo()
     return undo_.Redo(text) && Rebuild(text);
 }
 
+void TTemplateDocument::KeepUndoneChange()
+{
+    if (!DataModule1 || CurrentTemplateID <= 0)
+        return;
+    if (RootCell && !LoadFailed && !storeRefused_) {
+        SetSerialisationSwitches();
+        DataModule1->KeepDiagramChange(true, storedText_, StoredText(*RootCell));
+    } else {
+        DataModule1->DropKeptHistory(true);
+    }
+}
+
 bool TTemplateDocument::Rebuild(const QString& text)
 {
     QString error;
@@ -274,8 +298,10 @@ bool TTemplateDocument::Rebuild(const QString& text)
         EditMode = 0;
     }
     // The stored template still holds the state before the step: the shown one is
-    // stored at the next store point, whichever state it is.
+    // stored at the next store point, whichever state it is, with a row that tells how
+    // it differs from the stored one.
     TemplateModified = true;
+    KeepUndoneChange();
     return true;
 }
 

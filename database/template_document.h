@@ -102,10 +102,15 @@ private:
     void ReleaseOwnLock();
     // The rows kept for changes of the shown template, which is left without a store.
     void DropKeptRows();
+    // After undo or redo: the kept rows become one row telling how the shown state
+    // differs from the stored one.
+    void KeepUndoneChange();
 
     TDiagramHost* host_;
     TUndoTable undo_;
     qint64 loadedCounter_ = -1;
+    // The diagram text the template holds: as loaded, then as last stored from here.
+    QString storedText_;
     // A store was refused (lock or newer save): no further store is tried.
     bool storeRefused_ = false;
     // A failed store was reported; the next failure stays quiet until a store succeeds.

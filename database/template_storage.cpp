@@ -13,6 +13,7 @@
 #include "database/field_limits.h"
 #include "database/folder_groups.h"
 #include "database/item_tables.h"
+#include "database/template_document.h"
 #include "database/template_query.h"
 #include "database/tv_record_list.h"
 #include "engine/cell.h"

@@ -14,8 +14,11 @@ public:
     // True on OK with the chosen name and the typed password.
     virtual bool AskLogin(const QStringList& names, int selected, QString& userName, QString& password) = 0;
     // The password dialog: the old password must verify against StoredHash; UserLabel,
-    // when not empty, names whose password it is. True on OK with the accepted new password.
-    virtual bool AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel) = 0;
+    // when not empty, names whose password it is. A forced change (the first password,
+    // or one an administrator set) refuses a new password that verifies against
+    // StoredHash too. True on OK with the accepted new password.
+    virtual bool AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel, bool forced)
+        = 0;
 };
 
 // The prompt in force (the caller keeps ownership); returns the previous one. Without

@@ -3,6 +3,7 @@
 #include "core/common_vars.h"
 #include "core/number_format.h"
 #include "core/string_table.h"
+#include "database/diagram_change_texts.h"
 #include "engine/cell.h"
 #include "platform/dialogs.h"
 #include "richtext/cell_description.h"
@@ -105,40 +106,6 @@ TCell* AddNewSource(TCell& quantity)
     ClearUncertaintyInput(NewCellInfo.UncertaintyInput);
     NewCellInfo.Active = 1;
     return quantity.AddChild(NewCellInfo);
-}
-
-QString DescribeOneCell(TCell& cell)
-{
-    struct Restore {
-        bool subtree = DescribeSubtree;
-        quint8 lastType = LastDescribedCellType;
-        int equations = EquationCounter;
-        ~Restore()
-        {
-            DescribeSubtree = subtree;
-            LastDescribedCellType = lastType;
-            EquationCounter = equations;
-        }
-    } restore;
-    DescribeSubtree = false;
-    // The text starts as a report of this cell alone would: the same cell always reads
-    // the same, whatever was described before (an equation or a source is number 1).
-    LastDescribedCellType = 3;
-    EquationCounter = 0;
-    if (cell.FParent)
-        cell.FParent->FSourceCounter = 0;
-    return DescribeCell(cell);
-}
-
-QString HistoryBeforeText(TCell& cell)
-{
-    return QStringLiteral("[cf3]") + GetString(83) + QStringLiteral(":[cf1] ") + cell.FCellName.Text + QLatin1Char('\r')
-        + DescribeOneCell(cell);
-}
-
-QString HistoryHeadedText(const QString& heading, TCell& cell)
-{
-    return heading + QStringLiteral("\r\r") + DescribeOneCell(cell);
 }
 
 void TValuesChangeHistory::Before(TCell& cell)

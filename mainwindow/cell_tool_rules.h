@@ -3,6 +3,8 @@
 // measured-series source hands to that quantity, the one-series-source rule, the new
 // sources a conversion adds, and the texts of the change history.
 
+#include "database/diagram_change_texts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,14 +40,6 @@ bool CheckMethodAllowed(TCell* owner, TCell* source, int method);
 // Adds an active uncertainty source with a cleared record under Quantity, named text
 // 324 + " " + its symbol, in its unit.
 TCell* AddNewSource(TCell& quantity);
-
-// The description of Cell alone (DescribeSubtree off, restored on every way out).
-QString DescribeOneCell(TCell& cell);
-// The before text of a history row: bold text 83, the cell's name, a CR and the
-// one-cell description.
-QString HistoryBeforeText(TCell& cell);
-// A heading, two CRs and the one-cell description.
-QString HistoryHeadedText(const QString& heading, TCell& cell);
 
 // The history texts of values changed in several cells at once (the summary of
 // quantities): Before takes a cell's before text just before its value changes; once the

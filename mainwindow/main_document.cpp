@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/diagram_store.h"
+#include "database/item_tables.h"
 #include "database/server_faults.h"
 #include "database/template_document.h"
 #include "engine/cell.h"
@@ -13,6 +14,7 @@
 #include "platform/dialogs.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 
 namespace orvek {
@@ -31,15 +33,6 @@ constexpr int kRecordLoadFailedText = 22102;
 constexpr int kRecordHeldText = 22103;
 constexpr int kSaveFailedText = 648;
 constexpr int kCloseQuestionText = 605;
-
-// Every serialisation and load of the shown record keeps comments and values, without
-// asking.
-void SetSerialisationSwitches()
-{
-    StoreCellComments = true;
-    LoadValuesOnPaste = true;
-    AskOnPaste = false;
-}
 
 } // namespace
 
@@ -73,9 +66,13 @@ void TMainDocument::RecordLoaded(bool loaded, const QString& error, const QStrin
     FModified = false;
     CellTreeChanged = false;
     // Rows kept for changes of the record shown before were not stored with it.
-    if (DataModule1)
+    if (DataModule1) {
         DataModule1->DropKeptHistory(false);
+        keepsSeen_ = DataModule1->HistoryKeeps();
+    }
     ResetUndo();
+    SetSerialisationSwitches();
+    storedText_ = !treeText.isEmpty() ? treeText : RootCell ? RootCell->SaveToText() : QString();
     if (RootCell && !treeText.isEmpty())
         undo_.Push(treeText);
     else
@@ -118,9 +115,15 @@ TMainDocument::TStoreStep WithKeptRows(TStoreRowInsert kept, const TMainDocument
 
 bool TMainDocument::SaveRecordDiagram(const TStoreStep& alsoStoredStep)
 {
-    // The rows the shown record's changes kept are written by this store or not at all.
-    const TStoreStep alsoStored
-        = WithKeptRows(DataModule1 ? DataModule1->TakeKeptHistory(false) : TStoreRowInsert {}, alsoStoredStep);
+    // The rows the shown record's changes kept are written by this store, in its
+    // transaction; a store that writes nothing keeps them for the store that succeeds.
+    const TStoreRowInsert kept = DataModule1 ? DataModule1->TakeKeptHistory(false) : TStoreRowInsert {};
+    bool written = false;
+    const auto keepUnwritten = qScopeGuard([&] {
+        if (!written && DataModule1)
+            DataModule1->ReturnKeptHistory(false, kept);
+    });
+    const TStoreStep alsoStored = WithKeptRows(kept, alsoStoredStep);
     LastSaveReason.clear();
     LastSave = TRecordSaveOutcome::NothingToStore;
     if (!RootCell || CurrentRecordID <= 0)
@@ -149,6 +152,8 @@ bool TMainDocument::SaveRecordDiagram(const TStoreStep& alsoStoredStep)
 
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
+        written = true;
+        storedText_ = text;
         LastSave = TRecordSaveOutcome::Stored;
         // The stored row's counter, read in the same transaction, is the one the next
         // store and lock expect.
@@ -214,7 +219,40 @@ bool TMainDocument::TakePendingChange()
     if (!CellTreeChanged || TreeLoadInProgress || CurrentRecordID <= 0 || !RootCell)
         return false;
     CellTreeChanged = false;
+    KeepChangeRow();
     return true;
+}
+
+void TMainDocument::KeepChangeRow()
+{
+    if (!DataModule1)
+        return;
+    // A change whose tool kept its own row (a cell dialog, the summary of quantities)
+    // has it already; any other change keeps a row of the texts prepared for it, empty
+    // when none were. A record just made from a template keeps none.
+    if (!FLoadedFromTemplate && DataModule1->HistoryKeeps() == keepsSeen_) {
+        const bool kind = CurrentDiagramKind;
+        CurrentDiagramKind = false;
+        DataModule1->KeepHistory();
+        CurrentDiagramKind = kind;
+    }
+    // Texts of a change that kept no row are not left for the next change's row.
+    HistoryOriginalValues.clear();
+    HistoryNewValues.clear();
+    keepsSeen_ = DataModule1->HistoryKeeps();
+}
+
+void TMainDocument::KeepUndoneChange()
+{
+    if (!DataModule1 || CurrentRecordID <= 0)
+        return;
+    if (FModified && !FLoadedFromTemplate && !LoadFailed && RootCell) {
+        SetSerialisationSwitches();
+        DataModule1->KeepDiagramChange(false, storedText_, RootCell->SaveToText());
+    } else {
+        DataModule1->DropKeptHistory(false);
+    }
+    keepsSeen_ = DataModule1->HistoryKeeps();
 }
 
 void TMainDocument::LeaveRecord()
@@ -312,6 +350,8 @@ bool TMainDocument::UndoStep()
     QString text;
     const bool moved = undo_.Undo(text) && Rebuild(text);
     UpdateModifiedFromUndo();
+    if (moved)
+        KeepUndoneChange();
     return moved;
 }
 
@@ -321,6 +361,8 @@ bool TMainDocument::RedoStep()
     QString text;
     const bool moved = undo_.Redo(text) && Rebuild(text);
     UpdateModifiedFromUndo();
+    if (moved)
+        KeepUndoneChange();
     return moved;
 }
 

@@ -68,7 +68,7 @@ public:
     // written; otherwise LastSave and LastSaveReason say why. The history rows the
     // record's changes kept (TDataModule1::KeepHistory) and AlsoStored, when given, run
     // in the store's transaction: the tree and its rows are written together or not at
-    // all. The kept rows go with this store whatever its outcome.
+    // all. Kept rows a store does not write stay kept for the next store.
     using TStoreStep = std::function<bool(QSqlDatabase& db, QString* error)>;
     bool SaveRecordDiagram(const TStoreStep& alsoStored = {});
     TRecordSaveOutcome LastSave = TRecordSaveOutcome::NothingToStore;
@@ -83,9 +83,9 @@ public:
     // an undo snapshot and stored at once (with AlsoStored, as SaveRecordDiagram). True
     // when stored.
     bool StoreTreeChange(const TStoreStep& alsoStored = {});
-    // A change the tick has not served yet (CellTreeChanged) is served now: used before
-    // the shown record is left, so that leaving never drops a change. True when there
-    // was one.
+    // A change the tick has not served yet (CellTreeChanged) is taken now, with its
+    // history row kept (KeepChangeRow): the tick serves it, and leaving the record
+    // takes it first, so that leaving never drops a change. True when there was one.
     bool TakePendingChange();
 
     // The shown record is left: a pending change is served, a modified diagram with
@@ -130,6 +130,11 @@ public:
 
 private:
     void NewRoot();
+    // The history row of the change TakePendingChange takes.
+    void KeepChangeRow();
+    // After undo or redo: the kept rows become one row telling how the shown state
+    // differs from the stored one (none when the record holds the shown state).
+    void KeepUndoneChange();
     bool Rebuild(const QString& text);
     void UpdateModifiedFromUndo();
 
@@ -138,6 +143,10 @@ private:
     qint64 loadedCounter_ = -1;
     // The undo row that holds the state the record holds; 0 when unknown.
     int storedRow_ = 0;
+    // The diagram text the record holds: as loaded, then as last stored from here.
+    QString storedText_;
+    // TDataModule1::HistoryKeeps when this document last kept or took a change's row.
+    quint64 keepsSeen_ = 0;
     bool failureReported_ = false;
 };
 

@@ -13,19 +13,6 @@ namespace orvek {
 
 namespace {
 
-// The history row of the shown record, whichever window's diagram the lock and
-// history globals point at now, as a step of the record's store.
-TMainDocument::TStoreStep RecordHistoryStep()
-{
-    if (!DataModule1)
-        return {};
-    const bool kind = CurrentDiagramKind;
-    CurrentDiagramKind = false;
-    TMainDocument::TStoreStep step = DataModule1->TakeHistoryStep();
-    CurrentDiagramKind = kind;
-    return step;
-}
-
 bool UserLoggedIn()
 {
     return CurrentUserRights >= 1 && CurrentUserRights <= 3;
@@ -175,17 +162,9 @@ void TMainTick::LoadRow(int rowId)
 void TMainTick::ServeTreeChange()
 {
     host_.TreeChangedPages();
-    // The change's history row is written in the store's transaction: a change is
-    // stored with its row or not at all. A change that kept its own row (a cell
-    // dialog's, the summary of quantities') is stored with that row, which the store
-    // takes; a change that is not stored leaves no texts behind for the next change's
-    // row.
-    TMainDocument::TStoreStep historyRow;
-    if (!document_.FLoadedFromTemplate && !(DataModule1 && DataModule1->HasKeptHistory(false)))
-        historyRow = RecordHistoryStep();
-    HistoryOriginalValues.clear();
-    HistoryNewValues.clear();
-    const bool stored = document_.StoreTreeChange(historyRow);
+    // The change's history row, kept when the change was taken, is written in the
+    // store's transaction; a store that fails keeps it for the store that succeeds.
+    const bool stored = document_.StoreTreeChange();
     if (!stored && document_.LastSave != TRecordSaveOutcome::NothingToStore)
         document_.ReportSaveFailure(true);
     host_.RefreshSummary();

@@ -1,6 +1,7 @@
 #include "platform/sql_database.h"
 
 #include "platform/collation.h"
+#include "platform/database_damage.h"
 #include "platform/error_text.h"
 #include "platform/server_copy.h"
 #include "platform/server_faults.h"
@@ -307,12 +308,14 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
         return ExecServerStatement(query, sql, values, error);
     if (!query.prepare(sql)) {
         SetError(error, query.lastError().text());
+        NoteStatementFailure(query);
         return false;
     }
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec()) {
         SetError(error, query.lastError().text());
+        NoteStatementFailure(query);
         return false;
     }
     return true;

@@ -582,6 +582,80 @@ void RemoveRebuildLeftovers(const QString& tempFolder, const QString& databaseFo
         RemoveDatabaseFile(FolderDatabasePath(databaseFolder) + QStringLiteral(".rebuild"));
 }
 
+namespace {
+
+// The lines a quick check reports at most: enough to name what is broken.
+constexpr int kQuickCheckLines = 3;
+
+} // namespace
+
+bool QuickCheckDatabase(QSqlDatabase& db, QString* cause)
+{
+    if (IsPostgres(db))
+        return true;
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(kQuickCheckLines))) {
+        SetError(cause, check.lastError().databaseText().trimmed());
+        return false;
+    }
+    QStringList lines;
+    while (check.next())
+        lines << check.value(0).toString().trimmed();
+    if (lines == QStringList { QStringLiteral("ok") })
+        return true;
+    SetError(cause, lines.join(QLatin1Char('\n')));
+    return false;
+}
+
+bool QuickCheckDatabaseFile(const QString& path, QString* cause)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    Handle handle;
+    if (!OpenHandle(path, handle, SQLITE_OPEN_READONLY, cause))
+        return false;
+    Statement check;
+    if (sqlite3_prepare_v2(handle.db,
+            QStringLiteral("PRAGMA quick_check(%1)").arg(kQuickCheckLines).toUtf8().constData(), -1, &check.stmt,
+            nullptr)
+        != SQLITE_OK) {
+        SetError(cause, handle.Message());
+        return false;
+    }
+    QStringList lines;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(check.stmt)) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))).trimmed();
+    if (rc != SQLITE_DONE) {
+        SetError(cause, handle.Message());
+        return false;
+    }
+    if (lines == QStringList { QStringLiteral("ok") })
+        return true;
+    SetError(cause, lines.join(QLatin1Char('\n')));
+    return false;
+}
+
+bool ReplaceDamagedDatabase(const QString& sourcePath, const QString& folder, const QString& tempFolder, QString* error)
+{
+    const QString live = QFileInfo(FolderDatabasePath(folder)).absoluteFilePath();
+    CloseConnectionsTo(live);
+    QDir().mkpath(tempFolder);
+    const QDir temp(tempFolder);
+    // The damaged file as it is now, for whoever wants to look into it later.
+    const QString kept = temp.filePath(QString::fromLatin1(kLastDamagedCopy));
+    RemoveDatabaseFile(kept);
+    if (QFileInfo::exists(live) && !QFile::copy(live, kept)) {
+        SetError(error, QStringLiteral("Cannot keep a copy of %1 in %2").arg(live, tempFolder));
+        return false;
+    }
+    if (!QFileInfo::exists(live)) {
+        SetError(error, QStringLiteral("Database file not found: %1").arg(live));
+        return false;
+    }
+    return PutInPlace(sourcePath, live, error);
+}
+
 void SetRebuildStepHook(std::function<void(const char* step)> hook)
 {
     g_rebuildStepHook = std::move(hook);

@@ -16,6 +16,8 @@
 #include <QVector>
 #include <functional>
 
+class QSqlDatabase;
+
 namespace orvek {
 
 enum VerifyStatus : int {
@@ -71,6 +73,25 @@ bool RebuildDatabase(const QString& folder, const QString& tempFolder, RebuildRe
 
 // The copy of the damaged file that the last rebuild keeps in the temporary folder.
 inline constexpr const char* kLastRebuildCopy = "Rebuild-last.sqlite";
+
+// SQLite's quick check of the database of Db: True when it finds nothing. Otherwise
+// Cause holds the first lines of its report, or the error that stopped it (a file cut
+// short, a file that is no database). A server checks its own files: True there.
+bool QuickCheckDatabase(QSqlDatabase& db, QString* cause = nullptr);
+// The same for the database file Path, opened read-only through a handle of its own.
+// A missing file is no damage: True.
+bool QuickCheckDatabaseFile(const QString& path, QString* cause = nullptr);
+
+// The copy of a damaged file that the last replacement keeps in the temporary folder.
+inline constexpr const char* kLastDamagedCopy = "Damaged-last.sqlite";
+// Puts a copy of the database file SourcePath in the place of Folder's damaged database
+// file, as a rebuild puts its fresh file: through the online backup in one transaction
+// where SQLite can still write into the live file, otherwise by a rename while no
+// journal of it exists. The damaged file is kept as TempFolder + kLastDamagedCopy.
+// Connections of this thread to the file are closed first. False, with the live file
+// as it was, when it cannot be done.
+bool ReplaceDamagedDatabase(
+    const QString& sourcePath, const QString& folder, const QString& tempFolder, QString* error = nullptr);
 
 // Removes what interrupted rebuilds left in TempFolder (and, from earlier versions,
 // beside the live file of DatabaseFolder); the last rebuild's copy stays.

@@ -27,12 +27,14 @@ bool WidgetLoginPrompt::AskLogin(const QStringList& names, int selected, QString
     return true;
 }
 
-bool WidgetLoginPrompt::AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel)
+bool WidgetLoginPrompt::AskNewPassword(
+    const QString& storedHash, QString& newPassword, const QString& userLabel, bool forced)
 {
     TfZmenaHesla dialog(AskingWindow());
     dialog.LabelUser->setText(userLabel);
     dialog.LabelUser->setVisible(!userLabel.isEmpty());
     dialog.OldPasswordToCheck = storedHash;
+    dialog.RefuseOldPassword = forced;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     newPassword = dialog.NewPassword;

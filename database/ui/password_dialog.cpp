@@ -22,6 +22,8 @@ namespace {
 
 // The shortest password accepted.
 constexpr int kMinPasswordLength = 3;
+// A forced change was given the password it replaces.
+constexpr int kSamePasswordText = 25600;
 
 } // namespace
 
@@ -134,6 +136,8 @@ void TfZmenaHesla::OKBtnClick()
         problem = GetString(491, { kMinPasswordLength });
     else if (EditConfirmPassword->text() != newPassword)
         problem = GetString(492);
+    else if (RefuseOldPassword && VerifyPassword(newPassword, OldPasswordToCheck))
+        problem = GetString(kSamePasswordText);
     if (!problem.isEmpty()) {
         MessageDlg(problem, TMsgDlgType::mtError, mbRetry);
         EditNewPassword->clear();

@@ -32,6 +32,9 @@ public:
 
     // The stored hash the old password must verify against.
     QString OldPasswordToCheck;
+    // A forced change: the new password must not verify against OldPasswordToCheck,
+    // or the password that had to be replaced would stay valid.
+    bool RefuseOldPassword = false;
     // The accepted new password, set when the dialog ends with OK.
     QString NewPassword;
 

@@ -17,6 +17,7 @@
 class QAction;
 class QSqlDatabase;
 class QComboBox;
+class QTimer;
 class QLabel;
 class QTreeWidgetItem;
 
@@ -180,6 +181,16 @@ public:
     // The administration (record_view_panel_users.cpp).
     void aDBBackupExecute();
     void aDBRestoreExecute();
+    // While a session is open: every few seconds, when no dialog is open, the database
+    // is looked at (TDataModule1::WatchDatabase). A restore by another program is told
+    // once (text 25617) and the records are read again; a user whose row is gone or
+    // inactive is told (text 25618) and logged out.
+    void WatchDatabase();
+    QTimer* WatchTimer = nullptr;
+    // The records database met damage (TDataModule1::Damage): an administrator is
+    // offered its repair (logged out first, logged in again after), anyone else is told
+    // to call one.
+    void ShowDatabaseDamage();
     void aZoznamUzivatelovExecute();
     void aEvidenciaPrihlasovaniaExecute();
     void aHistoryExecute();
@@ -194,6 +205,10 @@ public:
     void ApplyTexts();
 
 private:
+    // Nobody is logged in: the current user cleared, only the log-in offered.
+    void ShowNobodyLoggedIn();
+    // A look at the database is under way (its messages pump the event loop).
+    bool watching_ = false;
     void SyncGridToView();
     QSqlDatabase RecordsDatabase() const;
     void NewRecordFromTemplate(const TTemplatePickRequest& request);

@@ -18,12 +18,25 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace orvek {
+
+namespace {
+
+// How often an open session looks at the database for a restore or the removal of its
+// user: one cheap read, seldom enough for a server.
+constexpr int kDatabaseWatchMs = 3000;
+constexpr int kRestoredElsewhereText = 25617;
+constexpr int kUserRemovedText = 25618;
+
+} // namespace
 
 void RecordViewPanel::MakeSessionActions()
 {
@@ -35,6 +48,10 @@ void RecordViewPanel::MakeSessionActions()
     aZoznamUzivatelov = MakeAction("aZoznamUzivatelov", &RecordViewPanel::aZoznamUzivatelovExecute);
     aEvidenciaPrihlasovania = MakeAction("aEvidenciaPrihlasovania", &RecordViewPanel::aEvidenciaPrihlasovaniaExecute);
     aHistory = MakeAction("aHistory", &RecordViewPanel::aHistoryExecute);
+    WatchTimer = new QTimer(this);
+    WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
+    WatchTimer->setInterval(kDatabaseWatchMs);
+    connect(WatchTimer, &QTimer::timeout, this, &RecordViewPanel::WatchDatabase);
 }
 
 void RecordViewPanel::ApplySessionTexts()
@@ -72,11 +89,13 @@ void RecordViewPanel::OpenSession()
         OfferValidationInTemplateWindow();
     }
     ComboBox_MainID->setEnabled(true);
+    WatchTimer->start();
 }
 
 void RecordViewPanel::CloseSession()
 {
     MainTimerPause pause;
+    WatchTimer->stop();
     MainWindowService* window = MainWindow();
     View().RecordViewOpen = false;
     if (window && window->FModified())
@@ -148,16 +167,50 @@ void RecordViewPanel::aLogInNewUserExecute()
             aOdhlasenieUzivatela->setEnabled(true);
         } else {
             // Whoever was logged in before is logged out now: nobody stays.
-            CurrentUserID = 0;
-            CurrentUserRights = 0;
-            CurrentUserName.clear();
-            aOdhlasenieUzivatela->setEnabled(false);
-            aOdhlasenieUzivatela->setText(GetString(438));
-            if (MainWindow())
-                MainWindow()->ShowServicePage(false);
+            ShowNobodyLoggedIn();
         }
     }
     UpdateStatusBar();
+}
+
+void RecordViewPanel::WatchDatabase()
+{
+    // Never inside a dialog or an operation that pumps the event loop.
+    if (!DataModule1 || watching_ || QApplication::activeModalWidget() || CurrentUserID <= 0)
+        return;
+    watching_ = true;
+    const auto done = qScopeGuard([this] { watching_ = false; });
+    const TDatabaseChange change = DataModule1->WatchDatabase();
+    if (change.Restored) {
+        MessageDlg(GetString(kRestoredElsewhereText), TMsgDlgType::mtInformation, mbOK);
+        // The restored database has its own login records: the logout must land in a
+        // row of this one.
+        DataModule1->LogLogin();
+        RefreshRecordView();
+        if (MainWindow())
+            MainWindow()->RequestRecordReload();
+    }
+    if (change.UserRemoved) {
+        MessageDlg(GetString(kUserRemovedText), TMsgDlgType::mtWarning, mbOK);
+        MainTimerPause pause;
+        SaveLastRecordOfUser(CurrentUserID, View().CurrentRowID());
+        DataModule1->LogLogout();
+        CloseSession();
+        // Nobody is logged in any more, even where the logout could not be written.
+        ShowNobodyLoggedIn();
+        UpdateStatusBar();
+    }
+}
+
+void RecordViewPanel::ShowNobodyLoggedIn()
+{
+    CurrentUserID = 0;
+    CurrentUserRights = 0;
+    CurrentUserName.clear();
+    aOdhlasenieUzivatela->setEnabled(false);
+    aOdhlasenieUzivatela->setText(GetString(438));
+    if (MainWindow())
+        MainWindow()->ShowServicePage(false);
 }
 
 void RecordViewPanel::aOdhlasenieUzivatelaExecute()
@@ -182,7 +235,7 @@ void RecordViewPanel::aChangeUserPasswordExecute()
     MainTimerPause pause;
     QString newPassword;
     if (prompt->AskNewPassword(
-            DataModule1->CurrentPassword, newPassword, GetString(445) + CurrentUserName + QLatin1Char(' ')))
+            DataModule1->CurrentPassword, newPassword, GetString(445) + CurrentUserName + QLatin1Char(' '), false))
         DataModule1->ChangePassword(newPassword);
 }
 

@@ -8,6 +8,8 @@
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/string_table.h"
+#include "database/backups.h"
+#include "database/damage_repair.h"
 #include "database/data_module.h"
 #include "database/session.h"
 #include "database/ui/administrator_window.h"
@@ -17,11 +19,14 @@
 #include "database/upgrade.h"
 #include "platform/db_session.h"
 #include "platform/dialogs.h"
+#include "platform/sql_database.h"
 #include "platform/sql_engine.h"
+#include "platform/table_repair.h"
 #include "platform/ui/access_keys.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 namespace orvek {
@@ -34,22 +39,11 @@ constexpr int kVerifyUnavailable = 9999;
 constexpr int kVerifyFolderIncomplete = 99999;
 // Said after a restore of a server database: what its check did.
 constexpr int kServerTablesCheckedText = 24062;
-
-// Appends the change-history row of a backup or restore: it names no record.
-void WriteDatabaseHistory(const QString& originalValues, const QString& newValues)
-{
-    if (!DataModule1)
-        return;
-    const bool kind = CurrentDiagramKind;
-    const int record = CurrentRecordID;
-    CurrentDiagramKind = false;
-    CurrentRecordID = 0;
-    HistoryOriginalValues = originalValues;
-    HistoryNewValues = newValues;
-    DataModule1->WriteHistory();
-    CurrentDiagramKind = kind;
-    CurrentRecordID = record;
-}
+// The records database met damage during the session.
+constexpr int kDamageCallAdministratorText = 25612;
+constexpr int kDamageRepairNowText = 25613;
+// The backup chosen for a restore does not read whole.
+constexpr int kBackupDamagedText = 25619;
 
 bool IsAdministrator()
 {
@@ -84,7 +78,8 @@ void RecordViewPanel::aDBBackupExecute()
     }
     AdminBackupDir = WithTrailingSeparator(folder);
     const int recordID = View().CurrentRowID();
-    const QString originalValues = GetString(621) + QLatin1Char(' ') + AdminBackupDir;
+    // The row names the folder that holds the backup's files.
+    const QString originalValues = GetString(621) + QLatin1Char(' ') + AdminBackupFolder();
     SaveLastRecordOfUser(CurrentUserID, recordID);
     CloseSession();
 
@@ -94,7 +89,7 @@ void RecordViewPanel::aDBBackupExecute()
         MessageDlg(result, TMsgDlgType::mtInformation, mbOK);
     else
         MessageDlg(result, TMsgDlgType::mtError, mbCancel);
-    WriteDatabaseHistory(originalValues, result);
+    DataModule1->WriteDatabaseHistory(originalValues, result);
     ReopenSession(recordID);
 }
 
@@ -115,7 +110,13 @@ void RecordViewPanel::aDBRestoreExecute()
     }
     const int problems = DataModule1->VerifyAllTables(source);
     if (problems == kVerifyUnavailable || problems == kVerifyFolderIncomplete) {
-        MessageDlg(TableCheckReport, TMsgDlgType::mtError, mbCancel);
+        // A backup whose file no longer reads (cut short, overwritten) lacks no table: it
+        // is named as damaged or incomplete.
+        const QString file = FolderDatabasePath(source);
+        QString damage;
+        const bool unreadable = QFileInfo::exists(file) && !QuickCheckDatabaseFile(file, &damage);
+        MessageDlg(unreadable ? GetString(kBackupDamagedText, { file, damage }) : TableCheckReport,
+            TMsgDlgType::mtError, mbCancel);
         return;
     }
     if (problems == 0) {
@@ -126,7 +127,9 @@ void RecordViewPanel::aDBRestoreExecute()
         return;
     }
 
-    // The user stays logged in across the restore.
+    // The user stays logged in across the restore. The restore's row tells when the
+    // backup was made.
+    const QDateTime made = BackupMadeAt(folder);
     const int userID = CurrentUserID, rights = CurrentUserRights, group = CurrentGroupID;
     const QString userName = CurrentUserName;
     const int recordID = View().CurrentRowID();
@@ -139,7 +142,7 @@ void RecordViewPanel::aDBRestoreExecute()
     // The restore checks the backup whole and replaces the live database in one
     // transaction: a failure leaves the database as it was.
     QString error;
-    const bool restored = DataModule1->RestoreDatabase(folder, &error);
+    const bool restored = RestoreDatabaseFrom(*DataModule1, folder, &error);
     if (wait)
         wait->Hide();
     const QString result = restored ? GetString(465) : GetString(466, { error });
@@ -167,12 +170,45 @@ void RecordViewPanel::aDBRestoreExecute()
     // of this one.
     if (restored)
         DataModule1->LogLogin();
-    WriteDatabaseHistory(GetString(620) + QLatin1Char(' ') + folder, result);
+    DataModule1->WriteDatabaseHistory(RestoreHistoryText(folder, made), result);
     QSqlDatabase db = DataModule1->SessionOrvek().Database(AliasDB);
     UpgradeDatabaseStructure(db);
     if (fOrvekDB)
         fOrvekDB->PrepareFolderGroups();
     ReopenSession(recordID);
+}
+
+void RecordViewPanel::ShowDatabaseDamage()
+{
+    if (!DataModule1 || DataModule1->Damage().IsEmpty())
+        return;
+    const TDatabaseDamage damage = DataModule1->Damage();
+    if (!IsAdministrator()) {
+        MessageDlg(
+            GetString(kDamageCallAdministratorText, { damage.File, damage.Cause }), TMsgDlgType::mtWarning, mbOK);
+        return;
+    }
+    if (MessageDlg(GetString(kDamageRepairNowText, { damage.File, damage.Cause }), TMsgDlgType::mtWarning, mbYesNo)
+        != mrYes)
+        return;
+    {
+        MainTimerPause pause;
+        // The user leaves the damaged database and is named by the repair's history row.
+        const int userID = CurrentUserID;
+        const QString userName = CurrentUserName;
+        SaveLastRecordOfUser(CurrentUserID, View().CurrentRowID());
+        DataModule1->LogLogout();
+        CloseSession();
+        if (MainWindow())
+            MainWindow()->ShowServicePage(false);
+        CurrentUserID = userID;
+        CurrentUserName = userName;
+        RepairDamagedDatabase(*DataModule1, damage, false);
+        CurrentUserID = 0;
+        CurrentUserRights = 0;
+        CurrentUserName.clear();
+    }
+    aLogInNewUserExecute();
 }
 
 void RecordViewPanel::aZoznamUzivatelovExecute()

@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "core/ui/splash_window.h"
 #include "database/backups.h"
+#include "database/damage_repair.h"
 #include "database/data_module.h"
 #include "database/record_query.h"
 #include "database/status_bar_texts.h"
@@ -616,6 +617,10 @@ void TfOrvek1::FormActivate()
     FFirstActivation = false;
     Tick().FFirstActivation = false;
 
+    // A database that failed its check at the start is told, and its repair offered,
+    // before anyone logs in.
+    if (DataModule1)
+        OfferStartRepair(*DataModule1);
     if (DataModule1 && DataModule1->LoginDialog())
         Delay(200);
     if (LoginEnded)

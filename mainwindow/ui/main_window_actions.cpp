@@ -47,6 +47,9 @@ namespace orvek {
 
 namespace {
 
+// The edit tool chosen while another user holds the record.
+constexpr int kRecordHeldToolOffText = 25604;
+
 // The measurement's name of the grid's current record; empty without one.
 QString CurrentMeasurementName(RecordViewPanel* panel)
 {
@@ -105,7 +108,9 @@ void TfOrvek1::ActionEditovatObsahBunkyExecute()
         QString holder;
         if (DataModule1)
             DataModule1->GetUserFullName(DiagramLockOwnerID, holder);
-        MessageDlg(GetString(1102, { holder }), TMsgDlgType::mtInformation, mbCancel);
+        // No cell is chosen yet: the text says that the tool stays off and how a cell
+        // is still seen.
+        MessageDlg(GetString(kRecordHeldToolOffText, { holder }), TMsgDlgType::mtInformation, mbCancel);
         return;
     }
     if (!wasChecked)

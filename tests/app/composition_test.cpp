@@ -35,6 +35,7 @@
 #include "mainwindow/ui/summary_windows.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "mainwindow/ui/uncertainty_cell_dialog.h"
+#include "platform/database_damage.h"
 #include "platform/dialogs.h"
 #include "platform/server_faults.h"
 #include "platform/ui/f1_book.h"
@@ -264,6 +265,7 @@ const std::map<QString, std::function<bool()>>& Seams()
         { "SetTableControlWindow", [] { return TableControlWindow() != nullptr; } },
         { "SetHistoryViewer", [] { return HistoryViewerInstalled(); } },
         { "SetServerOutageHandler", [] { return ServerOutageHandlerInstalled(); } },
+        { "SetDatabaseDamageHandler", [] { return DatabaseDamageHandlerInstalled(); } },
         { "SetFolderChooser", [] { return FolderChooserInstalled(); } },
         // The test's script stands in the dialog seam (the test empties it before the
         // start); without a script the program installs the real dialogs.

@@ -121,6 +121,13 @@ protected:
     // the dialog is open.
     void EditA(const QString& value, const std::function<void()>& meanwhile = {})
     {
+        EditQuantity(Root()->Child(0), value, meanwhile);
+        // The timer stores the change while the window is in front.
+        Main().activateWindow();
+    }
+    // The value of quantity Cell typed anew in its cell dialog, OK.
+    static void EditQuantity(TCell* cell, const QString& value, const std::function<void()>& meanwhile = {})
+    {
         bool shown = false;
         WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
             shown = true;
@@ -134,10 +141,23 @@ protected:
                 dialog.Button_Cancel->click();
             dialog.Button_OK->click();
         });
-        CellTools()->EditProperties(Root()->Child(0));
+        CellTools()->EditProperties(cell);
         ASSERT_TRUE(shown);
-        // The timer stores the change while the window is in front.
-        Main().activateWindow();
+    }
+    // Stores refused by the database, and allowed again.
+    static void RefuseStores(const QString& table = "TreeDB")
+    {
+        Exec(test::OnPostgres() ? "CREATE FUNCTION refuse_store() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                                  "EXCEPTION 'stores refused'; END $$;\n"
+                                  "CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON "
+                    + table + " FOR EACH ROW EXECUTE FUNCTION refuse_store();"
+                                : "CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON " + table
+                    + " BEGIN SELECT RAISE(ABORT, 'stores refused'); END;");
+    }
+    static void AllowStores(const QString& table = "TreeDB")
+    {
+        Exec(test::OnPostgres() ? "DROP TRIGGER refuse_store ON " + table + ";\nDROP FUNCTION refuse_store();"
+                                : QString("DROP TRIGGER refuse_store"));
     }
     // Input a of record ID as stored; "?" when the text does not read.
     static QString StoredA(int id)
@@ -169,15 +189,6 @@ TEST_F(LabServerPaths, ACellChangeWhoseStoreFailsLeavesNoHistoryRow)
     ASSERT_EQ(HistoryOf(first).size(), 1);
     EXPECT_TRUE(HistoryOf(first).first().contains("12")) << HistoryOf(first).first().toStdString();
 
-    const QString refuseStores = test::OnPostgres()
-        ? "CREATE FUNCTION refuse_store() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-          "'stores refused'; END $$;\n"
-          "CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON TreeDB FOR EACH ROW EXECUTE FUNCTION "
-          "refuse_store();"
-        : "CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON TreeDB BEGIN SELECT RAISE(ABORT, "
-          "'stores refused'); END;";
-    const QString allowStores
-        = test::OnPostgres() ? "DROP TRIGGER refuse_store ON TreeDB" : "DROP TRIGGER refuse_store";
     const struct {
         const char* fault;
         int id;
@@ -185,8 +196,8 @@ TEST_F(LabServerPaths, ACellChangeWhoseStoreFailsLeavesNoHistoryRow)
         QString reason; // in the message of the failed store
         QString storedA; // what the record holds afterwards
     } cases[] = {
-        { "the database refuses the store", first, [&] { Exec(refuseStores); }, [&] { Exec(allowStores); },
-            "stores refused", "12" },
+        { "the database refuses the store", first, [] { RefuseStores(); }, [] { AllowStores(); }, "stores refused",
+            "12" },
         { "another workstation stored the record meanwhile", second,
             [&] {
                 QSqlDatabase db = Other();
@@ -224,6 +235,176 @@ TEST_F(LabServerPaths, ACellChangeWhoseStoreFailsLeavesNoHistoryRow)
     const QStringList rows = HistoryOf(first);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows.last().contains("13")) << rows.last().toStdString();
+}
+
+// Every store of a changed record writes the rows of its changes in its own transaction,
+// whichever way the store comes: a state reached by undo is stored when the user
+// switches folders, leaves the record (Yes to text 115) or closes the program, and a
+// change whose store failed is stored, with its row, by the store that succeeds. After
+// each store the last row tells the value the record holds.
+TEST_F(LabServerPaths, EveryStoreOfAChangedRecordWritesTheRowsOfItsChanges)
+{
+    const int first = AddRecord("Meranie", "11");
+    const int second = AddRecord("Meranie druhe", "11");
+    StartAsAdministrator();
+    const auto expectStored = [&](const QString& a, int rows, bool undone) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return StoredA(first) == a; }, 5000)) << StoredA(first).toStdString();
+        const QStringList history = HistoryOf(first);
+        ASSERT_EQ(history.size(), rows) << history.join(" | ").toStdString();
+        EXPECT_TRUE(history.last().contains(a)) << history.last().toStdString();
+        EXPECT_EQ(history.last().startsWith(GetString(25601) + "\r\r"), undone) << history.last().toStdString();
+    };
+    const auto undo = [&](const QString& shown) {
+        Main().activateWindow();
+        Action("ActionUndo")->trigger();
+        ASSERT_EQ(Root()->Child(0)->FValue.Text, shown);
+    };
+
+    ShowRecord(first);
+    EditA("12");
+    expectStored("12", 1, false);
+    {
+        SCOPED_TRACE("undo, then another folder");
+        undo("11");
+        Action("ActionShowDeleted")->trigger();
+        expectStored("11", 2, true);
+        Action("ActionShowUnassigned")->trigger();
+    }
+    {
+        SCOPED_TRACE("undo, then another record and Yes to text 115");
+        ShowRecord(first);
+        EditA("13");
+        expectStored("13", 3, false);
+        undo("11");
+        DialogScript::Instance().AnswerMessage(mrYes);
+        ShowRecord(second);
+        EXPECT_EQ(Shown().last(), GetString(115));
+        expectStored("11", 4, true);
+    }
+    {
+        SCOPED_TRACE("a store that failed, stored by the next one");
+        ShowRecord(first);
+        const qsizetype shownBefore = Shown().size();
+        DialogScript::Instance().AnswerMessage(mrCancel);
+        EditA("15", [] { RefuseStores(); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().size() > shownBefore; }, 5000));
+        EXPECT_TRUE(Shown().last().startsWith(GetString(648))) << Shown().last().toStdString();
+        AllowStores();
+        DialogScript::Instance().AnswerMessage(mrYes);
+        ShowRecord(second);
+        expectStored("15", 5, false);
+    }
+    {
+        SCOPED_TRACE("undo, then closing the program");
+        ShowRecord(first);
+        EditA("16");
+        expectStored("16", 6, false);
+        undo("15");
+        DialogScript::Instance().AnswerMessage(mrYes); // end the program?
+        DialogScript::Instance().AnswerMessage(mrYes); // save the changed diagram?
+        ASSERT_TRUE(Main().close());
+        Stop();
+        expectStored("15", 7, true);
+    }
+}
+
+// The template window's undone state is stored, when the window closes, with a row that
+// tells how it differs from the state the template held.
+TEST_F(LabServerPaths, AnUndoneTemplateChangeIsStoredWithItsRow)
+{
+    StartAsAdministrator();
+    int id = 0;
+    WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
+        test::NewTemplateFromEquation(window, "y", "a + b");
+        id = CurrentTemplateID;
+        EditQuantity(window.Document().RootCell->Child(0), "12");
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Column("SELECT count(*) FROM HistoryTemplate WHERE DiagramID = ?", { id })
+                    == QStringList { "1" };
+            },
+            5000));
+        window.ActionUndo->trigger();
+        window.reject();
+    });
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    const QStringList rows = Column("SELECT NewValues FROM HistoryTemplate WHERE DiagramID = ? ORDER BY ID", { id });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.last().startsWith(GetString(25601) + "\r\r")) << rows.last().toStdString();
+    const QString before
+        = Column("SELECT OriginalValues FROM HistoryTemplate WHERE DiagramID = ? ORDER BY ID DESC", { id }).value(0);
+    EXPECT_TRUE(before.contains("12")) << before.toStdString();
+}
+
+// Another workstation's restore leaves a new restore mark in the database: a running
+// program says so once and reads the records again.
+TEST_F(LabServerPaths, AProgramSaysOnceThatAnotherWorkstationRestoredTheDatabase)
+{
+    const int first = AddRecord("Meranie", "11");
+    StartAsAdministrator();
+    ShowRecord(first);
+    const int loginBefore = DataModule1->LoginID;
+    // What a restore leaves behind: the backup's records and a mark of its own.
+    {
+        QSqlDatabase db = Other();
+        qint64 mark = 0;
+        ASSERT_TRUE(ReadUserVersion(db, mark));
+        ASSERT_TRUE(PostStatement(db, "DELETE FROM TreeDB WHERE ID = ?", { first }));
+        ASSERT_TRUE(WriteUserVersion(db, mark + 7));
+    }
+    DialogScript::Instance().AnswerMessage(mrOk);
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().contains(GetString(25617)); }, 10000))
+        << Shown().join(" | ").toStdString();
+    EXPECT_EQ(Shown().count(GetString(25617)), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentRecordID != first; }, 5000));
+    // The logout lands in a login row of the restored database.
+    EXPECT_NE(DataModule1->LoginID, loginBefore);
+    // Said once: the next looks find nothing new.
+    Main().RecordPanel->WatchDatabase();
+    Main().RecordPanel->WatchDatabase();
+    EXPECT_EQ(Shown().count(GetString(25617)), 1);
+}
+
+// A user deleted or deactivated by an administrator while she works is told and logged
+// out at the next look; the rows she wrote keep her name.
+TEST_F(LabServerPaths, ADeletedUsersSessionEndsWithAMessageAndHerRowsKeepHerName)
+{
+    const int first = AddRecord("Meranie", "11");
+    const struct {
+        const char* how;
+        const char* sql;
+        const char* a; // the value she types
+    } ways[] = {
+        { "deactivated", "UPDATE Administration SET Aktivny = 0 WHERE ID = ?", "21" },
+        { "deleted", "DELETE FROM Administration WHERE ID = ?", "22" },
+    };
+    StartAsAdministrator();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const int eva = AddUser(QString("eva") + way.how, "heslo2");
+        DialogScript::Instance().AnswerMessage(mrYes); // log the current user out?
+        AnswerLogin(QString("eva") + way.how, "heslo2");
+        Action("aLogInNewUser")->trigger();
+        ASSERT_EQ(CurrentUserID, eva);
+        ShowRecord(first);
+        EditA(way.a);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HistoryOf(first).size() > 0 && !Main().Document().FModified; }, 5000));
+        Exec(QString(way.sql).replace("?", QString::number(eva)));
+        DialogScript::Instance().AnswerMessage(mrOk);
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentUserID == 0; }, 10000));
+        EXPECT_TRUE(Shown().contains(GetString(25618)));
+        EXPECT_FALSE(Main().RecordPanel->View().RecordViewOpen);
+        EXPECT_FALSE(Action("aOdhlasenieUzivatela")->isEnabled());
+        EXPECT_EQ(Column("SELECT PracovnikMeno FROM History WHERE PracovnikID = ? ORDER BY ID", { eva }).value(0),
+            QString::fromUtf8("Eva Nová"));
+        // The administrator logs in again for the next way.
+        AnswerLogin("admin", "heslo1");
+        Action("aLogInNewUser")->trigger();
+        ASSERT_EQ(CurrentUserID, 1);
+    }
 }
 
 TEST_F(LabServerPaths, ARecordMadeFromATemplateCarriesItsNameAndTheTemplatesCanBeSearched)
@@ -654,6 +835,53 @@ TEST_F(LabServerPaths, AnotherProgramsTablesWithTheProgramsNamesInAnotherCaseCha
     ASSERT_EQ(HistoryOf(second).size(), 1);
     EXPECT_TRUE(HistoryOf(second).first().contains("12")) << HistoryOf(second).first().toStdString();
     EXPECT_EQ(test::OtherProgramsTables(server, &error).toStdString(), before.toStdString());
+}
+
+// The first password, and one an administrator set, must be replaced by another: the
+// forced change refuses the same password in the program's language and takes a new one.
+TEST_F(LabServerPaths, AForcedPasswordChangeRefusesThePasswordItReplaces)
+{
+    const int eva = AddUser("eva", "dane12");
+    Exec("UPDATE Administration SET MustChangePassword = 1 WHERE UserName = 'eva'");
+    const struct {
+        const char *name, *given, *chosen;
+    } users[] = { { "admin", "orvek", "heslo1" }, { "eva", "dane12", "moje12" } };
+    for (const auto& user : users) {
+        SCOPED_TRACE(user.name);
+        QString refusal;
+        bool keptOpen = false;
+        WhenShown<TfZmenaHesla>([&](TfZmenaHesla& dialog) {
+            for (const char* typed : { user.given, user.chosen }) {
+                if (!dialog.isVisible())
+                    break;
+                dialog.EditOldPassword->setText(user.given);
+                dialog.EditNewPassword->setText(typed);
+                dialog.EditConfirmPassword->setText(typed);
+                // The refusal, then that the password has been changed.
+                DialogScript::Instance().AnswerMessage(typed == user.given ? mrRetry : mrOk);
+                dialog.OKBtn->click();
+                if (typed == user.given) {
+                    refusal = Shown().value(Shown().size() - 1);
+                    keptOpen = dialog.isVisible();
+                }
+            }
+        });
+        AnswerLogin(user.name, user.given);
+        if (user.name == QString("admin")) {
+            ShowAndWaitForLogin();
+        } else {
+            DialogScript::Instance().AnswerMessage(mrYes); // log the administrator out?
+            Action("aLogInNewUser")->trigger();
+        }
+        EXPECT_EQ(refusal, GetString(25600));
+        EXPECT_TRUE(keptOpen);
+        const int id = user.name == QString("admin") ? 1 : eva;
+        EXPECT_EQ(CurrentUserID, id);
+        const QString hash = Column("SELECT PasswordHash FROM Administration WHERE ID = ?", { id }).value(0);
+        EXPECT_TRUE(VerifyPassword(user.chosen, hash));
+        EXPECT_FALSE(VerifyPassword(user.given, hash));
+        EXPECT_EQ(Column("SELECT MustChangePassword FROM Administration WHERE ID = ?", { id }), QStringList { "0" });
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/sql_database.h"
+#include "platform/ui/rich_edit98.h"
 #include "tests/app/model_text.h"
 #include "tests/app/program_fixture.h"
 #include "tests/support/diagram_mouse.h"
@@ -219,6 +220,70 @@ TEST_F(MainWindowPaths, ABoxClickRunsTheArmedCommandWithTheTimersPausedAndReleas
     EXPECT_FALSE(EditToolButton()->isChecked());
     EXPECT_TRUE(Main().Timer1->isActive());
     EXPECT_FALSE(program->TemplateWindow().Timer1->isActive());
+}
+
+// A cell of a record another user holds opens read-only after text 1102, as the text
+// says, whichever way the user opens it; the edit tool chosen while the record is held
+// says that the cells cannot be changed and stays off. Nothing of the record changes.
+TEST_F(MainWindowPaths, ACellOfARecordAnotherUserHoldsOpensReadOnlyAfterText1102)
+{
+    const int jan = AddUser("jan", "heslo2", 3, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
+    StartAsAdministrator();
+    ShowRecord(first);
+    TCell* quantity = Root()->Child(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::BoxShown(Diagram(), quantity); }, 5000));
+    const auto janTakesTheRecord = [&] {
+        ExecElsewhere("UPDATE TreeDB SET OpenedByUserID = ? WHERE ID = ?", { jan, first });
+    };
+    const QString counter = ColumnElsewhere("SELECT ChangeCounter FROM TreeDB WHERE ID = ?", { first }).value(0);
+
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        QString text;
+        bool opens;
+    } ways[] = {
+        { "a double click on the box",
+            [&] {
+                janTakesTheRecord();
+                test::DoubleClickBox(Diagram(), quantity);
+            },
+            GetString(1102, { QString::fromUtf8("Ján Kráľ") }), true },
+        { "the edit tool chosen before, then a click on the box",
+            [&] {
+                Main().ActionEditovatObsahBunky->trigger();
+                ASSERT_TRUE(CmdEditCell);
+                janTakesTheRecord();
+                test::ClickBox(Diagram(), quantity);
+            },
+            GetString(1102, { QString::fromUtf8("Ján Kráľ") }), true },
+        { "the edit tool chosen while the record is held",
+            [&] {
+                janTakesTheRecord();
+                Main().ActionEditovatObsahBunky->trigger();
+            },
+            GetString(25604, { QString::fromUtf8("Ján Kráľ") }), false },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ExecElsewhere("UPDATE TreeDB SET OpenedByUserID = 0 WHERE ID = ?", { first });
+        bool shown = false, readOnly = false;
+        if (way.opens)
+            WhenShown<TfOrvek9>([&](TfOrvek9& dialog) {
+                shown = true;
+                readOnly = dialog.Edit_HodnotaVeliciny->isReadOnly() && dialog.Edit_NazovBunky->isReadOnly();
+                dialog.Button_Cancel->click();
+            });
+        const qsizetype before = Shown().size();
+        DialogScript::Instance().AnswerMessage(mrCancel);
+        way.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown().size() > before && shown == way.opens; }, 5000));
+        EXPECT_EQ(Shown().last(), way.text);
+        EXPECT_EQ(readOnly, way.opens);
+        EXPECT_FALSE(CmdEditCell);
+        EXPECT_FALSE(Main().ActionEditovatObsahBunky->isChecked());
+    }
+    EXPECT_EQ(ColumnElsewhere("SELECT ChangeCounter FROM TreeDB WHERE ID = ?", { first }).value(0), counter);
 }
 
 TEST_F(MainWindowPaths, ACellDialogRefusesATextHoldingNulAndStaysOpenWithWhatWasTyped)

@@ -9,10 +9,12 @@
 #include "platform/sql_database.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/server_database.h"
+#include "tests/support/sql_helpers.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -186,32 +188,66 @@ TEST_F(DataModuleOpen, BadFactorRowsAreSkippedAndLoggedAndTheRestLoads)
     EXPECT_TRUE(log.contains("NrPoints 3 "));
 }
 
-TEST_F(DataModuleOpen, UnreadableDatabaseFileFailsTheStartWithBoxAndLog)
+// A database file that fails SQLite's check is no failed start: the module keeps the
+// file and the cause for the start's offer of a repair, says nothing itself, logs it,
+// and keeps its session for the repair; the tables open where they still can.
+TEST_F(DataModuleOpen, DamagedDatabaseFileIsKeptForTheRepairNotUsedSilently)
 {
-    QDir().mkpath(DatabaseDir);
-    QFile file(FolderDatabasePath(DatabaseDir));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(8192, 'x'));
-    file.close();
-    test::DialogScript::Instance().AnswerMessage(mrOk);
-    TDataModule1 module;
-    EXPECT_FALSE(module.TablesOpen());
-    EXPECT_FALSE(module.SessionOrvek().Active());
-    ASSERT_EQ(test::DialogScript::Instance().Shown().size(), 1);
-    EXPECT_TRUE(DatabaseErrorText.startsWith(
-        "Exception:\nTemporaryFilePath=" + TempDir + "\nDatabasePath=" + DatabaseDir + "\nSessionOrvek.Active:=cYes"))
-        << DatabaseErrorText.toStdString();
-    // The user reads what failed and why first, and where the details are; the session's
-    // folders go to the error log.
-    const QString shown = test::DialogScript::Instance().Shown().first();
-    EXPECT_TRUE(shown.startsWith(GetString(24754) + "\n\n")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(DatabaseErrorText.section("SessionOrvek.Active:=cYes\n", 1).trimmed()))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(GetString(24753, { AppDir + kErrorLogFile }))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains("TemporaryFilePath")) << shown.toStdString();
-    EXPECT_TRUE(ErrorLog().contains(DatabaseErrorText));
-    EXPECT_EQ(DbStatus(), "Close");
-    module.CloseDatabase(); // a second close does no harm
+    const struct {
+        const char* damage;
+        std::function<void(QFile&)> apply;
+        bool tablesOpen;
+    } damages[] = {
+        { "no database at all", [](QFile& file) { file.resize(0), file.write(QByteArray(8192, 'x')); }, false },
+        { "the file cut short", [](QFile& file) { file.resize(file.size() / 3); }, false },
+        { "the records' root page overwritten",
+            [](QFile& file) {
+                QSqlDatabase db = Direct("root");
+                const qint64 page = test::QueryColumn(db, "SELECT rootpage FROM sqlite_master WHERE name = 'TreeDB'")
+                                        .value(0)
+                                        .toLongLong();
+                file.seek((page - 1) * 4096);
+                file.write(QByteArray(300, '\x5A'));
+            },
+            true },
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.damage);
+        QDir(DatabaseDir).removeRecursively();
+        CopyEmptyDatabase();
+        {
+            QSqlDatabase db = Direct();
+            ASSERT_TRUE(Post(db, [&](QString* error) {
+                QSqlQuery query(db);
+                for (int i = 0; i < 300; ++i)
+                    if (!ExecBound(query, "INSERT INTO TreeDB (GroupID, NazovMerania, Strom) VALUES (1, 'm', ?)",
+                            { QString(2000, 'a') }, error))
+                        return false;
+                return true;
+            }));
+        }
+        {
+            QFile file(FolderDatabasePath(DatabaseDir));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            d.apply(file);
+        }
+        CloseFolderDatabase("direct");
+        CloseFolderDatabase("root");
+        test::DialogScript::Instance().Reset();
+        TDataModule1 module;
+        EXPECT_EQ(module.Damage().File, QFileInfo(FolderDatabasePath(DatabaseDir)).absoluteFilePath());
+        EXPECT_FALSE(module.Damage().Cause.isEmpty());
+        EXPECT_EQ(module.TablesOpen(), d.tablesOpen);
+        EXPECT_TRUE(module.SessionOrvek().Active());
+        EXPECT_TRUE(test::DialogScript::Instance().Shown().isEmpty());
+        EXPECT_TRUE(ErrorLog().contains(module.Damage().Cause));
+        // A second statement on the same file is not told again; another file is not
+        // the module's to tell.
+        EXPECT_FALSE(module.NoteDamage(module.Damage().File, "again"));
+        EXPECT_FALSE(module.NoteDamage(test::TestRoot() + "/elsewhere/" + kFolderDatabaseFileName, "other"));
+        // No working backup copies a damaged database.
+        EXPECT_FALSE(module.MakeWorkingBackup());
+    }
 }
 
 TEST_F(DataModuleOpen, ProtectedTablesOpenOnlyWithTheSessionsPasswords)

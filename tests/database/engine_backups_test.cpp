@@ -222,11 +222,23 @@ TEST_F(EngineBackups, ABackupIsAFolderDatabaseThatRestoresTheSameRowsIntoEitherE
         UseNewDatabase(server);
         QSqlDatabase watcher = Other();
         const qint64 version = DataVersion(watcher);
+        qint64 markBefore = 0, backupMark = 0, markAfter = 0;
+        ASSERT_TRUE(ReadUserVersion(watcher, markBefore));
+        {
+            QSqlDatabase copy = OpenFolderDatabase("backup-mark", source, false);
+            ASSERT_TRUE(ReadUserVersion(copy, backupMark));
+        }
+        CloseFolderDatabase("backup-mark");
         QString error;
         ASSERT_TRUE(module->RestoreDatabase(source, &error)) << error.toStdString();
         EXPECT_EQ(Rows(DatabaseDir), rows);
-        // Other workstations see that the tables changed.
+        // Other workstations see that the tables changed, and by the new restore mark
+        // that the database was restored; the restoring program knows it already.
         EXPECT_NE(DataVersion(watcher), version);
+        ASSERT_TRUE(ReadUserVersion(watcher, markAfter));
+        EXPECT_NE(markAfter, markBefore);
+        EXPECT_NE(markAfter, backupMark);
+        EXPECT_FALSE(module->WatchDatabase().Restored);
         EXPECT_TRUE(module->UserNameInUse("eva"));
         // The next round restores this database's own backup.
         AdminBackupDir = test::TestRoot() + QString("/admin %1/").arg(round);

@@ -172,6 +172,19 @@ TEST_F(TemplateDocument, UndoDropsTheRedoTailAndAnUndoneStateIsStored)
     EXPECT_EQ(ValueOfA(Stored(first)), "12");
     document->LoadCurrentTemplate(second);
     EXPECT_EQ(ValueOfA(Stored(first)), "11");
+    // No cell dialog told of these changes: every store of an undone state wrote a row
+    // of its own (with 9, with 11, and now), the last telling how a went from 12 to 11.
+    {
+        QSqlDatabase db = Other();
+        const QStringList rows
+            = test::QueryColumn(db, "SELECT NewValues FROM HistoryTemplate WHERE DiagramID = ? ORDER BY ID", { first });
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_TRUE(rows.last().startsWith(GetString(25601) + "\r\r")) << rows.last().toStdString();
+        const QString before = test::QueryColumn(
+            db, "SELECT OriginalValues FROM HistoryTemplate WHERE DiagramID = ? ORDER BY ID DESC", { first })
+                                   .value(0);
+        EXPECT_TRUE(before.contains("[cf3]" + GetString(83) + ":[cf1] a\r")) << before.toStdString();
+    }
 
     // So does a redo, stored when the window closes.
     Edit("20");
@@ -196,7 +209,7 @@ TEST_F(TemplateDocument, AStoreNeverOverwritesAnotherLockOrANewerSave)
         QString expectedBox;
         if (other == Lock) {
             Exec("UPDATE TemplateDB SET OpenedByUserID = ? WHERE ID = ?", { jan, id });
-            expectedBox = GetString(1102, { QString::fromUtf8("Ján Kráľ") });
+            expectedBox = GetString(25605, { QString::fromUtf8("Ján Kráľ") });
         } else {
             expectedText = DocumentModelText("4");
             Exec("UPDATE TemplateDB SET Strom = ? WHERE ID = ?", { expectedText, id });
@@ -272,15 +285,39 @@ TEST_F(TemplateDocument, AChangesHistoryRowIsWrittenOnlyByTheStoreThatStoresTheC
     Edit("7");
     EXPECT_EQ(historyRows(first), QStringList({ "a = 5", "a = 6", "a = 7" }));
 
-    // A store that fails writes neither the tree nor the row, and the row is not
-    // written by a later store either.
+    // A store that fails keeps its rows for the store that succeeds.
+    if (test::OnPostgres()) {
+        Exec("CREATE FUNCTION refuse_store() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+             "'refused'; END $$",
+            {});
+        Exec("CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON TemplateDB FOR EACH ROW EXECUTE FUNCTION "
+             "refuse_store()",
+            {});
+    } else {
+        Exec("CREATE TRIGGER refuse_store BEFORE UPDATE OF Strom ON TemplateDB BEGIN SELECT RAISE(ABORT, "
+             "'refused'); END",
+            {});
+    }
+    test::DialogScript::Instance().AnswerMessage(mrOk);
+    HistoryNewValues = "a = 71";
+    module->KeepHistory();
+    Edit("71");
+    EXPECT_EQ(historyRows(first).size(), 3);
+    Exec(test::OnPostgres() ? "DROP TRIGGER refuse_store ON TemplateDB" : "DROP TRIGGER refuse_store", {});
+    HistoryNewValues = "a = 72";
+    module->KeepHistory();
+    Edit("72");
+    EXPECT_EQ(ValueOfA(Stored(first)), "72");
+    EXPECT_EQ(historyRows(first), QStringList({ "a = 5", "a = 6", "a = 7", "a = 71", "a = 72" }));
+
+    // A store that fails because the template is gone writes nothing.
     Exec("DELETE FROM TemplateDB WHERE ID = ?", { first });
     test::DialogScript::Instance().AnswerMessage(mrOk);
     HistoryNewValues = "a = 8";
     module->KeepHistory();
     Edit("8");
-    EXPECT_EQ(test::DialogScript::Instance().Shown().size(), 1);
-    EXPECT_EQ(historyRows(first).size(), 3);
+    EXPECT_EQ(test::DialogScript::Instance().Shown().size(), 2);
+    EXPECT_EQ(historyRows(first).size(), 5);
 
     // A template left without a store drops its kept row.
     document->LoadCurrentTemplate(second);

@@ -70,6 +70,7 @@ TEST_F(Users, FirstLoginOfTheAdministratorForcesANewPassword)
     EXPECT_EQ(CurrentUserName, GetString(439)); // no first or last name
     EXPECT_EQ(LastLoggedInUserID, 1);
     EXPECT_TRUE(VerifyPassword(kFirstAdministratorPassword, prompt.shownHash));
+    EXPECT_TRUE(prompt.shownForced);
     const QVariantMap admin = Row("Administration", 1);
     EXPECT_EQ(admin["MustChangePassword"].toInt(), 0);
     EXPECT_TRUE(VerifyPassword("Novy123", admin["PasswordHash"].toString()));

@@ -55,6 +55,48 @@ TEST_F(MainDocument, UndoPassesBackThroughUndoneStatesAndModifiedFollowsTheStore
     EXPECT_EQ(StoredA(ids[0]), "4");
 }
 
+// No cell dialog tells how a state reached by undo or redo differs from the stored one:
+// its store writes a row that names what changed, and a store that fails keeps that row
+// for the store that succeeds.
+TEST_F(MainDocument, AnUndoneStateIsStoredWithARowThatTellsWhatChanged)
+{
+    const QString nameOfA = "[cf3]" + GetString(83) + ":[cf1] a\r";
+    Show(ids[0]);
+    Change(document, "2");
+    ASSERT_TRUE(document.UndoStep());
+    document.LeaveRecord();
+    EXPECT_EQ(StoredA(ids[0]), "1");
+    ASSERT_EQ(HistoryTexts(ids[0]).size(), 1);
+    EXPECT_TRUE(HistoryTexts(ids[0]).last().startsWith(GetString(25601) + "\r\r"));
+    {
+        QSqlDatabase db = Other();
+        const QString before
+            = test::QueryColumn(db, "SELECT OriginalValues FROM History WHERE DiagramID = ?", { ids[0] }).value(0);
+        EXPECT_TRUE(before.contains(nameOfA)) << before.toStdString();
+    }
+
+    // Undo and redo back to the stored state: nothing to tell, nothing to store.
+    Change(document, "3");
+    ASSERT_TRUE(document.UndoStep());
+    ASSERT_TRUE(document.RedoStep());
+    EXPECT_FALSE(document.FModified);
+    EXPECT_FALSE(DataModule1->HasKeptHistory(false));
+
+    // The store of an undone state (the undone 2, kept after the 1 stored last) fails;
+    // the next store writes the state and its row.
+    ASSERT_TRUE(document.UndoStep());
+    ASSERT_EQ(ShownA(), "2");
+    Exec("CREATE TRIGGER RefuseStore BEFORE UPDATE OF Strom ON TreeDB BEGIN SELECT RAISE(ABORT, 'refused'); END", {});
+    EXPECT_FALSE(document.SaveRecordDiagram());
+    EXPECT_EQ(HistoryTexts(ids[0]).size(), 1);
+    Exec("DROP TRIGGER RefuseStore", {});
+    ASSERT_TRUE(document.SaveRecordDiagram());
+    EXPECT_EQ(StoredA(ids[0]), "2");
+    ASSERT_EQ(HistoryTexts(ids[0]).size(), 2);
+    EXPECT_TRUE(HistoryTexts(ids[0]).last().startsWith(GetString(25601)));
+    EXPECT_FALSE(DataModule1->HasKeptHistory(false));
+}
+
 TEST_F(MainDocument, AStoreNeverOverwritesAnotherUsersLockANewerSaveOrAFailedLoad)
 {
     // A text that breaks off at a value type that does not convert.

@@ -8,6 +8,7 @@
 #include "mainwindow/main_document.h"
 #include "mainwindow/main_tick.h"
 #include "platform/db_session.h"
+#include "tests/support/sql_helpers.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QBuffer>
@@ -93,6 +94,12 @@ protected:
     }
     static QString StoredA(int id) { return ValueOfA(Row("TreeDB", id)["Strom"].toString()); }
     static int LockOwner(int id) { return Row("TreeDB", id)["OpenedByUserID"].toInt(); }
+    // NewValues of the history rows of record ID, in the order they were written.
+    static QStringList HistoryTexts(int id)
+    {
+        QSqlDatabase db = Other();
+        return QueryColumn(db, "SELECT NewValues FROM History WHERE DiagramID = ? ORDER BY ID", { id });
+    }
     static int HistoryRows(int id)
     {
         QSqlDatabase db = Other();

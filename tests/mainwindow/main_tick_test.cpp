@@ -280,13 +280,14 @@ TEST_F(MainTick, AChangeIsStoredWithItsHistoryRowOrNotAtAll)
     EXPECT_TRUE(document.FModified);
     EXPECT_TRUE(HistoryNewValues.isEmpty());
 
-    // Once the row can be written, the next change stores both.
+    // Once the row can be written, the next change stores both, with the rows of both
+    // changes.
     Exec("DROP TRIGGER RefuseHistory", {});
     HistoryNewValues = "a = 4";
     Edit("4");
     TickAt(1200);
     EXPECT_EQ(StoredA(ids[0]), "4");
-    EXPECT_EQ(HistoryRows(ids[0]), 1);
+    EXPECT_EQ(HistoryTexts(ids[0]), QStringList({ "a = 3", "a = 4" }));
     EXPECT_FALSE(document.FModified);
 }
 

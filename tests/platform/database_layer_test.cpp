@@ -1,3 +1,4 @@
+#include "platform/database_damage.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
 #include "platform/table_repair.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -500,5 +502,91 @@ TEST(TableRepair, RebuildKeepsTheRollbackAndLeavesNoWorkingFiles)
             EXPECT_EQ(name, kLastRebuildCopy) << "killed after step " << step;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { kFolderDatabaseFileName })
             << "killed after step " << step;
+    }
+}
+
+// A file damaged as a lab meets it fails the quick check with SQLite's words, a
+// statement that reads it tells the damage handler, and a whole copy of another file
+// takes its place (the damaged file kept aside) whether SQLite can still write into it
+// or not.
+TEST(TableRepair, DamagedFilesAreToldAndReplacedWhole)
+{
+    const QString whole = Folder("whole");
+    {
+        QSqlDatabase db = Open("whole", whole);
+        FillTable(db, "Records", 1000);
+        FillTable(db, "Small", 3);
+    }
+    CloseFolderDatabase("whole");
+    EXPECT_TRUE(QuickCheckDatabaseFile(FolderDatabasePath(whole)));
+    EXPECT_TRUE(QuickCheckDatabaseFile(FolderDatabasePath(Folder("none"))));
+    qint64 rootPage = 0;
+    {
+        QSqlDatabase db = Open("whole", whole);
+        rootPage
+            = test::QueryColumn(db, "SELECT rootpage FROM sqlite_master WHERE name = 'Records'").value(0).toLongLong();
+    }
+    CloseFolderDatabase("whole");
+    ASSERT_GT(rootPage, 1);
+
+    const struct {
+        const char* damage;
+        std::function<void(QFile&)> apply;
+    } damages[] = {
+        { "the table's root page overwritten",
+            [&](QFile& file) {
+                file.seek((rootPage - 1) * 4096);
+                file.write(QByteArray(300, '\x5A'));
+            } },
+        { "the file cut short", [](QFile& file) { file.resize(81920); } },
+        { "the header overwritten", [](QFile& file) { file.write(QByteArray(100, '\0')); } },
+    };
+    int n = 0;
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.damage);
+        const QString folder = Folder(QString("damage%1").arg(++n));
+        const QString temp = Folder(QString("damagetemp%1").arg(n));
+        ASSERT_TRUE(QFile::copy(FolderDatabasePath(whole), FolderDatabasePath(folder)));
+        {
+            QFile file(FolderDatabasePath(folder));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            d.apply(file);
+        }
+        QString cause;
+        EXPECT_FALSE(QuickCheckDatabaseFile(FolderDatabasePath(folder), &cause));
+        EXPECT_FALSE(cause.isEmpty());
+
+        // A statement on the records tells the handler the file and SQLite's words (a
+        // file whose first page no longer reads does not even open).
+        QStringList told;
+        SetDatabaseDamageHandler([&](const QString& file, const QString& why) { told << file + ": " + why; });
+        bool opened = false;
+        {
+            QString error;
+            QSqlDatabase db = OpenFolderDatabase("damaged", folder, false, &error);
+            QSqlQuery query(db);
+            opened = db.isOpen();
+            if (opened) {
+                EXPECT_FALSE(ExecBound(query, "SELECT count(*), max(Strom) FROM Records"));
+            }
+        }
+        CloseFolderDatabase("damaged");
+        SetDatabaseDamageHandler({});
+        EXPECT_EQ(opened, n == 1);
+        if (opened) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().startsWith(QFileInfo(FolderDatabasePath(folder)).absoluteFilePath() + ": "))
+                << told.first().toStdString();
+        }
+
+        QString error;
+        ASSERT_TRUE(ReplaceDamagedDatabase(FolderDatabasePath(whole), folder, temp, &error)) << error.toStdString();
+        EXPECT_TRUE(QuickCheckDatabaseFile(FolderDatabasePath(folder)));
+        EXPECT_TRUE(QFile::exists(temp + "/" + kLastDamagedCopy));
+        {
+            QSqlDatabase replaced = Open("replaced", folder);
+            EXPECT_EQ(test::QueryColumn(replaced, "SELECT count(*) FROM Records"), QStringList { "1000" });
+        }
+        CloseFolderDatabase("replaced");
     }
 }

@@ -35,6 +35,7 @@ public:
     std::vector<int> shownSelected;
     QString shownHash;
     QString shownLabel;
+    bool shownForced = false;
 
     bool AskLogin(const QStringList& names, int selected, QString& userName, QString& password) override
     {
@@ -50,10 +51,11 @@ public:
         password = login.password;
         return login.ok;
     }
-    bool AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel) override
+    bool AskNewPassword(const QString& storedHash, QString& newPassword, const QString& userLabel, bool forced) override
     {
         shownHash = storedHash;
         shownLabel = userLabel;
+        shownForced = forced;
         if (newPasswords.empty()) {
             ADD_FAILURE() << "unexpected password dialog";
             return false;

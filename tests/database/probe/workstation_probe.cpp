@@ -58,7 +58,7 @@ public:
         password = password_;
         return true;
     }
-    bool AskNewPassword(const QString&, QString&, const QString&) override { return false; }
+    bool AskNewPassword(const QString&, QString&, const QString&, bool) override { return false; }
 
 private:
     QString name_, password_;

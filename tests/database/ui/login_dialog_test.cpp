@@ -111,7 +111,7 @@ TEST_F(LoginWindows, PasswordDialogNamesTheUserWhenAsked)
             change.CancelBtn->click();
         });
         QString fresh;
-        EXPECT_FALSE(widgets.AskNewPassword(HashPassword("stare1", 1), fresh, label));
+        EXPECT_FALSE(widgets.AskNewPassword(HashPassword("stare1", 1), fresh, label, false));
         EXPECT_TRUE(shown);
         EXPECT_EQ(visible, !label.isEmpty());
         EXPECT_EQ(text, label);
@@ -137,6 +137,7 @@ TEST_F(LoginWindows, PasswordDialogRules)
         const char* fresh;
         const char* confirm;
         QString text;
+        bool forced = false;
     };
     const Case cases[] = {
         { "stare2", "nove12", "nove12", GetString(488) },
@@ -144,8 +145,11 @@ TEST_F(LoginWindows, PasswordDialogRules)
         { "stare1", "nove12345", "nove12345", GetString(490, { 8 }) },
         { "stare1", "ab", "ab", GetString(491, { 3 }) },
         { "stare1", "nove12", "nove13", GetString(492) },
+        // A forced change must not keep the password it replaces.
+        { "stare1", "stare1", "stare1", GetString(25600), true },
     };
     for (const Case& c : cases) {
+        dialog.RefuseOldPassword = c.forced;
         dialog.EditOldPassword->setText(c.old);
         dialog.EditNewPassword->setText(c.fresh);
         dialog.EditConfirmPassword->setText(c.confirm);
@@ -157,6 +161,16 @@ TEST_F(LoginWindows, PasswordDialogRules)
         EXPECT_TRUE(dialog.EditConfirmPassword->text().isEmpty());
         EXPECT_EQ(dialog.EditOldPassword->text().isEmpty(), c.text == GetString(488));
     }
+    // A change the user asked for may keep the password.
+    dialog.RefuseOldPassword = false;
+    dialog.EditOldPassword->setText("stare1");
+    dialog.EditNewPassword->setText("stare1");
+    dialog.EditConfirmPassword->setText("stare1");
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.NewPassword, "stare1");
+    dialog.show();
+    dialog.RefuseOldPassword = true;
     dialog.EditOldPassword->setText("stare1");
     dialog.EditNewPassword->setText("Nove12");
     dialog.EditConfirmPassword->setText("Nove12");

@@ -2,6 +2,7 @@
 // password, the administrator's backup and restore, the users window and the
 // validation actions, driven through the dialog script and the main-window double.
 
+#include "core/dates.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/backups.h"
@@ -170,6 +171,7 @@ TEST_F(SessionPanel, ChangesTheOwnPassword)
     panel->aChangeUserPassword->trigger();
     EXPECT_EQ(prompt.shownHash, oldHash);
     EXPECT_EQ(prompt.shownLabel, GetString(445) + CurrentUserName + " ");
+    EXPECT_FALSE(prompt.shownForced);
     EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(498));
     EXPECT_TRUE(VerifyPassword("xyz789", Row("Administration", eva).value("PasswordHash").toString()));
 }
@@ -214,7 +216,9 @@ TEST_F(SessionPanel, BackupAndRestoreKeepTheUserAndWriteTheirHistory)
     panel->aDBBackup->trigger();
     ASSERT_EQ(DialogScript::Instance().Shown().last(), GetString(450));
     EXPECT_EQ(AdminBackupDir, good);
-    EXPECT_EQ(History("OriginalValues"), QStringList { GetString(621) + " " + good });
+    // The row names the folder the backup's files are in.
+    EXPECT_EQ(History("OriginalValues"), QStringList { GetString(621) + " " + good + kAdminBackupSubfolder + "/" });
+    EXPECT_TRUE(QFileInfo::exists(FolderDatabasePath(good + kAdminBackupSubfolder)));
     EXPECT_EQ(History("NewValues"), QStringList { GetString(450) });
     EXPECT_TRUE(panel->View().RecordViewOpen);
     EXPECT_EQ(panel->View().CurrentRowID(), scale1);
@@ -257,7 +261,13 @@ TEST_F(SessionPanel, BackupAndRestoreKeepTheUserAndWriteTheirHistory)
     EXPECT_EQ(panel->View().RowCount(), records);
     EXPECT_EQ(panel->View().CurrentRowID(), scale1);
     EXPECT_EQ(History("ID").size(), historyRows + 1);
-    EXPECT_EQ(History("OriginalValues").last(), GetString(620) + " " + damaged);
+    // The restore's row tells when the backup was made.
+    const auto restoreRow = [](const QString& folder) {
+        const QDateTime made = QFileInfo(FolderDatabasePath(folder + kAdminBackupSubfolder + "/")).lastModified();
+        return GetString(620) + " " + folder + "\r"
+            + GetString(25616, { DateToShortText(made.date()) + " " + TimeToText(made.time()) });
+    };
+    EXPECT_EQ(History("OriginalValues").last(), restoreRow(damaged));
 
     // The good backup comes back: the record added since is gone, the user has a new
     // login row in the restored database, and the restore's row is there.
@@ -275,7 +285,7 @@ TEST_F(SessionPanel, BackupAndRestoreKeepTheUserAndWriteTheirHistory)
     EXPECT_EQ(CurrentUserName, "Main administrator");
     EXPECT_TRUE(panel->View().RecordViewOpen);
     EXPECT_TRUE(test::QueryColumn(db, "SELECT ID FROM TreeDB WHERE ID = ?", { added }).isEmpty());
-    EXPECT_EQ(History("OriginalValues"), QStringList { GetString(620) + " " + good });
+    EXPECT_EQ(History("OriginalValues"), QStringList { restoreRow(good) });
     EXPECT_NE(module->LoginID, loginBefore);
     EXPECT_EQ(Row("Logs", module->LoginID).value("PracovnikID").toInt(), 1);
     EXPECT_TRUE(DialogScript::Instance().AllAnswered());
@@ -296,6 +306,25 @@ TEST_F(SessionPanel, RestoreFromAFolderWithoutADatabaseStopsBeforeAnythingCloses
     DialogScript::Instance().AnswerMessage(mrCancel); // 463
     panel->aDBRestore->trigger();
     EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(463));
+
+    // A backup whose file was cut short is named as damaged or incomplete, not as one
+    // that lacks its tables.
+    const QString cut = test::TestRoot() + "/cut-backup/";
+    QDir().mkpath(cut);
+    AdminBackupDir = cut;
+    ASSERT_TRUE(module->MakeAdminBackup());
+    const QString cutFile = FolderDatabasePath(cut + kAdminBackupSubfolder + "/");
+    {
+        QFile file(cutFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(file.size() / 2);
+    }
+    DialogScript::Instance().AnswerFolder(cut);
+    DialogScript::Instance().AnswerMessage(mrYes); // 456
+    DialogScript::Instance().AnswerMessage(mrCancel); // the damaged backup
+    panel->aDBRestore->trigger();
+    EXPECT_TRUE(DialogScript::Instance().Shown().last().startsWith(GetString(25619, { cutFile, "" })))
+        << DialogScript::Instance().Shown().last().toStdString();
     EXPECT_EQ(window.Calls("DropUndoTable"), 0);
     EXPECT_TRUE(panel->View().RecordViewOpen);
 }
