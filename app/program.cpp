@@ -125,7 +125,10 @@ void TOrvekProgram::InstallApplicationFilter(QObject* filter)
 
 void TOrvekProgram::Show()
 {
-    mainWindow_->show();
+    if (MainWindowMaximized)
+        mainWindow_->showMaximized();
+    else
+        mainWindow_->show();
 }
 
 void TOrvekProgram::MakeServices(const Options& options)

@@ -272,6 +272,9 @@ struct TNewEquationDialogData {
     quint8 Coverage = 0;
     QString CoverageFactor, Equation, CorrelationMatrix;
     QList<QuantityRow> Rows;
+    // The most characters the name may have where it is stored (0: the dialog's own
+    // limit); the name field takes no more.
+    int CellNameMaxLength = 0;
     // Asked at OK with the fields as typed: why they cannot make a template (the reason
     // is shown and the dialog stays open with them), or empty.
     std::function<QString(const TNewEquationDialogData& typed)> Refusal;

@@ -191,6 +191,7 @@ void LoadSettings()
     read.Int("ExponencialnyTvarNad", ExponentAboveIndex);
     read.Ints("RelativeWindowSize_OrvekDB", WindowSizeOrvekDB);
     read.Ints("RelativeWindowSize_Orvek1", WindowSizeOrvek1);
+    read.Bool("MainWindowMaximized", MainWindowMaximized);
     read.Layout("Orvek1TableInfo", Orvek1TableInfo);
     read.Layout("OrvekDBTableInfo", OrvekDBTableInfo);
 
@@ -258,6 +259,7 @@ void SaveSettings()
         && reg.WriteBool("MoreGroupsOfFolders", MoreGroupsOfFolders)
         && reg.WriteBinary("RelativeWindowSize_OrvekDB", IntsToBytes(WindowSizeOrvekDB))
         && reg.WriteBinary("RelativeWindowSize_Orvek1", IntsToBytes(WindowSizeOrvek1))
+        && reg.WriteBool("MainWindowMaximized", MainWindowMaximized)
         && reg.WriteBinary("Orvek1TableInfo", Orvek1TableInfo.ToBytes())
         && reg.WriteBinary("OrvekDBTableInfo", OrvekDBTableInfo.ToBytes()) &&
         // Rounded, not truncated: a margin of 0.29 must not shrink on every save.

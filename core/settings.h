@@ -54,6 +54,8 @@ inline int DefaultFontSize = 9;
 // Panel sizes of the two main windows, as stored.
 inline std::array<qint32, 3> WindowSizeOrvekDB {};
 inline std::array<qint32, 2> WindowSizeOrvek1 {};
+// The main window was maximized when the program ended: it opens so again.
+inline bool MainWindowMaximized = false;
 inline TTableInfo Orvek1TableInfo;
 inline TTableInfo OrvekDBTableInfo;
 

@@ -17,7 +17,9 @@ std::array<QString, 4> StatusBarTexts(const TStatusBarState& state)
         if (state.CurrentUserID == 1 && state.CurrentUserName != QLatin1String(kServiceUserName))
             who = QStringLiteral("Administrator");
         panels[0] = GetString(640) + QLatin1Char(' ') + who;
-        if (state.ShownOwnerID != 0)
+        // Only a main administrator's list is narrowed to one owner; the others see every
+        // record of their group.
+        if (state.ShownOwnerID != 0 && state.CurrentUserRights == 1)
             panels[1] = GetString(649) + QLatin1Char(' ') + state.ShownOwnerFullName;
         else
             panels[1] = GetString(650);

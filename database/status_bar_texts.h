@@ -22,10 +22,10 @@ struct TStatusBarState {
 };
 
 // Panel 0: text 641 for nobody, else 640 with " Administrator" for user 1 ("Tulkarn"
-// for the service login) or the user's name. Panel 1: text 649 with the shown owner's
-// name (a user of rights 2 or 3 is the shown owner from the log-in on), or 650 while
-// every owner is shown. Panel 2: text 1116. Panel 3: the group, or " Quelvar" /
-// " Ostrevin" in those customers' modes.
+// for the service login) or the user's name. Panel 1 says whose records the list shows:
+// text 649 with the owner's name while a main administrator has chosen one, else 650
+// (every owner; the list of a user of rights 2 or 3 always holds the whole group's). Panel 2: text 1116. Panel 3: the
+// group, or " Quelvar" / " Ostrevin" in those customers' modes.
 std::array<QString, 4> StatusBarTexts(const TStatusBarState& state);
 
 } // namespace orvek

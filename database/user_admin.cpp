@@ -31,6 +31,12 @@ QString ShownLastName(const TUserRow& user)
     return user.LastName;
 }
 
+QString NamedUser(const TUserRow& user)
+{
+    const QString full = (user.FirstName.trimmed() + QLatin1Char(' ') + user.LastName.trimmed()).trimmed();
+    return full.isEmpty() ? user.UserName : full;
+}
+
 QString ActiveStateName(int active)
 {
     return active == 0 ? QStringLiteral("Nie") : QStringLiteral("Áno");

@@ -76,6 +76,9 @@ QVector<TUserRow> ReadUsers(QSqlDatabase& db, const QString& sql, const QVariant
 // The last name a list of users shows: the main administrator without a first or last
 // name is named by text 439, as everywhere else.
 QString ShownLastName(const TUserRow& user);
+// The user as a question names them: the first and the last name, or the login name
+// when the row has neither.
+QString NamedUser(const TUserRow& user);
 
 // A new user with rights 3 in Group; the password is stored hashed and must be changed
 // at the first login. The new ID, or 0 with Error.

@@ -122,8 +122,11 @@ bool TDataModule1::LoginDialog()
     QSqlDatabase db = session_->Database(AliasDB, false);
     const bool haveUsers = prompt && db.isOpen() && TableExists(db, QStringLiteral("Administration"))
         && session_->MayOpenTable(db, QStringLiteral("Administration"));
+    // The name chosen for an attempt that failed: Retry offers it again.
+    QString retriedName;
     while (haveUsers) {
-        // The list of login names in key order, on the last user who logged in.
+        // The list of login names in key order, on the last user who logged in, or on
+        // the name that was just tried.
         QStringList names;
         int selected = 0;
         {
@@ -131,9 +134,10 @@ bool TDataModule1::LoginDialog()
             if (!ExecBound(query, QStringLiteral("SELECT ID, UserName FROM Administration ORDER BY ID")))
                 break;
             while (query.next()) {
-                if (query.value(0).toInt() == LastLoggedInUserID)
+                const QString name = query.value(1).toString();
+                if (retriedName.isEmpty() ? query.value(0).toInt() == LastLoggedInUserID : name == retriedName)
                     selected = names.size();
-                names << query.value(1).toString();
+                names << name;
             }
         }
         QString userName, password;
@@ -156,8 +160,10 @@ bool TDataModule1::LoginDialog()
         bool active = false, mustChange = false;
         int userID = 0;
         if (!Authenticate(userName, password, hash, fullName, active, userID, &mustChange)) {
-            if (MessageDlg(GetString(501), TMsgDlgType::mtError, mbRetry | mbCancel) == mrRetry)
+            if (MessageDlg(GetString(501), TMsgDlgType::mtError, mbRetry | mbCancel) == mrRetry) {
+                retriedName = userName;
                 continue;
+            }
             break;
         }
         if (!active) {

@@ -400,9 +400,9 @@ void WriteSourceInputs(LineWriter& w, const TVstupStandardnejNeistoty& u)
         w.Field("RSO_6=", u.RSO_6);
         w.Number("OV_6=", u.OV_6);
         break;
+    // A chart's settings are the user's choices before there are points (a template's
+    // source), so its block is written with or without points.
     case 11:
-        if (u.PM_7 < 1)
-            break;
         w.Number("PM_7=", u.PM_7);
         w.Field("SO_7=", u.SO_7);
         w.Field("RSO_7=", u.RSO_7);
@@ -430,8 +430,6 @@ void WriteSourceInputs(LineWriter& w, const TVstupStandardnejNeistoty& u)
         w.Long("VM_7=", u.VM_7.Text, u.VM_7.Lock);
         break;
     case 12:
-        if (u.PM_8 < 1)
-            break;
         w.Number("PM_8=", u.PM_8);
         w.Field("SO_8=", u.SO_8);
         w.Field("RSO_8=", u.RSO_8);

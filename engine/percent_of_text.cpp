@@ -17,6 +17,10 @@ QString PercentOfText(const QString& a, const QString& b)
         // A result out of range is no percentage.
         return QString();
     }
+    // A relative value is a magnitude: an s or u of a negative mean is as large a part
+    // of it as of a positive one.
+    if (result.startsWith(QLatin1Char('-')))
+        result.remove(0, 1);
     return result;
 }
 

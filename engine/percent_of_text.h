@@ -5,7 +5,7 @@
 
 namespace orvek {
 
-// 100 * A / B as number text when A and B (trimmed, either decimal separator) are both
+// 100 * |A / B| as number text when A and B (trimmed, either decimal separator) are both
 // numbers and B is not zero; empty otherwise.
 QString PercentOfText(const QString& a, const QString& b);
 

@@ -1,6 +1,7 @@
 #include "mainwindow/cell_settings.h"
 
 #include "core/common_vars.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 
@@ -28,6 +29,15 @@ constexpr std::array<SizeRule, sfCount> kSizeRules { {
 } };
 
 } // namespace
+
+QString ExponentBelowChoiceText(const char* choice)
+{
+    QString text = QString::fromLatin1(choice);
+    for (QChar& c : text)
+        if (c == u',' || c == u'.')
+            c = OwnDecimalSeparator;
+    return text;
+}
 
 TCellColors DefaultCellColors()
 {

@@ -13,6 +13,9 @@ namespace orvek {
 inline constexpr std::array<const char*, 7> ExponentBelowChoices { "0,1             (1.E-1)", "0,01           (1.E-2)",
     "0,001         (1.E-3)", "0,0001       (1.E-4)", "0,00001     (1.E-5)", "0,000001   (1.E-6)", "0,0000001 (1.E-7)" };
 inline constexpr std::array<const char*, 6> ExponentAboveChoices { "99", "999", "9999", "99999", "999999", "9999999" };
+// The text of the exponent-threshold list's entry Choice as the list shows it: with the
+// program's own decimal separator in both of its numbers.
+QString ExponentBelowChoiceText(const char* choice);
 
 // Colours of the six kinds of cell box and of the diagram background, as $00BBGGRR.
 struct TCellColors {

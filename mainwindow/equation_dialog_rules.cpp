@@ -272,6 +272,35 @@ TMatrixTexts InitialCorrelationMatrix(int Size)
     return matrix;
 }
 
+void FollowSymbols(const QStringList& Symbols, QList<TQuantityGridRow>& Rows, TMatrixTexts& Matrix)
+{
+    QList<int> before; // per new row, its old row or -1
+    QList<TQuantityGridRow> rows;
+    for (const QString& symbol : Symbols) {
+        int old = -1;
+        for (int r = 0; r < Rows.size() && old < 0; ++r)
+            if (Rows[r].Symbol == symbol)
+                old = r;
+        before << old;
+        if (old >= 0) {
+            TQuantityGridRow row = Rows[old];
+            row.ChildIndex = 0;
+            row.CellId = 0;
+            rows << row;
+        } else {
+            rows << TQuantityGridRow { symbol, QString(), symbol, 0, 0, 0 };
+        }
+    }
+    TMatrixTexts matrix = InitialCorrelationMatrix(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.size(); ++c)
+            if (r != c && before[r] >= 0 && before[c] >= 0 && before[r] < Matrix.size()
+                && before[c] < Matrix[before[r]].size())
+                matrix[r][c] = Matrix[before[r]][before[c]];
+    Rows = rows;
+    Matrix = matrix;
+}
+
 void LoadCorrelationMatrixText(const QString& Text, TMatrixTexts& Matrix)
 {
     const int n = int(Matrix.size());

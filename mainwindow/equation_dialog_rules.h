@@ -105,6 +105,12 @@ using TMatrixTexts = QList<QStringList>;
 // n x n with "1.0" on the diagonal and "0.0" elsewhere.
 TMatrixTexts InitialCorrelationMatrix(int Size);
 
+// The rows and matrix of quantities that do not exist yet, made to follow a new set of
+// Symbols: one row per symbol in Symbols' order, a symbol that had a row keeping its
+// unit, name and value type, a new one taking itself as name; two symbols that both had
+// rows keep their coefficient, the others start from the initial matrix.
+void FollowSymbols(const QStringList& Symbols, QList<TQuantityGridRow>& Rows, TMatrixTexts& Matrix);
+
 // Reads the stored text (rows ended by "@", cells by "#") into Matrix, whose size stays:
 // cells beyond it are dropped, missing ones read "0.0", the diagonal "1.0".
 void LoadCorrelationMatrixText(const QString& Text, TMatrixTexts& Matrix);

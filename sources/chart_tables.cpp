@@ -98,10 +98,6 @@ struct ValueText {
     }
     QString Dec(double value) const { return Dec(General(value)); }
     QString Mag(double value) const { return RoundByMagnitudeText(General(value)); }
-    QString Percent(double value) const
-    {
-        return RoundDecimalsText(General(value), quint8(std::clamp(d.ChartDecimals, 0, 255)));
-    }
     QString Unit() const { return QChar(' ') + WrapRtfBlock(d.SourceQuantityUnit); }
     QString Uncertainty(const QString& hsn) const { return hsn.isEmpty() ? QStringLiteral("...") : Sig(hsn) + Unit(); }
 };
@@ -242,8 +238,10 @@ void BuildIndividualsStatisticsTable(TChartData& d, const TVstupStandardnejNeist
     }
     if (xChart) {
         AddRow(table, Label(TextStandardDeviation), v.Sig(d.ChartSD) + v.Unit());
+        // The relative s to the significant digits of its own value: a small one would
+        // round to nothing at the decimals of the values.
         AddRow(table, Label(TextRelativeSD),
-            d.ChartRelativeSDKnown ? v.Percent(d.ChartRelativeSD) + QStringLiteral(" %") : QString());
+            d.ChartRelativeSDKnown ? v.Sig(d.ChartRelativeSD) + QStringLiteral(" %") : QString());
     }
     AddRow(table, Label(TextUpperLimit), v.Dec(d.ChartUCL) + v.Unit());
     AddRow(table, Label(TextUpperWarning), v.Dec(d.ChartPlus2Sigma) + v.Unit());

@@ -316,7 +316,8 @@ void TfAdministrator::Button_VymazatClick()
     const int items = CountUserItems(db, user.ID);
     QString error;
     if (items > 0) {
-        if (MessageDlg(GetString(479, { items, QStringLiteral("\n\n") }), TMsgDlgType::mtConfirmation, mbYesNo)
+        if (MessageDlg(GetString(479, { NamedUser(user), items, QStringLiteral("\n\n") }), TMsgDlgType::mtConfirmation,
+                mbYesNo)
             != mrYes)
             return;
         if (!DeactivateUser(db, user.ID, &error))
@@ -324,7 +325,7 @@ void TfAdministrator::Button_VymazatClick()
         RefreshUserList(user.ID);
         return;
     }
-    if (MessageDlg(GetString(480), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+    if (MessageDlg(GetString(480, { NamedUser(user) }), TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return;
     if (!DeleteUser(db, user.ID, &error))
         MessageDlg(GetString(22006, { error }), TMsgDlgType::mtError, mbOK);

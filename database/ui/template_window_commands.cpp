@@ -249,6 +249,8 @@ void TfOrvekDB::ActionNewRecFromNewTreeExecute()
     EditMode = 2;
     SaveAndResetUndo();
     TNewEquationDialogData data;
+    // The equation cell's name is the template's name.
+    data.CellNameMaxLength = FieldSize(QStringLiteral("TemplateDB"), QStringLiteral("TemplateName"));
     data.Refusal = [](const TNewEquationDialogData& typed) {
         QSqlDatabase db = RecordsDatabase();
         return NewTemplateTextsProblem(db, typed);

@@ -141,7 +141,7 @@ TfOrvekVlastnostiBunky::TfOrvekVlastnostiBunky(QWidget* parent)
     textFont_ = ChildBoxes[0]->font();
     SetBackground(BackgroundColor);
     for (const char* text : ExponentBelowChoices)
-        ComboBox_Exponencial_Pod->addItem(QString::fromLatin1(text));
+        ComboBox_Exponencial_Pod->addItem(ExponentBelowChoiceText(text));
     for (const char* text : ExponentAboveChoices)
         ComboBox_Exponencial_Nad->addItem(QString::fromLatin1(text));
     ComboBox_Exponencial_Pod->setCurrentIndex(ExponentBelowIndex);

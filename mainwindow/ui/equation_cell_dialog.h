@@ -168,6 +168,10 @@ private:
     // The preview copy: the cell and its subtree written as diagram text and read back
     // into a cell without host, so the engine's previews never touch the model.
     TCell* PreviewCell();
+    // The analysis accepted Symbols as the quantities of the equation: the rows (and the
+    // correlation matrix) follow them, and the empty symbol, cell name and quantity name
+    // get their defaults.
+    void TakeSymbols(const QStringList& Symbols);
 
     bool FModified = false;
     int FChangeCount = 0;

@@ -174,6 +174,32 @@ TCell* TfOrvek5::PreviewCell()
     return FPreview;
 }
 
+void TfOrvek5::TakeSymbols(const QStringList& Symbols)
+{
+    if (Edit_SymbolVeliciny->text().trimmed().isEmpty())
+        Edit_SymbolVeliciny->setText(QStringLiteral("Var") + QString::number(NextCounterValue(VariableCounter)));
+    if (Edit_NazovBunky->text().trimmed().isEmpty())
+        Edit_NazovBunky->setText(GetString(155, { Edit_SymbolVeliciny->text() }));
+    QString name;
+    FQuantityNameBox->GetMarkupText(name);
+    if (name.trimmed().isEmpty())
+        FQuantityNameBox->SetMarkupText(Edit_SymbolVeliciny->text());
+    QList<TQuantityGridRow> rows = QuantityRows();
+    TMatrixTexts matrix = MatrixTexts();
+    FollowSymbols(Symbols, rows, matrix);
+    FillQuantityGrid(rows);
+    SetMatrixTexts(matrix, Symbols);
+    if (rows.size() > 1)
+        StringGrid_CorrelationMatrix->setCurrentCell(0, 1);
+    FEquationSymbols = Symbols;
+    FLastAcceptedEquation = FEquationText;
+    FAnalysed = true;
+    Button_OK->setEnabled(true);
+    Button_Recalculate->setEnabled(true);
+    StringGrid_ZoznamVelicin_v_Rovnici->setFocus();
+    StringGrid_ZoznamVelicin_v_Rovnici->setCurrentCell(0, 1);
+}
+
 bool TfOrvek5::AnalyseEquation()
 {
     Timer1->stop();
@@ -192,27 +218,7 @@ bool TfOrvek5::AnalyseEquation()
                 ShowRefusal(a.Message, a.Arguments, RichEdit_PravaStranaRovnice);
                 accepted = false;
             } else {
-                if (Edit_SymbolVeliciny->text().trimmed().isEmpty())
-                    Edit_SymbolVeliciny->setText(
-                        QStringLiteral("Var") + QString::number(NextCounterValue(VariableCounter)));
-                if (Edit_NazovBunky->text().trimmed().isEmpty())
-                    Edit_NazovBunky->setText(GetString(155, { Edit_SymbolVeliciny->text() }));
-                QString name;
-                FQuantityNameBox->GetMarkupText(name);
-                if (name.trimmed().isEmpty())
-                    FQuantityNameBox->SetMarkupText(Edit_SymbolVeliciny->text());
-                QList<TQuantityGridRow> rows;
-                for (const QString& symbol : a.Symbols)
-                    rows.append({ symbol, QString(), symbol, 0, 0, 0 });
-                FillQuantityGrid(rows);
-                FEquationSymbols = a.Symbols;
-                FLastAcceptedEquation = FEquationText;
-                FAnalysed = true;
-                InitCorrelationGrid();
-                Button_OK->setEnabled(true);
-                Button_Recalculate->setEnabled(true);
-                StringGrid_ZoznamVelicin_v_Rovnici->setFocus();
-                StringGrid_ZoznamVelicin_v_Rovnici->setCurrentCell(0, 1);
+                TakeSymbols(a.Symbols);
             }
         } else if (a.Message == 154) {
             ShowRefusal(154, {}, RichEdit_PravaStranaRovnice);
@@ -234,6 +240,10 @@ bool TfOrvek5::AnalyseEquation()
                     Button_OK->setEnabled(true);
                     StringGrid_ZoznamVelicin_v_Rovnici->setFocus();
                     Button_RecalculateClick();
+                } else if (FRowsAsNew) {
+                    // No quantity exists yet: the rows follow the equation, as at its
+                    // first analysis.
+                    TakeSymbols(a.Symbols);
                 } else {
                     // Another set of symbols: nothing changes; OK names the reason.
                     FSymbolsDiffer = true;

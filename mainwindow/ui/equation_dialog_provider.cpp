@@ -5,6 +5,9 @@
 #include "platform/ui/window_placement.h"
 
 #include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace orvek {
 
@@ -35,6 +38,8 @@ bool EquationDialogProvider::RunNewEquationDialog(const QString& caption, TNewEq
     dialogData.Caption = caption;
     TfOrvek5 dialog(AskingWindow());
     dialog.Load(dialogData);
+    if (data.CellNameMaxLength > 0)
+        dialog.Edit_NazovBunky->setMaxLength(std::min(dialog.Edit_NazovBunky->maxLength(), data.CellNameMaxLength));
     const auto refusal = data.Refusal;
     if (refusal)
         dialog.FAcceptResult = [&dialog, &dialogData, &refusal] {

@@ -515,6 +515,7 @@ void TfOrvek1::StoreLayout()
     StoreRecordColumns(GridColumns, Orvek1TableInfo);
     WindowSizeOrvek1[0] = Panel_MeasurementTree->width();
     WindowSizeOrvek1[1] = Panel_MeasurementDB->width();
+    MainWindowMaximized = isMaximized();
 }
 
 void TfOrvek1::UpdateActions(int mode)

@@ -35,6 +35,10 @@ namespace {
 constexpr int kColumns = 5;
 constexpr int kValueColumn = 2;
 constexpr std::array<int, kColumns> kColumnWidths { 69, 67, 133, 137, 202 };
+// Texts of ours: a value that is not a number, named by its quantity's symbol.
+constexpr int kValueNotNumberText = 26200;
+// The question of the cell dialogs before typed changes are left.
+constexpr int kDiscardChangesText = 773;
 
 // Writes an open editor's text into its cell.
 void CommitEditor(QTableWidget* grid, QWidget* editor)
@@ -177,7 +181,7 @@ TfTableQuantites::TfTableQuantites(QWidget* parent)
     for (QPushButton* b : { OkButton, CancelButton })
         b->setAutoDefault(false);
     connect(OkButton, &QPushButton::clicked, this, &TfTableQuantites::OkButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &TfTableQuantites::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -332,6 +336,28 @@ bool TfTableQuantites::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TfTableQuantites::HasUnappliedValues()
+{
+    QTableWidget* grid = StringGrid_Quantities;
+    if (QWidget* editor = grid->indexWidget(grid->currentIndex()))
+        CommitEditor(grid, editor);
+    const int count = std::min(grid->rowCount(), QuantityList.Count);
+    for (int i = 1; i <= count; ++i) {
+        const TCell* cell = QuantityList[i].Cell;
+        if (!IsRowLocked(i) && cell && grid->item(i - 1, kValueColumn)->text() != cell->FValue.Text.Text())
+            return true;
+    }
+    return false;
+}
+
+void TfTableQuantites::reject()
+{
+    if (HasUnappliedValues()
+        && MessageDlg(GetString(kDiscardChangesText), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    QDialog::reject();
+}
+
 void TfTableQuantites::OkButtonClick()
 {
     QTableWidget* grid = StringGrid_Quantities;
@@ -348,7 +374,9 @@ void TfTableQuantites::OkButtonClick()
         if (!IsValueText(text, value)) {
             grid->setFocus();
             grid->setCurrentCell(i - 1, kValueColumn);
-            MessageDlg(GetString(179, { text }), TMsgDlgType::mtError, mbRetry);
+            const TCell* cell = QuantityList[i].Cell;
+            MessageDlg(GetString(kValueNotNumberText, { cell ? cell->FSymbol.Text : QString(), text }),
+                TMsgDlgType::mtError, mbRetry);
             return;
         }
         QuantityList[i].ValueText = text;

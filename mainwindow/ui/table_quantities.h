@@ -1,8 +1,9 @@
 #pragma once
 // The summary of quantities: a modal grid of every quantity of the model (symbol,
 // unit, value, standard uncertainty, cell name) over the shared QuantityList, in which
-// the values of unlocked rows may be retyped. OK checks each retyped value and writes
-// it back into the list; the caller stores the changed ones into the cells.
+// the values of unlocked rows may be retyped. OK checks each retyped value, naming the
+// quantity of one that is not a number, and writes it back into the list; the caller
+// stores the changed ones into the cells. Leaving with retyped values asks first.
 
 #include "core/services.h"
 
@@ -26,6 +27,9 @@ public:
     bool ShowModal() override;
 
     void OkButtonClick();
+    // Cancel, Escape and the close box: with a value typed and not taken by OK, the
+    // question whether to discard it; No keeps the window open.
+    void reject() override;
 
     QTableWidget* StringGrid_Quantities = nullptr;
     QPushButton* OkButton = nullptr;
@@ -48,6 +52,9 @@ private:
     // The next (Step 1) or previous (Step -1) unlocked grid row, wrapping; Row when none.
     int NeighbourRow(int row, int step) const;
     void GoToRow(int gridRow);
+    // A value of an editable row differs from its cell's (the open editor's text taken
+    // into the grid first).
+    bool HasUnappliedValues();
 };
 
 inline TfTableQuantites* fTableQuantites = nullptr;

@@ -37,6 +37,17 @@ constexpr SeriesLook kLooks[TChart::kSeriesCount] = {
 // The index of a line's labelled point.
 constexpr int kLabelPoint = 2;
 
+// The step of the value axis's labels: the smallest of 1, 2 or 5 times a power of ten
+// that is at least the desired increment, so that the labels read as round numbers.
+double RoundLabelStep(double increment)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(increment)));
+    for (const double factor : { 1.0, 2.0, 5.0 })
+        if (factor * power >= increment * (1 - 1e-9))
+            return factor * power;
+    return 10 * power;
+}
+
 void ClearCategories(QCategoryAxis* axis)
 {
     const QStringList labels = axis->categoriesLabels();
@@ -226,10 +237,13 @@ void TChart::SetValueAxis(double minimum, double maximum, double increment)
     // A category must end above the axis's start value, so the start lies below the range.
     leftAxis_->setStartValue(minimum - std::max(1.0, std::fabs(maximum - minimum)));
     if (increment > 0 && std::isfinite(increment) && (maximum - minimum) / increment <= 1000) {
+        // The labels stand at the multiples of a round step within the range.
+        const double step = RoundLabelStep(increment);
         QStringList used;
-        for (double v = minimum; v <= maximum + increment * 1e-9; v += increment) {
+        for (double k = std::ceil(minimum / step - 1e-9); k * step <= maximum + step * 1e-9; ++k) {
+            const double v = k * step;
             // A label text may stand once on an axis; equal texts of close ticks are skipped.
-            const QString text = FormatValue(std::fabs(v) < increment * 1e-9 ? 0.0 : v);
+            const QString text = FormatValue(std::fabs(v) < step * 1e-9 ? 0.0 : v);
             if (used.contains(text))
                 continue;
             used << text;

@@ -55,7 +55,8 @@ public:
         return series >= 0 && series < kSeriesCount ? lineLabels_[series] : QString();
     }
 
-    // The value axis from Minimum to Maximum, labelled every Increment from Minimum.
+    // The value axis from Minimum to Maximum, labelled at the multiples of a round step
+    // (1, 2 or 5 times a power of ten) of at least Increment.
     void SetValueAxis(double minimum, double maximum, double increment);
     // The bottom axis over the points' x values, labelled by the points' own texts;
     // Separation is the least room between two labels in per cent of the label's width.

@@ -178,7 +178,7 @@ void TEditText98::ShowToolWindow()
     Timer->start();
     if (!ToolWindow) {
         ToolWindow = new TfSetSpecialCharactersVariable(Edit->window());
-        ActiveTextEditor = this;
+        ToolWindow->Serve(this, Edit);
     }
     ToolWindow->show();
 }

@@ -630,9 +630,10 @@ void TfRichEdit98Editor::InsertSpecialCharacter()
 
 void TfRichEdit98Editor::SpecialCharactersClick()
 {
-    if (!SpecialCharsWindow)
+    if (!SpecialCharsWindow) {
         SpecialCharsWindow = new TfSetSpecialCharactersVariable(this);
-    ActiveTextEditor = this;
+        SpecialCharsWindow->Serve(this, Editor);
+    }
     SpecialCharsWindow->show();
 }
 

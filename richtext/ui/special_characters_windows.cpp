@@ -90,8 +90,29 @@ void TfSetSpecialCharactersVariable::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
+void TfSetSpecialCharactersVariable::Serve(TSpecialEditTarget* target, QWidget* field)
+{
+    if (field_)
+        field_->removeEventFilter(this);
+    target_ = target;
+    field_ = field;
+    if (field_)
+        field_->installEventFilter(this);
+    if (isVisible())
+        ActiveTextEditor = target_;
+}
+
+bool TfSetSpecialCharactersVariable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == field_ && event->type() == QEvent::FocusIn && isVisible())
+        ActiveTextEditor = target_;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfSetSpecialCharactersVariable::showEvent(QShowEvent* event)
 {
+    if (target_)
+        ActiveTextEditor = target_;
     ApplyCaption();
     QDialog::showEvent(event);
     // Beside the window whose texts it serves, never over it.

@@ -28,6 +28,7 @@ using orvek::test::DialogScript;
 using orvek::test::HandOverAsRecord;
 using orvek::test::NewTemplateFromEquation;
 using orvek::test::ProgramTest;
+using orvek::test::QuantityOf;
 using orvek::test::TypeQuantityValues;
 using orvek::test::WhenShown;
 
@@ -109,14 +110,6 @@ void FillSourceDialog(TfOrvek6& d, const SourceCase& c)
         d.Button_Recalculate->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return d.Button_OK->isEnabled(); }, 2000)) << c.name;
     d.Button_OK->click();
-}
-
-TCell* QuantityOf(TCell& root, const QString& symbol)
-{
-    for (int i = 0; i < root.ChildCount(); ++i)
-        if (root.Child(i)->FSymbol.Text == symbol)
-            return root.Child(i);
-    return nullptr;
 }
 
 // In the template window: every source of the example typed into the source dialog.

@@ -43,6 +43,15 @@ inline void NewTemplateFromEquation(
         [&] { return window.Document().RootCell && window.Document().RootCell->ChildCount() > 0; }, 5000));
 }
 
+// The quantity of Root with Symbol; null when none.
+inline TCell* QuantityOf(TCell& root, const QString& symbol)
+{
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.Child(i)->FSymbol.Text == symbol)
+            return root.Child(i);
+    return nullptr;
+}
+
 // The template of the window handed over as a new record named Name.
 inline void HandOverAsRecord(TfOrvekDB& window, const QString& name)
 {
@@ -53,26 +62,35 @@ inline void HandOverAsRecord(TfOrvekDB& window, const QString& name)
     window.ActionCloseWindowandAddTemplateToDB->trigger();
 }
 
+// Types Text as the value of Symbol's row of the summary of quantities, as a user types
+// it: the cell's editor, the text, Enter.
+inline void TypeQuantityValue(TfTableQuantites& summary, const QString& symbol, const QString& text)
+{
+    QTableWidget* grid = summary.StringGrid_Quantities;
+    const int valueColumn = 2;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (!grid->item(row, 0) || grid->item(row, 0)->text() != symbol)
+            continue;
+        grid->setFocus();
+        grid->setCurrentCell(row, valueColumn);
+        // The value column opens its editor as soon as its cell is current.
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr) << symbol.toStdString();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return;
+    }
+    ADD_FAILURE() << "no row of " << symbol.toStdString();
+}
+
 // The summary of quantities, when it shows, answered with Values (symbol -> text), each
-// typed as a user types it: the cell's editor, the text, Enter; then OK.
+// typed as a user types it; then OK.
 inline void TypeQuantityValues(const QMap<QString, QString>& values)
 {
     WhenShown<TfTableQuantites>([values](TfTableQuantites& summary) {
-        QTableWidget* grid = summary.StringGrid_Quantities;
-        const int valueColumn = 2;
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const QString symbol = grid->item(row, 0) ? grid->item(row, 0)->text() : QString();
-            if (!values.contains(symbol))
-                continue;
-            grid->setFocus();
-            grid->setCurrentCell(row, valueColumn);
-            // The value column opens its editor as soon as its cell is current.
-            QWidget* editor = grid->indexWidget(grid->currentIndex());
-            ASSERT_NE(editor, nullptr) << symbol.toStdString();
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, values.value(symbol));
-            QTest::keyClick(editor, Qt::Key_Return);
-        }
+        for (auto it = values.begin(); it != values.end(); ++it)
+            TypeQuantityValue(summary, it.key(), it.value());
         summary.OkButton->click();
     });
 }

@@ -2,6 +2,7 @@
 // values typed in the summary of quantities, the program closed with Yes to saving, and
 // the values there after a restart.
 
+#include "core/string_table.h"
 #include "database/data_module.h"
 #include "database/template_document.h"
 #include "database/ui/diagram_pane.h"
@@ -94,6 +95,41 @@ TEST_F(FirstRecord, TheFirstRecordOfANewDatabaseSavesAndIsThereAfterARestart)
     ASSERT_EQ(Root()->ChildCount(), 2);
     EXPECT_EQ(Root()->Child(0)->FValue.Text, "2");
     EXPECT_EQ(Root()->Child(1)->FValue.Text, "4");
+}
+
+// Values typed in the summary of quantities are not lost to a slip: a value that is not
+// a number is named by its quantity, and Escape with typed values asks first.
+TEST_F(FirstRecord, TheSummaryOfQuantitiesNamesABadValueAndKeepsTypedValuesOnEscape)
+{
+    StartAsAdministrator();
+    MakeTemplateAndHandOver("first");
+    bool stayed = false;
+    WhenShown<TfTableQuantites>([&stayed](TfTableQuantites& summary) {
+        test::TypeQuantityValue(summary, "a", "2");
+        test::TypeQuantityValue(summary, "b", "");
+        DialogScript::Instance().AnswerMessage(mrRetry);
+        summary.OkButton->click();
+        EXPECT_EQ(Shown().value(1), GetString(26200, { "b", "" }));
+        // Escape in the value's editor: No to discarding keeps the window and the values.
+        DialogScript::Instance().AnswerMessage(mrNo);
+        QTableWidget* grid = summary.StringGrid_Quantities;
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(Shown().value(2), GetString(773));
+        stayed = summary.isVisible();
+        if (!stayed)
+            return;
+        test::TypeQuantityValue(summary, "b", "3");
+        summary.OkButton->click();
+    });
+    DialogScript::Instance().AnswerMessage(mrNo); // the sources have no values yet
+    Action("ActionNewRecFromTemplateTree")->trigger();
+    EXPECT_TRUE(stayed);
+    ASSERT_NE(Root(), nullptr);
+    ASSERT_EQ(Root()->ChildCount(), 2);
+    EXPECT_EQ(Root()->Child(0)->FValue.Text, "2");
+    EXPECT_EQ(Root()->Child(1)->FValue.Text, "3");
 }
 
 // The first record of a new database: nothing was shown before it, and its diagram

@@ -336,8 +336,9 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
     const QString longEquation = QString("a*11+").repeated(50) + "b"; // "y = " and it: 255 characters
     QStringList refused; // the messages and whether the dialog stayed open with the text
     WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
-        // A new template: a cell name longer than a template's name, then an equation
-        // longer than the main equation the list keeps.
+        // A new template: a cell name typed longer than a template's name, which the
+        // field does not take, then an equation longer than the main equation the list
+        // keeps.
         WhenShown<TfOrvek5>([&](TfOrvek5& d) {
             d.Edit_SymbolVeliciny->setText("y");
             d.RichEdit_PravaStranaRovnice->setFocus();
@@ -350,8 +351,9 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
                         << QString::number(
                                d.isVisible() && (d.Edit_NazovBunky->text() == kept || d.ReadEquationText() == kept));
             };
-            d.Edit_NazovBunky->setText(QString(101, 't'));
-            tryOk(QString(101, 't'));
+            d.Edit_NazovBunky->selectAll();
+            QTest::keyClicks(d.Edit_NazovBunky, QString(101, 't'));
+            refused << QString::number(d.Edit_NazovBunky->text() == QString(100, 't'));
             d.Edit_NazovBunky->setText("Dlzka");
             d.RichEdit_PravaStranaRovnice->clear();
             QTest::keyClicks(d.RichEdit_PravaStranaRovnice, longEquation);
@@ -397,7 +399,7 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
 
     EXPECT_EQ(refused,
         QStringList(
-            { GetString(24700, { GetString(383), 100, 101 }), "1", GetString(24700, { GetString(382), 250, 255 }), "1",
+            { "1", GetString(24700, { GetString(382), 250, 255 }), "1",
                 GetString(24701, { FieldLabelName(GetString(359)) }), "1" }))
         << refused.join(" | ").toStdString();
     EXPECT_EQ(Column("SELECT TemplateName FROM TemplateDB ORDER BY ID"), QStringList({ "Dlzka", QString(100, 'k') }));

@@ -1,7 +1,9 @@
 // The main window's own paths in the program as it ships: the report pages follow the
 // record shown, the diagram's context menu, the cell tool's button and timers around a
-// cell dialog, the summary of quantities, and the panel widths kept between two runs.
+// cell dialog, the summary of quantities, the panel widths and the maximized window kept
+// between two runs, and the settings in the program's decimal separator.
 
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "database/data_module.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/diagram_view.h"
 #include "mainwindow/cell_tool_rules.h"
 #include "mainwindow/main_document.h"
+#include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/quantity_cell_dialog.h"
 #include "mainwindow/ui/table_quantities.h"
 #include "platform/sql_database.h"
@@ -366,6 +369,50 @@ TEST_F(MainWindowPaths, BothPanelWidthsComeBackAtTheNextStart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().Panel_MeasurementDB->width() > 0; }, 5000));
     EXPECT_EQ(Main().Panel_MeasurementTree->width(), 260);
     EXPECT_EQ(Main().Panel_MeasurementDB->width(), 330);
+}
+
+// The main window opens as it was when the program ended: maximized, or not.
+TEST_F(MainWindowPaths, TheMainWindowOpensMaximizedWhenItEndedSo)
+{
+    StartAsAdministrator();
+    for (const bool maximized : { true, false }) {
+        SCOPED_TRACE(maximized);
+        if (maximized)
+            Main().showMaximized();
+        else
+            Main().showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isMaximized() == maximized; }, 5000));
+        DialogScript::Instance().AnswerMessage(mrYes); // end the program?
+        ASSERT_TRUE(Main().close());
+        Stop();
+        // The next start reads what the settings hold.
+        MainWindowMaximized = !maximized;
+        LoadSettings();
+        Start();
+        AnswerLogin("admin", "heslo1");
+        ShowAndWaitForLogin();
+        EXPECT_EQ(Main().isMaximized(), maximized);
+    }
+}
+
+// The settings write the exponent thresholds with the program's decimal separator.
+TEST_F(MainWindowPaths, TheSettingsShowTheExponentThresholdsWithTheProgramsSeparator)
+{
+    ASSERT_EQ(OwnDecimalSeparator, QLatin1Char('.'));
+    StartAsAdministrator();
+    QStringList items;
+    WhenShown<TfOrvekVlastnostiBunky>([&items](TfOrvekVlastnostiBunky& dialog) {
+        for (int i = 0; i < dialog.ComboBox_Exponencial_Pod->count(); ++i)
+            items << dialog.ComboBox_Exponencial_Pod->itemText(i);
+        dialog.Button_Cancel->click();
+    });
+    // The main window's timer opens the settings.
+    Action("ActionZobrazitVlastnostiBuniek")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&items] { return !items.isEmpty(); }, 10000));
+    ASSERT_EQ(items.size(), 7);
+    EXPECT_EQ(items.first().simplified(), "0.1 (1.E-1)");
+    EXPECT_EQ(items.last(), "0.0000001 (1.E-7)");
+    EXPECT_FALSE(items.join(' ').contains(',')) << items.join(" | ").toStdString();
 }
 
 TEST_F(MainWindowPaths, AStoredWidthThatDoesNotFitGivesTheMinimumAndAFifth)

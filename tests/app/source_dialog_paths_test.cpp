@@ -199,7 +199,7 @@ TEST_F(SourceDialogPaths, TheChartPageClosesUpARowWithoutValueTakingItsDateAndOp
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             stored = StoredDiagram(id);
-            return stored.contains("DM_7=");
+            return stored.contains("PM_7=4;");
         },
         10000));
     EXPECT_TRUE(stored.contains("DM_7=1.3.2026@2.3.2026@@5.3.2026@;")) << stored.toStdString();
@@ -284,6 +284,40 @@ TEST_F(SourceDialogPaths, InfiniteDegreesOfFreedomAreTypedAsPeopleTypeThemAndSho
 
 // Points typed with the other decimal separator show with the results' one, in the
 // loaded rows as in the rows pasted since; the record keeps the text as typed.
+// A series of negative readings has a relative u as a series of positive ones has: the
+// size of u against the mean.
+TEST_F(SourceDialogPaths, ASeriesOfNegativeReadingsShowsAPositiveRelativeU)
+{
+    TVstupStandardnejNeistoty rec = Source(6);
+    rec.VM_3.Text = "-10.1@-10.2@-10.0@";
+    rec.PM_3 = 3;
+    const int id = AddRecord({ rec });
+    StartAsAdministrator();
+    ShowRecord(id);
+    QString relative;
+    EditSource(0, [&relative](TfOrvek6& d) {
+        ASSERT_EQ(d.PageControl1->currentWidget(), d.Page3.TabSheet_3);
+        // A fourth reading typed, and the result computed.
+        QTableWidget* grid = d.Page3.StringGrid_VlastneMeranie_3;
+        grid->setFocus();
+        grid->setCurrentCell(4, 1);
+        grid->edit(grid->model()->index(4, 1));
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "-10.3");
+        // Another cell clicked: the reading typed is taken.
+        grid->setCurrentCell(1, 1);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return d.Button_Recalculate->isEnabled() && d.Button_OK->isEnabled(); }, 3000));
+        d.Button_Recalculate->click();
+        relative = d.Page3.Edit_RelStandardnaOdchylkaPriemeru_3->text();
+        PressOk(d);
+    });
+    // s = 0.129, u = s / 2 = 0.0645 of a mean of -10.15.
+    EXPECT_EQ(relative, "0.64 %");
+    EXPECT_EQ(SourceCell(0)->FUncertaintyInput.PM_3, 4);
+}
+
 TEST_F(SourceDialogPaths, TheChartPageShowsEveryPointWithTheResultsDecimalSeparator)
 {
     ASSERT_EQ(OwnDecimalSeparator, QLatin1Char('.'));

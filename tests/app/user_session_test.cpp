@@ -47,7 +47,8 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
     EXPECT_EQ(CurrentUserRights, 3);
     EXPECT_TRUE(Main().RecordPanel->View().RecordViewOpen);
     EXPECT_EQ(Main().StatusPanels[0]->text(), GetString(640) + " Eva Nová");
-    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(649) + " Eva Nová");
+    // Her list holds every record of her group, and the status bar says so.
+    EXPECT_EQ(Main().StatusPanels[1]->text(), GetString(650));
     EXPECT_FALSE(Main().menuAdministrator->menuAction()->isVisible());
     EXPECT_TRUE(InMenuBar(logOut));
 
@@ -69,6 +70,42 @@ TEST_F(ProgramTest, AfterALogOutOrACancelledLogInAnotherUserLogsIn)
     EXPECT_TRUE(Main().menuAdministrator->menuAction()->isVisible());
     EXPECT_EQ(ColumnElsewhere("SELECT count(*) FROM Logs WHERE PracovnikID = ? AND DatumOdhlasenia <> ''", { eva }),
         QStringList { "1" });
+}
+
+// Typing a name into the list jumps to the password after its first letter, so the rest
+// of the name lands in the password box; after the failed log-in and Retry the name
+// chosen is still chosen, and the password box is empty and has the keyboard.
+TEST_F(ProgramTest, ALogInRetriedKeepsTheChosenUserAndEmptiesThePassword)
+{
+    StartAsAdministrator();
+    AddUser("eva", "abc123");
+    const int novak = AddUser("jnovak", "heslo7", 3, 1, "Ján", "Novák");
+    QString chosenOnRetry, passwordOnRetry;
+    bool passwordHasKeyboard = false;
+    WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& dialog) {
+        dialog.ComboBox1->setFocus();
+        QTest::keyClicks(dialog.ComboBox1, "j");
+        EXPECT_EQ(dialog.ComboBox1->currentText(), "jnovak");
+        EXPECT_EQ(dialog.focusWidget(), dialog.Password);
+        QTest::keyClicks(dialog.focusWidget(), "novak");
+        EXPECT_EQ(dialog.Password->text(), "novak");
+        DialogScript::Instance().AnswerMessage(mrRetry); // the name or the password is wrong
+        WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& again) {
+            chosenOnRetry = again.ComboBox1->currentText();
+            passwordOnRetry = again.Password->text();
+            passwordHasKeyboard = again.focusWidget() == again.Password;
+            QTest::keyClicks(again.focusWidget(), "heslo7");
+            again.OKBtn->click();
+        });
+        dialog.OKBtn->click();
+    });
+    DialogScript::Instance().AnswerMessage(mrYes); // log the administrator out?
+    Action("aLogInNewUser")->trigger();
+    EXPECT_EQ(Shown().value(2), GetString(501));
+    EXPECT_EQ(chosenOnRetry, "jnovak");
+    EXPECT_EQ(passwordOnRetry, "");
+    EXPECT_TRUE(passwordHasKeyboard);
+    EXPECT_EQ(CurrentUserID, novak);
 }
 
 TEST_F(ProgramTest, AGroupUserChangesTheOwnPasswordAndLogsOut)
@@ -146,6 +183,33 @@ TEST_F(ProgramTest, TheUserListsNameEveryUserTheirGroupAndRightsInTheProgramsLan
     Action("aEvidenciaPrihlasovania")->trigger();
     EXPECT_EQ(loginAdminRow, (QStringList { administrator, QString() }));
     LanguageID = 0;
+}
+
+// Deleting users from the users window: the questions name the user, and the count of
+// a user's records reads right for one record.
+TEST_F(ProgramTest, TheUsersWindowsQuestionsNameTheUserToDelete)
+{
+    StartAsAdministrator();
+    const int eva = AddUser("eva", "abc123");
+    const int jan = AddUser("jan", "abc123", 3, 1, "Ján", "Novák");
+    ExecElsewhere("INSERT INTO TreeDB (GroupID, PracovnikID, NazovMerania) VALUES (1, ?, 'Evin')", { eva });
+    WhenShown<TfAdministrator>([&](TfAdministrator& users) {
+        for (const int id : { eva, jan }) {
+            for (int row = 0; row < users.Users.size(); ++row)
+                if (users.Users[row].ID == id)
+                    users.DBGrid1->selectRow(row);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return users.Button_Vymazat->isEnabled(); }, 3000));
+            DialogScript::Instance().AnswerMessage(mrYes);
+            users.Button_Vymazat->click();
+        }
+        users.Button_OK->click();
+    });
+    Action("aZoznamUzivatelov")->trigger();
+    EXPECT_EQ(Shown().mid(1),
+        QStringList({ GetString(479, { "Eva Nová", 1, "\n\n" }), GetString(480, { QString::fromUtf8("Ján Novák") }) }));
+    EXPECT_EQ(Shown().value(1).left(45), "The user Eva Nová has records and templates: ");
+    EXPECT_EQ(ColumnElsewhere("SELECT Aktivny FROM Administration WHERE ID = ?", { eva }), QStringList { "0" });
+    EXPECT_TRUE(ColumnElsewhere("SELECT ID FROM Administration WHERE ID = ?", { jan }).isEmpty());
 }
 
 // The change history of a user, of a login date and of everybody, each in the history

@@ -218,10 +218,11 @@ TEST(StatusBar, TextsByUserRightsAndCustomerMode)
         { { 1, "Main administrator", 1, 7, "Eva Nová", "Lab A" }, logged + " Administrator", of + " Eva Nová",
             "Lab A" },
         { { 1, "Tulkarn", 1, 0, "", "Lab A" }, logged + " Tulkarn", all, "Lab A" },
-        { { 6, "Ivo Alfa", 2, 6, "Ivo Alfa", "Lab B" }, logged + " Ivo Alfa", of + " Ivo Alfa", "Lab B" },
+        // A group's administrator and user see every record of the group.
+        { { 6, "Ivo Alfa", 2, 6, "Ivo Alfa", "Lab B" }, logged + " Ivo Alfa", all, "Lab B" },
         { { 6, "Ivo Alfa", 2, 0, "", "Lab B" }, logged + " Ivo Alfa", all, "Lab B" },
-        { { 7, "Eva Nová", 3, 7, "Eva Nová", "Lab B" }, logged + " Eva Nová", of + " Eva Nová", "Lab B" },
-        { { 7, "Eva Nová", 3, 7, "Eva Nová", "Lab B", true }, logged + " Eva Nová", of + " Eva Nová", " Quelvar" },
+        { { 7, "Eva Nová", 3, 7, "Eva Nová", "Lab B" }, logged + " Eva Nová", all, "Lab B" },
+        { { 7, "Eva Nová", 3, 7, "Eva Nová", "Lab B", true }, logged + " Eva Nová", all, " Quelvar" },
         { { 0, "", 0, 0, "", "", false, true }, GetString(641), "", " Ostrevin" },
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace orvek {
 namespace {
@@ -262,6 +263,55 @@ TEST_F(DiagramText, WithoutStoredValuesASourceCarriesOnlyItsStructure)
     s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
     s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_3 = 0; });
     EXPECT_FALSE(s.SaveToText().contains("PM_3"));
+}
+
+// A chart source of a template has its settings before it has points: they are written
+// and read back all the same, and a text written without them still reads the defaults.
+TEST_F(DiagramText, AChartWithoutPointsKeepsItsSettings)
+{
+    CellIdCounter = 1; // the Ids Load gives, so that the text reads back byte for byte
+    TCell root(nullptr, CellInfo(kEquationCell, "y"), 0, 0, nullptr);
+    TVstupStandardnejNeistoty& individuals = root.AddChild(CellInfo(kUncertaintyCell, "u1"))->EditUncertaintyInput();
+    individuals.TSN = 11;
+    individuals.OSO_7 = 2;
+    individuals.OV_7 = 3;
+    individuals.NPP_7 = 4;
+    individuals.RPSS_7 = 1;
+    individuals.ZDM_7 = 1;
+    individuals.DPD_7 = 1;
+    individuals.DD_7 = 1;
+    TVstupStandardnejNeistoty& subgroups = root.AddChild(CellInfo(kUncertaintyCell, "u2"))->EditUncertaintyInput();
+    subgroups.TSN = 12;
+    subgroups.SV_UCL_LCL_8 = 2;
+    subgroups.OV_8 = 0;
+    subgroups.NPP_8 = 5;
+    subgroups.RPSS_8 = 1;
+
+    const QByteArray text = Save(root);
+    Loaded loaded = Load(text);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_EQ(loaded.root->ChildCount(), 2);
+    const TVstupStandardnejNeistoty& i = loaded.root->Child(0)->FUncertaintyInput;
+    EXPECT_EQ(i.PM_7, 0);
+    EXPECT_EQ(std::tuple(i.OSO_7, i.OV_7, i.NPP_7, i.RPSS_7, i.ZDM_7, i.DPD_7, i.DD_7),
+        std::tuple(2, 3, 4, 1, quint8(1), quint8(1), quint8(1)));
+    EXPECT_TRUE(i.VM_7.Text.isEmpty());
+    const TVstupStandardnejNeistoty& s = loaded.root->Child(1)->FUncertaintyInput;
+    EXPECT_EQ(s.PM_8, 0);
+    EXPECT_EQ(std::tuple(s.SV_UCL_LCL_8, s.OV_8, s.NPP_8, s.RPSS_8), std::tuple(2, 0, 5, 1));
+    EXPECT_EQ(Save(*loaded.root), text);
+
+    // A text stored before the settings were kept has none of the chart's keys.
+    QByteArray older = text;
+    for (const char* key : { "OSO_7=", "OV_7=", "NPP_7=", "RPSS_7=", "ZDM_7=", "DPD_7=" }) {
+        const qsizetype at = older.indexOf(key);
+        ASSERT_GE(at, 0) << key;
+        older.remove(at, older.indexOf("\r\n", at) + 2 - at);
+    }
+    Loaded old = Load(older);
+    ASSERT_TRUE(old.ok) << old.error.toStdString();
+    const TVstupStandardnejNeistoty& d = old.root->Child(0)->FUncertaintyInput;
+    EXPECT_EQ(std::tuple(d.OSO_7, d.OV_7, d.NPP_7, d.RPSS_7), std::tuple(0, 0, 1, 0));
 }
 
 TEST_F(DiagramText, WithoutValuesTheStructureMethodOptionsAndEquationsStay)

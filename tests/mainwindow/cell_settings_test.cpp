@@ -4,6 +4,7 @@
 #include "mainwindow/cell_settings.h"
 
 #include "core/common_vars.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "platform/registry.h"
@@ -113,6 +114,16 @@ TEST_F(CellSettings, SizesAreCheckedFieldByFieldAgainstTheirRanges)
                 EXPECT_EQ(QString::number(sizes[size_t(f)]), c.texts[size_t(f)]);
         }
     }
+}
+
+// Both numbers of an exponent threshold take the program's decimal separator.
+TEST_F(CellSettings, ExponentThresholdsShowTheOwnSeparator)
+{
+    for (const auto& [own, shown] : { std::pair { '.', "0.0000001 (1.E-7)" }, { ',', "0,0000001 (1,E-7)" } }) {
+        OwnDecimalSeparator = QLatin1Char(own);
+        EXPECT_EQ(ExponentBelowChoiceText(ExponentBelowChoices.back()), shown);
+    }
+    OwnDecimalSeparator = QLatin1Char('.');
 }
 
 TEST_F(CellSettings, DefaultSizesAndColours)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 namespace orvek {
 namespace {
@@ -227,6 +228,25 @@ TEST(EquationDialogRules, CorrelationMatrixTexts)
 
     EXPECT_EQ(RenameSymbolInEquation("a*b+a", "a", "a2"), "a2*b+a2");
     EXPECT_EQ(RenameSymbolInEquation("ab*a", "a", "c"), "ab*c");
+}
+
+// Rows of quantities not made yet follow a changed equation: a dropped symbol takes its
+// row and coefficients along, a kept one keeps what was typed for it.
+TEST(EquationDialogRules, RowsOfANewEquationFollowItsSymbols)
+{
+    QList<TQuantityGridRow> rows { { "a", "kg", "mass", 1, 0, 0 }, { "b", "m", "b", 0, 0, 0 },
+        { "d", "s", "d", 2, 0, 0 } };
+    TMatrixTexts m = InitialCorrelationMatrix(3);
+    SetCorrelationCoefficient(m, 0, 1, "0.5"); // a, b
+    SetCorrelationCoefficient(m, 1, 2, "0.7"); // b, d
+    FollowSymbols({ "b", "c", "a" }, rows, m);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(std::tuple(rows[0].Symbol, rows[0].Unit, rows[0].QuantityName), std::tuple("b", "m", "b"));
+    EXPECT_EQ(
+        std::tuple(rows[1].Symbol, rows[1].Unit, rows[1].QuantityName, rows[1].ValueType), std::tuple("c", "", "c", 0));
+    EXPECT_EQ(std::tuple(rows[2].Symbol, rows[2].Unit, rows[2].QuantityName, rows[2].ValueType),
+        std::tuple("a", "kg", "mass", 1));
+    EXPECT_EQ(SerializeCorrelationMatrix(m), "1.0#0.0#0.5@0.0#1.0#0.0@0.5#0.0#1.0@");
 }
 
 // The grid's rows follow the children that the evaluation's matrix positions stand for,

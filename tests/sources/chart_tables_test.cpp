@@ -156,9 +156,15 @@ TEST_F(ChartTables, IndividualsStatisticsRowsByOption)
     EXPECT_EQ(ValueOf(rows, Bold(677)), "0.32 mm"); // 0.3166 to 2 significant digits
     EXPECT_EQ(ValueOf(rows, Bold(972)), "11.10 mm"); // 11.0998 to the 2 decimals of the values
     EXPECT_EQ(ValueOf(rows, cl), "10.15 mm");
-    EXPECT_EQ(ValueOf(rows, Bold(1002)), "3.12 %"); // 3.1193 to ChartDecimals
+    EXPECT_EQ(ValueOf(rows, Bold(1002)), "3.1 %"); // 3.1193 to 2 significant digits
     EXPECT_EQ(ValueOf(rows, mr), "0.36");
     EXPECT_EQ(ValueOf(rows, Bold(1007)), "s = 0.8865;tsMR");
+
+    // A small relative s keeps its significant digits: 0.8865 x 0.004 of a mean of 100.002.
+    Computed tight = Compute(test::IndividualsRecord({ "100.000", "100.004", "100.000", "100.004" }), 0);
+    QString tightText;
+    BuildIndividualsStatisticsTable(tight.data, tight.rec, tightText);
+    EXPECT_EQ(ValueOf(test::TableRows(tightText), Bold(1002)), "0.0035 %");
 
     // Under "," the rule's factor is written as the numbers beside it are.
     OwnDecimalSeparator = QLatin1Char(',');

@@ -81,7 +81,7 @@ TEST_F(SessionPanel, LogInAnotherUserAndCancelLeavesNobodyLoggedIn)
     EXPECT_EQ(panel->View().ShownOwnerID, eva);
     EXPECT_EQ(LastLoggedInUserID, eva);
     EXPECT_EQ(window.StatusBarTexts,
-        QStringList({ GetString(640) + " Eva Nová", GetString(649) + " Eva Nová", GetString(1116), CurrentGroupName }));
+        QStringList({ GetString(640) + " Eva Nová", GetString(650), GetString(1116), CurrentGroupName }));
     EXPECT_FALSE(CurrentGroupName.isEmpty());
 
     // No keeps Eva: no log-in dialog is shown.

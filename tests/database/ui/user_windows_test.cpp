@@ -168,11 +168,12 @@ TEST_F(UserWindows, MainAdministratorAddsChangesAndDeletesUsers)
     Select(window, user);
     DialogScript::Instance().AnswerMessage(mrYes);
     window.Button_Vymazat->click();
-    EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(479, { 1, QStringLiteral("\n\n") }));
+    EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(479, { "Eva Beta", 1, QStringLiteral("\n\n") }));
     EXPECT_EQ(Row("Administration", user)["Aktivny"].toInt(), 0);
     Select(window, jan);
     DialogScript::Instance().AnswerMessage(mrYes);
     window.Button_Vymazat->click();
+    EXPECT_EQ(DialogScript::Instance().Shown().last(), GetString(480, { "Jan Starý" }));
     EXPECT_TRUE(Row("Administration", jan).isEmpty());
     EXPECT_EQ(window.Users.size(), 4);
 

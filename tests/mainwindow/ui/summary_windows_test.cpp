@@ -221,7 +221,7 @@ TEST_F(SummaryWindows, LockModeOneLeavesOnlyUnlockedNonEquationValuesEditable)
         w.OkButton->click();
     });
     EXPECT_TRUE(window.ShowModal());
-    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(179, { "abc" }) });
+    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(26200, { "b", "abc" }) });
     EXPECT_EQ(QuantityList[1].ValueText, "1");
     // The equation's value is not computed yet: it is not a number, and not in the way.
     EXPECT_EQ(QuantityList[2].ValueText, "");
@@ -257,7 +257,7 @@ TEST_F(SummaryWindows, LockModesZeroAndTwo)
         w.CancelButton->click();
     });
     EXPECT_FALSE(window.ShowModal());
-    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(179, { "1\n2" }) });
+    EXPECT_EQ(DialogScript::Instance().Shown(), QStringList { GetString(26200, { "b", "1\n2" }) });
 }
 
 TEST_F(SummaryWindows, TwoThousandQuantities)

@@ -224,6 +224,11 @@ TEST(Chart, ValueLabelsAreGroupedInTheFormatAndPointsKeepTheirColours)
     chart.SetValueFormat("#,##0.0");
     chart.SetValueAxis(1000, 3000, 500);
     EXPECT_EQ(chart.ValueLabels(), QStringList({ "1,000.0", "1,500.0", "2,000.0", "2,500.0", "3,000.0" }));
+    // Labels stand at round values: a desired increment of 0.0015 gives a step of 0.002.
+    chart.SetValueFormat("#,##0.0000");
+    chart.SetValueAxis(99.9709, 99.9809, 0.0015);
+    EXPECT_EQ(chart.ValueLabels(), QStringList({ "99.9720", "99.9740", "99.9760", "99.9780", "99.9800" }));
+    chart.SetValueFormat("#,##0.0");
 
     for (int i = 1; i <= 4; ++i)
         chart.Series(0)->append(i, 1000 + i);
