@@ -271,21 +271,23 @@ TEST_F(DiagramText, AChartWithoutPointsKeepsItsSettings)
 {
     CellIdCounter = 1; // the Ids Load gives, so that the text reads back byte for byte
     TCell root(nullptr, CellInfo(kEquationCell, "y"), 0, 0, nullptr);
-    TVstupStandardnejNeistoty& individuals = root.AddChild(CellInfo(kUncertaintyCell, "u1"))->EditUncertaintyInput();
-    individuals.TSN = 11;
-    individuals.OSO_7 = 2;
-    individuals.OV_7 = 3;
-    individuals.NPP_7 = 4;
-    individuals.RPSS_7 = 1;
-    individuals.ZDM_7 = 1;
-    individuals.DPD_7 = 1;
-    individuals.DD_7 = 1;
-    TVstupStandardnejNeistoty& subgroups = root.AddChild(CellInfo(kUncertaintyCell, "u2"))->EditUncertaintyInput();
-    subgroups.TSN = 12;
-    subgroups.SV_UCL_LCL_8 = 2;
-    subgroups.OV_8 = 0;
-    subgroups.NPP_8 = 5;
-    subgroups.RPSS_8 = 1;
+    root.AddChild(CellInfo(kUncertaintyCell, "u1"))->EditUncertaintyInput([](TVstupStandardnejNeistoty& individuals) {
+        individuals.TSN = 11;
+        individuals.OSO_7 = 2;
+        individuals.OV_7 = 3;
+        individuals.NPP_7 = 4;
+        individuals.RPSS_7 = 1;
+        individuals.ZDM_7 = 1;
+        individuals.DPD_7 = 1;
+        individuals.DD_7 = 1;
+    });
+    root.AddChild(CellInfo(kUncertaintyCell, "u2"))->EditUncertaintyInput([](TVstupStandardnejNeistoty& subgroups) {
+        subgroups.TSN = 12;
+        subgroups.SV_UCL_LCL_8 = 2;
+        subgroups.OV_8 = 0;
+        subgroups.NPP_8 = 5;
+        subgroups.RPSS_8 = 1;
+    });
 
     const QByteArray text = Save(root);
     Loaded loaded = Load(text);
