@@ -47,12 +47,11 @@ std::unique_ptr<TCell> EquationCell()
 {
     auto y = std::make_unique<TCell>(nullptr, Info(kEquationCell, QStringLiteral("y")), 20, 20, nullptr);
     const QString rhs = RightHandSide();
-    y->FEquation = QStringLiteral("y = ") + rhs;
-    y->SetNormalizedEquation(QStringLiteral("y=") + rhs);
+    y->SetEquation(QStringLiteral("y = ") + rhs);
     for (int i = 0; i < kSymbols; ++i) {
         TCell* x = y->AddChild(Info(kQuantityCell, SymbolName(i)));
         x->SetUnit(QStringLiteral("m[cf11]2[cf1]"));
-        x->FQuantityName.Text = QStringLiteral("length ") + SymbolName(i);
+        x->SetQuantityName(QStringLiteral("length ") + SymbolName(i));
     }
     return y;
 }

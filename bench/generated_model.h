@@ -77,8 +77,7 @@ inline void Fill(TCell& equation, int inputs, int sources, int& counter)
             if (sub->Child(c)->FCellType != kUncertaintyCell)
                 names << sub->Child(c)->FSymbol.Text;
         const TPrenosInfoDoNovejBunky info = EquationInfo(symbol, names);
-        sub->FEquation = info.Equation;
-        sub->SetNormalizedEquation(info.NormalizedEquation);
+        sub->SetEquation(info.Equation);
     }
 }
 
@@ -92,8 +91,7 @@ inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources = 2)
     for (int c = 0; c < root->ChildCount(); ++c)
         names << root->Child(c)->FSymbol.Text;
     const TPrenosInfoDoNovejBunky info = EquationInfo("y", names);
-    root->FEquation = info.Equation;
-    root->SetNormalizedEquation(info.NormalizedEquation);
+    root->SetEquation(info.Equation);
     return root;
 }
 

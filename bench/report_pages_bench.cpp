@@ -76,13 +76,11 @@ std::unique_ptr<TCell> FlatModel(int inputs, int sources)
             bench::AddQuantity(*sub, names.back(), n, sources);
         }
         const TPrenosInfoDoNovejBunky info = bench::EquationInfo(symbol, names);
-        sub->FEquation = info.Equation;
-        sub->SetNormalizedEquation(info.NormalizedEquation);
+        sub->SetEquation(info.Equation);
         equations << symbol;
     }
     const TPrenosInfoDoNovejBunky info = bench::EquationInfo("y", equations);
-    root->FEquation = info.Equation;
-    root->SetNormalizedEquation(info.NormalizedEquation);
+    root->SetEquation(info.Equation);
     return root;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/diagram_host.h"
 #include "engine/diagram_text.h"
 #include "engine/evaluation.h"
+#include "engine/expression.h"
 #include "engine/sensitivity_pass.h"
 
 #include <QSet>
@@ -36,17 +37,17 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
 {
     FCellType_ = info.CellType;
     FCellName_.Text = info.CellName;
-    FCellComment.Text = info.CellComment;
+    FCellComment_.Text = info.CellComment;
     FActive_ = info.Active != 0;
     FCombinedUncertainty_ = info.CombinedUncertainty;
     FDegreesOfFreedom_ = info.DegreesOfFreedom;
     FSumFormula_.Text = info.SumFormula;
-    FSumFormulaDetails.Text = info.SumFormulaDetails;
+    FSumFormulaDetails_.Text = info.SumFormulaDetails;
     FSymbol_.Text = info.Symbol;
-    FQuantityName.Text = info.QuantityName;
+    FQuantityName_.Text = info.QuantityName;
     FValue_.Text = info.Value;
-    FValueTransferred = info.ValueTransferred;
-    FEquation = info.Equation;
+    FValueTransferred_ = info.ValueTransferred;
+    FEquation_ = info.Equation;
     FNormalizedEquation_ = info.NormalizedEquation;
     FCorrelationMatrix_.Text = info.CorrelationMatrix;
     FUnit_.Text = info.UnitText;
@@ -89,7 +90,7 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
     if (FParent) {
         QRect& pv = FParent->FVertLine.Rect;
         pv.setHeight(FHorzLine.Rect.top() + 1 - pv.top());
-        FParent->Changed();
+        FParent->BoxChanged();
     }
 
     if (FHost) {
@@ -103,7 +104,7 @@ TCell::TCell(TDiagramHost* host, const TPrenosInfoDoNovejBunky& info, int top, i
     FVertLine.Visible = FVisible;
     FHorzLine.Visible = FParent && FVisible;
     MarkStructureChanged();
-    Changed();
+    BoxChanged();
 }
 
 TCell::~TCell()
@@ -119,7 +120,7 @@ TCell::~TCell()
         FHost->CellDestroyed(this);
 }
 
-void TCell::Changed()
+void TCell::BoxChanged()
 {
     if (FHost && !THeldCellChanges::Holding())
         FHost->CellChanged(this);
@@ -300,17 +301,17 @@ void FreeCellTree(TCell*& cell)
 void TCell::ClearFields()
 {
     ClearUncertaintyInput(FUncertaintyInput_);
-    FCellTypeLock = 0;
-    FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
-             &FSumFormulaDetails, &FCorrelationMatrix_ })
+    FCellTypeLock_ = 0;
+    FValueTypeLock_ = 0;
+    for (TStringRec* rec : { &FCellName_, &FCellComment_, &FSymbol_, &FUnit_, &FQuantityName_, &FSumFormula_,
+             &FSumFormulaDetails_, &FCorrelationMatrix_ })
         *rec = TStringRec();
     FValue_ = TNumberRec();
     FCoverageFactor_ = TNumberRec();
-    FValueTransferred = 0;
+    FValueTransferred_ = 0;
     FNormalizedEquation_.clear();
-    FCoverageLock = 0;
-    FEquationLock = 0;
+    FCoverageLock_ = 0;
+    FEquationLock_ = 0;
     FIndent.clear();
     FCombinedUncertainty_.clear();
     FRelativeUncertainty_.clear();
@@ -324,210 +325,225 @@ void TCell::ClearFields()
     MarkStructureChanged();
 }
 
-void TCell::SetCellType(quint8 value)
+bool TCell::SetCellType(quint8 value)
 {
-    FCellType_ = value;
-    MarkStructureChanged();
+    return Write(FCellType_, value, TCount::Structure);
 }
 
-void TCell::SetValueType(quint8 value)
+bool TCell::SetValueType(quint8 value)
 {
-    FValueType_ = value;
-    MarkStructureChanged();
+    return Write(FValueType_, value, TCount::Structure);
 }
 
-void TCell::SetActive(bool value)
+bool TCell::SetActive(bool value)
 {
-    FActive_ = value;
-    MarkStructureChanged();
+    return Write(FActive_, value, TCount::Structure);
 }
 
-void TCell::SetCoverage(quint8 value)
+bool TCell::SetCoverage(quint8 value)
 {
-    FCoverage_ = value;
-    MarkChanged();
+    return Write(FCoverage_, value, TCount::Content);
 }
 
-void TCell::SetCellName(const QString& text)
+bool TCell::SetCellName(const QString& text)
 {
-    FCellName_.Text = text;
-    MarkChanged();
+    return Write(FCellName_.Text, text, TCount::Content);
 }
 
-void TCell::SetSymbol(const QString& text)
+bool TCell::SetSymbol(const QString& text)
 {
-    FSymbol_.Text = text;
-    MarkStructureChanged();
+    return Write(FSymbol_.Text, text, TCount::Structure);
 }
 
-void TCell::SetUnit(const QString& text)
+bool TCell::SetUnit(const QString& text)
 {
-    FUnit_.Text = text;
-    MarkChanged();
+    return Write(FUnit_.Text, text, TCount::Content);
 }
 
-void TCell::SetValue(const QString& text)
+bool TCell::SetValue(const QString& text)
 {
-    FValue_.Text.SetText(text);
-    MarkChanged();
+    return Write(FValue_.Text, TCellNumber(text), TCount::Content);
 }
 
-void TCell::SetSumFormula(const QString& text)
+bool TCell::SetSumFormula(const QString& text)
 {
-    FSumFormula_.Text = text;
-    MarkChanged();
+    return Write(FSumFormula_.Text, text, TCount::Content);
 }
 
-void TCell::SetCoverageFactor(const QString& text)
+bool TCell::SetCoverageFactor(const QString& text)
 {
-    FCoverageFactor_.Text.SetText(text);
-    MarkChanged();
+    return Write(FCoverageFactor_.Text, TCellNumber(text), TCount::Content);
 }
 
-void TCell::SetCorrelationMatrix(const QString& text)
+bool TCell::SetCorrelationMatrix(const QString& text)
 {
-    FCorrelationMatrix_.Text = text;
-    MarkChanged();
+    return Write(FCorrelationMatrix_.Text, text, TCount::Content);
 }
 
-void TCell::SetCellName(const TStringRec& rec)
+bool TCell::SetCellName(const TStringRec& rec)
 {
-    FCellName_ = rec;
-    MarkChanged();
+    return Write(FCellName_, rec, TCount::Content);
 }
 
-void TCell::SetSymbol(const TStringRec& rec)
+bool TCell::SetSymbol(const TStringRec& rec)
 {
-    FSymbol_ = rec;
-    MarkStructureChanged();
+    return Write(FSymbol_, rec, TCount::Structure);
 }
 
-void TCell::SetUnit(const TStringRec& rec)
+bool TCell::SetUnit(const TStringRec& rec)
 {
-    FUnit_ = rec;
-    MarkChanged();
+    return Write(FUnit_, rec, TCount::Content);
 }
 
-void TCell::SetValue(const TStringRec& rec)
+bool TCell::SetValue(const TStringRec& rec)
 {
-    FValue_.Lock = rec.Lock;
-    FValue_.Text.SetText(rec.Text);
-    MarkChanged();
+    return Write(FValue_, TNumberRec { rec.Lock, rec.Text }, TCount::Content);
 }
 
-void TCell::SetSumFormula(const TStringRec& rec)
+bool TCell::SetSumFormula(const TStringRec& rec)
 {
-    FSumFormula_ = rec;
-    MarkChanged();
+    return Write(FSumFormula_, rec, TCount::Content);
 }
 
-void TCell::SetCoverageFactor(const TStringRec& rec)
+bool TCell::SetCoverageFactor(const TStringRec& rec)
 {
-    FCoverageFactor_.Lock = rec.Lock;
-    FCoverageFactor_.Text.SetText(rec.Text);
-    MarkChanged();
+    return Write(FCoverageFactor_, TNumberRec { rec.Lock, rec.Text }, TCount::Content);
 }
 
-void TCell::SetCorrelationMatrix(const TStringRec& rec)
+bool TCell::SetCorrelationMatrix(const TStringRec& rec)
 {
-    FCorrelationMatrix_ = rec;
-    MarkChanged();
+    return Write(FCorrelationMatrix_, rec, TCount::Content);
 }
 
-void TCell::SetValue(const TNumberRec& rec)
+bool TCell::SetValue(const TNumberRec& rec)
 {
-    FValue_ = rec;
-    MarkChanged();
+    return Write(FValue_, rec, TCount::Content);
 }
 
-void TCell::SetCoverageFactor(const TNumberRec& rec)
+bool TCell::SetCoverageFactor(const TNumberRec& rec)
 {
-    FCoverageFactor_ = rec;
-    MarkChanged();
+    return Write(FCoverageFactor_, rec, TCount::Content);
 }
 
-void TCell::SetNormalizedEquation(const QString& text)
+bool TCell::SetEquation(const QString& text)
 {
-    FNormalizedEquation_ = text;
-    MarkStructureChanged();
+    const bool typed = Write(FEquation_, text, TCount::None);
+    return Write(FNormalizedEquation_, RemoveBlanks(text), TCount::Structure) || typed;
 }
 
-void TCell::SetCombinedUncertainty(const TCellNumber& value)
+bool TCell::SetCombinedUncertainty(const TCellNumber& value)
 {
-    FCombinedUncertainty_ = value;
-    MarkChanged();
+    return Write(FCombinedUncertainty_, value, TCount::Content);
 }
 
-void TCell::SetRelativeUncertainty(const TCellNumber& value)
+bool TCell::SetRelativeUncertainty(const TCellNumber& value)
 {
-    FRelativeUncertainty_ = value;
-    MarkChanged();
+    return Write(FRelativeUncertainty_, value, TCount::Content);
 }
 
-void TCell::SetExpandedUncertainty(const TCellNumber& value)
+bool TCell::SetExpandedUncertainty(const TCellNumber& value)
 {
-    FExpandedUncertainty_ = value;
-    MarkChanged();
+    return Write(FExpandedUncertainty_, value, TCount::Content);
 }
 
-void TCell::SetRelativeExpandedUncertainty(const TCellNumber& value)
+bool TCell::SetRelativeExpandedUncertainty(const TCellNumber& value)
 {
-    FRelativeExpandedUncertainty_ = value;
-    MarkChanged();
+    return Write(FRelativeExpandedUncertainty_, value, TCount::Content);
 }
 
-void TCell::SetDegreesOfFreedom(const TCellNumber& value)
+bool TCell::SetDegreesOfFreedom(const TCellNumber& value)
 {
-    FDegreesOfFreedom_ = value;
-    MarkChanged();
+    return Write(FDegreesOfFreedom_, value, TCount::Content);
 }
 
-void TCell::SetSensitivity(const TCellNumber& value)
+bool TCell::SetSensitivity(const TCellNumber& value)
 {
-    FSensitivity_ = value;
-    MarkChanged();
+    return Write(FSensitivity_, value, TCount::Content);
 }
 
-void TCell::SetNumSensitivity(const TCellNumber& value)
+bool TCell::SetNumSensitivity(const TCellNumber& value)
 {
-    FNumSensitivity_ = value;
-    MarkChanged();
+    return Write(FNumSensitivity_, value, TCount::Content);
 }
 
-void TCell::SetNumContribution(const TCellNumber& value)
+bool TCell::SetNumContribution(const TCellNumber& value)
 {
-    FNumContribution_ = value;
-    MarkChanged();
+    return Write(FNumContribution_, value, TCount::Content);
 }
 
-void TCell::SetErrorText(const QString& text)
+bool TCell::SetErrorText(const QString& text)
 {
-    FErrorText_ = text;
-    MarkChanged();
+    return Write(FErrorText_, text, TCount::Content);
 }
 
-void TCell::SetLargestContribution(bool value)
+bool TCell::SetLargestContribution(bool value)
 {
-    FLargestContribution_ = value;
-    MarkChanged();
+    return Write(FLargestContribution_, value, TCount::Content);
 }
 
-void TCell::SetColors(const std::array<quint32, 6>& colors)
+bool TCell::SetColors(const std::array<quint32, 6>& colors)
 {
-    FColors_ = colors;
-    MarkChanged();
+    return Write(FColors_, colors, TCount::Content);
 }
 
-void TCell::SetUncertaintyInput(const TVstupStandardnejNeistoty& input)
+bool TCell::SetUncertaintyInput(const TVstupStandardnejNeistoty& input)
 {
-    FUncertaintyInput_ = input;
-    MarkChanged();
+    return Write(FUncertaintyInput_, input, TCount::Content);
 }
 
-TVstupStandardnejNeistoty& TCell::EditUncertaintyInput()
+bool TCell::SetCellComment(const QString& text)
 {
-    MarkChanged();
-    return FUncertaintyInput_;
+    return Write(FCellComment_.Text, text, TCount::None);
+}
+
+bool TCell::SetCellComment(const TStringRec& rec)
+{
+    return Write(FCellComment_, rec, TCount::None);
+}
+
+bool TCell::SetQuantityName(const QString& text)
+{
+    return Write(FQuantityName_.Text, text, TCount::None);
+}
+
+bool TCell::SetSumFormulaDetails(const QString& text)
+{
+    return Write(FSumFormulaDetails_.Text, text, TCount::None);
+}
+
+bool TCell::SetSumFormulaDetails(const TStringRec& rec)
+{
+    return Write(FSumFormulaDetails_, rec, TCount::None);
+}
+
+bool TCell::SetValueTransferred(quint8 value)
+{
+    return Write(FValueTransferred_, value, TCount::None);
+}
+
+bool TCell::SetCellTypeLock(quint8 value)
+{
+    return Write(FCellTypeLock_, value, TCount::None);
+}
+
+bool TCell::SetValueTypeLock(quint8 value)
+{
+    return Write(FValueTypeLock_, value, TCount::None);
+}
+
+bool TCell::SetActiveLock(quint8 value)
+{
+    return Write(FActiveLock_, value, TCount::None);
+}
+
+bool TCell::SetCoverageLock(quint8 value)
+{
+    return Write(FCoverageLock_, value, TCount::None);
+}
+
+bool TCell::SetEquationLock(quint8 value)
+{
+    return Write(FEquationLock_, value, TCount::None);
 }
 
 namespace {
@@ -541,14 +557,14 @@ quint8 LockWhenSet(const QString& text)
 
 void TCell::MarkAsTemplate()
 {
-    FCellTypeLock = 1;
+    FCellTypeLock_ = 1;
     FCellName_.Lock = 1;
     FSymbol_.Lock = 1;
-    FActiveLock = 1;
+    FActiveLock_ = 1;
     TVstupStandardnejNeistoty& u = FUncertaintyInput_;
     if (FCellType == kUncertaintyCell) {
         u.TSNLock = 1;
-        FCellComment.Lock = LockWhenSet(FCellComment.Text);
+        FCellComment_.Lock = LockWhenSet(FCellComment.Text);
         switch (u.TSN) {
         case 0:
             u.ZPSV_1Lock = 1;
@@ -641,21 +657,21 @@ void TCell::MarkAsTemplate()
             }
         }
     } else {
-        FCellComment.Lock = 0;
+        FCellComment_.Lock = 0;
         if (!FQuantityName.Text.isEmpty())
-            FQuantityName.Lock = 1;
+            FQuantityName_.Lock = 1;
         if (!FUnit.Text.isEmpty())
             FUnit_.Lock = 1;
         if (FCellType == kEquationCell) {
-            FEquationLock = 1;
-            FCoverageLock = 1;
+            FEquationLock_ = 1;
+            FCoverageLock_ = 1;
             if (!FValue.Text.isEmpty())
                 FValue_.Lock = 1;
             if (!FCoverageFactor.Text.isEmpty())
                 FCoverageFactor_.Lock = 1;
             FCorrelationMatrix_.Lock = 1;
         } else if (FCellType == kQuantityCell) {
-            FValueTypeLock = 1;
+            FValueTypeLock_ = 1;
             if (FValueType == 0 || FValueType == 1) {
                 if (!FValue.Text.isEmpty())
                     FValue_.Lock = 1;
@@ -664,7 +680,7 @@ void TCell::MarkAsTemplate()
                 if (!FSumFormula.Text.isEmpty())
                     FSumFormula_.Lock = 1;
                 if (!FSumFormulaDetails.Text.isEmpty())
-                    FSumFormulaDetails.Lock = 1;
+                    FSumFormulaDetails_.Lock = 1;
             }
         }
     }
@@ -674,22 +690,22 @@ void TCell::MarkAsTemplate()
 
 void TCell::ClearTemplateMarks()
 {
-    FCellTypeLock = 0;
-    FValueTypeLock = 0;
-    for (TStringRec* rec : { &FCellName_, &FCellComment, &FSymbol_, &FUnit_, &FQuantityName, &FSumFormula_,
-             &FSumFormulaDetails, &FCorrelationMatrix_ })
+    FCellTypeLock_ = 0;
+    FValueTypeLock_ = 0;
+    for (TStringRec* rec : { &FCellName_, &FCellComment_, &FSymbol_, &FUnit_, &FQuantityName_, &FSumFormula_,
+             &FSumFormulaDetails_, &FCorrelationMatrix_ })
         rec->Lock = 0;
     FValue_.Lock = 0;
     FCoverageFactor_.Lock = 0;
-    FCoverageLock = 0;
-    FEquationLock = 0;
-    FActiveLock = 0;
+    FCoverageLock_ = 0;
+    FEquationLock_ = 0;
+    FActiveLock_ = 0;
 }
 
 void TCell::SetEquationTemplateFlag(quint8 value)
 {
     if (FCellType == kEquationCell)
-        FEquationLock = value;
+        FEquationLock_ = value;
     for (auto& child : FChildren)
         child->SetEquationTemplateFlag(value);
 }
@@ -698,7 +714,7 @@ void TCell::PropagateUnitToSources()
 {
     for (auto& child : FChildren) {
         if (child->FCellType == kUncertaintyCell)
-            child->FUnit_.Text = FUnit_.Text;
+            child->SetUnit(FUnit_.Text);
         child->PropagateUnitToSources();
     }
 }

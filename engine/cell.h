@@ -230,65 +230,95 @@ public:
     int ActiveSourceCount() const;
 
     TDiagramHost* Host() const { return FHost; }
-    void Changed();
 
-    // Content setters. Every write of a field that a calculation, the working lists,
-    // the colours or the hints read goes through one of these (the windows, the
-    // loaders, the clipboard, undo), and marks the cell and its path to the root
-    // changed: the next calculation calculates exactly the changed paths again.
-    void SetCellType(quint8 value);
-    void SetValueType(quint8 value);
-    void SetActive(bool value);
-    void SetCoverage(quint8 value);
-    void SetCellName(const QString& text);
-    void SetSymbol(const QString& text);
-    void SetUnit(const QString& text);
-    void SetValue(const QString& text);
-    void SetSumFormula(const QString& text);
-    void SetCoverageFactor(const QString& text);
-    void SetCorrelationMatrix(const QString& text);
-    // The same for a text with its template lock.
-    void SetCellName(const TStringRec& rec);
-    void SetSymbol(const TStringRec& rec);
-    void SetUnit(const TStringRec& rec);
-    void SetValue(const TStringRec& rec);
-    void SetSumFormula(const TStringRec& rec);
-    void SetCoverageFactor(const TStringRec& rec);
-    void SetCorrelationMatrix(const TStringRec& rec);
-    void SetValue(const TNumberRec& rec);
-    void SetCoverageFactor(const TNumberRec& rec);
-    void SetNormalizedEquation(const QString& text);
-    void SetCombinedUncertainty(const TCellNumber& value);
-    void SetRelativeUncertainty(const TCellNumber& value);
-    void SetExpandedUncertainty(const TCellNumber& value);
-    void SetRelativeExpandedUncertainty(const TCellNumber& value);
-    void SetDegreesOfFreedom(const TCellNumber& value);
-    void SetSensitivity(const TCellNumber& value);
-    void SetNumSensitivity(const TCellNumber& value);
-    void SetNumContribution(const TCellNumber& value);
-    void SetErrorText(const QString& text);
-    void SetLargestContribution(bool value);
-    void SetColors(const std::array<quint32, 6>& colors);
-    void SetUncertaintyInput(const TVstupStandardnejNeistoty& input);
-    // The source record to change in place: the cell counts as changed at once, so
-    // the caller changes it before the next calculation and keeps no reference.
-    TVstupStandardnejNeistoty& EditUncertaintyInput();
-    // The results of the model-wide pass as the pass and the source list write them: no
-    // calculation reads the coefficient and the contribution, so the cell does not
-    // count as changed; the mark of the largest contribution only where highlight mode
-    // 3 shows it.
-    void TakeNumSensitivity(const TCellNumber& value) { FNumSensitivity_ = value; }
-    void TakeNumContribution(const TCellNumber& value) { FNumContribution_ = value; }
-    void TakeLargestContribution(bool value);
-    // Marks the cell and its path to the root changed.
-    void MarkChanged();
-    // The same for a change of what the working lists and the sensitivity pass are
-    // built from: the children, a kind, a value type, an active flag, a symbol or an
-    // equation.
+    // What "changed" means, one name each:
+    // - BoxChanged: the box, its lines or its button look different; the window draws
+    //   the cell again.
+    // - MarkContentChanged: a value or text that a calculation reads changed; the next
+    //   calculation calculates the cell and its path to the root again.
+    // - MarkStructureChanged: the same for what the working lists and the sensitivity
+    //   pass are built from (the children, a kind, a value type, an active flag, a
+    //   symbol, an equation).
+    // - FReloaded: the tree's recalculation request, which the timers carry up to the
+    //   root; the root then evaluates the tree.
+    // - CellTreeChanged: the model changed as a whole; the window saves the record and
+    //   takes an undo snapshot.
+    void BoxChanged();
+    void MarkContentChanged();
     void MarkStructureChanged();
     // The last change in the subtree, and the last change of its structure.
     quint64 ChangedAt() const { return FChangedAt; }
     quint64 StructureChangedAt() const { return FStructureChangedAt; }
+
+    // Content setters. Every write of a stored field from outside the cell goes through
+    // one of these (the windows, the loaders, the clipboard, undo); each passes Write,
+    // which counts a change only when the field did not hold the value already. True
+    // when the field changed.
+    bool SetCellType(quint8 value);
+    bool SetValueType(quint8 value);
+    bool SetActive(bool value);
+    bool SetCoverage(quint8 value);
+    bool SetCellName(const QString& text);
+    bool SetSymbol(const QString& text);
+    bool SetUnit(const QString& text);
+    bool SetValue(const QString& text);
+    bool SetSumFormula(const QString& text);
+    bool SetCoverageFactor(const QString& text);
+    bool SetCorrelationMatrix(const QString& text);
+    // The same for a text with its template lock.
+    bool SetCellName(const TStringRec& rec);
+    bool SetSymbol(const TStringRec& rec);
+    bool SetUnit(const TStringRec& rec);
+    bool SetValue(const TStringRec& rec);
+    bool SetSumFormula(const TStringRec& rec);
+    bool SetCoverageFactor(const TStringRec& rec);
+    bool SetCorrelationMatrix(const TStringRec& rec);
+    bool SetValue(const TNumberRec& rec);
+    bool SetCoverageFactor(const TNumberRec& rec);
+    // The equation as typed ("y = a * b") and, from it, the equation without blanks
+    // that the evaluation reads: the two never disagree.
+    bool SetEquation(const QString& text);
+    bool SetCombinedUncertainty(const TCellNumber& value);
+    bool SetRelativeUncertainty(const TCellNumber& value);
+    bool SetExpandedUncertainty(const TCellNumber& value);
+    bool SetRelativeExpandedUncertainty(const TCellNumber& value);
+    bool SetDegreesOfFreedom(const TCellNumber& value);
+    bool SetSensitivity(const TCellNumber& value);
+    bool SetNumSensitivity(const TCellNumber& value);
+    bool SetNumContribution(const TCellNumber& value);
+    bool SetErrorText(const QString& text);
+    bool SetLargestContribution(bool value);
+    bool SetColors(const std::array<quint32, 6>& colors);
+    bool SetUncertaintyInput(const TVstupStandardnejNeistoty& input);
+    // Changes the source record through Edit (called with a copy of it); the cell
+    // counts a change only when the record then differs.
+    template <typename Edit> bool EditUncertaintyInput(Edit&& edit)
+    {
+        TVstupStandardnejNeistoty input = FUncertaintyInput_;
+        edit(input);
+        return SetUncertaintyInput(input);
+    }
+    // Fields that no calculation reads: what the windows, the descriptions and the
+    // model files show (comment, quantity name, sum-formula details), the mark that
+    // the value came from a source, and the template locks. They count no change.
+    bool SetCellComment(const QString& text);
+    bool SetCellComment(const TStringRec& rec);
+    bool SetQuantityName(const QString& text);
+    bool SetSumFormulaDetails(const QString& text);
+    bool SetSumFormulaDetails(const TStringRec& rec);
+    bool SetValueTransferred(quint8 value);
+    bool SetCellTypeLock(quint8 value);
+    bool SetValueTypeLock(quint8 value);
+    bool SetActiveLock(quint8 value);
+    bool SetCoverageLock(quint8 value);
+    bool SetEquationLock(quint8 value);
+    // The results of the model-wide pass as the pass and the source list write them: no
+    // calculation reads the coefficient and the contribution, so the cell does not
+    // count as changed; the mark of the largest contribution only where highlight mode
+    // 3 shows it.
+    bool TakeNumSensitivity(const TCellNumber& value) { return Write(FNumSensitivity_, value, TCount::None); }
+    bool TakeNumContribution(const TCellNumber& value) { return Write(FNumContribution_, value, TCount::None); }
+    void TakeLargestContribution(bool value);
 
 private:
     // The stored content behind the read-only views below. Those that every
@@ -322,10 +352,44 @@ private:
     TStringRec FSumFormula_;
     std::array<quint32, 6> FColors_ {};
     TVstupStandardnejNeistoty FUncertaintyInput_;
+    TStringRec FCellComment_;
+    TStringRec FQuantityName_;
+    TStringRec FSumFormulaDetails_;
+    QString FEquation_;
+    quint8 FValueTransferred_ = 0;
+    quint8 FCellTypeLock_ = 0;
+    quint8 FValueTypeLock_ = 0;
+    quint8 FActiveLock_ = 0;
+    quint8 FCoverageLock_ = 0;
+    quint8 FEquationLock_ = 0;
+
+    // How a write of a stored field counts when it changes the field.
+    enum class TCount : quint8 { None, Content, Structure };
+    // Whether a field holds a value already: a number field also by whether its text
+    // was computed or typed, which a calculation tells apart.
+    template <typename T> static bool Holds(const T& field, const T& value) { return field == value; }
+    static bool Holds(const TCellNumber& field, const TCellNumber& value) { return field.SameAs(value); }
+    static bool Holds(const TNumberRec& field, const TNumberRec& value)
+    {
+        return field.Lock == value.Lock && field.Text.SameAs(value.Text);
+    }
+    // The one write of a stored field: assigns Value and counts the change (Count),
+    // unless the field holds Value already. True when the field changed.
+    template <typename T> bool Write(T& field, const T& value, TCount count)
+    {
+        if (Holds(field, value))
+            return false;
+        field = value;
+        if (count == TCount::Content)
+            MarkContentChanged();
+        else if (count == TCount::Structure)
+            MarkStructureChanged();
+        return true;
+    }
 
 public:
     // Fields. The content above is read through these views and written through the
-    // setters; the rest the windows and the evaluation read and write directly.
+    // setters, so that the compiler refuses any other write from outside the cell.
     const quint8& FCellType = FCellType_;
     const quint8& FValueType = FValueType_;
     const bool& FActive = FActive_;
@@ -353,11 +417,19 @@ public:
     const TStringRec& FSumFormula = FSumFormula_;
     const std::array<quint32, 6>& FColors = FColors_;
     const TVstupStandardnejNeistoty& FUncertaintyInput = FUncertaintyInput_;
+    const TStringRec& FCellComment = FCellComment_;
+    const TStringRec& FQuantityName = FQuantityName_;
+    const TStringRec& FSumFormulaDetails = FSumFormulaDetails_;
+    const QString& FEquation = FEquation_;
+    const quint8& FValueTransferred = FValueTransferred_;
+    const quint8& FCellTypeLock = FCellTypeLock_;
+    const quint8& FValueTypeLock = FValueTypeLock_;
+    const quint8& FActiveLock = FActiveLock_;
+    const quint8& FCoverageLock = FCoverageLock_;
+    const quint8& FEquationLock = FEquationLock_;
 
-    quint8 FCellTypeLock = 0;
-    quint8 FValueTypeLock = 0;
-    quint8 FActiveLock = 0;
-    quint8 FCoverageLock = 0;
+    // The box and the working fields of the text writers and the listing, which the
+    // windows and the evaluation read and write directly.
     TCellBoxData FBox;
 
     bool FExpanded = true;
@@ -369,12 +441,6 @@ public:
     int FId = 0;
     TPolledField<TCell*> FPendingDelete { this };
     QString FIndent;
-    TStringRec FCellComment;
-    TStringRec FQuantityName;
-    quint8 FValueTransferred = 0;
-    TStringRec FSumFormulaDetails;
-    QString FEquation;
-    quint8 FEquationLock = 0;
     QString FSheetFormula;
     TPolledField<bool> FReloaded { this };
     int FSourceCounter = 0;

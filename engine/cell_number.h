@@ -96,6 +96,8 @@ public:
     bool operator==(QLatin1String text) const { return Text() == text; }
     bool operator==(const char* text) const { return Text() == QLatin1String(text); }
     bool operator==(const TCellNumber& other) const { return Text() == other.Text(); }
+    // The same text, computed or typed alike (IsTypedText tells the two apart).
+    bool SameAs(const TCellNumber& other) const { return computed_ == other.computed_ && Text() == other.Text(); }
 
 private:
     enum class Kind : quint8 { Empty, Number, Other };

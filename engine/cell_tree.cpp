@@ -154,21 +154,21 @@ void TCell::MoveBy(int delta)
     FVertLine.Rect.translate(0, delta);
     for (auto& child : FChildren)
         child->MoveBy(delta);
-    Changed();
+    BoxChanged();
 }
 
 void TCell::FitVertLine()
 {
     if (FChildren.empty()) {
         FVertLine.Rect.setHeight(0);
-        Changed();
+        BoxChanged();
         return;
     }
     int largest = FChildren.front()->FHorzLine.Rect.top();
     for (const auto& child : FChildren)
         largest = std::max(largest, child->FHorzLine.Rect.top());
     FVertLine.Rect.setHeight(std::max(0, largest + 1 - FVertLine.Rect.top()));
-    Changed();
+    BoxChanged();
 }
 
 void TCell::RemoveChild(TCell* child)
@@ -217,13 +217,13 @@ void TCell::SetVisibleCollecting(bool value, int& largest)
         for (auto& child : FChildren) {
             if (child->FHighlightMode_ != FHighlightMode_) {
                 child->FHighlightMode_ = FHighlightMode_;
-                child->MarkChanged();
+                child->MarkContentChanged();
             }
             child->SetVisibleCollecting(value, largest);
             child->ApplyHighlightColour();
         }
     }
-    Changed();
+    BoxChanged();
 }
 
 void TCell::SetVisible(bool value)
@@ -253,7 +253,7 @@ void TCell::SetExpanded(bool value)
                 FParent->ShiftCellsBelow(FBox.Rect.top(), value ? D : -D);
         }
         FVertLine.Visible = FVisible && FExpanded;
-        Changed();
+        BoxChanged();
     }
     UpdateExpandButton();
 }
@@ -288,7 +288,7 @@ void TCell::LayoutSubtree(int& x, int& y)
     if (FParent) {
         QRect& pv = FParent->FVertLine.Rect;
         pv.setHeight(std::max(0, FHorzLine.Rect.top() + 1 - pv.top()));
-        FParent->Changed();
+        FParent->BoxChanged();
     }
     const int rowsBefore = y;
     for (TCell* child : ChildOrderByTop()) {
@@ -300,7 +300,7 @@ void TCell::LayoutSubtree(int& x, int& y)
         y = rowsBefore;
     ApplyCellWidthToChildren();
     FitCaption();
-    Changed();
+    BoxChanged();
 }
 
 void TCell::RelayoutTree()
@@ -315,7 +315,7 @@ void TCell::ApplyCellWidth()
 {
     FBox.Rect.setWidth(ZoomedCellWidth);
     PlaceExpandButton();
-    Changed();
+    BoxChanged();
 }
 
 void TCell::ApplyCellWidthToChildren()
@@ -329,10 +329,10 @@ void TCell::ApplyCellWidthToChildren()
         h.setLeft(left);
         h.setWidth(child->FBox.Rect.left() - left + 1);
         child->PlaceExpandButton();
-        child->Changed();
+        child->BoxChanged();
     }
     PlaceExpandButton();
-    Changed();
+    BoxChanged();
 }
 
 void TCell::PlaceExpandButton()
@@ -358,7 +358,7 @@ void TCell::UpdateExpandButton()
     FExpandButton.Visible = buttonVisible;
     FVertLine.Visible = FExpanded;
     FExpandButton.Caption = QString(sign);
-    Changed();
+    BoxChanged();
 }
 
 void TCell::RefreshDisplay()
@@ -392,7 +392,7 @@ void TCell::FitCaption()
         }
         if (caption != FBox.Caption) {
             FBox.Caption = caption;
-            Changed();
+            BoxChanged();
         }
     } catch (...) {
     }
@@ -458,7 +458,7 @@ void TCell::ApplyHighlightColour()
         break;
     }
     if (FBox.Color != colorBefore || FBox.InnerBevelLowered != bevelBefore)
-        Changed();
+        BoxChanged();
 }
 
 void TCell::UpdateHint()
@@ -469,7 +469,7 @@ void TCell::UpdateHint()
     QString hint = hints->HintText(*this);
     if (hint != FBox.Hint) {
         FBox.Hint = std::move(hint);
-        Changed();
+        BoxChanged();
     }
 }
 
@@ -477,7 +477,7 @@ void TCell::SetHighlightMode(quint8 mode)
 {
     if (FHighlightMode_ != mode) {
         FHighlightMode_ = mode;
-        MarkChanged();
+        MarkContentChanged();
     }
     ApplyHighlightColour();
     for (auto& child : FChildren)
@@ -534,8 +534,8 @@ void TCell::BoxMouseMove()
     if (HoveredCell != this && PovolenaZmenaFarbyOznacenejBunky && FBox.Color != CellColorChecked) {
         FBox.Color = CellColorChecked;
         // The next calculation gives the box its own colour again.
-        MarkChanged();
-        Changed();
+        MarkContentChanged();
+        BoxChanged();
         // The tick after the mouse has left ends the hover colour.
         WakeCellPoll(this);
     }
@@ -579,13 +579,13 @@ void TCell::TimerTickBody()
     }
     if (FBox.Cursor != cursor) {
         FBox.Cursor = cursor;
-        Changed();
+        BoxChanged();
     }
 
     const auto colors = CurrentCellColors();
     if (colors != FColors) {
         FColors_ = colors;
-        MarkChanged();
+        MarkContentChanged();
         ApplyHighlightColour();
     }
     if (HoveredCell != this && FBox.Color == CellColorChecked)
@@ -606,7 +606,7 @@ void TCell::TimerTickBody()
             FDegreesOfFreedom_.clear();
             FCoverageFactor_.Text = QStringLiteral("2");
             FCoverage_ = 3;
-            MarkChanged();
+            MarkContentChanged();
             ApplyHighlightColour();
         }
         PropagateChange();

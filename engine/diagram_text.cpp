@@ -583,7 +583,7 @@ namespace {
 
 void TellHostOfSubtree(TCell& cell)
 {
-    cell.Changed();
+    cell.BoxChanged();
     for (int i = 0; i < cell.ChildCount(); ++i)
         TellHostOfSubtree(*cell.Child(i));
 }
@@ -731,7 +731,7 @@ void TCell::AppendText(QString& t)
 
 void TCell::RestoreCommentLineBreaks()
 {
-    FCellComment.Text.replace(QLatin1String("@@@"), QLatin1String("\r"));
+    FCellComment_.Text.replace(QLatin1String("@@@"), QLatin1String("\r"));
 }
 
 void TCell::ApplySourceKey(const QString& key, const QString& value)
@@ -826,7 +826,7 @@ void TCell::ParseKeyLine(const QString& line)
         // not a key line
     } else if (key == QLatin1String("CellType=")) {
         recognised = true;
-        FCellTypeLock = StripLockSuffix(v);
+        FCellTypeLock_ = StripLockSuffix(v);
         FCellType_ = ByteOf(key, v);
     } else if (key == QLatin1String("CellName=")) {
         recognised = true;
@@ -838,12 +838,12 @@ void TCell::ParseKeyLine(const QString& line)
         recognised = true;
         TStringRec& r = key == QLatin1String("VarSumbol=") ? FSymbol_
             : key == QLatin1String("VarUnit=")             ? FUnit_
-                                                           : FQuantityName;
+                                                           : FQuantityName_;
         r.Lock = StripLockSuffix(v);
         r.Text = v;
     } else if (key == QLatin1String("ValueType=")) {
         recognised = true;
-        FValueTypeLock = StripLockSuffix(v);
+        FValueTypeLock_ = StripLockSuffix(v);
         FValueType_ = ByteOf(key, v);
         if (FValueType == 2)
             FDegreesOfFreedom_ = QStringLiteral("Nekonecno");
@@ -854,8 +854,8 @@ void TCell::ParseKeyLine(const QString& line)
             commentLine = true;
             CommentContinuation = true;
             if (const quint8 lock = StripLockSuffix(v))
-                FCellComment.Lock = lock;
-            FCellComment.Text += v;
+                FCellComment_.Lock = lock;
+            FCellComment_.Text += v;
         }
     } else if (IsCellValueKey(key)) {
         if (valueGate()) {
@@ -863,7 +863,7 @@ void TCell::ParseKeyLine(const QString& line)
                 FValue_.Lock = StripLockSuffix(v);
                 FValue_.Text = Cleaned(v);
             } else if (key == QLatin1String("VarPren=")) {
-                FValueTransferred = ByteOf(key, v);
+                FValueTransferred_ = ByteOf(key, v);
             } else if (key == QLatin1String("VarCombUn=")) {
                 FCombinedUncertainty_ = Cleaned(v);
             } else if (key == QLatin1String("VarRelUn=")) {
@@ -878,12 +878,12 @@ void TCell::ParseKeyLine(const QString& line)
                 FSumFormula_.Lock = StripLockSuffix(v);
                 FSumFormula_.Text = v;
             } else if (key == QLatin1String("SumFormulaDetails=") || key == QLatin1String("MaticaKorelKoef=")) {
-                TStringRec& r = key == QLatin1String("SumFormulaDetails=") ? FSumFormulaDetails : FCorrelationMatrix_;
+                TStringRec& r = key == QLatin1String("SumFormulaDetails=") ? FSumFormulaDetails_ : FCorrelationMatrix_;
                 if (const quint8 lock = StripLockSuffix(v))
                     r.Lock = lock;
                 r.Text += v;
             } else if (key == QLatin1String("Cov=")) {
-                FCoverageLock = StripLockSuffix(v);
+                FCoverageLock_ = StripLockSuffix(v);
                 FCoverage_ = ByteOf(key, Cleaned(v));
             } else if (key == QLatin1String("CovFactor=")) {
                 FCoverageFactor_.Lock = StripLockSuffix(v);
@@ -922,23 +922,21 @@ void TCell::ParseKeyLine(const QString& line)
         }
     } else if (key == QLatin1String("Active=")) {
         recognised = true;
-        FActiveLock = StripLockSuffix(v);
+        FActiveLock_ = StripLockSuffix(v);
         bool ok = false;
         const int active = TrimControl(v).toInt(&ok);
         if (ok)
             FActive_ = active != 0;
     } else if (key == QLatin1String("Equation=")) {
         recognised = true;
-        FEquationLock = StripLockSuffix(v);
-        FEquation = v;
-        FNormalizedEquation_ = v;
-        FNormalizedEquation_.remove(' ');
+        FEquationLock_ = StripLockSuffix(v);
+        SetEquation(v);
     }
 
     if (recognised && !commentLine)
         CommentContinuation = false;
     else if (!recognised && CommentContinuation)
-        FCellComment.Text += TrimControl(line);
+        FCellComment_.Text += TrimControl(line);
 }
 
 void TCell::ReadCellBlock(TDiagramLineReader& file, const QString& blockId, int depth)

@@ -265,7 +265,7 @@ quint64 SourceListWrites()
 // A calculation of a cell writes its results from what it reads: its own fields,
 // some fields of its children, the parent value (a source), the settings and the
 // date. Every change of a cell's content goes through its setters, which count it in
-// the cell and in each ancestor (MarkChanged). A calculation that may be repeated
+// the cell and in each ancestor (MarkContentChanged). A calculation that may be repeated
 // without running it keeps the count at its end; while nothing in the subtree
 // changed after that, and the settings and the shared state it begins from are the
 // same, calculating the cell again would write what it holds, so it is kept.
@@ -372,7 +372,7 @@ bool HasRandomFunctions(const QString& equation)
 
 } // namespace
 
-void TCell::MarkChanged()
+void TCell::MarkContentChanged()
 {
     const quint64 now = ++g_changeCount;
     for (TCell* cell = this; cell; cell = cell->FParent_)
@@ -585,7 +585,7 @@ void TCell::TakeValueOnlyUncertainty()
     if (FCombinedUncertainty_.IsTypedText(QLatin1String("0")))
         return;
     FCombinedUncertainty_ = zero;
-    MarkChanged();
+    MarkContentChanged();
 }
 
 void TCell::TakeLargestContribution(bool value)
@@ -595,7 +595,7 @@ void TCell::TakeLargestContribution(bool value)
     FLargestContribution_ = value;
     // Only the colour of highlight mode 3 shows it, and a calculation sets the colour.
     if (FHighlightMode_ == 3)
-        MarkChanged();
+        MarkContentChanged();
 }
 
 void TCell::ApplyQuelvarMean()

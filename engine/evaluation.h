@@ -160,7 +160,7 @@ void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
 quint64 SourceListWrites();
 
 // The count of changes so far: every change of a cell's content or structure takes the
-// next number (TCell::MarkChanged).
+// next number (TCell::MarkContentChanged).
 quint64 ChangeCount();
 // Changes whenever the settings a calculation depends on change, so that every
 // calculation made in other settings counts as not made.

@@ -465,7 +465,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         if (cell->FCellType == kEquationCell)
             CurrentTargetCell = cell;
         if (route == TSensitivityRoute::WholeTree) {
-            cell->MarkChanged();
+            cell->MarkContentChanged();
             try {
                 root.Calculate();
             } catch (const std::exception&) {
@@ -546,7 +546,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         // The whole tree was calculated with the perturbed value: the cell's path is
         // calculated again with its own.
         if (route == TSensitivityRoute::WholeTree)
-            q.cell->MarkChanged();
+            q.cell->MarkContentChanged();
         CurrentTargetCell = nullptr;
         long double value = 0;
         if (!ReadPlainNumber(QStringView(text), value)) {

@@ -203,7 +203,7 @@ namespace {
 void TakeComment(TCell& cell, bool changed, const QString& comment)
 {
     if (changed)
-        cell.FCellComment.Text = comment;
+        cell.SetCellComment(comment);
 }
 
 // The child that row Row stands for: by cell number, then by symbol; never a child
@@ -232,14 +232,14 @@ void ApplyRowToChild(const TInfo_o_bunke_typu_velicina& row, TCell& child)
         return;
     child.SetSymbol(row.Symbol);
     child.SetUnit(row.UnitText);
-    child.FQuantityName.Text = row.QuantityName;
+    child.SetQuantityName(row.QuantityName);
     if (typeChanges) {
         if (row.ValueType == 0) {
             AddNewSource(child);
         } else if (child.FValueType == 0) {
             child.DeleteAllChildren();
             // Without sources no value can be transferred from one.
-            child.FValueTransferred = 0;
+            child.SetValueTransferred(0);
         }
         child.SetValueType(row.ValueType);
     }
@@ -281,9 +281,9 @@ bool MayChange(quint8 lock)
 void ClearQuantityFields(TCell& cell)
 {
     cell.SetValueType(0);
-    cell.FValueTransferred = 0;
+    cell.SetValueTransferred(0);
     cell.SetSumFormula(TStringRec());
-    cell.FSumFormulaDetails = TStringRec();
+    cell.SetSumFormulaDetails(TStringRec());
 }
 
 } // namespace
@@ -292,14 +292,13 @@ void TakeBackEquation(TCell& cell, const TEquationDialogData& data)
 {
     cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
-    cell.FEquation = data.FEquation;
-    cell.SetNormalizedEquation(RemoveBlanks(data.FEquation));
+    cell.SetEquation(data.FEquation);
     cell.SetCoverage(data.FCoverage);
     cell.SetCoverageFactor(data.FCoverageFactor);
     cell.SetCorrelationMatrix(data.FCorrelationMatrix);
     cell.SetExpandedUncertainty(data.FExpandedUncertainty);
     cell.SetUnit(data.FUnit);
-    cell.FQuantityName.Text = data.FQuantityName;
+    cell.SetQuantityName(data.FQuantityName);
     cell.PropagateUnitToSources();
     ApplyQuantityRows(cell, data.Quantities);
 }
@@ -309,7 +308,7 @@ bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
     cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
     cell.SetUnit(data.FUnit);
-    cell.FQuantityName.Text = data.FQuantityName;
+    cell.SetQuantityName(data.FQuantityName);
     bool changed = false;
     auto takeValues = [&] {
         cell.SetValue(data.FValue);
@@ -321,9 +320,9 @@ bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
         takeValues();
         if (cell.FValueType == 0) {
             cell.DeleteAllChildren();
-            cell.FValueTransferred = 0;
+            cell.SetValueTransferred(0);
         } else if (data.FValueType == 0) {
-            ClearUncertaintyInput(cell.EditUncertaintyInput());
+            cell.EditUncertaintyInput([](TVstupStandardnejNeistoty& input) { ClearUncertaintyInput(input); });
             AddNewSource(cell);
         }
         cell.SetValueType(data.FValueType);
@@ -335,7 +334,7 @@ bool TakeBackQuantity(TCell& cell, const TQuantityDialogData& data)
     }
     if (cell.FValueType == 2) {
         cell.SetSumFormula(data.FSumFormula);
-        cell.FSumFormulaDetails.Text = data.FSumFormulaDetails;
+        cell.SetSumFormulaDetails(data.FSumFormulaDetails);
         cell.SetDegreesOfFreedom(QStringLiteral("Nekonecno"));
         changed = true;
     }
@@ -352,7 +351,7 @@ bool TakeBackUncertaintyCell(TCell& cell, const TUncertaintyCellDialogData& data
         changed = true;
     }
     if (data.FCommentChanged && MayChange(cell.FCellComment.Lock) && cell.FCellComment.Text != data.FComment) {
-        cell.FCellComment.Text = data.FComment;
+        cell.SetCellComment(data.FComment);
         changed = true;
     }
     if (MayChange(cell.FActiveLock) && cell.FActive != data.Active) {
@@ -382,13 +381,13 @@ bool TakeBackSource(TCell& cell, const TSourceDialogData& data)
             // handed the mean on.
             const bool series = IsSeriesMethod(before.TSN) || IsSeriesMethod(data.FInput.TSN);
             if (series && ResultsDiffer(before, data.FInput))
-                owner->FValueTransferred = 0;
+                owner->SetValueTransferred(0);
         } else if (data.Active && data.FHandsMean && owner->FValue.Lock == 0) {
             owner->SetValue(data.FMeanText);
-            owner->FValueTransferred = data.FMeanText.isEmpty() ? 0 : 1;
+            owner->SetValueTransferred(data.FMeanText.isEmpty() ? 0 : 1);
         } else if (wasActive && !data.Active && data.FHandsMean && owner->FValue.Lock == 0) {
             owner->SetValue(QString());
-            owner->FValueTransferred = 0;
+            owner->SetValueTransferred(0);
         }
         if (owner->FValue.Text != oldValue || owner->FValueTransferred != oldFlag)
             changed = true;
@@ -413,11 +412,10 @@ void RebuildAsEquation(TCell& cell, const TEquationDialogData& data)
     ClearQuantityFields(cell);
     cell.SetCellName(data.FCellName);
     TakeComment(cell, data.FCommentChanged, data.FComment);
-    cell.FQuantityName.Text = data.FQuantityName;
+    cell.SetQuantityName(data.FQuantityName);
     cell.SetUnit(data.FUnit);
     cell.SetSymbol(data.FSymbol);
-    cell.FEquation = data.FEquation;
-    cell.SetNormalizedEquation(RemoveBlanks(data.FEquation));
+    cell.SetEquation(data.FEquation);
     cell.SetCorrelationMatrix(data.FCorrelationMatrix);
     cell.SetCoverage(data.FCoverage);
     cell.SetCoverageFactor(data.FCoverageFactor);
@@ -453,12 +451,11 @@ void RebuildAsQuantity(TCell& cell, const TQuantityDialogData& data)
     cell.SetValue(data.FValue);
     cell.SetSymbol(data.FSymbol);
     cell.SetUnit(data.FUnit);
-    cell.FQuantityName.Text = data.FQuantityName;
+    cell.SetQuantityName(data.FQuantityName);
     cell.SetCombinedUncertainty(QString());
     cell.SetRelativeUncertainty(QString());
     // What only an equation cell holds goes with the kind.
-    cell.FEquation.clear();
-    cell.SetNormalizedEquation(QString());
+    cell.SetEquation(QString());
     cell.SetCorrelationMatrix(TStringRec());
     cell.SetExpandedUncertainty(QString());
     cell.SetRelativeExpandedUncertainty(QString());
@@ -466,7 +463,7 @@ void RebuildAsQuantity(TCell& cell, const TQuantityDialogData& data)
     cell.SetValueType(data.FValueType);
     if (cell.FValueType == 2) {
         cell.SetSumFormula(data.FSumFormula);
-        cell.FSumFormulaDetails.Text = data.FSumFormulaDetails;
+        cell.SetSumFormulaDetails(data.FSumFormulaDetails);
     }
     if (cell.FValueType == 0)
         AddNewSource(cell);

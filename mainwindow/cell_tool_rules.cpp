@@ -66,7 +66,7 @@ bool TransferSeriesMean(TCell& quantity, const TVstupStandardnejNeistoty& rec)
     if (mean.isEmpty() || quantity.FValue.Lock != 0)
         return false;
     quantity.SetValue(mean);
-    quantity.FValueTransferred = 1;
+    quantity.SetValueTransferred(1);
     return true;
 }
 
@@ -85,7 +85,7 @@ bool ClearSeriesMean(TCell& quantity, const TVstupStandardnejNeistoty& rec)
     if (value != mean && value != shown)
         return false;
     quantity.SetValue(QString());
-    quantity.FValueTransferred = 0;
+    quantity.SetValueTransferred(0);
     return true;
 }
 

@@ -232,9 +232,7 @@ bool TfOrvek5::AnalyseEquation()
                 } else if (SameSymbols(FEquationSymbols, a.Symbols)) {
                     FLastAcceptedEquation = FEquationText;
                     if (TCell* preview = PreviewCell()) {
-                        QString normalised;
-                        RemoveBlanks(Edit_SymbolVeliciny->text() + QLatin1Char('=') + FEquationText, normalised);
-                        preview->SetNormalizedEquation(normalised);
+                        preview->SetEquation(Edit_SymbolVeliciny->text() + QStringLiteral(" = ") + FEquationText);
                         if (!Edit_HodnotaVeliciny->text().isEmpty())
                             preview->ComputeValueFromEquation();
                     }

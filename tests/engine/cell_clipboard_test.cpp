@@ -33,10 +33,10 @@ protected:
         root = std::make_unique<TCell>(nullptr, CellInfo(kEquationCell, "Y"), 0, 0, nullptr);
         TCell* q = root->AddChild(CellInfo(kQuantityCell, "X"));
         q->SetValue("5");
-        q->FCellComment.Text = "about X";
+        q->SetCellComment("about X");
         TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
-        s->EditUncertaintyInput().TSN = 1;
-        s->EditUncertaintyInput().IS_2_1.Text = "0.5";
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "0.5"; });
         copied = q;
     }
     std::unique_ptr<TCell> root;

@@ -95,12 +95,12 @@ TEST(CellModel, ClearFieldsKeepsKindValueTypeCoverageEquationActiveAndError)
     TCell cell(nullptr, CellInfo(kEquationCell, "Model"), 0, 0, nullptr);
     cell.SetValueType(2);
     cell.SetCoverage(3);
-    cell.FEquation = "Y = X";
+    cell.SetEquation("Y = X");
     cell.SetErrorText("failed");
     cell.SetValue(TStringRec { 1, "3" });
-    cell.FCellTypeLock = 1;
+    cell.SetCellTypeLock(1);
     cell.SetCombinedUncertainty("0.1");
-    cell.EditUncertaintyInput().TSN = 6;
+    cell.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
     cell.SetNumSensitivity("2");
     cell.ClearFields();
     EXPECT_EQ(cell.FCellType, kEquationCell);
@@ -128,8 +128,8 @@ TEST(CellModel, MarkAsTemplateLocksWhatATemplateFixes)
     q->SetValueType(2);
     q->SetSumFormula("H2O");
     TCell* s = q->AddChild(CellInfo(kUncertaintyCell, "u"));
-    s->EditUncertaintyInput().TSN = 4;
-    s->EditUncertaintyInput().IS_2_4.Text = "0.1";
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 4; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_4.Text = "0.1"; });
 
     root.MarkAsTemplate();
     EXPECT_EQ(root.FCellTypeLock, 1);
@@ -157,7 +157,7 @@ TEST(CellModel, MarkAsTemplateLocksWhatATemplateFixes)
     EXPECT_EQ(s->FUncertaintyInput.IS_2_4.Lock, 0);
 
     StoreCellComments = true;
-    s->FCellComment.Text = "note";
+    s->SetCellComment("note");
     s->MarkAsTemplate();
     EXPECT_EQ(s->FCellComment.Lock, 1);
     EXPECT_EQ(s->FUncertaintyInput.IS_2_4.Lock, 1);

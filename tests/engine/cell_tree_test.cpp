@@ -261,19 +261,19 @@ TEST_F(CellTree, ColoursFollowTheStateAndTheHighlightMode)
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
     TCell* q = root->AddChild(CellInfo(kQuantityCell, "q"));
     TCell* yesterday = q->AddChild(CellInfo(kUncertaintyCell, "y"));
-    yesterday->EditUncertaintyInput().EDate = "D 9M 6Y2024";
+    yesterday->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = "D 9M 6Y2024"; });
     TCell* today = q->AddChild(CellInfo(kUncertaintyCell, "t"));
-    today->EditUncertaintyInput().EDate = "D10M 6Y2024";
+    today->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = "D10M 6Y2024"; });
     TCell* inactive = q->AddChild(CellInfo(kUncertaintyCell, "i"));
     inactive->SetActive(false);
-    inactive->EditUncertaintyInput().EDate = "D 1M 1Y2000";
+    inactive->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = "D 1M 1Y2000"; });
 
     root->SetHighlightMode(0);
     EXPECT_EQ(root->FBox.Color, CellColorUnFilledVal);
     EXPECT_EQ(yesterday->FBox.Color, CellColorUnFilledNeistota); // no u yet
     EXPECT_EQ(inactive->FBox.Color, CellColorNeaktivnaNeistota);
     EXPECT_FALSE(inactive->FBox.InnerBevelLowered);
-    yesterday->EditUncertaintyInput().HSN = "0.1";
+    yesterday->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = "0.1"; });
     root->SetValue("1");
     root->SetCombinedUncertainty("1");
     root->SetExpandedUncertainty("1");
@@ -315,10 +315,10 @@ TEST_F(CellTree, ExpiryStatesAroundToday)
         { "D31M 2Y2024", 1 },
     };
     for (auto [date, state] : cases) {
-        s->EditUncertaintyInput().EDate = QString::fromLatin1(date);
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = QString::fromLatin1(date); });
         EXPECT_EQ(s->GetExpiryState(), state) << date;
     }
-    s->EditUncertaintyInput().EDate = "D 9M 6Y2024";
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = "D 9M 6Y2024"; });
     EXPECT_TRUE(root->HasExpiredSource());
     EXPECT_EQ(CalculationAborted, 1);
     s->SetActive(false);
@@ -361,7 +361,7 @@ TEST_F(CellTree, ExpiredSourceSwitchesToTheExpiredHighlightInsteadOfEvaluating)
     EvaluateTreeHook = [](TCell&) { ++g_evaluations; };
     SetClock([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 30)); });
     TCell* s = root->AddChild(CellInfo(kUncertaintyCell));
-    s->EditUncertaintyInput().EDate = "D 1M 1Y2024";
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = "D 1M 1Y2024"; });
     root->FReloaded = true;
     root->TimerTick();
     EXPECT_EQ(g_evaluations, 0);
@@ -374,7 +374,7 @@ TEST_F(CellTree, DeferredDeletionOfTheLastSourceMakesAnUncertaintyOnlyCell)
 {
     TCell* q = root->AddChild(CellInfo(kQuantityCell));
     TCell* u = q->AddChild(CellInfo(kUncertaintyCell));
-    u->EditUncertaintyInput().TSN = 6;
+    u->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
     u->SetCombinedUncertainty("1");
     TCell* source = u->AddChild(CellInfo(kUncertaintyCell));
     u->FPendingDelete = source;
@@ -612,8 +612,8 @@ TEST_F(CellTree, ThePollServesEveryChangeOnTheNextPoll)
     // A new cell colour recolours the boxes on the next poll.
     const quint32 saved = CellColorFilledNeistota;
     CellColorFilledNeistota = 0x123456;
-    s1->EditUncertaintyInput().HSN = "0.1";
-    s1->EditUncertaintyInput().PSV_1.Text = "50";
+    s1->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = "0.1"; });
+    s1->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PSV_1.Text = "50"; });
     PollShownCells();
     EXPECT_EQ(s1->FBox.Color, 0x123456u);
     CellColorFilledNeistota = saved;

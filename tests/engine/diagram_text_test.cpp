@@ -132,7 +132,7 @@ TEST_F(DiagramText, LongFieldsAreCutIn80CharacterPiecesWithTheLockOnALineOfItsOw
     };
     for (const Case& c : cases) {
         TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
-        cell.FCellComment = { c.lock, c.value };
+        cell.SetCellComment({ c.lock, c.value });
         QStringList lines;
         for (const QString& line : cell.SaveToText().split("\r\n"))
             if (line.trimmed().startsWith("CellComment="))
@@ -165,19 +165,20 @@ TEST_F(DiagramText, ValuesEndingLikeALockSuffixReadBackWholeAndUnlocked)
     const QString odd = "ends~@#1";
     const QString longOdd = QString(76, 'v') + odd; // a first piece of exactly 80 that ends so
     TCell root(nullptr, CellInfo(kEquationCell, odd, odd), 0, 0, nullptr);
-    root.FEquation = odd;
+    root.SetEquation(odd);
     root.SetValue(odd);
-    root.FCellComment.Text = longOdd + "tail";
+    root.SetCellComment(longOdd + "tail");
     TCell* u = root.AddChild(CellInfo(kUncertaintyCell, "u"));
-    u->EditUncertaintyInput().TSN = 11;
-    u->EditUncertaintyInput().PM_7 = 1;
-    u->EditUncertaintyInput().VM_7.Text = odd;
-    u->EditUncertaintyInput().DM_7 = odd; // a list without locks is taken as written
+    u->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 11; });
+    u->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_7 = 1; });
+    u->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.VM_7.Text = odd; });
+    // A list without locks is taken as written.
+    u->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.DM_7 = odd; });
     TCell* s = root.AddChild(CellInfo(kUncertaintyCell, "s"));
-    s->EditUncertaintyInput().TSN = 1;
-    s->EditUncertaintyInput().IS_2_1.Text = odd;
-    s->EditUncertaintyInput().RN_2_1.Text = odd;
-    s->EditUncertaintyInput().RN_2_1.Lock = 3;
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = odd; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.RN_2_1.Text = odd; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.RN_2_1.Lock = 3; });
 
     Loaded loaded = Load(root.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
@@ -207,7 +208,7 @@ TEST_F(DiagramText, ValuesEndingLikeALockSuffixReadBackWholeAndUnlocked)
 TEST_F(DiagramText, CommentWithLineFeedKeepsItsCarriageReturn)
 {
     TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
-    cell.FCellComment.Text = "first\r\n   second";
+    cell.SetCellComment("first\r\n   second");
     Loaded loaded = Load(cell.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(loaded.root->FCellComment.Text, "first\rsecond");
@@ -218,7 +219,7 @@ TEST_F(DiagramText, CommentLinesEndedByLineFeedsAloneKeepTheirBreaks)
     // Lines typed in an editor end with a line feed alone; each break reads back as a
     // carriage return, as a stored CR LF does, and no two lines run together.
     TCell cell(nullptr, CellInfo(kEquationCell, "n"), 0, 0, nullptr);
-    cell.FCellComment.Text = "first\nsecond\n\nthird\r\nfourth";
+    cell.SetCellComment("first\nsecond\n\nthird\r\nfourth");
     cell.AddChild(CellInfo(kQuantityCell, "q"));
     Loaded loaded = Load(cell.SaveToText().toUtf8());
     ASSERT_TRUE(loaded.ok);
@@ -231,7 +232,7 @@ TEST_F(DiagramText, CommentLinesThatLookLikeKeysStayInTheComment)
     // A comment line such as "Cov=k" or "EndCell=1" is text of the comment, not a field
     // of the cell nor the end of its block.
     TCell cell(nullptr, CellInfo(kEquationCell, "name"), 0, 0, nullptr);
-    cell.FCellComment.Text = "Note:\r\nCellName=other\r\nCov=k\n  EndCell=1\r\nplain";
+    cell.SetCellComment("Note:\r\nCellName=other\r\nCov=k\n  EndCell=1\r\nplain");
     cell.SetCoverage(2);
     cell.SetSymbol("y");
     cell.AddChild(CellInfo(kQuantityCell, "q"));
@@ -251,16 +252,16 @@ TEST_F(DiagramText, WithoutStoredValuesASourceCarriesOnlyItsStructure)
     StoreCellComments = false;
     CellIdCounter = 1;
     TCell s(nullptr, CellInfo(kUncertaintyCell, "u", "x"), 0, 0, nullptr);
-    s.FCellComment.Text = "c";
-    s.EditUncertaintyInput().TSN = 1;
-    s.EditUncertaintyInput().HSN = "0.5";
-    s.EditUncertaintyInput().IS_2_1.Text = "1";
+    s.SetCellComment("c");
+    s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+    s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = "0.5"; });
+    s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "1"; });
     EXPECT_EQ(s.SaveToText(),
         "\r\nBeginCell=1;\r\n  CellType=2;\r\n  CellName=u;\r\n  VarSumbol=x;\r\n  TSN=1;\r\n"
         "  USType=1;\r\n  Active=1;\r\n  ZPSV_2_1=2;\r\n  NrChildCells=0;\r\nEndCell=1;");
     StoreCellComments = true;
-    s.EditUncertaintyInput().TSN = 6;
-    s.EditUncertaintyInput().PM_3 = 0;
+    s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
+    s.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_3 = 0; });
     EXPECT_FALSE(s.SaveToText().contains("PM_3"));
 }
 
@@ -270,21 +271,23 @@ TEST_F(DiagramText, AChartWithoutPointsKeepsItsSettings)
 {
     CellIdCounter = 1; // the Ids Load gives, so that the text reads back byte for byte
     TCell root(nullptr, CellInfo(kEquationCell, "y"), 0, 0, nullptr);
-    TVstupStandardnejNeistoty& individuals = root.AddChild(CellInfo(kUncertaintyCell, "u1"))->EditUncertaintyInput();
-    individuals.TSN = 11;
-    individuals.OSO_7 = 2;
-    individuals.OV_7 = 3;
-    individuals.NPP_7 = 4;
-    individuals.RPSS_7 = 1;
-    individuals.ZDM_7 = 1;
-    individuals.DPD_7 = 1;
-    individuals.DD_7 = 1;
-    TVstupStandardnejNeistoty& subgroups = root.AddChild(CellInfo(kUncertaintyCell, "u2"))->EditUncertaintyInput();
-    subgroups.TSN = 12;
-    subgroups.SV_UCL_LCL_8 = 2;
-    subgroups.OV_8 = 0;
-    subgroups.NPP_8 = 5;
-    subgroups.RPSS_8 = 1;
+    root.AddChild(CellInfo(kUncertaintyCell, "u1"))->EditUncertaintyInput([](TVstupStandardnejNeistoty& individuals) {
+        individuals.TSN = 11;
+        individuals.OSO_7 = 2;
+        individuals.OV_7 = 3;
+        individuals.NPP_7 = 4;
+        individuals.RPSS_7 = 1;
+        individuals.ZDM_7 = 1;
+        individuals.DPD_7 = 1;
+        individuals.DD_7 = 1;
+    });
+    root.AddChild(CellInfo(kUncertaintyCell, "u2"))->EditUncertaintyInput([](TVstupStandardnejNeistoty& subgroups) {
+        subgroups.TSN = 12;
+        subgroups.SV_UCL_LCL_8 = 2;
+        subgroups.OV_8 = 0;
+        subgroups.NPP_8 = 5;
+        subgroups.RPSS_8 = 1;
+    });
 
     const QByteArray text = Save(root);
     Loaded loaded = Load(text);

@@ -272,8 +272,7 @@ private:
                                      .replace("%2", symbols[(i + 1) % inputs]);
             rhs += i == 0 ? term : QString(Chance(70) ? "+" : Chance(50) ? "-" : "*") + term;
         }
-        equation.FEquation = equation.FSymbol.Text + " = " + rhs;
-        equation.SetNormalizedEquation(equation.FSymbol.Text + "=" + rhs);
+        equation.SetEquation(equation.FSymbol.Text + " = " + rhs);
         if (Chance(20)) {
             QString matrix;
             for (int r = 0; r < inputs; ++r) {
@@ -430,14 +429,15 @@ const std::vector<ModelEdit>& ModelEdits()
                 if (!s)
                     return false;
                 // As the source dialog stores it.
-                s->EditUncertaintyInput().SO_2_3.Text = s->EditUncertaintyInput().HSN = "0.0375";
+                s->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.SO_2_3.Text = in.HSN = "0.0375"; });
                 s->SetCombinedUncertainty("0.0375");
                 return true;
             } },
         { "source degrees of freedom",
             [](TCell& root, size_t n) {
                 TCell* s = NthCell(root, n, IsLeafSource);
-                return s && (s->EditUncertaintyInput().PSV_2_3.Text = "7", true);
+                return s
+                    && (s->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.PSV_2_3.Text = "7"; }), true);
             } },
         { "source switched",
             [](TCell& root, size_t n) {
@@ -449,8 +449,7 @@ const std::vector<ModelEdit>& ModelEdits()
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                e->SetNormalizedEquation(e->FNormalizedEquation + "*1.5");
-                e->FEquation += "*1.5";
+                e->SetEquation(e->FEquation + "*1.5");
                 return true;
             } },
         { "equation coverage",
@@ -494,8 +493,7 @@ const std::vector<ModelEdit>& ModelEdits()
                 source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
                 source.UncertaintyInput.PSV_2_3.Text = "12";
                 q->AddChild(source);
-                e->SetNormalizedEquation(e->FNormalizedEquation + "+added^2");
-                e->FEquation += "+added^2";
+                e->SetEquation(e->FEquation + "+added^2");
                 return true;
             } },
         { "source removed",
@@ -650,9 +648,10 @@ std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
                 TCell* source = NthCell(root, s.n, IsLeafSource);
                 if (!source)
                     return false;
-                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
-                input.TSN = 3;
-                input.SO_2_3.Text = input.HSN = s.text;
+                source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& input) {
+                    input.TSN = 3;
+                    input.SO_2_3.Text = input.HSN = s.text;
+                });
                 source->SetCombinedUncertainty(s.text);
                 return true;
             } },
@@ -661,16 +660,19 @@ std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
                 TCell* source = NthCell(root, s.n, IsLeafSource);
                 if (!source)
                     return false;
-                TVstupStandardnejNeistoty& input = source->EditUncertaintyInput();
-                input.TSN = 3;
-                input.USType = 2;
-                input.SO_2_3.Text = QString::number(s.pick) + '%';
+                source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& input) {
+                    input.TSN = 3;
+                    input.USType = 2;
+                    input.SO_2_3.Text = QString::number(s.pick) + '%';
+                });
                 return true;
             } },
         { "source degrees of freedom", 0, random.DegreesOfFreedom(), 0,
             [](TCell& root, const SequenceStep& s) {
                 TCell* source = NthCell(root, s.n, IsLeafSource);
-                return source && (source->EditUncertaintyInput().PSV_2_3.Text = s.text, true);
+                return source
+                    && (source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PSV_2_3.Text = s.text; }),
+                        true);
             } },
         { "source switched", 0, QString(), 0,
             [](TCell& root, const SequenceStep& s) {
@@ -708,7 +710,7 @@ std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
                 source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
                 source.UncertaintyInput.PSV_2_3.Text = "12";
                 q->AddChild(source);
-                e->SetNormalizedEquation(e->FNormalizedEquation + "+" + info.Symbol + "^2");
+                e->SetEquation(e->FNormalizedEquation + "+" + info.Symbol + "^2");
                 return true;
             } },
         { "source removed", 0, QString(), 0,
@@ -1010,10 +1012,10 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
             }
             terms << quantity.Symbol;
         }
-        equation->SetNormalizedEquation(sub.Symbol + "=" + terms.join('+'));
+        equation->SetEquation(sub.Symbol + "=" + terms.join('+'));
         subs << sub.Symbol;
     }
-    root->SetNormalizedEquation("y=" + subs.join('+'));
+    root->SetEquation("y=" + subs.join('+'));
     root->Child(0)->Child(0)->SetLargestContribution(true);
 
     test::DialogScript& script = test::DialogScript::Instance();

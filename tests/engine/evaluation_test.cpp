@@ -12,6 +12,7 @@
 #include "engine/model_file.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -276,8 +277,8 @@ TEST_F(Evaluation, ExpiredSourceStopsTheEvaluation)
         TCell* a = Quantity(*y, "a", "1");
         // A source that depends on the value is evaluated with its quantity.
         TCell* s = Source(*a, "10 %");
-        s->EditUncertaintyInput().USType = 2;
-        s->EditUncertaintyInput().EDate = date;
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.USType = 2; });
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.EDate = date; });
         CalculationAborted = 0;
         y->Calculate();
         EXPECT_EQ(y->FCombinedUncertainty.isEmpty(), stops) << date;
@@ -401,6 +402,56 @@ TEST_F(Evaluation, CompiledEquationsStandInOnlyWhereTheyMeanTheSame)
     EXPECT_EQ(CompiledEquationFor("y=a+", { "a" }), nullptr);
 }
 
+// A write counts a change only when it changes the field, and then as the kind of
+// change it is: the written cell and its path to the root, the structure only where the
+// working lists are built from the field. An equation retyped with other blanks is the
+// same equation to the evaluation.
+TEST_F(Evaluation, AWriteCountsOnlyWhatItChanges)
+{
+    auto y = Equation("y = a*b");
+    TCell* a = Quantity(*y, "a", "2");
+    TCell* s = Source(*a, "0.1");
+    Quantity(*y, "b", "3", 1);
+    enum Counts { Nothing, Content, Structure };
+    const struct {
+        const char* name;
+        TCell* cell;
+        std::function<bool(TCell&)> write;
+        bool changes;
+        Counts counts;
+    } cases[] = {
+        { "same value", a, [](TCell& c) { return c.SetValue(QString("2")); }, false, Nothing },
+        { "new value", a, [](TCell& c) { return c.SetValue(QString("2.5")); }, true, Content },
+        { "same symbol", a, [](TCell& c) { return c.SetSymbol(QString("a")); }, false, Nothing },
+        { "value lock", a,
+            [](TCell& c) {
+                return c.SetValue(TStringRec { 1, "2.5" });
+            },
+            true, Content },
+        { "same source", s, [](TCell& c) { return c.EditUncertaintyInput([](TVstupStandardnejNeistoty&) {}); }, false,
+            Nothing },
+        { "source edited", s,
+            [](TCell& c) {
+                return c.EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.PSV_2_3.Text = "9"; });
+            },
+            true, Content },
+        { "source switched off", s, [](TCell& c) { return c.SetActive(false); }, true, Structure },
+        { "equation with other blanks", y.get(), [](TCell& c) { return c.SetEquation("y = a * b"); }, true, Nothing },
+        { "equation changed", y.get(), [](TCell& c) { return c.SetEquation("y = a + b"); }, true, Structure },
+        { "comment", a, [](TCell& c) { return c.SetCellComment(QString("note")); }, true, Nothing },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 cellAt = c.cell->ChangedAt(), rootAt = y->ChangedAt(), structureAt = y->StructureChangedAt();
+        EXPECT_EQ(c.write(*c.cell), c.changes);
+        EXPECT_EQ(c.cell->ChangedAt() != cellAt, c.counts != Nothing);
+        EXPECT_EQ(y->ChangedAt() != rootAt, c.counts != Nothing);
+        EXPECT_EQ(y->StructureChangedAt() != structureAt, c.counts == Structure);
+    }
+    EXPECT_EQ(y->FNormalizedEquation, "y=a+b");
+    EXPECT_EQ(y->FEquation, "y = a + b");
+}
+
 TEST_F(Evaluation, RootHookEvaluatesTheTree)
 {
     auto y = Equation("y = a*3");
@@ -455,7 +506,7 @@ TEST_F(Evaluation, ImportedChartDataGoesToTheFirstSource)
     auto y = Equation("y = a");
     TCell* a = Quantity(*y, "a", "2");
     TCell* first = Source(*a, "0.1");
-    first->EditUncertaintyInput().TSN = 12;
+    first->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 12; });
     Source(*a, "0.2");
     NewCellInfo.CellType = kUncertaintyCell;
     SetCellToolService(&tools);

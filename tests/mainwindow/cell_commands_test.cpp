@@ -89,7 +89,7 @@ TCell* ArmGuard(const std::string& name, TCell* a, TCell* ua1, TCell* ua2, TCell
         ua2->SetActive(true);
         ua2->SetUncertaintyInput(SeriesRecord(6));
         a->SetValue("10.2");
-        a->FValueTransferred = 1;
+        a->SetValueTransferred(1);
         CmdDeleteCell = true;
         return ua2;
     }
@@ -136,7 +136,7 @@ TEST_F(CellToolTest, ConfirmedDeletionIsDeferredToTheParentsTimerAndTakesTheTran
     ua2->SetActive(true);
     ua2->SetUncertaintyInput(SeriesRecord(6));
     a->SetValue("10.2");
-    a->FValueTransferred = 1;
+    a->SetValueTransferred(1);
     const QString after = Headed(615, *ua2);
     CmdDeleteCell = true;
     DialogScript::Instance().AnswerMessage(mrYes);
@@ -217,7 +217,7 @@ TEST_F(CellToolTest, SwitchingOffClearsAMeanTheDialogHandedOnAsDisplayed)
     ua2->SetUncertaintyInput(SeriesRecord(6, "10.2345"));
     // The source dialog displays the mean to the digits of its uncertainty 0.1.
     a->SetValue("10.23");
-    a->FValueTransferred = 1;
+    a->SetValueTransferred(1);
     CmdToggleActive = true;
     tools.ClickAction(ua2);
     EXPECT_EQ(a->FValue.Text, "");
@@ -375,7 +375,7 @@ TEST_F(CellToolTest, QuantityBecomesANewEquationWithNewQuantitiesAndOneHistoryRo
 TEST_F(CellToolTest, EquationBecomesAQuantityWithOneNewSource)
 {
     TCell* sub = AddCell(*root, kEquationCell, "Sub", "z");
-    sub->FEquation = "z = c + d";
+    sub->SetEquation("z = c + d");
     AddCell(*AddCell(*sub, kQuantityCell, "c", "c"), kUncertaintyCell, "uc");
     dialogs.quantity.Answer([](TQuantityDialogData& d) {
         EXPECT_TRUE(d.ConversionMode);

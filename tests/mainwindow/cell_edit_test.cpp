@@ -158,7 +158,7 @@ TEST_F(CellToolTest, CommentOnlyOkKeepsTheTransferredValueAndOnlyMarksTheDiagram
     ua1->SetCombinedUncertainty("0.1");
     ua1->SetDegreesOfFreedom("1");
     a->SetValue("10.2");
-    a->FValueTransferred = 1;
+    a->SetValueTransferred(1);
     dialogs.source.Answer([](TSourceDialogData& d) {
         d.FComment = "checked";
         d.FCommentChanged = true;
@@ -228,7 +228,7 @@ TEST_P(QuantityValueType, ChangeAddsOrDeletesTheSources)
     const ValueTypeCase& c = GetParam();
     TCell* q = c.from == 0 ? a : b;
     q->SetValueType(quint8(c.from));
-    q->FValueTransferred = c.from == 0 ? 1 : 0;
+    q->SetValueTransferred(c.from == 0 ? 1 : 0);
     dialogs.quantity.Answer([&](TQuantityDialogData& d) {
         EXPECT_TRUE(d.FEditingAllowed);
         EXPECT_EQ(d.WholeEquation, "y=a*b");
@@ -350,6 +350,36 @@ TEST_F(CellToolTest, ViewShowsReadOnlyAndTakesNothingBackAndNothingOpensWhileArm
     EXPECT_EQ(EditMode, 2);
     EXPECT_EQ(a->FValue.Text, "2");
     EXPECT_TRUE(record.history.empty());
+}
+
+// ---------------------------------------------------------------------------------
+// An OK that changes nothing counts no change, so the last calculation stands and the
+// next one calculates nothing again; a new name counts.
+
+TEST_F(CellToolTest, AnOkThatChangesNothingLeavesTheCalculationStanding)
+{
+    const auto check = [&](const char* name, TCell* cell, auto& dialog) {
+        SCOPED_TRACE(name);
+        // The first calculation of the fixture also settles the shared state the next
+        // one begins from; the second stands.
+        root->Calculate();
+        root->Calculate();
+        ASSERT_TRUE(root->CalculationStands());
+        dialog.Answer([](auto&) { return mrOk; });
+        tools.EditProperties(cell);
+        EXPECT_TRUE(root->CalculationStands());
+        EXPECT_FALSE(cell->FReloaded);
+
+        dialog.Answer([](auto& d) {
+            d.FCellName = "Renamed";
+            return mrOk;
+        });
+        tools.EditProperties(cell);
+        EXPECT_EQ(cell->FCellName.Text, "Renamed");
+        EXPECT_FALSE(root->CalculationStands());
+    };
+    check("quantity from sources", a, dialogs.quantity);
+    check("quantity with a value only", b, dialogs.quantity);
 }
 
 } // namespace

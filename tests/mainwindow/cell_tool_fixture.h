@@ -77,8 +77,7 @@ protected:
 
         // y = a*b; a from two sources (ua1 active rectangular, ua2 inactive), b a value.
         root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
-        root->FEquation = "y = a*b";
-        root->SetNormalizedEquation("y=a*b");
+        root->SetEquation("y = a*b");
         a = AddCell(*root, kQuantityCell, "Length", "a");
         a->SetValue("2");
         ua1 = AddCell(*a, kUncertaintyCell, "Scale");

@@ -38,9 +38,9 @@ protected:
         a = AddCell(*root, kQuantityCell, "Length", "a");
         a->SetValue("2");
         source = AddCell(*a, kUncertaintyCell, "Scale");
-        source->EditUncertaintyInput().TSN = 1;
-        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+        source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "0.3"; });
+        source->EditUncertaintyInput([](TVstupStandardnejNeistoty& u) { EvaluateSourceRecord(u, "2"); });
         source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 

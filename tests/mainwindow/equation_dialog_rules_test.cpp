@@ -264,12 +264,11 @@ TEST(EquationDialogRules, MatrixFromTheGridReachesTheEvaluation)
         return i;
     };
     auto y = std::make_unique<TCell>(nullptr, info(kEquationCell, "Sum", "y"), 20, 20, nullptr);
-    y->FEquation = "y = a+b";
-    y->SetNormalizedEquation("y=a+b");
+    y->SetEquation("y = a+b");
     auto rectangular = [](TCell& source, const QString& u) {
-        source.EditUncertaintyInput().TSN = 1;
-        source.EditUncertaintyInput().IS_2_1.Text = u;
-        source.EditUncertaintyInput().HSN = u;
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = u; });
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = u; });
         source.SetCombinedUncertainty(u);
     };
     rectangular(*y->AddChild(info(kUncertaintyCell, "Extra")), "0.1");

@@ -12,7 +12,7 @@ TEST(CellHint, TextByKind)
 {
     ResetReportSettings();
     auto y = NewRoot(kEquationCell, "y");
-    y->SetNormalizedEquation("y=a+b");
+    y->SetEquation("y=a+b");
     y->SetValue("1.23456");
     y->SetCombinedUncertainty("0.0123");
     EXPECT_EQ(CellHintText(*y), "*** " + GetString(236) + " ***\ry=a+b\ry = 1.235\r" + GetString(238) + " = 0.012");

@@ -36,12 +36,12 @@ protected:
 TEST_F(Description, ChapterNumberingAndLineEnds)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->SetNormalizedEquation("y=z+w");
+    y->SetEquation("y=z+w");
     auto* z = AddCell(*y, kEquationCell, "z");
-    z->SetNormalizedEquation("z=2*a");
+    z->SetEquation("z=2*a");
     AddCell(*z, kQuantityCell, "a");
     auto* w = AddCell(*y, kEquationCell, "w");
-    w->SetNormalizedEquation("w=b");
+    w->SetEquation("w=b");
     const QString text = DescribeCell(*y);
     const QString chapter = ". " + GetString(901) + ":  ";
     EXPECT_TRUE(text.startsWith("\r" + HeadingMarkupSmall + "1" + chapter + "y = z+w[cf1]"));
@@ -113,7 +113,7 @@ TEST_F(Description, QuantityValueTypes)
     q->SetCombinedUncertainty("0.00033");
     q->SetRelativeUncertainty("0.0018");
     q->SetSumFormula("H2O");
-    q->FSumFormulaDetails.Text = "H#2#1.00794#2.01588#0.00007#0.00014#0.0069@O#1#15.9994#15.9994#0.0003#0.0003#0.0019@";
+    q->SetSumFormulaDetails("H#2#1.00794#2.01588#0.00007#0.00014#0.0069@O#1#15.9994#15.9994#0.0003#0.0003#0.0019@");
     const auto tables = RenderedTables(DescribeCell(*q));
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0][1][1], "18.01530 g/mol");
@@ -152,10 +152,10 @@ TEST_F(Description, ReadingsTablesSplitEightEightOne)
 {
     auto q = NewRoot(kQuantityCell, "q");
     auto* s = AddCell(*q, kUncertaintyCell, "s", "series");
-    s->EditUncertaintyInput().TSN = 6;
-    s->EditUncertaintyInput().PM_3 = 17;
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_3 = 17; });
     for (int i = 1; i <= 17; ++i)
-        s->EditUncertaintyInput().VM_3.Text += QString("10.%1@").arg(i);
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.VM_3.Text += QString("10.%1@").arg(i); });
     DescribeSubtree = false;
     auto tables = RenderedTables(DescribeCell(*s));
     ASSERT_EQ(tables.size(), 4u); // rows of the method, then the readings
@@ -166,11 +166,11 @@ TEST_F(Description, ReadingsTablesSplitEightEightOne)
     EXPECT_EQ(tables[2][1][8], "10.16");
 
     // A count larger than the list stops at the list's end.
-    s->EditUncertaintyInput().PM_3 = 40;
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_3 = 40; });
     EXPECT_EQ(RenderedTables(DescribeCell(*s)).size(), 4u);
     // No readings: a tab, text 774 and a line end after the table.
-    s->EditUncertaintyInput().TSN = 7;
-    s->EditUncertaintyInput().PM_4 = 0;
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 7; });
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PM_4 = 0; });
     EXPECT_TRUE(DescribeCell(*s).contains(":TABLE_END\t" + GetString(774) + "\r"));
 }
 
@@ -201,38 +201,42 @@ TEST_F(Description, MethodRows)
     // Typed inputs: a formula shows the quantity in place of VAR, a percentage of a
     // normal source its ± directly before the text; dof option 1 of method 3 is 50.
     TCell* s = m0->Child(0);
-    TVstupStandardnejNeistoty& rec = s->EditUncertaintyInput();
-    rec = TVstupStandardnejNeistoty();
+    // The source takes each state of Rec before it is described.
+    TVstupStandardnejNeistoty rec;
+    const auto described = [&] {
+        s->SetUncertaintyInput(rec);
+        return DescribeCell(*s);
+    };
     rec.TSN = 0;
     rec.USType = 3;
     rec.KO.Text = "0.01*var+VARX";
-    auto t = RenderedTables(DescribeCell(*s)).front();
+    auto t = RenderedTables(described()).front();
     EXPECT_EQ(value(t, GetString(288)), "0.01*m0+VARX");
     EXPECT_EQ(value(t, GetString(400)), GetString(595));
     rec.TSN = 4;
     rec.USType = 2;
     rec.IS_2_4.Text = "0.5%";
     rec.HS = 1;
-    t = RenderedTables(DescribeCell(*s)).front();
+    t = RenderedTables(described()).front();
     EXPECT_EQ(value(t, GetString(687)), "±0.5%");
     EXPECT_EQ(value(t, GetString(271)), "90 %");
     rec.TSN = 3;
     rec.PSV_2_3.Text = "9";
     rec.ZPSV_2_3 = 1;
-    EXPECT_EQ(value(RenderedTables(DescribeCell(*s)).front(), GetString(289)), "50");
+    EXPECT_EQ(value(RenderedTables(described()).front(), GetString(289)), "50");
     rec.TSN = 1;
     rec.PSV_2_1.Text = "9";
     rec.ZPSV_2_1 = 2;
-    EXPECT_EQ(value(RenderedTables(DescribeCell(*s)).front(), GetString(289)), "<missing>");
+    EXPECT_EQ(value(RenderedTables(described()).front(), GetString(289)), "<missing>");
     rec.TSN = 5;
     rec.PSV_2_5.Text = "9";
-    EXPECT_EQ(value(RenderedTables(DescribeCell(*s)).front(), GetString(289)), "∞");
+    EXPECT_EQ(value(RenderedTables(described()).front(), GetString(289)), "∞");
 
     // A condition: text 1074 in the value row and one row per condition.
     rec.TSN = 0;
     rec.USType = 7;
     rec.KO.Text = "CONDITION(if x<[10] then u=[0.1] else if x>=[10] and x<[20] then u=[0.2])";
-    const auto tables = RenderedTables(DescribeCell(*s));
+    const auto tables = RenderedTables(described());
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(value(tables[0], GetString(288)), GetString(1074));
     ASSERT_EQ(tables[1].size(), 3u);

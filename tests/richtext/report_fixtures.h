@@ -98,8 +98,7 @@ inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources)
                 terms << sub->FSymbol.Text;
             }
         }
-        parent.FEquation = parent.FSymbol.Text + "=" + terms.join('+');
-        parent.SetNormalizedEquation(parent.FEquation);
+        parent.SetEquation(parent.FSymbol.Text + "=" + terms.join('+'));
     };
     auto root = std::make_unique<TCell>(nullptr, equation("y"), 0, 0, nullptr);
     fill(*root, inputs);

@@ -164,15 +164,15 @@ TEST_F(ReportTexts, WithoutSensitivityPassColumnsStayEmptyAndSourcesListed)
 TEST_F(ReportTexts, InputTableAndEquations)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->SetNormalizedEquation("y=a*b");
+    y->SetEquation("y=a*b");
     y->SetValue("0.");
     auto* a = AddCell(*y, kQuantityCell, "a");
     a->SetValue("1.23456");
     a->SetCombinedUncertainty("0.0123");
     a->SetUnit("m");
-    a->FQuantityName.Text = "length";
+    a->SetQuantityName("length");
     auto* z = AddCell(*y, kEquationCell, "z");
-    z->SetNormalizedEquation("c+1");
+    z->SetEquation("c+1");
     auto* b = AddCell(*z, kQuantityCell, "c");
     b->SetValueType(1);
     b->SetValue("2.50000");
@@ -208,8 +208,8 @@ TEST_F(ReportTexts, DistributionTextByKindAndMethod)
         { 5, 0, 739, 5 }, { 7, 0, 931, 0 }, { 10, 0, 947, 6 }, { 13, 0, 1015, 7 }, { 14, 0, 0, 0 } };
     auto* s = AddCell(*q, kUncertaintyCell, "s");
     for (const Case& c : cases) {
-        s->EditUncertaintyInput().TSN = quint8(c.method);
-        s->EditUncertaintyInput().TR_1 = quint8(c.tr);
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = quint8(c.method); });
+        s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TR_1 = quint8(c.tr); });
         quint8 flag = 99;
         QString text;
         DistributionText(*s, flag, text);
@@ -219,10 +219,10 @@ TEST_F(ReportTexts, DistributionTextByKindAndMethod)
         EXPECT_EQ(DistributionText(*q), text);
     }
     auto* t = AddCell(*q, kUncertaintyCell, "t");
-    s->EditUncertaintyInput().TSN = 4;
-    t->EditUncertaintyInput().TSN = 7;
+    s->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 4; });
+    t->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 7; });
     EXPECT_EQ(DistributionText(*q), GetString(931));
-    t->EditUncertaintyInput().TSN = 1;
+    t->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
     EXPECT_EQ(DistributionText(*q), GetString(932));
     t->SetActive(false);
     EXPECT_EQ(DistributionText(*q), GetString(931));
@@ -341,18 +341,19 @@ TEST_F(ReportTexts, EndGaugeReportReadsWell)
 TEST_F(ReportTexts, BudgetShowsTheCorrelationTermsAndTheWarningsOnTheResult)
 {
     auto y = NewRoot(kEquationCell, "y");
-    y->SetNormalizedEquation("y=a-b");
+    y->SetEquation("y=a-b");
     y->SetCoverage(1);
     y->SetCorrelationMatrix("1#0.8@0.8#1@");
     for (const char* symbol : { "a", "b" }) {
         TCell* q = AddCell(*y, kQuantityCell, symbol);
         q->SetValue(symbol == QString("a") ? "1" : "2");
         TCell* s = AddCell(*q, kUncertaintyCell, QString(), "source");
-        TVstupStandardnejNeistoty& in = s->EditUncertaintyInput();
-        in.TSN = 3;
-        in.SO_2_3.Text = "0.01";
-        in.PSV_2_3.Text = "Nekonecno";
-        in.HSN = "0.01";
+        s->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) {
+            in.TSN = 3;
+            in.SO_2_3.Text = "0.01";
+            in.PSV_2_3.Text = "Nekonecno";
+            in.HSN = "0.01";
+        });
         s->SetCombinedUncertainty("0.01");
     }
     y->Calculate();

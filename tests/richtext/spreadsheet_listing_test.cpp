@@ -120,11 +120,11 @@ TEST_F(SpreadsheetListing, EdgeCases)
     TCell* reading = Source(*y, "Reading");
 
     // A negative dof in brackets; formulas with VAR of one quantity share its name.
-    resolution->EditUncertaintyInput().PSV_2_2.Text = "-3";
-    scale->EditUncertaintyInput().USType = 3;
-    scale->EditUncertaintyInput().IS_2_1.Text = "=0.1*var";
-    drift->EditUncertaintyInput().USType = 3;
-    drift->EditUncertaintyInput().IS_2_1.Text = "VAR/100";
+    resolution->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.PSV_2_2.Text = "-3"; });
+    scale->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.USType = 3; });
+    scale->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "=0.1*var"; });
+    drift->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.USType = 3; });
+    drift->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "VAR/100"; });
     Output o = List(*y);
     EXPECT_TRUE(o.eff.contains("+(0.06^2/6)^2/(-3)+")) << o.eff.toStdString();
     EXPECT_TRUE(o.expanded.contains("3.2^2*((0.1*VAR1)^2)/3+3.2^2*((VAR1/100)^2)/3+"));
@@ -132,7 +132,7 @@ TEST_F(SpreadsheetListing, EdgeCases)
     EXPECT_FALSE(o.legend.contains("VAR2"));
 
     // A method without a term of its own counts with its u squared.
-    reading->EditUncertaintyInput().TSN = 0;
+    reading->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 0; });
     o = List(*y);
     EXPECT_TRUE(o.expanded.contains("+0.02^2+"));
     EXPECT_FALSE(o.expanded.contains("*+"));
@@ -141,13 +141,15 @@ TEST_F(SpreadsheetListing, EdgeCases)
     for (auto& q : y->FChildren) {
         TCell* cells[] = { q.get() };
         for (TCell* c : cells) {
-            auto& r = c->EditUncertaintyInput();
-            r.PSV_2_1.Text = r.PSV_2_2.Text = r.PSV_2_3.Text = r.PSV_2_4.Text = r.PSV_2_5.Text = "Nekonecno";
-            r.PSV_1.Text = "Nekonecno";
+            c->EditUncertaintyInput([](TVstupStandardnejNeistoty& r) {
+                r.PSV_2_1.Text = r.PSV_2_2.Text = r.PSV_2_3.Text = r.PSV_2_4.Text = r.PSV_2_5.Text = "Nekonecno";
+                r.PSV_1.Text = "Nekonecno";
+            });
             for (auto& s : c->FChildren) {
-                auto& t = s->EditUncertaintyInput();
-                t.PSV_2_1.Text = t.PSV_2_2.Text = t.PSV_2_3.Text = t.PSV_2_4.Text = "Nekonecno";
-                t.PSV_1.Text = "Nekonecno";
+                s->EditUncertaintyInput([](TVstupStandardnejNeistoty& t) {
+                    t.PSV_2_1.Text = t.PSV_2_2.Text = t.PSV_2_3.Text = t.PSV_2_4.Text = "Nekonecno";
+                    t.PSV_1.Text = "Nekonecno";
+                });
             }
         }
     }
@@ -155,7 +157,7 @@ TEST_F(SpreadsheetListing, EdgeCases)
     EXPECT_EQ(o.eff, "eff\t=0");
 
     // A source without u, and a quantity without value: only the message.
-    reading->EditUncertaintyInput().HSN.clear();
+    reading->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN.clear(); });
     o = List(*y);
     EXPECT_TRUE(o.legend.startsWith(GetString(1159)));
     EXPECT_TRUE(o.legend.endsWith("Reading (Offset c)"));
@@ -173,9 +175,9 @@ TEST_F(SpreadsheetListing, TypedNumberThatIsNoNumberCountsWithItsU)
 {
     auto y = LoadReportModel("listing_typed.txt");
     y->Calculate();
-    Source(*y, "Scale")->EditUncertaintyInput().IS_2_1.Text = "=VAR*0.001";
-    Source(*y, "Certificate")->EditUncertaintyInput().IS_2_4.Text = "0.3 mm";
-    Source(*y, "Reading")->EditUncertaintyInput().HSN = "0.02";
+    Source(*y, "Scale")->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "=VAR*0.001"; });
+    Source(*y, "Certificate")->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.IS_2_4.Text = "0.3 mm"; });
+    Source(*y, "Reading")->EditUncertaintyInput([](TVstupStandardnejNeistoty& in) { in.HSN = "0.02"; });
     const Output o = List(*y);
     EXPECT_EQ(o.expanded, "uc\t=SQRT(3.2^2*0.28867513^2+3.2^2*1/3+2.5^2*0.15306122^2+0.06^2/6+0.02^2+0.04^2/2)");
     EXPECT_TRUE(o.eff.contains("(3.2^4*(0.28867513^2)^2/10+2.5^4*(0.15306122^2)^2/20+")) << o.eff.toStdString();

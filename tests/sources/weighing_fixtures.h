@@ -83,9 +83,14 @@ inline std::unique_ptr<TCell> ChartModel(quint8 method = 12)
     return root;
 }
 
-inline TVstupStandardnejNeistoty& FirstSource(TCell& root)
+inline TCell& FirstSourceCell(TCell& root)
 {
-    return root.Child(0)->Child(0)->EditUncertaintyInput();
+    return *root.Child(0)->Child(0);
+}
+
+inline const TVstupStandardnejNeistoty& FirstSource(TCell& root)
+{
+    return FirstSourceCell(root).FUncertaintyInput;
 }
 
 } // namespace orvek::test

@@ -642,9 +642,11 @@ protected:
 TEST_F(ApplyImport, NewDataReplaceOnlyTheOldData)
 {
     auto root = ChartModel(12);
-    TVstupStandardnejNeistoty& rec = FirstSource(*root);
-    rec.VM_8.Text = "1@2@";
-    rec.TSNLock = 1;
+    FirstSourceCell(*root).EditUncertaintyInput([](TVstupStandardnejNeistoty& input) {
+        input.VM_8.Text = "1@2@";
+        input.TSNLock = 1;
+    });
+    const TVstupStandardnejNeistoty& rec = FirstSource(*root);
     ASSERT_TRUE(Apply(*root));
     EXPECT_EQ(rec.PM_8, 5);
     EXPECT_EQ(rec.PBM_8, AssaySizesText);
@@ -682,7 +684,8 @@ TEST_F(ApplyImport, RefusedSourcesStayAsTheyWere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto root = ChartModel(c.method);
-        FirstSource(*root).VM_8.Lock = c.locked ? 1 : 0;
+        FirstSourceCell(*root).EditUncertaintyInput(
+            [&](TVstupStandardnejNeistoty& input) { input.VM_8.Lock = c.locked ? 1 : 0; });
         const QString before = root->SaveToText();
         DialogScript::Instance().Reset();
         DialogScript::Instance().AnswerMessage(mrCancel);

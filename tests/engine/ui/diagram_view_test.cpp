@@ -76,7 +76,7 @@ protected:
         root->SetValue("10");
         q = root->AddChild(test::CellInfo(kQuantityCell, "Initial mass m0"));
         s1 = q->AddChild(test::CellInfo(kUncertaintyCell, "Calibration of the balance"));
-        s1->EditUncertaintyInput().HSN = "0.1";
+        s1->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = "0.1"; });
         s2 = q->AddChild(
             test::CellInfo(kUncertaintyCell, "Repeatability of a very long series of readings taken daily"));
         inactive = q->AddChild(test::CellInfo(kUncertaintyCell, "Drift (not used)"));

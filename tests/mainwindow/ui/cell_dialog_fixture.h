@@ -39,8 +39,7 @@ protected:
         provider.Dialogs().MakeUncertaintyCellDialog = [] { return std::make_unique<TfOrvek11>(); };
 
         root = std::make_unique<TCell>(nullptr, test::CellInfo(kEquationCell, "Result", "y"), 20, 20, nullptr);
-        root->FEquation = "y = a*b";
-        root->SetNormalizedEquation("y=a*b");
+        root->SetEquation("y = a*b");
         a = root->AddChild(test::CellInfo(kQuantityCell, "Length", "a"));
         a->SetValue("2");
         group = a->AddChild(test::CellInfo(kUncertaintyCell, "Group"));
@@ -65,9 +64,9 @@ protected:
     // A source with stated limits of a rectangular distribution and its u.
     static void Rectangular(TCell& source, const QString& u)
     {
-        source.EditUncertaintyInput().TSN = 1;
-        source.EditUncertaintyInput().IS_2_1.Text = u;
-        source.EditUncertaintyInput().HSN = u;
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = u; });
+        source.EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.HSN = u; });
         source.SetCombinedUncertainty(u);
     }
 

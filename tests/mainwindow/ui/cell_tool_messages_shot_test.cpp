@@ -54,9 +54,9 @@ TEST(CellToolMessages, PicturesForLooking)
         auto root = std::make_unique<TCell>(nullptr, info, 20, 20, nullptr);
         TCell* a = Add(*root, kQuantityCell, "Length", "a");
         TCell* series = Add(*a, kUncertaintyCell, "Readings");
-        series->EditUncertaintyInput().TSN = 6;
+        series->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 6; });
         TCell* other = Add(*a, kUncertaintyCell, "Variances");
-        other->EditUncertaintyInput().TSN = 13;
+        other->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 13; });
         other->SetActive(false);
         TCell* group = Add(*a, kUncertaintyCell, "Group");
         TCell* only = Add(*group, kUncertaintyCell, "Only");

@@ -137,8 +137,7 @@ TEST_F(EquationDialogTest, OkRefusesAChangedSymbolSetAndAForeignCharacter)
 TEST_F(CellDialogTest, EquationWithoutMatrixIsAnalysedAndItsRowsFindTheirChildren)
 {
     // The children are in the order b, a here, the new rows alphabetical.
-    root->SetNormalizedEquation("y=b*a");
-    root->FEquation = "y = b*a";
+    root->SetEquation("y = b*a");
     const int aId = a->FId;
     b->SetUnit("s");
     WhenShown<EquationDialog>([](EquationDialog& d) {
@@ -339,12 +338,10 @@ TEST_F(CellDialogTest, OkNamesWhatIsWrongWithTheEquationAndStaysOpen)
 // is a command of its own), while the quantities' rows still can.
 TEST_F(EquationDialogTest, SubModelRowKeepsItsValueType)
 {
-    root->FEquation = "y = a*b*s";
-    root->SetNormalizedEquation("y=a*b*s");
+    root->SetEquation("y = a*b*s");
     root->SetCorrelationMatrix("1.0#0.0#0.0@0.0#1.0#0.0@0.0#0.0#1.0@");
     TCell* s = root->AddChild(test::CellInfo(kEquationCell, "Sub", "s"));
-    s->FEquation = "s = c";
-    s->SetNormalizedEquation("s=c");
+    s->SetEquation("s = c");
     s->AddChild(test::CellInfo(kQuantityCell, "C", "c"))->SetValue("5");
     EvaluateTree(*root);
 

@@ -121,9 +121,9 @@ TEST_F(CellDialogTest, QuantityBecomesAMolarMassFromItsSumFormula)
 
 TEST_F(CellDialogTest, QuantityValueTypeSwitchesBackAndForth)
 {
-    a->FQuantityName.Text = "length";
+    a->SetQuantityName("length");
     a->SetUnit("m");
-    b->FQuantityName.Text = "width";
+    b->SetQuantityName("width");
     b->SetUnit("m");
     // Each switch away from the loaded type is a change, so closing asks.
     DialogScript::Instance().AnswerMessage(mrYes);
@@ -196,7 +196,7 @@ TEST_F(CellDialogTest, QuantityEditLevelsAndThePickButton)
         EditMode = quint8(c.level);
         LanguageID = c.language;
         a->SetValue(TStringRec { quint8(c.valueLock), a->FValue.Text });
-        a->FValueTransferred = c.transferred;
+        a->SetValueTransferred(c.transferred);
         std::unique_ptr<QuantityListDouble> list;
         if (c.listInstalled)
             list = std::make_unique<QuantityListDouble>();

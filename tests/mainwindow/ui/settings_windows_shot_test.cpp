@@ -56,7 +56,7 @@ TEST(SettingsWindowsShots, Pictures)
         return i;
     };
     TCell result(nullptr, info(kEquationCell, "Mass of the weight", "m"), 20, 20, nullptr);
-    result.FQuantityName.Text = "mass of the ;ga-sample";
+    result.SetQuantityName("mass of the ;ga-sample");
     result.SetUnit("kg");
     result.SetValue("1.000234");
     result.SetCombinedUncertainty("0.0000123");

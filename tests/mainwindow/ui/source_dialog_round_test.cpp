@@ -81,9 +81,9 @@ protected:
         info.CellName = "Scale";
         info.Symbol.clear();
         source = a->AddChild(info);
-        source->EditUncertaintyInput().TSN = 1;
-        source->EditUncertaintyInput().IS_2_1.Text = "0.3";
-        EvaluateSourceRecord(source->EditUncertaintyInput(), "2");
+        source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.TSN = 1; });
+        source->EditUncertaintyInput([&](TVstupStandardnejNeistoty& in) { in.IS_2_1.Text = "0.3"; });
+        source->EditUncertaintyInput([](TVstupStandardnejNeistoty& u) { EvaluateSourceRecord(u, "2"); });
         source->SetCombinedUncertainty(source->FUncertaintyInput.HSN);
         EvaluateTree(*root);
 

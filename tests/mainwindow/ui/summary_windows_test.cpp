@@ -106,7 +106,7 @@ TEST_F(SummaryWindows, ResultSummaryShowsTheFieldsTheCellHas)
     EXPECT_EQ((window.windowFlags() & Qt::WindowType_Mask), Qt::Tool);
 
     TCell* full = NewCell(kEquationCell, "Result cell", "y", "10.01234");
-    full->FQuantityName.Text = "length";
+    full->SetQuantityName("length");
     full->SetCombinedUncertainty("0.0228");
     full->SetExpandedUncertainty("0.0456");
     full->SetRelativeUncertainty("Nekonecno");

@@ -44,7 +44,7 @@ TEST_F(CellDialogTest, GroupDialogEnterInTheCommentMeansOkAndTheCellTakesNameCom
 
 TEST_F(CellDialogTest, GroupDialogCancelChangesNothing)
 {
-    group->FCellComment.Text = "[cf3]bold[cf1] note";
+    group->SetCellComment("[cf3]bold[cf1] note");
     WhenShown<UncertaintyDialog>([](UncertaintyDialog& d) {
         d.Edit_NazovBunky->setText("Other");
         QTest::keyClicks(d.Comment->RichEdit_PopisBunky, "x");
@@ -60,7 +60,7 @@ TEST_F(CellDialogTest, GroupDialogCancelChangesNothing)
 TEST_F(CellDialogTest, GroupDialogEditLevels)
 {
     group->SetDegreesOfFreedom("Nekonecno");
-    group->FCellComment.Lock = 1;
+    group->SetCellComment(TStringRec { 1, group->FCellComment.Text });
     struct Case {
         int level;
         bool viewOnly;
