@@ -3,6 +3,7 @@
 // statistics show a small relative s with its digits), and a new template's equation can
 // be changed until the template exists.
 
+#include "core/number_text.h"
 #include "core/string_table.h"
 #include "database/template_document.h"
 #include "database/ui/template_window.h"
@@ -20,6 +21,7 @@
 
 #include <QClipboard>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
