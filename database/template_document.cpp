@@ -168,8 +168,7 @@ bool TTemplateDocument::Store(bool quiet)
     TStoreResult result;
     QSqlDatabase db = RecordsDatabase(&result.Error);
     if (db.isOpen())
-        result
-            = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
+        result = StoreDiagramText(db, kTemplateTable, CurrentTemplateID, text, CurrentUserID, loadedCounter_, kept);
     switch (result.Outcome) {
     case TStoreOutcome::Stored:
         written = true;

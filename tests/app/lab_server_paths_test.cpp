@@ -580,9 +580,8 @@ TEST_F(LabServerPaths, TheTextsOfTemplatesAndRecordsAreLimitedWhereTheyAreTyped)
     Action("ActionNewRecFromTemplateTree")->trigger();
 
     EXPECT_EQ(refused,
-        QStringList(
-            { "1", GetString(24700, { GetString(382), 250, 255 }), "1",
-                GetString(24701, { FieldLabelName(GetString(359)) }), "1" }))
+        QStringList({ "1", GetString(24700, { GetString(382), 250, 255 }), "1",
+            GetString(24701, { FieldLabelName(GetString(359)) }), "1" }))
         << refused.join(" | ").toStdString();
     EXPECT_EQ(Column("SELECT TemplateName FROM TemplateDB ORDER BY ID"), QStringList({ "Dlzka", QString(100, 'k') }));
     EXPECT_EQ(Column("SELECT CreatedBy FROM TemplateDB ORDER BY ID").value(1), QString(100, 'c'));
