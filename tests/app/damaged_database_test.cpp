@@ -88,6 +88,17 @@ protected:
             file.write(bytes, 4);
         }
     }
+    // The same while the program runs: its connection reads through the write-ahead log
+    // and keeps the pages it read until the log changes, so the log is first copied into
+    // the file, and after the overwrite another connection's commit makes the program
+    // read the file again.
+    static void OverwriteRecordsRootPageWhileRunning()
+    {
+        ColumnElsewhere("PRAGMA wal_checkpoint(TRUNCATE)");
+        OverwriteRecordsRootPage();
+        ExecElsewhere("CREATE TABLE DamageProbe (a)");
+        ExecElsewhere("DROP TABLE DamageProbe");
+    }
     static void CutShort()
     {
         QFile file(FolderDatabasePath(DatabaseDir));
@@ -102,10 +113,7 @@ protected:
 // Overwritten: before the login the start names the file and SQLite's words; the main
 // administrator's password confirms the restore of the latest whole backup, whose row
 // tells when it was made; then the login goes on as usual.
-// Disabled: run as the only test of its process, the restore's copy into the replaced
-// file now and then ends in a crash inside SQLite's backup step; it passes after other
-// tests and by hand. Enable it with the mend of that copy.
-TEST_F(DamagedDatabase, DISABLED_AnOverwrittenFileIsRestoredFromTheLatestBackupBeforeTheLogin)
+TEST_F(DamagedDatabase, AnOverwrittenFileIsRestoredFromTheLatestBackupBeforeTheLogin)
 {
     StartAndEndWithRecords();
     OverwriteRecordsRootPage();
@@ -192,7 +200,7 @@ TEST_F(DamagedDatabase, DamageMetDuringASessionIsToldOnce)
     AnswerLogin("eva", "heslo2");
     Action("aLogInNewUser")->trigger();
     ASSERT_EQ(CurrentUserRights, 3);
-    OverwriteRecordsRootPage();
+    OverwriteRecordsRootPageWhileRunning();
     DialogScript::Instance().AnswerMessage(mrOk);
     Main().activateWindow();
     Action("ActionShowUnassigned")->trigger();
@@ -219,7 +227,7 @@ TEST_F(DamagedDatabase, AnAdministratorRepairsDamageMetDuringHisSessionByARebuil
 {
     StartAsAdministrator();
     records << AddRecord("Prve");
-    OverwriteRecordsRootPage();
+    OverwriteRecordsRootPageWhileRunning();
     const qsizetype before = Shown().size();
     DialogScript::Instance().AnswerMessage(mrYes); // repair it now?
     DialogScript::Instance().AnswerMessage(mrYes); // the rebuild, not the backup
