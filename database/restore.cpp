@@ -211,6 +211,19 @@ void SettleLocked(const QString& folder)
     RemoveWorkingFiles(folder);
 }
 
+// The progress of the copy into the live database, shown in Window when there is one;
+// the user may stop the copy there.
+DatabaseCopyProgress RestoreProgress(MessageWindowService* window)
+{
+    return [window](int done, int total) {
+        Step("copy step");
+        if (!window)
+            return true;
+        window->SetupProgress(true, 0, total);
+        return !window->StepProgress(done);
+    };
+}
+
 // Restores the server database of Session from the checked backup file SourcePath:
 // the program's tables are replaced by the backup's in one write transaction of the
 // server, so that a failure, a stop or a lost connection leaves the server as it was.
@@ -231,15 +244,7 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         db,
         [&](QString* workError) {
             return ReplaceServerTablesInTransaction(
-                       db, sourcePath, TableNames(db),
-                       [window](int done, int total) {
-                           Step("copy step");
-                           if (!window)
-                               return true;
-                           window->SetupProgress(true, 0, total);
-                           return !window->StepProgress(done);
-                       },
-                       &stopped, workError)
+                       db, sourcePath, TableNames(db), RestoreProgress(window), &stopped, workError)
                 && EnsureFromTemplateIndexInTransaction(db, workError)
                 && InstallDiagramRowCountersInTransaction(db, workError)
                 && WriteUserVersion(db, NewRestoreMark(previousMark), workError);
@@ -249,6 +254,182 @@ bool RestoreIntoServer(DatabaseSession& session, const QString& sourcePath, QStr
         window->HideBatch();
     if (!ok && stopped)
         SetError(error, GetString(kTextRestoreStopped));
+    return ok;
+}
+
+// The folder of the backup to restore from Folder, the user's choice: the chosen folder,
+// or the administrator's backup inside it (or, while a new one was being put in its
+// place, the one set aside). False, with the reason, when it holds no database or is the
+// live database's own folder.
+bool FindBackupFolder(const QString& folder, QString& source, QString* error)
+{
+    if (folder.trimmed().isEmpty()) {
+        SetError(error, GetString(kTextNoFolder));
+        return false;
+    }
+    source = WithTrailingSeparator(folder);
+    for (const QString& inner : { QString::fromLatin1(kAdminBackupSubfolder),
+             QString::fromLatin1(kAdminBackupSubfolder) + QStringLiteral(".old") }) {
+        const QString candidate = source + inner + QLatin1Char('/');
+        if (!QFileInfo::exists(FolderDatabasePath(source)) && QFileInfo::exists(FolderDatabasePath(candidate)))
+            source = candidate;
+    }
+    if (!QFileInfo::exists(FolderDatabasePath(source))) {
+        SetError(error, GetString(kTextNoDatabase, { folder }));
+        return false;
+    }
+    if (!IsServerLocation(DatabaseDir)
+        && QFileInfo(FolderDatabasePath(source)).canonicalFilePath()
+            == QFileInfo(FolderDatabasePath(DatabaseDir)).canonicalFilePath()) {
+        SetError(error, GetString(kTextDatabaseFolderItself, { folder }));
+        return false;
+    }
+    return true;
+}
+
+// The backup in Source is checked whole before anything of the database changes:
+// SQLite's check finds nothing and every required table is there.
+bool BackupWhole(TDataModule1& module, const QString& source, QString* error)
+{
+    bool whole = false;
+    const QString connection = QStringLiteral("RestoreSource");
+    {
+        // A file that is no database fails to open or fails the check itself: it is
+        // damaged too, whatever the engine's words for it. One the user may not read
+        // is named so.
+        QSqlDatabase backup = OpenFolderDatabase(connection, source, false);
+        if (backup.isOpen()) {
+            QSqlQuery check(backup);
+            whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}) && check.next()
+                && check.value(0).toString() == QLatin1String("ok");
+        }
+        if (!whole)
+            SetError(error,
+                QFileInfo(FolderDatabasePath(source)).isReadable()
+                    ? GetString(kTextBackupDamaged, { source })
+                    : GetString(kTextCannotRead, { FolderDatabasePath(source) }));
+    }
+    CloseFolderDatabase(connection);
+    if (whole && module.CountMissingDatabaseFiles(source) != 0) {
+        whole = false;
+        SetError(error, GetString(kTextBackupIncomplete, { source }));
+    }
+    return whole;
+}
+
+// The lock that one restore of Folder holds at a time; null, with the reason, when
+// another restore holds it or it cannot be taken.
+std::unique_ptr<QLockFile> TakeRestoreLock(const QString& folder, QString* error)
+{
+    const QDir live(folder);
+    LockRefusal refusal;
+    std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock), &refusal);
+    if (!lock)
+        SetError(error,
+            refusal.kind == LockRefusal::Kind::Held ? GetString(kTextAnotherRestoreRunning, { folder })
+                                                    : LockRefusalText(live.filePath(kRestoreLock), refusal));
+    return lock;
+}
+
+// Checks the backup in Source whole and copies its database into the staging folder of
+// Live.
+bool StageDatabase(TDataModule1& module, const QString& source, const QDir& live, QString* error)
+{
+    const QString staging = live.filePath(kStagingFolder);
+    QDir().mkpath(staging);
+    bool ok = BackupWhole(module, source, error);
+    if (ok) {
+        const QString connection = QStringLiteral("RestoreSource");
+        {
+            QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
+            ok = backup.isOpen() && BackupDatabase(backup, FolderDatabasePath(staging), error);
+        }
+        CloseFolderDatabase(connection);
+    }
+    return ok;
+}
+
+// Marks the staged database of Live with the note's token and chooses the restore's
+// mark: the token tells, after a kill, whether the live database was replaced already.
+bool MarkStagedDatabase(DatabaseSession& session, const QDir& live, RestoreNote& note, QString* error)
+{
+    bool ok = false;
+    const QString connection = QStringLiteral("RestoreStaged");
+    {
+        QSqlDatabase staged = OpenFolderDatabase(connection, live.filePath(kStagingFolder), false, error);
+        qint64 current = 0;
+        QSqlDatabase db = session.Database(AliasDB, false, error);
+        ok = staged.isOpen() && db.isOpen() && ReadUserVersion(db, current, error);
+        note.version = NewRestoreMark(current);
+        do
+            note.token = qint64(QRandomGenerator::global()->bounded(1, 0x7fffffff));
+        while (note.token == current || note.token == note.version);
+        ok = ok && WriteUserVersion(staged, note.token, error);
+    }
+    CloseFolderDatabase(connection);
+    return ok;
+}
+
+// Copies every other file of the backup in Source beside its target in Live, named in
+// the note.
+bool StageFolderFiles(const QString& source, const QDir& live, RestoreNote& note, QString* error)
+{
+    bool ok = true;
+    for (const QString& name : DatabaseFolderFiles(source)) {
+        if (!ok)
+            break;
+        ok = CopyFileAs(QDir(source).filePath(name), live.filePath(name + kStagedSuffix));
+        if (!ok)
+            SetError(error, GetString(kTextCannotCopy, { name, source }));
+        note.files << name;
+        Step("file staged");
+    }
+    return ok;
+}
+
+bool WriteRestoreNote(const QDir& live, const RestoreNote& note, QString* error)
+{
+    QString cause;
+    if (!WriteFileWhole(live.filePath(kRestoreNote), NoteText(note), &cause)) {
+        SetError(error, GetString(kTextCannotWrite, { live.filePath(kRestoreNote), cause }));
+        return false;
+    }
+    return true;
+}
+
+// Stages the restore from Source in the folder Live: the backup is checked whole, and
+// staged with the note that describes it, before anything of the live folder changes.
+bool StageRestore(TDataModule1& module, const QString& source, const QDir& live, RestoreNote& note, QString* error)
+{
+    if (!StageDatabase(module, source, live, error))
+        return false;
+    Step("database staged");
+    if (!MarkStagedDatabase(module.SessionOrvek(), live, note, error) || !StageFolderFiles(source, live, note, error)
+        || !WriteRestoreNote(live, note, error))
+        return false;
+    Step("note written");
+    return true;
+}
+
+// The one commit that decides: the live database takes the staged copy's pages.
+bool ReplaceLiveDatabase(DatabaseSession& session, const QDir& live, QString* error)
+{
+    bool ok = false;
+    const QString connection = QStringLiteral("RestoreStaged");
+    {
+        QSqlDatabase staged = OpenFolderDatabase(connection, live.filePath(kStagingFolder), false, error);
+        QSqlDatabase db = session.Database(AliasDB, false, error);
+        MessageWindowService* window = MessageWindow();
+        if (window)
+            window->ShowBatch(GetString(504), false);
+        bool stopped = false;
+        ok = staged.isOpen() && db.isOpen() && CopyDatabaseInto(staged, db, RestoreProgress(window), &stopped, error);
+        if (window)
+            window->HideBatch();
+        if (!ok && stopped)
+            SetError(error, GetString(kTextRestoreStopped));
+    }
+    CloseFolderDatabase(connection);
     return ok;
 }
 
@@ -291,165 +472,31 @@ bool SettleInterruptedRestore(const QString& folder, QString* why)
 
 bool TDataModule1::RestoreDatabase(const QString& folder, QString* error)
 {
-    if (folder.trimmed().isEmpty()) {
-        SetError(error, GetString(kTextNoFolder));
+    QString source;
+    if (!FindBackupFolder(folder, source, error))
         return false;
-    }
-    // The chosen folder, or the administrator's backup inside it (or, while a new one
-    // was being put in its place, the one set aside).
-    QString source = WithTrailingSeparator(folder);
-    for (const QString& inner : { QString::fromLatin1(kAdminBackupSubfolder),
-             QString::fromLatin1(kAdminBackupSubfolder) + QStringLiteral(".old") }) {
-        const QString candidate = source + inner + QLatin1Char('/');
-        if (!QFileInfo::exists(FolderDatabasePath(source)) && QFileInfo::exists(FolderDatabasePath(candidate)))
-            source = candidate;
-    }
-    if (!QFileInfo::exists(FolderDatabasePath(source))) {
-        SetError(error, GetString(kTextNoDatabase, { folder }));
-        return false;
-    }
-    const bool server = IsServerLocation(DatabaseDir);
-    if (!server
-        && QFileInfo(FolderDatabasePath(source)).canonicalFilePath()
-            == QFileInfo(FolderDatabasePath(DatabaseDir)).canonicalFilePath()) {
-        SetError(error, GetString(kTextDatabaseFolderItself, { folder }));
-        return false;
-    }
     THourglass hourglass;
-    // The backup is checked whole before anything of the database changes: SQLite's
-    // check finds nothing and every required table is there.
-    const auto backupWhole = [&] {
-        bool whole = false;
-        const QString connection = QStringLiteral("RestoreSource");
-        {
-            // A file that is no database fails to open or fails the check itself: it is
-            // damaged too, whatever the engine's words for it. One the user may not read
-            // is named so.
-            QSqlDatabase backup = OpenFolderDatabase(connection, source, false);
-            if (backup.isOpen()) {
-                QSqlQuery check(backup);
-                whole = ExecBound(check, QStringLiteral("PRAGMA integrity_check"), {}) && check.next()
-                    && check.value(0).toString() == QLatin1String("ok");
-            }
-            if (!whole)
-                SetError(error,
-                    QFileInfo(FolderDatabasePath(source)).isReadable()
-                        ? GetString(kTextBackupDamaged, { source })
-                        : GetString(kTextCannotRead, { FolderDatabasePath(source) }));
-        }
-        CloseFolderDatabase(connection);
-        if (whole && CountMissingDatabaseFiles(source) != 0) {
-            whole = false;
-            SetError(error, GetString(kTextBackupIncomplete, { source }));
-        }
-        return whole;
-    };
-    if (server) {
+    if (IsServerLocation(DatabaseDir)) {
         // The server's own transaction makes the restore all or nothing.
-        const bool ok = backupWhole() && RestoreIntoServer(*session_, FolderDatabasePath(source), error);
+        const bool ok
+            = BackupWhole(*this, source, error) && RestoreIntoServer(*session_, FolderDatabasePath(source), error);
         // Field sizes, factors and groups come from the restored tables.
         OpenTables();
         return ok;
     }
-    const QDir live(DatabaseDir);
-    LockRefusal refusal;
-    const std::unique_ptr<QLockFile> lock = TakeLockFile(live.filePath(kRestoreLock), &refusal);
-    if (!lock) {
-        SetError(error,
-            refusal.kind == LockRefusal::Kind::Held ? GetString(kTextAnotherRestoreRunning, { DatabaseDir })
-                                                    : LockRefusalText(live.filePath(kRestoreLock), refusal));
+    const std::unique_ptr<QLockFile> lock = TakeRestoreLock(DatabaseDir, error);
+    if (!lock)
         return false;
-    }
     SettleLocked(DatabaseDir);
 
-    // The backup is checked whole, and staged, before anything of the live folder changes.
-    const QString staging = live.filePath(kStagingFolder);
-    QDir().mkpath(staging);
+    const QDir live(DatabaseDir);
     RestoreNote note;
-    bool ok = backupWhole();
-    if (ok) {
-        const QString connection = QStringLiteral("RestoreSource");
-        {
-            QSqlDatabase backup = OpenFolderDatabase(connection, source, false, error);
-            ok = backup.isOpen() && BackupDatabase(backup, FolderDatabasePath(staging), error);
-        }
-        CloseFolderDatabase(connection);
-    }
-    if (!ok) {
-        RemoveWorkingFiles(DatabaseDir);
-        return false;
-    }
-    Step("database staged");
-    // The token tells, after a kill, whether the live database was replaced already.
-    {
-        const QString connection = QStringLiteral("RestoreStaged");
-        {
-            QSqlDatabase staged = OpenFolderDatabase(connection, staging, false, error);
-            qint64 current = 0;
-            QSqlDatabase db = session_->Database(AliasDB, false, error);
-            ok = staged.isOpen() && db.isOpen() && ReadUserVersion(db, current, error);
-            note.version = NewRestoreMark(current);
-            do
-                note.token = qint64(QRandomGenerator::global()->bounded(1, 0x7fffffff));
-            while (note.token == current || note.token == note.version);
-            ok = ok && WriteUserVersion(staged, note.token, error);
-        }
-        CloseFolderDatabase(connection);
-    }
-    for (const QString& name : DatabaseFolderFiles(source)) {
-        if (!ok)
-            break;
-        ok = CopyFileAs(QDir(source).filePath(name), live.filePath(name + kStagedSuffix));
-        if (!ok)
-            SetError(error, GetString(kTextCannotCopy, { name, source }));
-        note.files << name;
-        Step("file staged");
-    }
-    QString cause;
-    if (ok && !WriteFileWhole(live.filePath(kRestoreNote), NoteText(note), &cause)) {
-        ok = false;
-        SetError(error, GetString(kTextCannotWrite, { live.filePath(kRestoreNote), cause }));
-    }
-    if (!ok) {
-        RemoveWorkingFiles(DatabaseDir);
-        return false;
-    }
-    Step("note written");
-
-    // The one commit that decides: the live database takes the staged copy's pages.
-    {
-        const QString connection = QStringLiteral("RestoreStaged");
-        {
-            QSqlDatabase staged = OpenFolderDatabase(connection, staging, false, error);
-            QSqlDatabase db = session_->Database(AliasDB, false, error);
-            MessageWindowService* window = MessageWindow();
-            if (window)
-                window->ShowBatch(GetString(504), false);
-            bool stopped = false;
-            ok = staged.isOpen() && db.isOpen()
-                && CopyDatabaseInto(
-                    staged, db,
-                    [window](int done, int total) {
-                        Step("copy step");
-                        if (!window)
-                            return true;
-                        window->SetupProgress(true, 0, total);
-                        return !window->StepProgress(done);
-                    },
-                    &stopped, error);
-            if (window)
-                window->HideBatch();
-            if (!ok && stopped)
-                SetError(error, GetString(kTextRestoreStopped));
-        }
-        CloseFolderDatabase(connection);
-    }
-    if (!ok) {
+    if (!StageRestore(*this, source, live, note, error) || !ReplaceLiveDatabase(*session_, live, error)) {
         RemoveWorkingFiles(DatabaseDir);
         return false;
     }
     Step("database replaced");
-    ok = CompleteRestore(DatabaseDir, note, error);
+    const bool ok = CompleteRestore(DatabaseDir, note, error);
     DeleteTempTables(DatabaseDir);
     // Field sizes, factors and groups come from the restored tables.
     OpenTables();
