@@ -1,6 +1,7 @@
 #pragma once
 // Helpers that the evaluation's routes share: the text of an extended number, the step
-// of a numerical derivative, and the cell whose sensitivity coefficient a source takes.
+// of a numerical derivative, the cell whose sensitivity coefficient a source takes,
+// the test for an uncertainty cell and the comparison of kept texts.
 
 #include "core/number_text.h"
 #include "engine/cell.h"
@@ -36,6 +37,18 @@ inline const TCell* OwnerOfChildren(const TCell& cell)
     while (owner && owner->FCellType == kUncertaintyCell)
         owner = owner->FParent;
     return owner;
+}
+
+inline bool IsUncertainty(const TCell& c)
+{
+    return c.FCellType == kUncertaintyCell;
+}
+
+// Texts are compared by content; the common case, a text that is still the very text
+// kept (the same storage and length), costs no more than comparing two pointers.
+[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
 }
 
 } // namespace orvek
