@@ -19,14 +19,21 @@ inline QString ExtendedText(long double x)
 
 // The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
 // from the input's standard uncertainty (u / 1000, or 1e-10 without u).
-inline long double ExactStep(long double x, const TCellNumber& uField)
+inline long double ExactStep(long double x, bool hasU, long double u)
 {
     if (x != 0)
         return std::fabs(x) / 1e7L;
-    long double u = 0;
-    if (uField.Read(u) && u != 0)
+    if (hasU && u != 0)
         return std::fabs(u) / 1000;
     return 1e-10L;
+}
+
+// The same with the u of a field, read only for x = 0.
+inline long double ExactStep(long double x, const TCellNumber& uField)
+{
+    long double u = 0;
+    const bool hasU = x == 0 && uField.Read(u);
+    return ExactStep(x, hasU, u);
 }
 
 // The cell whose coefficient the sources among the children of Cell take: Cell itself,
