@@ -3,11 +3,11 @@
 
 #include "engine/evaluation.h"
 
-#include "core/clock.h"
 #include "core/common_vars.h"
 #include "core/number_text.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "engine/calculation_cache.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/error_text.h"
@@ -17,7 +17,6 @@
 #include "engine/source_uncertainty.h"
 #include "platform/dialogs.h"
 
-#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
@@ -29,14 +28,9 @@ namespace orvek {
 namespace {
 
 int g_scopeDepth = 0;
-// Nesting of Calculate calls.
-int g_calculateDepth = 0;
 // Counts the builds and clearings of the source list.
 quint64 g_sourceListWrites = 0;
 QSet<QString> g_shownErrors;
-// Counts the messages the evaluation asked to show: a calculation that showed one
-// must show it again, so it is never kept.
-quint64 g_messageRequests = 0;
 
 struct RememberedResult {
     QString result;
@@ -48,11 +42,6 @@ struct RememberedResult {
 // the key, so that a changed setting never gives an old text.
 QHash<QString, RememberedResult> g_remembered;
 constexpr qsizetype kMaxRemembered = 20000;
-
-bool IsUncertainty(const TCell& c)
-{
-    return c.FCellType == kUncertaintyCell;
-}
 
 // The parent value of a source: the value of an equation or quantity parent.
 QString ParentValueOf(const TCell& cell)
@@ -167,7 +156,7 @@ TEvaluationScope::~TEvaluationScope()
 
 void ShowEvaluationError(const QString& text)
 {
-    ++g_messageRequests;
+    CountEvaluationMessage();
     if (g_scopeDepth > 0) {
         if (g_shownErrors.contains(text))
             return;
@@ -257,257 +246,6 @@ void EvaluateTree(TCell& root)
 quint64 SourceListWrites()
 {
     return g_sourceListWrites;
-}
-
-// ---------------------------------------------------------------------------------
-// Calculating what changed
-//
-// A calculation of a cell writes its results from what it reads: its own fields,
-// some fields of its children, the parent value (a source), the settings and the
-// date. Every change of a cell's content goes through its setters, which count it in
-// the cell and in each ancestor (MarkContentChanged). A calculation that may be repeated
-// without running it keeps the count at its end; while nothing in the subtree
-// changed after that, and the settings and the shared state it begins from are the
-// same, calculating the cell again would write what it holds, so it is kept.
-
-namespace {
-
-// The count of changes so far; each change takes the next number.
-quint64 g_changeCount = 0;
-
-// The settings and the date the texts of a calculation depend on.
-struct CalculationSettings {
-    int derivativeMode = 0;
-    bool quelvarMode = false;
-    quint8 significantDigits = 0;
-    QChar ownSeparator, foreignSeparator;
-    quint8 languageId = 0;
-    bool zeroToCalculations = false;
-    bool compiled = false;
-    QDate today;
-    const void* hints = nullptr;
-    bool operator==(const CalculationSettings&) const = default;
-};
-
-CalculationSettings CurrentCalculationSettings()
-{
-    CalculationSettings s;
-    s.derivativeMode = DerivativeMode;
-    s.quelvarMode = QuelvarMode;
-    s.significantDigits = SignificantDigits;
-    s.ownSeparator = OwnDecimalSeparator;
-    s.foreignSeparator = ForeignDecimalSeparator;
-    s.languageId = LanguageID;
-    s.zeroToCalculations = ZeroToCalculations;
-    s.compiled = CompiledEvaluation;
-    s.today = Today();
-    s.hints = CellHints();
-    return s;
-}
-
-// Calculations of an older epoch are never kept; a changed setting starts a new one.
-quint64 g_calculationEpoch = 1;
-CalculationSettings g_epochSettings;
-// Whether the running outermost calculation keeps calculations that stand: only on
-// numbers and never while the sensitivity pass perturbs an equation.
-bool g_keepingCalculations = false;
-
-// Whether the calculation of Parent calculates Child, or only reads its fields.
-bool CalculatedByParent(const TCell& parent, const TCell& child)
-{
-    switch (parent.FCellType) {
-    case kEquationCell:
-        return true;
-    case kQuantityCell: {
-        if (parent.FValueType != 0 || !IsUncertainty(child) || !child.FActive)
-            return false;
-        const TVstupStandardnejNeistoty& u = child.FUncertaintyInput;
-        const bool dependsOnValue = u.USType == 2 || u.USType == 3 || u.USType == 7;
-        const bool relativeOutput
-            = (u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1;
-        return child.ChildCount() > 0 || dependsOnValue || relativeOutput;
-    }
-    case kUncertaintyCell:
-        return child.FActive && child.ChildCount() > 0;
-    default:
-        return false;
-    }
-}
-
-// Whether the u of a leaf source is computed from the value of its parent, so that it
-// is calculated again whenever the parent is.
-bool ReadsParentValue(const TCell& source)
-{
-    if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent || IsUncertainty(*source.FParent))
-        return false;
-    const TVstupStandardnejNeistoty& u = source.FUncertaintyInput;
-    return u.USType == 2 || u.USType == 3 || u.USType == 7
-        || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
-}
-
-// Random functions in an equation text: "RND" or "RANDOM" in any case (only their
-// own small letters fold to their letters; "RANDOM" holds no "RND").
-bool HasRandomFunctions(const QString& equation)
-{
-    auto at = [&equation](qsizetype i, const char* word) {
-        for (qsizetype k = 0; word[k]; ++k) {
-            const char16_t c = equation[i + k].unicode();
-            if (c != char16_t(word[k]) && c != char16_t(word[k] + 32))
-                return false;
-        }
-        return true;
-    };
-    for (qsizetype i = 0; i + 3 <= equation.size(); ++i)
-        if (at(i, "RND") || (i + 6 <= equation.size() && at(i, "RANDOM")))
-            return true;
-    return false;
-}
-
-// Texts are compared by content; the common case, a text that is still the very text
-// kept (the same storage and length), costs no more than comparing two pointers.
-[[gnu::always_inline]] inline bool SameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.data_ptr().data() == b.data_ptr().data() || a == b);
-}
-
-} // namespace
-
-void TCell::MarkContentChanged()
-{
-    const quint64 now = ++g_changeCount;
-    for (TCell* cell = this; cell; cell = cell->FParent_)
-        cell->FChangedAt = now;
-}
-
-void TCell::MarkStructureChanged()
-{
-    const quint64 now = ++g_changeCount;
-    for (TCell* cell = this; cell; cell = cell->FParent_)
-        cell->FChangedAt = cell->FStructureChangedAt = now;
-}
-
-void ForgetCalculations()
-{
-    ++g_calculationEpoch;
-}
-
-quint64 ChangeCount()
-{
-    return g_changeCount;
-}
-
-quint64 CalculationEpoch()
-{
-    return g_calculationEpoch;
-}
-
-bool TCell::CalculationStands() const
-{
-    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt;
-}
-
-bool TCell::VariesByRun()
-{
-    if (FCellType_ == kEquationCell) {
-        // The equation is looked at again only after a change of the structure, which
-        // every change of an equation text is.
-        if (FRandomCheckedAt != FStructureChangedAt) {
-            FRandomCheckedAt = FStructureChangedAt;
-            FRandom = HasRandomFunctions(FNormalizedEquation_);
-        }
-        return FRandom;
-    }
-    if (FCellType_ == kUncertaintyCell) {
-        const quint8 kind = FUncertaintyInput_.USType;
-        return kind == 3 || kind == 4 || kind == 7;
-    }
-    return false;
-}
-
-bool TCell::CalculationIsCurrent() const
-{
-    return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt
-        && FAbortedBefore == CalculationAborted && SameText(FParserErrorBefore, ParserErrorText);
-}
-
-bool TCell::CalculatedChildrenCurrent() const
-{
-    for (const auto& child : FChildren_) {
-        if (!CalculatedByParent(*this, *child) || (IsUncertainty(*child) && !child->FActive_))
-            continue;
-        const TCell& c = *child;
-        if (c.FCalculatedAt == 0 || c.FCalculatedEpoch != g_calculationEpoch || c.FChangedAt > c.FCalculatedAt)
-            return false;
-    }
-    return true;
-}
-
-void TCell::Calculate()
-{
-    CalculateCell(false);
-}
-
-void TCell::CalculateCell(bool force)
-{
-    if (CalculationAborted == 1)
-        return;
-    TEvaluationScope scope;
-    if (g_calculateDepth == 0) {
-        g_keepingCalculations = NumericEvaluation && !CurrentTargetCell;
-        if (g_keepingCalculations) {
-            const CalculationSettings settings = CurrentCalculationSettings();
-            if (!(settings == g_epochSettings)) {
-                g_epochSettings = settings;
-                ForgetCalculations();
-            }
-        }
-    }
-    if (g_keepingCalculations && !force && CalculationIsCurrent()) {
-        ParserErrorText = FParserErrorAfter;
-        CalculationAborted = FAbortedAfter;
-        return;
-    }
-    // Until this calculation ends normally, nothing of the last one stands.
-    FCalculatedAt = 0;
-    const QString parserErrorBefore = ParserErrorText;
-    const quint8 abortedBefore = CalculationAborted;
-    const quint64 messagesBefore = g_messageRequests;
-    struct Depth {
-        Depth() { ++g_calculateDepth; }
-        ~Depth() { --g_calculateDepth; }
-    } depth;
-    switch (FCellType_) {
-    case kEquationCell:
-        CalculateEquation();
-        break;
-    case kQuantityCell:
-        CalculateQuantity();
-        break;
-    case kUncertaintyCell:
-        if (!FChildren_.empty()) {
-            CalculateInnerSource();
-        } else if (FActive_) {
-            CalculationAborted = GetExpiryState();
-            if (CalculationAborted != 1)
-                ComputeStandardUncertainty();
-        }
-        break;
-    default:
-        break;
-    }
-    if (CalculationAborted != 1) {
-        ApplyHighlightColour();
-        UpdateHint();
-        if (g_keepingCalculations && messagesBefore == g_messageRequests && !VariesByRun()
-            && CalculatedChildrenCurrent()) {
-            FCalculatedAt = g_changeCount;
-            FCalculatedEpoch = g_calculationEpoch;
-            FParserErrorBefore = parserErrorBefore;
-            FParserErrorAfter = ParserErrorText;
-            FAbortedBefore = abortedBefore;
-            FAbortedAfter = CalculationAborted;
-        }
-    }
 }
 
 void TCell::CalculateEquation()

@@ -53,6 +53,63 @@ QString RightHandSide(const QString& equation)
     return equals >= 0 ? equation.mid(equals + 1) : equation;
 }
 
+// The step of the derivative of an input with value X and u (where HasU): in
+// derivative mode 1 the u when it is not 0, else the exact step.
+long double DerivativeStep(long double x, bool hasU, long double u)
+{
+    if (DerivativeMode == 1 && hasU && u != 0)
+        return std::fabs(u);
+    return ExactStep(x, hasU, u);
+}
+
+// The derivative D from the values F+ at x + h and F- at x - h, with Y at x and Step
+// (h as its text reads): the central difference, or the forward one in derivative
+// mode 1, where F- is not taken. False unless the values and D are finite.
+bool DifferenceQuotient(long double fPlus, long double fMinus, long double y, long double step, long double& d)
+{
+    const long double forward = (fPlus - y) / step;
+    d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
+    return std::isfinite(fPlus) && std::isfinite(fMinus) && std::isfinite(d);
+}
+
+// The steps of the law of propagation that both routes take, input after input: the
+// value and u of input j (Route.Input), its coefficient by a difference quotient with
+// the step of DerivativeStep and its term of the sum of squares (Route.Coefficient);
+// then the correlation terms R, by the positions of the inputs in the matrix, of those
+// with c and u (Route.Counted). False when the route stopped at an input. The route
+// carries each step out, on the numbers of the texts or as formula texts.
+template <class Route>
+bool PropagateInputs(Route& route, size_t count, const QString& correlationMatrix, long double& R)
+{
+    for (size_t j = 0; j < count; ++j) {
+        long double x = 0, u = 0;
+        bool hasU = false;
+        if (!route.Input(j, x, hasU, u) || !route.Coefficient(j, x, DerivativeStep(x, hasU, u)))
+            return false;
+    }
+    R = 0;
+    if (!correlationMatrix.isEmpty()) {
+        auto matrix = std::make_unique<TCorrelationMatrix>();
+        quint8 size = 0;
+        ParseCorrelationMatrix(correlationMatrix, size, *matrix);
+        const int n = std::min<int>(int(count), 100);
+        for (int j = 0; j < n; ++j) {
+            long double cj = 0, uj = 0;
+            if (!route.Counted(size_t(j), cj, uj))
+                continue;
+            for (int k = j + 1; k < n; ++k) {
+                long double ck = 0, uk = 0;
+                if (!route.Counted(size_t(k), ck, uk))
+                    continue;
+                const double r = (*matrix)[size_t(j)][size_t(k)];
+                if (r != 0)
+                    R += 2 * cj * ck * uj * uk * r;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void TCell::ComputeOutputUncertainty()
@@ -97,90 +154,91 @@ void TCell::ComputeOutputUncertainty()
     if (program && !ReadFormulaNumber(y, yValue))
         program = nullptr;
 
-    QString sum;
-    for (size_t j = 0; j < inputs.size(); ++j) {
-        TCell* child = inputs[j];
-        long double x = 0;
-        if (!ReadNumber(child->FValue.Text, x)) {
-            FErrorText_ = GetString(1177);
-            return;
-        }
-        long double h = ExactStep(x, child->FCombinedUncertainty);
-        long double u = 0;
-        if (DerivativeMode == 1 && ReadNumber(child->FCombinedUncertainty, u) && u != 0)
-            h = std::fabs(u);
-        const QString H = ExtendedText(h);
-        if (IsZeroText(H))
-            continue;
-        QString c;
-        if (program) {
-            QStringList plus = values, minus = values;
-            plus[qsizetype(j)] = ExtendedText(x + h);
-            minus[qsizetype(j)] = ExtendedText(x - h);
-            long double fPlus = 0, fMinus = 0, step = 0;
-            if (program->EvaluateValue(plus, fPlus) && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus))
-                && ReadFormulaNumber(H, step) && step != 0) {
-                const long double forward = (fPlus - yValue) / step;
-                const long double d = DerivativeMode == 1 ? forward : (forward + (yValue - fMinus) / step) / 2.0L;
-                if (std::isfinite(fPlus) && std::isfinite(fMinus) && std::isfinite(d))
-                    c = ExtendedText(d);
-            }
-        }
-        if (c.isEmpty()) {
-            QString A = rhs, B = rhs;
-            SubstituteSymbolValue(A, child->FSymbol.Text, ExtendedText(x + h));
-            SubstituteSymbolValue(B, child->FSymbol.Text, ExtendedText(x - h));
-            const QString F = "((" + A + ")-" + y + ")/" + H;
-            const QString G = "(" + y + "-(" + B + "))/" + H;
-            QString D = DerivativeMode == 1 ? F : "(" + F + "+" + G + ")/2.0";
-            for (size_t k = 0; k < inputs.size(); ++k)
-                if (k != j)
-                    SubstituteSymbolValue(D, inputs[k]->FSymbol.Text, values[qsizetype(k)]);
-            QString error;
-            if (!EvaluateRemembered(D, c, &error)) {
-                // A derivative the parser cannot take leaves the output without u.
-                FErrorText_ = error;
-                return;
-            }
-        }
-        if (c.isEmpty()) {
-            // Without its coefficient the input would silently drop out of u.
-            if (!ParserErrorText.isEmpty())
-                ShowEvaluationError(ParserErrorText);
-            FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
-            return;
-        }
-        child->FSensitivity_ = c;
-        if (child->FCellType == kQuantityCell && child->FValueType == 1)
-            child->TakeValueOnlyUncertainty();
-        if (!sum.isEmpty())
-            sum += '+';
-        sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
-    }
+    // The steps as formula texts: each coefficient is written into its cell as it is
+    // taken, which only this routine's own class may do.
+    struct OnTexts {
+        TCell& cell;
+        const std::vector<TCell*>& inputs;
+        const QStringList& values;
+        const QString &y, &rhs;
+        TCompiledEquation* program;
+        const long double yValue;
+        QString sum;
 
-    // Correlation terms, by the positions of the inputs in the matrix.
-    long double R = 0;
-    if (!FCorrelationMatrix_.Text.isEmpty()) {
-        auto matrix = std::make_unique<TCorrelationMatrix>();
-        quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
-        const int n = std::min<int>(int(inputs.size()), 100);
-        for (int j = 0; j < n; ++j) {
-            long double cj = 0, uj = 0;
-            if (!ReadNumber(inputs[size_t(j)]->FSensitivity, cj)
-                || !ReadNumber(inputs[size_t(j)]->FCombinedUncertainty, uj))
-                continue;
-            for (int k = j + 1; k < n; ++k) {
-                long double ck = 0, uk = 0;
-                if (!ReadNumber(inputs[size_t(k)]->FSensitivity, ck)
-                    || !ReadNumber(inputs[size_t(k)]->FCombinedUncertainty, uk))
-                    continue;
-                const double r = (*matrix)[size_t(j)][size_t(k)];
-                if (r != 0)
-                    R += 2 * cj * ck * uj * uk * r;
+        bool Input(size_t j, long double& x, bool& hasU, long double& u)
+        {
+            TCell* child = inputs[j];
+            if (!ReadNumber(child->FValue.Text, x)) {
+                cell.FErrorText_ = GetString(1177);
+                return false;
             }
+            hasU = ReadNumber(child->FCombinedUncertainty, u);
+            return true;
         }
-    }
+
+        bool Coefficient(size_t j, long double x, long double h)
+        {
+            TCell* child = inputs[j];
+            const QString H = ExtendedText(h);
+            if (IsZeroText(H))
+                return true;
+            QString c;
+            if (program) {
+                QStringList plus = values, minus = values;
+                plus[qsizetype(j)] = ExtendedText(x + h);
+                minus[qsizetype(j)] = ExtendedText(x - h);
+                long double fPlus = 0, fMinus = 0, step = 0;
+                if (program->EvaluateValue(plus, fPlus)
+                    && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus)) && ReadFormulaNumber(H, step)
+                    && step != 0) {
+                    long double d = 0;
+                    if (DifferenceQuotient(fPlus, fMinus, yValue, step, d))
+                        c = ExtendedText(d);
+                }
+            }
+            if (c.isEmpty()) {
+                QString A = rhs, B = rhs;
+                SubstituteSymbolValue(A, child->FSymbol.Text, ExtendedText(x + h));
+                SubstituteSymbolValue(B, child->FSymbol.Text, ExtendedText(x - h));
+                const QString F = "((" + A + ")-" + y + ")/" + H;
+                const QString G = "(" + y + "-(" + B + "))/" + H;
+                QString D = DerivativeMode == 1 ? F : "(" + F + "+" + G + ")/2.0";
+                for (size_t k = 0; k < inputs.size(); ++k)
+                    if (k != j)
+                        SubstituteSymbolValue(D, inputs[k]->FSymbol.Text, values[qsizetype(k)]);
+                QString error;
+                if (!EvaluateRemembered(D, c, &error)) {
+                    // A derivative the parser cannot take leaves the output without u.
+                    cell.FErrorText_ = error;
+                    return false;
+                }
+            }
+            if (c.isEmpty()) {
+                // Without its coefficient the input would silently drop out of u.
+                if (!ParserErrorText.isEmpty())
+                    ShowEvaluationError(ParserErrorText);
+                cell.FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
+                return false;
+            }
+            child->FSensitivity_ = c;
+            if (child->FCellType == kQuantityCell && child->FValueType == 1)
+                child->TakeValueOnlyUncertainty();
+            if (!sum.isEmpty())
+                sum += '+';
+            sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
+            return true;
+        }
+
+        // The coefficient and u as the cells hold them.
+        bool Counted(size_t j, long double& c, long double& u) const
+        {
+            return ReadNumber(inputs[j]->FSensitivity, c) && ReadNumber(inputs[j]->FCombinedUncertainty, u);
+        }
+    } route { *this, inputs, values, y, rhs, program, yValue, {} };
+    long double R = 0;
+    if (!PropagateInputs(route, inputs.size(), FCorrelationMatrix_.Text, R))
+        return;
+    QString& sum = route.sum;
 
     if (sum.isEmpty())
         return;
@@ -230,6 +288,96 @@ bool SameValueBits(long double a, long double b)
 {
     return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
 }
+
+// The steps of the propagation on numbers (PropagateInputs), each rounded where its
+// formula text holds a number as text. They write no result into the cells, so that
+// the formula texts still decide when some step cannot go on numbers.
+struct TNumbersRoute {
+    TCompiledEquation* program;
+    TPropagationScratch& w;
+    TDerivativeEvaluations& made;
+    const long double y;
+    const bool record;
+    // The scratch by the names the steps use.
+    std::vector<TCell*>& inputs = w.inputs;
+    std::vector<long double>&x = w.x, &u = w.u, &args = w.args, &c = w.c, &derivative = w.derivative, &terms = w.terms;
+    std::vector<char>&hasU = w.hasU, &hasC = w.hasC;
+    TCompiledEquation::KeptEvaluation& kept = w.kept;
+
+    bool ValueWith(size_t j, long double xj, long double& f)
+    {
+        if (kept.ready)
+            return program->EvaluateChanged(kept, int(j), xj, f);
+        args = x;
+        args[j] = xj;
+        return program->EvaluateNumbers(args.data(), f);
+    }
+
+    bool Input(size_t j, long double& xj, bool& hasUj, long double& uj) const
+    {
+        xj = x[j];
+        hasUj = hasU[j];
+        uj = u[j];
+        return true;
+    }
+
+    // The value of input j is x[j].
+    bool Coefficient(size_t j, long double, long double h)
+    {
+        if (made.stepHasU[j] != hasU[j] || !SameValueBits(made.stepX[j], x[j]) || !SameValueBits(made.stepU[j], u[j])) {
+            made.stepHasU[j] = hasU[j];
+            made.stepX[j] = x[j];
+            made.stepU[j] = u[j];
+            made.h[j] = h;
+            made.step[j] = h == 0 ? 0 : AsText(h);
+            made.plus[j] = h == 0 ? 0 : AsText(x[j] + h);
+            made.minus[j] = h == 0 ? 0 : AsText(x[j] - h);
+        }
+        if (made.h[j] == 0)
+            return true;
+        const long double step = made.step[j];
+        if (step == 0)
+            return false;
+        long double fPlus = 0, fMinus = 0;
+        const long double plus = made.plus[j];
+        if (!ValueWith(j, plus, fPlus))
+            return false;
+        const long double minus = made.minus[j];
+        if (DerivativeMode != 1 && !ValueWith(j, minus, fMinus))
+            return false;
+        if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
+            made.in[0][j] = minus;
+            made.in[1][j] = plus;
+            made.out[0][j] = fMinus;
+            made.out[1][j] = fPlus;
+            made.known[j] = 1;
+        }
+        long double d = 0;
+        if (!DifferenceQuotient(fPlus, fMinus, y, step, d))
+            return false;
+        hasC[j] = 1;
+        derivative[j] = d;
+        c[j] = AsText(d);
+        // A value-only input counts with u "0".
+        if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1) {
+            hasU[j] = 1;
+            u[j] = 0;
+        }
+        if (!hasU[j])
+            return false;
+        terms.push_back((c[j] * c[j]) * (u[j] * u[j]));
+        return true;
+    }
+
+    bool Counted(size_t j, long double& cj, long double& uj) const
+    {
+        if (!hasC[j] || !hasU[j])
+            return false;
+        cj = c[j];
+        uj = u[j];
+        return true;
+    }
+};
 
 } // namespace
 
@@ -310,84 +458,10 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     TCompiledEquation::KeptEvaluation& kept = w.kept;
     long double atX = 0;
     program->EvaluateAndKeep(x.data(), kept, atX);
-    auto valueWith = [&](size_t j, long double xj, long double& f) {
-        if (kept.ready)
-            return program->EvaluateChanged(kept, int(j), xj, f);
-        args = x;
-        args[j] = xj;
-        return program->EvaluateNumbers(args.data(), f);
-    };
-    for (size_t j = 0; j < n; ++j) {
-        if (made.stepHasU[j] != hasU[j] || !SameValueBits(made.stepX[j], x[j]) || !SameValueBits(made.stepU[j], u[j])) {
-            long double h
-                = x[j] != 0 ? std::fabs(x[j]) / 1e7L : (hasU[j] && u[j] != 0 ? std::fabs(u[j]) / 1000 : 1e-10L);
-            if (DerivativeMode == 1 && hasU[j] && u[j] != 0)
-                h = std::fabs(u[j]);
-            made.stepHasU[j] = hasU[j];
-            made.stepX[j] = x[j];
-            made.stepU[j] = u[j];
-            made.h[j] = h;
-            made.step[j] = h == 0 ? 0 : AsText(h);
-            made.plus[j] = h == 0 ? 0 : AsText(x[j] + h);
-            made.minus[j] = h == 0 ? 0 : AsText(x[j] - h);
-        }
-        if (made.h[j] == 0)
-            continue;
-        const long double step = made.step[j];
-        if (step == 0)
-            return false;
-        long double fPlus = 0, fMinus = 0;
-        const long double plus = made.plus[j];
-        if (!valueWith(j, plus, fPlus))
-            return false;
-        const long double minus = made.minus[j];
-        if (DerivativeMode != 1 && !valueWith(j, minus, fMinus))
-            return false;
-        if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
-            made.in[0][j] = minus;
-            made.in[1][j] = plus;
-            made.out[0][j] = fMinus;
-            made.out[1][j] = fPlus;
-            made.known[j] = 1;
-        }
-        const long double forward = (fPlus - y) / step;
-        const long double d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
-        if (!std::isfinite(fPlus) || !std::isfinite(fMinus) || !std::isfinite(d))
-            return false;
-        hasC[j] = 1;
-        derivative[j] = d;
-        c[j] = AsText(d);
-        // A value-only input counts with u "0".
-        if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1) {
-            hasU[j] = 1;
-            u[j] = 0;
-        }
-        if (!hasU[j])
-            return false;
-        terms.push_back((c[j] * c[j]) * (u[j] * u[j]));
-    }
-
-    // Correlation terms, by the positions of the inputs in the matrix.
+    TNumbersRoute route { program, w, made, y, record };
     long double R = 0;
-    if (!FCorrelationMatrix_.Text.isEmpty()) {
-        auto matrix = std::make_unique<TCorrelationMatrix>();
-        quint8 size = 0;
-        ParseCorrelationMatrix(FCorrelationMatrix_.Text, size, *matrix);
-        const int m = std::min<int>(int(n), 100);
-        for (int j = 0; j < m; ++j) {
-            if (!hasC[size_t(j)] || !hasU[size_t(j)])
-                continue;
-            const long double cj = c[size_t(j)], uj = u[size_t(j)];
-            for (int k = j + 1; k < m; ++k) {
-                if (!hasC[size_t(k)] || !hasU[size_t(k)])
-                    continue;
-                const long double ck = c[size_t(k)], uk = u[size_t(k)];
-                const double r = (*matrix)[size_t(j)][size_t(k)];
-                if (r != 0)
-                    R += 2 * cj * ck * uj * uk * r;
-            }
-        }
-    }
+    if (!PropagateInputs(route, n, FCorrelationMatrix_.Text, R))
+        return false;
 
     long double variance = 0;
     if (!terms.empty()) {

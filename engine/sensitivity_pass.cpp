@@ -37,8 +37,6 @@ bool SameBits(long double a, long double b)
     return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
 }
 
-// The step of a numerical derivative at x: |x| / 10^7, and for x = 0 an absolute step
-// from the quantity's standard uncertainty (u / 1000, or 1e-10 without u).
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
@@ -432,6 +430,38 @@ namespace {
 void Renew(TSensitivityPass::Plan::Equation& e);
 } // namespace
 
+// What the steps of one Differentiate share: the plan, the route, the values to put
+// back and the progress of the wait window.
+struct TSensitivityPass::Differentiation {
+    Plan& plan;
+    TCell& root;
+    const TSensitivityRoute route;
+    TPassRestore& restore;
+    const int n;
+    // On numbers along the path, where the numbers can tell (RootNumberWith).
+    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
+    WaitWindowService* const wait = restore.wait; // set before the steps begin
+    QElapsedTimer sincePump {};
+    // Some value was written into the cells on the way and put back.
+    bool valuesRewritten = false;
+
+    // One step of the progress; lets events run now and then without a wait window.
+    void Advance();
+    // The root value with Cell's value set to X, on formula texts; empty when there is
+    // none. The whole tree is calculated, or only the values on the cell's path.
+    QString RootValueWith(TCell* cell, long double x);
+    // The same on numbers along the path, with every value rounded as its text would
+    // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
+    // numbers cannot tell (the texts decide then). V is the perturbed value as its text
+    // reads; Steps holds what each level gave it in the last run.
+    int RootNumberWith(const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y);
+    // The perturbed root value as a number; False when there is none. X is the
+    // perturbed value, Start the same as its text reads.
+    bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
+    // The coefficient and contribution of one quantity, with the root's value Y0.
+    void TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU);
+};
+
 bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TPassRestore& restore)
 {
     Plan& plan = *plan_;
@@ -446,178 +476,176 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         restore.wait = WaitWindow();
         restore.wait->Show(GetString(21711));
     }
-    QElapsedTimer sincePump;
-    sincePump.start();
-    auto advance = [n, wait = restore.wait, &sincePump] {
-        ++WaitProgressPosition;
-        if (wait) {
-            wait->Progress(WaitProgressPosition, WaitProgressTotal);
-        } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
-            QCoreApplication::processEvents();
-            sincePump.restart();
-        }
-    };
-
-    // The root value with Cell's value set to X, on formula texts; empty when there is
-    // none. The whole tree is calculated, or only the values on the cell's path.
-    auto rootValueWith = [&](TCell* cell, long double x) -> QString {
-        cell->FValue_.Text = FloatToGeneralText(x);
-        if (cell->FCellType == kEquationCell)
-            CurrentTargetCell = cell;
-        if (route == TSensitivityRoute::WholeTree) {
-            cell->MarkContentChanged();
-            try {
-                root.Calculate();
-            } catch (const std::exception&) {
-                return QString();
-            }
-        } else {
-            for (TCell* p = cell->FParent; p; p = p->FParent)
-                if (p->FCellType == kEquationCell && p != CurrentTargetCell)
-                    p->RecomputeValueQuietly(p->CompiledProgram());
-        }
-        return root.FValue.Text;
-    };
-
-    // The same on numbers along the path, with every value rounded as its text would
-    // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
-    // numbers cannot tell (the texts decide then). V is the perturbed value as its text
-    // reads; Steps holds what each level gave it in the last run.
-    const bool onNumbers = NumericEvaluation && route == TSensitivityRoute::Path && !QuelvarMode;
-    auto rootNumberWith
-        = [&](const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y) -> int {
-        if (steps.size() < q.path.size())
-            steps.resize(q.path.size());
-        for (size_t level = 0; level < q.path.size(); ++level) {
-            Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
-            if (e.stale)
-                Renew(e);
-            if (!e.usable)
-                return -1;
-            const int index = q.path[level].index;
-            Plan::Step& step = steps[level];
-            if (e.state == 0 || step.state != e.state || !SameBits(step.in, v)) {
-                long double r = 0;
-                bool evaluated = false;
-                const TDerivativeEvaluations* made = e.calculated;
-                if (made && made->known[size_t(index)] && SameBits(made->in[0][size_t(index)], v)) {
-                    r = made->out[0][size_t(index)];
-                    evaluated = true;
-                } else if (made && made->known[size_t(index)] && SameBits(made->in[1][size_t(index)], v)) {
-                    r = made->out[1][size_t(index)];
-                    evaluated = true;
-                } else if (e.kept.ready) {
-                    evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
-                } else {
-                    plan.args = e.values;
-                    plan.args[size_t(index)] = v;
-                    evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
-                }
-                step.state = e.state;
-                step.in = v;
-                step.evaluated = evaluated && std::isfinite(r);
-                step.out = step.evaluated ? AsText(r) : 0;
-            }
-            if (!step.evaluated)
-                return 0; // no value here, so none above
-            v = step.out;
-        }
-        if (!q.reachesRoot)
-            return -1;
-        y = v;
-        return 1;
-    };
-
-    // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Start the same as its text reads.
-    bool valuesRewritten = false;
-    auto perturbed = [&](Plan::Quantity& q, int side, long double x, long double& y) -> bool {
-        if (onNumbers) {
-            const int found = rootNumberWith(q, q.perturbed[size_t(side)], q.steps[size_t(side)], y);
-            if (found >= 0)
-                return found == 1;
-        }
-        // Remember the value of the cell and of every ancestor the path route rewrites.
-        valuesRewritten = true;
-        for (TCell* p = q.cell; p; p = p->FParent)
-            restore.values.emplace_back(p, p->FValue_.Text);
-        const QString text = rootValueWith(q.cell, x);
-        restore.PutValuesBack();
-        // The whole tree was calculated with the perturbed value: the cell's path is
-        // calculated again with its own.
-        if (route == TSensitivityRoute::WholeTree)
-            q.cell->MarkContentChanged();
-        CurrentTargetCell = nullptr;
-        long double value = 0;
-        if (!ReadPlainNumber(QStringView(text), value)) {
-            const QString trimmed = text.trimmed();
-            if (trimmed.isEmpty() || !TryStrToExtendedNeutral(trimmed, value))
-                return false;
-        }
-        y = value;
-        return true;
-    };
-
+    Differentiation d { plan, root, route, restore, n };
+    d.sincePump.start();
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
-    for (Plan::Quantity& q : plan.quantities) {
-        TCell* cell = q.cell;
-        advance();
-        CurrentTargetCell = nullptr;
-        if (q.stale) {
-            q.stale = false;
-            long double x = 0;
-            const bool read = cell->FValue.Text.Read(x);
-            const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
-            if (read != q.read || !SameBits(x, q.x) || !SameBits(h, q.h)) {
-                q.read = read;
-                q.x = x;
-                q.h = h;
-                q.perturbed = { AsText(x - h), AsText(x + h) };
-            }
-            q.u = cell->FCombinedUncertainty.DoubleOrZero();
-        }
-        if (!q.read) {
-            q.ClearCoefficient();
-            cell->TakeNumSensitivity(q.coefficient);
-            cell->TakeNumContribution(TCellNumber());
-            advance();
-            continue;
-        }
-        long double v1 = 0, v2 = 0;
-        bool has1 = false, has2 = false;
-        try {
-            has1 = perturbed(q, 0, q.x - q.h, v1);
-            advance();
-            has2 = perturbed(q, 1, q.x + q.h, v2);
-        } catch (...) {
-            // The quantity is left without results, as it is while it is perturbed.
-            q.ClearCoefficient();
-            cell->TakeNumSensitivity(q.coefficient);
-            cell->TakeNumContribution(TCellNumber());
-            q.stale = true;
-            throw;
-        }
-        CurrentTargetCell = nullptr;
-        if (!has1 || !has2) {
-            q.ClearCoefficient();
-            cell->TakeNumSensitivity(q.coefficient);
-            cell->TakeNumContribution(TCellNumber());
-            continue;
-        }
-        const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
-        q.SetCoefficient(c);
-        cell->TakeNumSensitivity(q.coefficient);
-        TCellNumber contribution;
-        if (rootHasU)
-            contribution.SetNumber(static_cast<long double>(q.u) * c);
-        cell->TakeNumContribution(contribution);
-    }
+    for (Plan::Quantity& q : plan.quantities)
+        d.TakeCoefficient(q, Y0, rootHasU);
     // A quantity whose value was written and put back reads it anew next time.
-    if (valuesRewritten)
+    if (d.valuesRewritten)
         for (Plan::Quantity& q : plan.quantities)
             q.stale = true;
     CurrentTargetCell = nullptr;
-    return !valuesRewritten;
+    return !d.valuesRewritten;
+}
+
+void TSensitivityPass::Differentiation::Advance()
+{
+    ++WaitProgressPosition;
+    if (wait) {
+        wait->Progress(WaitProgressPosition, WaitProgressTotal);
+    } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
+        QCoreApplication::processEvents();
+        sincePump.restart();
+    }
+}
+
+QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long double x)
+{
+    cell->FValue_.Text = FloatToGeneralText(x);
+    if (cell->FCellType == kEquationCell)
+        CurrentTargetCell = cell;
+    if (route == TSensitivityRoute::WholeTree) {
+        cell->MarkContentChanged();
+        try {
+            root.Calculate();
+        } catch (const std::exception&) {
+            return QString();
+        }
+    } else {
+        for (TCell* p = cell->FParent; p; p = p->FParent)
+            if (p->FCellType == kEquationCell && p != CurrentTargetCell)
+                p->RecomputeValueQuietly(p->CompiledProgram());
+    }
+    return root.FValue.Text;
+}
+
+int TSensitivityPass::Differentiation::RootNumberWith(
+    const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y)
+{
+    if (steps.size() < q.path.size())
+        steps.resize(q.path.size());
+    for (size_t level = 0; level < q.path.size(); ++level) {
+        Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
+        if (e.stale)
+            Renew(e);
+        if (!e.usable)
+            return -1;
+        const int index = q.path[level].index;
+        Plan::Step& step = steps[level];
+        if (e.state == 0 || step.state != e.state || !SameBits(step.in, v)) {
+            long double r = 0;
+            bool evaluated = false;
+            const TDerivativeEvaluations* made = e.calculated;
+            if (made && made->known[size_t(index)] && SameBits(made->in[0][size_t(index)], v)) {
+                r = made->out[0][size_t(index)];
+                evaluated = true;
+            } else if (made && made->known[size_t(index)] && SameBits(made->in[1][size_t(index)], v)) {
+                r = made->out[1][size_t(index)];
+                evaluated = true;
+            } else if (e.kept.ready) {
+                evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
+            } else {
+                plan.args = e.values;
+                plan.args[size_t(index)] = v;
+                evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+            }
+            step.state = e.state;
+            step.in = v;
+            step.evaluated = evaluated && std::isfinite(r);
+            step.out = step.evaluated ? AsText(r) : 0;
+        }
+        if (!step.evaluated)
+            return 0; // no value here, so none above
+        v = step.out;
+    }
+    if (!q.reachesRoot)
+        return -1;
+    y = v;
+    return 1;
+}
+
+bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
+{
+    if (onNumbers) {
+        const int found = RootNumberWith(q, q.perturbed[size_t(side)], q.steps[size_t(side)], y);
+        if (found >= 0)
+            return found == 1;
+    }
+    // Remember the value of the cell and of every ancestor the path route rewrites.
+    valuesRewritten = true;
+    for (TCell* p = q.cell; p; p = p->FParent)
+        restore.values.emplace_back(p, p->FValue_.Text);
+    const QString text = RootValueWith(q.cell, x);
+    restore.PutValuesBack();
+    // The whole tree was calculated with the perturbed value: the cell's path is
+    // calculated again with its own.
+    if (route == TSensitivityRoute::WholeTree)
+        q.cell->MarkContentChanged();
+    CurrentTargetCell = nullptr;
+    long double value = 0;
+    if (!ReadPlainNumber(QStringView(text), value)) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty() || !TryStrToExtendedNeutral(trimmed, value))
+            return false;
+    }
+    y = value;
+    return true;
+}
+
+void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU)
+{
+    TCell* cell = q.cell;
+    Advance();
+    CurrentTargetCell = nullptr;
+    if (q.stale) {
+        q.stale = false;
+        long double x = 0;
+        const bool read = cell->FValue.Text.Read(x);
+        const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
+        if (read != q.read || !SameBits(x, q.x) || !SameBits(h, q.h)) {
+            q.read = read;
+            q.x = x;
+            q.h = h;
+            q.perturbed = { AsText(x - h), AsText(x + h) };
+        }
+        q.u = cell->FCombinedUncertainty.DoubleOrZero();
+    }
+    if (!q.read) {
+        q.ClearCoefficient();
+        cell->TakeNumSensitivity(q.coefficient);
+        cell->TakeNumContribution(TCellNumber());
+        Advance();
+        return;
+    }
+    long double v1 = 0, v2 = 0;
+    bool has1 = false, has2 = false;
+    try {
+        has1 = Perturbed(q, 0, q.x - q.h, v1);
+        Advance();
+        has2 = Perturbed(q, 1, q.x + q.h, v2);
+    } catch (...) {
+        // The quantity is left without results, as it is while it is perturbed.
+        q.ClearCoefficient();
+        cell->TakeNumSensitivity(q.coefficient);
+        cell->TakeNumContribution(TCellNumber());
+        q.stale = true;
+        throw;
+    }
+    CurrentTargetCell = nullptr;
+    if (!has1 || !has2) {
+        q.ClearCoefficient();
+        cell->TakeNumSensitivity(q.coefficient);
+        cell->TakeNumContribution(TCellNumber());
+        return;
+    }
+    const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
+    q.SetCoefficient(c);
+    cell->TakeNumSensitivity(q.coefficient);
+    TCellNumber contribution;
+    if (rootHasU)
+        contribution.SetNumber(static_cast<long double>(q.u) * c);
+    cell->TakeNumContribution(contribution);
 }
 
 namespace {

@@ -50,6 +50,8 @@ private:
     // The coefficient and contribution of every quantity; False when some value was
     // written into the cells on the way (a quantity the numbers cannot take).
     bool Differentiate(TSensitivityRoute route, long double rootValue, TPassRestore& restore);
+    // What the steps of one Differentiate share (sensitivity_pass.cpp).
+    struct Differentiation;
     // The source list of the plan with the coefficients just given.
     void ListSources();
     void MarkLargestContribution();
