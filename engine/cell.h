@@ -466,7 +466,7 @@ private:
     // Whether the last calculation of this cell stands: it ended normally in the
     // current settings, may be repeated without running it (no random values, no
     // message shown), nothing in the subtree changed since, and it began from the
-    // shared state it finds now (evaluation.cpp).
+    // shared state it finds now (calculation_cache.cpp).
     bool CalculationIsCurrent() const;
     // Whether every child this cell's calculation calculates has a current calculation.
     bool CalculatedChildrenCurrent() const;
@@ -490,7 +490,7 @@ private:
     bool LoadFromReader(TDiagramLineReader& file, bool asChild, QString* error);
     void ApplySourceKey(const QString& key, const QString& value);
 
-    // Changes (evaluation.cpp). Every change of the content or the structure takes the
+    // Changes (calculation_cache.cpp). Every change of the content or the structure takes the
     // next number of a program-wide count into the changed cell and each of its
     // ancestors, so a cell holds the last change of its subtree. A calculation that
     // may be kept holds the count at its end (0: none), the settings it was made in,
