@@ -9,6 +9,7 @@
 #include "core/text_pieces.h"
 #include "engine/cell.h"
 #include "engine/expression.h"
+#include "engine/limit_methods.h"
 #include "engine/uncertainty_condition.h"
 #include "richtext/cell_description.h"
 #include "richtext/report_format.h"
@@ -235,22 +236,11 @@ void ChartTables(const Context& x, QString& text)
         text += report.Reason + LineEnd;
 }
 
-} // namespace
-
-void DescribeSourceByMethod(const TCell& cell, QString& text)
+// The rows every table method starts with: u, the validity, the kind of evaluation
+// and, for a limit method, its distribution.
+void SourceHeadRows(const Context& x, RowTable& rows)
 {
-    const TVstupStandardnejNeistoty& rec = cell.FUncertaintyInput;
-    const Context x { cell, rec, cell.FUnit.Text, cell.FParent ? cell.FParent->FSymbol.Text : QString() };
-    const int method = rec.TSN;
-    if (method == 11 || method == 12) {
-        ChartTables(x, text);
-        return;
-    }
-    if (method > 14)
-        return;
-    ReportTableOwner owner;
-    RowTable rows(owner.Table());
-
+    const TVstupStandardnejNeistoty& rec = x.rec;
     rows.Add(
         157, rec.HSN.isEmpty() ? QString() : ExponentToMarkup(SignificantText(rec.HSN)) + QLatin1Char(' ') + x.unit);
     QString validity = GetString(595);
@@ -262,18 +252,11 @@ void DescribeSourceByMethod(const TCell& cell, QString& text)
         }
     }
     rows.Add(400, validity);
+    const int limit = LimitMethodIndex(rec.TSN);
     int kind = 0;
-    switch (method) {
+    switch (rec.TSN) {
     case 0:
         kind = 253;
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 10:
-        kind = 254;
         break;
     case 6:
         kind = 255;
@@ -291,20 +274,31 @@ void DescribeSourceByMethod(const TCell& cell, QString& text)
         kind = 1014;
         break;
     default:
+        kind = limit >= 0 ? 254 : 0;
         break;
     }
     rows.Add(265, kind ? GetString(kind) : QString());
-    static const int distribution[] = { 0, 277, 278, 279, 280, 739, 0, 0, 0, 0, 947 };
-    if ((method >= 1 && method <= 5) || method == 10)
-        rows.Add(356, GetString(distribution[method]));
+    if (limit >= 0)
+        rows.Add(356, GetString(LimitMethods[size_t(limit)].DistributionText));
+}
 
-    QString before;
-    switch (method) {
-    case 0:
-        rows.Add(288, TypedValue(x, rec.KO.Text, 'A'));
-        rows.Add(289, rec.PSV_1.Text.isEmpty() ? GetString(593) : rec.PSV_1.Text);
-        rows.Add(356, DistributionText(cell));
-        break;
+// Method 0: the estimate, and the table of its conditions when it is one.
+void DescribeEstimateSource(const Context& x, RowTable& rows, QString& text)
+{
+    const TVstupStandardnejNeistoty& rec = x.rec;
+    rows.Add(288, TypedValue(x, rec.KO.Text, 'A'));
+    rows.Add(289, rec.PSV_1.Text.isEmpty() ? GetString(593) : rec.PSV_1.Text);
+    rows.Add(356, DistributionText(x.cell));
+    text += rows.Markup();
+    if (rec.USType == 7)
+        ConditionTable(x, text);
+}
+
+// Methods 1 to 5 and 10: the limits and the degrees of freedom of the distribution.
+void DescribeLimitSource(const Context& x, RowTable& rows, QString& text)
+{
+    const TVstupStandardnejNeistoty& rec = x.rec;
+    switch (rec.TSN) {
     case 1:
         rows.Add(270, TypedValue(x, rec.IS_2_1.Text, 'B'));
         DofRows(rows, rec.PSV_2_1.Text, rec.ZPSV_2_1, 1);
@@ -326,11 +320,28 @@ void DescribeSourceByMethod(const TCell& cell, QString& text)
         rows.Add(270, TypedValue(x, rec.IS_2_5.Text, 'B'));
         DofRows(rows, rec.PSV_2_5.Text, rec.ZPSV_2_5, 3, rec.RN_2_5.Text);
         break;
-    case 10:
+    default: // 10
         rows.Add(949, rec.TFa_2_6.Text);
         rows.Add(948, rec.PD_2_6.Text);
         DofRows(rows, rec.PSV_2_6.Text, rec.ZPSV_2_6, 1);
         break;
+    }
+    text += rows.Markup();
+}
+
+// Method 8: a given standard deviation, after a line that says so.
+void DescribeGivenDeviationSource(const Context& x, RowTable& rows, QString& text)
+{
+    rows.Add(737, TypedValue(x, x.rec.SO_5.Text, 'D'));
+    rows.Add(738, x.rec.PSV_5.Text);
+    text += LineEnd + GetString(855) + LineEnd + rows.Markup();
+}
+
+// Methods 6, 7, 9, 13 and 14: the results of the readings, then the readings.
+void DescribeReadingsSource(const Context& x, RowTable& rows, QString& text)
+{
+    const TVstupStandardnejNeistoty& rec = x.rec;
+    switch (rec.TSN) {
     case 6: {
         QString mean, sm;
         PairTexts(rec.AP_3, rec.SOPr_3, mean, sm);
@@ -339,6 +350,8 @@ void DescribeSourceByMethod(const TCell& cell, QString& text)
         rows.Add(269, ExponentToMarkup(sm) + QLatin1Char(' ') + x.unit);
         rows.Add(1003, ExponentToMarkup(SignificantText(rec.RSOPr_3)) + QStringLiteral(" %"));
         rows.Add(357, ExponentToMarkup(SignificantText(rec.SO_3)) + QLatin1Char(' ') + x.unit);
+        text += rows.Markup();
+        ReadingsTables(rec.PM_3, rec.VM_3.Text, 853, false, text);
         break;
     }
     case 7: {
@@ -348,52 +361,54 @@ void DescribeSourceByMethod(const TCell& cell, QString& text)
         rows.Add(315, ExponentToMarkup(mean) + QLatin1Char(' ') + x.unit);
         rows.Add(269, ExponentToMarkup(sm) + QLatin1Char(' ') + x.unit);
         rows.Add(268, ExponentToMarkup(rec.SOP.Text));
+        text += rows.Markup();
+        ReadingsTables(rec.PM_4, rec.VM_4.Text, 854, false, text);
         break;
     }
-    case 8:
-        before = LineEnd + GetString(855) + LineEnd;
-        rows.Add(737, TypedValue(x, rec.SO_5.Text, 'D'));
-        rows.Add(738, rec.PSV_5.Text);
-        break;
     case 9:
         SeriesRows(x, rows, rec.AP_6, rec.SO_6, rec.PSV_6.Text);
         rows.Add(1002, SignificantText(rec.RSO_6) + QStringLiteral(" %"));
+        text += rows.Markup();
+        ReadingsTables(rec.PM_6, rec.VM_6.Text, 856, false, text);
         break;
     case 13:
         SeriesRows(x, rows, rec.AP_9, rec.SO_9, rec.PSV_9.Text);
         rows.Add(1002, SignificantText(rec.RSO_9) + QStringLiteral(" %"));
-        break;
-    case 14:
-        SeriesRows(x, rows, rec.AP_10, rec.SO_10, rec.PSV_10);
-        break;
-    default:
-        break;
-    }
-    text += before + rows.Markup();
-
-    switch (method) {
-    case 0:
-        if (rec.USType == 7)
-            ConditionTable(x, text);
-        break;
-    case 6:
-        ReadingsTables(rec.PM_3, rec.VM_3.Text, 853, false, text);
-        break;
-    case 7:
-        ReadingsTables(rec.PM_4, rec.VM_4.Text, 854, false, text);
-        break;
-    case 9:
-        ReadingsTables(rec.PM_6, rec.VM_6.Text, 856, false, text);
-        break;
-    case 13:
+        text += rows.Markup();
         ReadingsTables(rec.PM_9, rec.VM_9.Text, 856, false, text);
         break;
-    case 14:
+    default: // 14
+        SeriesRows(x, rows, rec.AP_10, rec.SO_10, rec.PSV_10);
+        text += rows.Markup();
         ReadingsTables(rec.PM_10, rec.VM_10.Text, 856, true, text);
         break;
-    default:
-        break;
     }
+}
+
+} // namespace
+
+void DescribeSourceByMethod(const TCell& cell, QString& text)
+{
+    const TVstupStandardnejNeistoty& rec = cell.FUncertaintyInput;
+    const Context x { cell, rec, cell.FUnit.Text, cell.FParent ? cell.FParent->FSymbol.Text : QString() };
+    const int method = rec.TSN;
+    if (method == 11 || method == 12) {
+        ChartTables(x, text);
+        return;
+    }
+    if (method > 14)
+        return;
+    ReportTableOwner owner;
+    RowTable rows(owner.Table());
+    SourceHeadRows(x, rows);
+    if (method == 0)
+        DescribeEstimateSource(x, rows, text);
+    else if (IsLimitMethod(method))
+        DescribeLimitSource(x, rows, text);
+    else if (method == 8)
+        DescribeGivenDeviationSource(x, rows, text);
+    else
+        DescribeReadingsSource(x, rows, text);
 }
 
 } // namespace orvek

@@ -3,9 +3,8 @@
 #include "core/dates.h"
 #include "core/number_format.h"
 #include "engine/cell_records.h"
+#include "engine/limit_methods.h"
 #include "engine/source_uncertainty.h"
-
-#include <array>
 
 namespace orvek {
 
@@ -13,27 +12,12 @@ namespace {
 
 const QString kInfinite = QStringLiteral("Nekonecno");
 
-// The degrees-of-freedom option and value of the methods 1 to 5 and 10, by method.
-struct LimitDof {
-    int method;
-    quint8 TVstupStandardnejNeistoty::*option;
-    TStringRec TVstupStandardnejNeistoty::*value;
-};
-constexpr std::array<LimitDof, 6> kLimitDof { {
-    { 1, &TVstupStandardnejNeistoty::ZPSV_2_1, &TVstupStandardnejNeistoty::PSV_2_1 },
-    { 2, &TVstupStandardnejNeistoty::ZPSV_2_2, &TVstupStandardnejNeistoty::PSV_2_2 },
-    { 3, &TVstupStandardnejNeistoty::ZPSV_2_3, &TVstupStandardnejNeistoty::PSV_2_3 },
-    { 4, &TVstupStandardnejNeistoty::ZPSV_2_4, &TVstupStandardnejNeistoty::PSV_2_4 },
-    { 5, &TVstupStandardnejNeistoty::ZPSV_2_5, &TVstupStandardnejNeistoty::PSV_2_5 },
-    { 10, &TVstupStandardnejNeistoty::ZPSV_2_6, &TVstupStandardnejNeistoty::PSV_2_6 },
-} };
-
 void SettleLimitOptions(TVstupStandardnejNeistoty& rec)
 {
     rec.ZPSV_1 = 2;
-    for (const LimitDof& d : kLimitDof) {
-        quint8& option = rec.*d.option;
-        if (d.method != rec.TSN) {
+    for (const TLimitMethod& d : LimitMethods) {
+        quint8& option = rec.*d.DofOption;
+        if (d.Method != rec.TSN) {
             option = 2;
             continue;
         }
@@ -43,7 +27,7 @@ void SettleLimitOptions(TVstupStandardnejNeistoty& rec)
         if (option == 2 || (givenAllowed && option == 0))
             continue;
         option = 2;
-        (rec.*d.value).Text = givenAllowed ? QStringLiteral("50") : kInfinite;
+        (rec.*d.DegreesOfFreedom).Text = givenAllowed ? QStringLiteral("50") : kInfinite;
     }
 }
 
@@ -83,18 +67,14 @@ void NormalizeSourceRecord(TVstupStandardnejNeistoty& rec, bool ownerHasValue, T
         rec.TSN = 1;
         notes.MethodReplaced = true;
     }
+    if (IsLimitMethod(rec.TSN)) {
+        SettleLimitOptions(rec);
+        return;
+    }
     switch (rec.TSN) {
     case 0:
         if (rec.PSV_1.Text == kInfinite)
             rec.PSV_1.Text = QStringLiteral("100000");
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 10:
-        SettleLimitOptions(rec);
         break;
     case 6:
         CapList(rec.VM_3.Text, rec.PM_3, notes.ReadingsCut);

@@ -10,13 +10,13 @@
 #include "database/ui/one_line_edit.h"
 #include "engine/cell.h"
 #include "engine/expression.h"
-#include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/markup_read.h"
 #include "richtext/ui/edit_text98.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/source_page_widgets.h"
 
 #include <QAction>

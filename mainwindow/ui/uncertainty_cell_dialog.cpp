@@ -7,12 +7,12 @@
 #include "core/string_table.h"
 #include "database/ui/one_line_edit.h"
 #include "engine/cell_comment_title.h"
-#include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "platform/ui/access_keys.h"
 #include "platform/ui/dialog_buttons.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/source_page_widgets.h"
 
 #include <QAction>

@@ -24,6 +24,7 @@
 #include "sources/chart_tables.h"
 #include "sources/chart_window_grid.h"
 #include "sources/source_help.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/orvek_message.h"
 #include "sources/ui/source_dialog_chart_view.h"
 
@@ -51,17 +52,6 @@
 namespace orvek {
 
 namespace {
-
-// The whole content of a rich edit as RTF of our writer, its caret left alone.
-QString WholeRtf(TRichEdit98& Box)
-{
-    const QTextCursor caret = Box.textCursor();
-    Box.selectAll();
-    QString text;
-    Box.GetRTFText(text);
-    Box.setTextCursor(caret);
-    return text;
-}
 
 // Why a chart gives no result: its given parameters are missing, or it has fewer than
 // 3 points.

@@ -13,11 +13,11 @@
 #include "richtext/report_format.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/chart_data.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/reading_grid.h"
 #include "sources/ui/source_data_grid.h"
 #include "sources/ui/source_page_widgets.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -133,40 +132,19 @@ void TfOrvek6::BuildFrame()
     u->addWidget(Panel_JednotkaVeliciny);
     u->addStretch(1);
 
-    // The comment.
-    Panel_Popis = new QWidget(this);
-    Panel_Popis->setObjectName(QStringLiteral("Panel_Popis"));
-    Label8 = MakeLabel(Panel_Popis, "Label8");
-    RichEdit_PopisBunky = new TRichEdit98(Panel_Popis);
-    RichEdit_PopisBunky->setObjectName(QStringLiteral("RichEdit_PopisBunky"));
-    // Tab moves on to the next field of the dialog, as in every field of it.
-    RichEdit_PopisBunky->setTabChangesFocus(true);
-    RichEdit_PopisBunky->setMinimumHeight(60);
-    SpeedButton_Editor = MakePictureButton(Panel_Popis, "SpeedButton_Editor", QStringLiteral("document-edit"));
-    SpeedButton_CopyComment = MakeCopyButton(Panel_Popis, "SpeedButton_CopyComment");
-    SpeedButton_PasteComment = MakePasteButton(Panel_Popis, "SpeedButton_PasteComment");
-    PopupMenuComment = new QMenu(this);
-    Fullwindow = PopupMenuComment->addAction(QString());
-    Fullwindow->setObjectName(QStringLiteral("Fullwindow"));
-    WordWrap1 = PopupMenuComment->addAction(QStringLiteral("Word Wrap"));
-    WordWrap1->setObjectName(QStringLiteral("WordWrap1"));
-    WordWrap1->setCheckable(true);
-    RichEdit_PopisBunky->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit_PopisBunky, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& at) { PopupMenuComment->exec(RichEdit_PopisBunky->mapToGlobal(at)); });
-    auto* commentButtons = new QVBoxLayout();
-    commentButtons->setSpacing(2);
-    commentButtons->addWidget(SpeedButton_Editor);
-    commentButtons->addWidget(SpeedButton_CopyComment);
-    commentButtons->addWidget(SpeedButton_PasteComment);
-    commentButtons->addStretch(1);
-    auto* comment = new QGridLayout(Panel_Popis);
-    comment->setContentsMargins(0, 0, 0, 0);
-    comment->setVerticalSpacing(2);
-    comment->addWidget(Label8, 0, 0);
-    comment->addWidget(RichEdit_PopisBunky, 1, 0);
-    comment->addLayout(commentButtons, 1, 1);
-    comment->setRowStretch(1, 1);
+    // The comment. Its scroll bar shows only when the text needs one.
+    Comment = new TCellCommentBox(this);
+    Panel_Popis = Comment->Panel;
+    Label8 = Comment->Label;
+    Label8->setObjectName(QStringLiteral("Label8"));
+    RichEdit_PopisBunky = Comment->RichEdit_PopisBunky;
+    RichEdit_PopisBunky->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SpeedButton_Editor = Comment->SpeedButton_Editor;
+    SpeedButton_CopyComment = Comment->SpeedButton_CopyComment;
+    SpeedButton_PasteComment = Comment->SpeedButton_PasteComment;
+    PopupMenuComment = Comment->PopupMenu;
+    Fullwindow = Comment->Fullwindow;
+    WordWrap1 = Comment->WordWrap1;
 
     // The bottom panel.
     Panel13 = new QWidget(this);

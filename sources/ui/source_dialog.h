@@ -40,6 +40,7 @@ class QVBoxLayout;
 namespace orvek {
 
 class TCell;
+class TCellCommentBox;
 class TDataGrid;
 class TEditText98;
 struct TChartPlot;
@@ -103,6 +104,8 @@ public:
     QStackedWidget* PageControl1 = nullptr;
     QLineEdit* Edit_HodnotaNeistoty = nullptr;
     QWidget* Panel_JednotkaVeliciny = nullptr;
+    // The comment box; Panel_Popis to WordWrap1 are its controls.
+    TCellCommentBox* Comment = nullptr;
     QWidget* Panel_Popis = nullptr;
     TRichEdit98* RichEdit_PopisBunky = nullptr;
     QToolButton *SpeedButton_Editor = nullptr, *SpeedButton_CopyComment = nullptr, *SpeedButton_PasteComment = nullptr;
@@ -159,6 +162,8 @@ public:
     bool ApplyDofOption2_4();
     bool ApplyDofOption2_5();
     bool ApplyDofOption2_6();
+    // The option of the limit method on sub-page SubPage of the limit page.
+    bool ApplyLimitDofOption(int SubPage);
     bool CollectDofEstimate(bool& Failed);
     bool CollectDof2_1();
     bool CollectDof2_2();
@@ -245,9 +250,6 @@ public:
     void ArrangeCommentPanel();
     void Button_HelpClick();
     void SpeedButton_EditorClick();
-    void SpeedButton_CopyCommentClick();
-    void SpeedButton_PasteCommentClick();
-    void WordWrap1Click();
     void Label_PlatnostDoClick();
     void Edit_NazovBunkyChange();
     void RichEdit_PopisBunkyChange();
@@ -304,10 +306,27 @@ private:
     void ShowValidity(bool limited);
     void CopyPageToInput();
     void ShowSeriesResults();
-    void ApplyLimitOption(int method);
+    // The steps of LoadUncertaintyInput, in its order.
+    void ResetLoadState();
+    void TakeOwnerQuantity();
+    void ShowPresets();
+    void LoadCommentAndCaption();
+    void LoadCommonFields();
+    void LoadMethodPage(int method);
+    void ResetChartPages(int method);
+    void FinishLoad();
+    // The load of each method's page.
+    void LoadEstimatePage();
+    void LoadLimitPage(int method);
+    void LoadSeriesMeanPage();
+    void LoadKnownSigmaPage();
+    void LoadGivenDeviationPage();
+    void LoadRelativeSeriesPage();
+    void LoadVariancesPage();
+    void LoadWeightedPairsPage();
+    void LoadChartPage(int method);
     void LoadReadings(QTableWidget& grid, const QString& list, int count);
     void LoadPairs();
-    void LoadChartPage(int method);
     // The shared u-choice list and the N edit show the record's choice of the chart
     // page of Individuals (method 11) or of subgroups (12): the list serves both pages.
     void ShowUncertaintyChoice(bool Individuals);
@@ -324,6 +343,19 @@ private:
     bool CollectGivenOrFixedDof(QComboBox* list, QLineEdit* dof, TStringRec& field, bool& Failed);
     void ShowMessageOnce(const QString& text);
     void ExplainTemplateLock(QWidget* control);
+    // The steps of ApplyEditLevel: the states of levels 0 and 2, then at level 1 the
+    // template's locks of the frame and of the method's page, and the status bar.
+    void SetEditableByLevel(bool edit);
+    void ApplyFrameLocks();
+    void ApplyLimitPageLocks();
+    void ApplyMethodPageLocks();
+    void ShowTemplateLockStatus();
+    // A control whose lock is set is fixed (an edit read-only, a list disabled, a grid
+    // without in-cell editing) and says so in its tooltip.
+    void ExplainIfLocked(QWidget* control, quint8 lock);
+    void LockEdit(QLineEdit* edit, quint8 lock);
+    void LockList(QComboBox* list, quint8 lock);
+    void LockGrid(QTableWidget* grid, quint8 lock);
     void ForgetTemplateLocks();
     // The template-lock status takes the height its wrapped text needs at the dialog's
     // width: the layout's minimum counts one line, and would squeeze the rows above it.

@@ -18,6 +18,7 @@
 #include "sources/chart_plot.h"
 #include "sources/chart_rules.h"
 #include "sources/chart_tables.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/chart_detail_window.h"
 #include "sources/ui/source_dialog_chart_detail.h"
 #include "sources/ui/source_dialog_chart_view.h"
@@ -486,15 +487,8 @@ void TfOrvek6::OpenChartDetail()
     if (auto* form = dynamic_cast<TChartDetailForm*>(window.get()))
         form->SetMethodText(ComboBox_VstupStandardnejNeistoty->currentText());
     TChartDetailSettings settings;
-    QString comment;
-    RichEdit_PopisBunky->GetRTFText(comment);
-    {
-        // The whole comment, not only a selection.
-        const QTextCursor caret = RichEdit_PopisBunky->textCursor();
-        RichEdit_PopisBunky->selectAll();
-        RichEdit_PopisBunky->GetRTFText(comment);
-        RichEdit_PopisBunky->setTextCursor(caret);
-    }
+    // The whole comment, not only a selection.
+    const QString comment = WholeRtf(*RichEdit_PopisBunky);
     settings.CommentRtf = comment;
     settings.GivenParameters = (page == 7 ? FInput.RPSS_7 : FInput.RPSS_8) == 1;
     settings.Estimate = FInput.OSO_7;

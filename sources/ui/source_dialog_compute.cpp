@@ -15,13 +15,13 @@
 #include "engine/cell.h"
 #include "platform/dialogs.h"
 #include "platform/ui/rich_edit98.h"
-#include "richtext/markup_read.h"
 #include "sources/source_computation.h"
 #include "sources/source_owner.h"
 #include "sources/source_record.h"
 #include "sources/ui/reading_grid.h"
 
 #include "engine/source_uncertainty.h"
+#include "sources/ui/cell_comment_box.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +32,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,9 +67,6 @@ void TfOrvek6::ConnectInputs()
     connect(Button_Help, &QPushButton::clicked, this, &TfOrvek6::Button_HelpClick);
     connect(SpeedButton_Editor, &QToolButton::clicked, this, &TfOrvek6::SpeedButton_EditorClick);
     connect(Fullwindow, &QAction::triggered, this, &TfOrvek6::SpeedButton_EditorClick);
-    connect(SpeedButton_CopyComment, &QToolButton::clicked, this, &TfOrvek6::SpeedButton_CopyCommentClick);
-    connect(SpeedButton_PasteComment, &QToolButton::clicked, this, &TfOrvek6::SpeedButton_PasteCommentClick);
-    connect(WordWrap1, &QAction::triggered, this, &TfOrvek6::WordWrap1Click);
     connect(Timer1, &QTimer::timeout, this, &TfOrvek6::Timer1Timer);
 
     // Every typed input goes into the record as it changes.
@@ -393,6 +389,14 @@ bool TfOrvek6::ApplyDofOption2_6()
         FInput.PSV_2_6, FInput.ZPSV_2_6, Page2.ComboBox_Moznosti_2_6);
 }
 
+bool TfOrvek6::ApplyLimitDofOption(int subPage)
+{
+    static bool (TfOrvek6::*const apply[6])()
+        = { &TfOrvek6::ApplyDofOption2_1, &TfOrvek6::ApplyDofOption2_2, &TfOrvek6::ApplyDofOption2_3,
+              &TfOrvek6::ApplyDofOption2_4, &TfOrvek6::ApplyDofOption2_5, &TfOrvek6::ApplyDofOption2_6 };
+    return (this->*apply[subPage])();
+}
+
 bool TfOrvek6::CollectInfiniteDof(QLineEdit* dof, TStringRec& field)
 {
     dof->setText(InfinityWord());
@@ -582,11 +586,7 @@ void TfOrvek6::Button_OKClick()
             if (result == 1) {
                 FInput.EDate = Label_PlatnostDo->isChecked() ? DateToDMYText(Edit_ExpirationDate->date()) : QString();
                 if (RichEdit_PopisBunky->Modified() || FCommentChanged) {
-                    PrepareRichEditForSave(RichEdit_PopisBunky->document());
-                    const QTextCursor saved = RichEdit_PopisBunky->textCursor();
-                    RichEdit_PopisBunky->selectAll();
-                    RichEdit_PopisBunky->GetRTFText(FComment);
-                    RichEdit_PopisBunky->setTextCursor(saved);
+                    FComment = Comment->ReadRtf();
                     FCommentChanged = true;
                 }
             }

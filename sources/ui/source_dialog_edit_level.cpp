@@ -10,11 +10,13 @@
 #include "core/common_vars.h"
 #include "core/drawing.h"
 #include "core/string_table.h"
+#include "engine/limit_methods.h"
 #include "engine/source_uncertainty.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
 #include "platform/ui/window_placement.h"
 #include "sources/source_owner.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/edit_uncertainty_condition.h"
 #include "sources/ui/reading_grid.h"
 
@@ -134,11 +136,23 @@ void TfOrvek6::FitTemplateLockStatus()
 
 void TfOrvek6::ApplyEditLevel()
 {
-    const bool edit = EditMode != 0;
-    const bool level1 = EditMode == 1;
     ForgetTemplateLocks();
+    // Level 1 starts from level 2's states.
+    SetEditableByLevel(EditMode != 0);
+    if (EditMode != 1)
+        return;
+    // Level 1: the template's locks. Every control a lock fixes says so in its tooltip,
+    // and the status bar names the way to an editable copy.
+    ApplyFrameLocks();
+    if (IsLimitMethod(FInput.TSN))
+        ApplyLimitPageLocks();
+    else
+        ApplyMethodPageLocks();
+    ShowTemplateLockStatus();
+}
 
-    // Levels 0 and 2 (level 1 starts from level 2's states).
+void TfOrvek6::SetEditableByLevel(bool edit)
+{
     for (QWidget* control : std::initializer_list<QWidget*> { Edit_ExpirationDate, Label_PlatnostDo, CheckBox_Aktivita,
              SpeedButton_Editor, SpeedButton_CopyComment, SpeedButton_PasteComment, ComboBox_VstupStandardnejNeistoty,
              Page2.ComboBox_Rozdelenie, Page1.ComboBox_Moznosti_1, Page2.ComboBox_Moznosti_2_3,
@@ -175,124 +189,145 @@ void TfOrvek6::ApplyEditLevel()
         box->setEnabled(true);
     // The condition editor writes the estimate: it follows the estimate edit.
     Page1.SpeedButton_EditConditions->setEnabled(edit);
-    if (!level1)
-        return;
+}
 
-    // Level 1: the template's locks. Every control a lock fixes says so in its tooltip,
-    // and the status bar names the way to an editable copy.
-    auto explain = [this](QWidget* control, quint8 lock) {
-        if (lock != 0)
-            ExplainTemplateLock(control);
-    };
+void TfOrvek6::ExplainIfLocked(QWidget* control, quint8 lock)
+{
+    if (lock != 0)
+        ExplainTemplateLock(control);
+}
+
+void TfOrvek6::LockEdit(QLineEdit* edit, quint8 lock)
+{
+    edit->setReadOnly(lock != 0);
+    ExplainIfLocked(edit, lock);
+}
+
+void TfOrvek6::LockList(QComboBox* list, quint8 lock)
+{
+    list->setEnabled(lock == 0);
+    ExplainIfLocked(list, lock);
+}
+
+void TfOrvek6::LockGrid(QTableWidget* grid, quint8 lock)
+{
+    SetGridEditing(*grid, lock == 0);
+    ExplainIfLocked(grid, lock);
+}
+
+void TfOrvek6::ApplyFrameLocks()
+{
     Edit_ExpirationDate->setEnabled(false);
     Label_PlatnostDo->setEnabled(false);
     Edit_NazovBunky->setReadOnly(FCellNameLock != 0);
-    explain(Edit_NazovBunky, FCellNameLock);
+    ExplainIfLocked(Edit_NazovBunky, FCellNameLock);
     const bool methodFree = FInput.TSNLock == 0;
     ComboBox_VstupStandardnejNeistoty->setEnabled(methodFree);
     Page2.ComboBox_Rozdelenie->setEnabled(methodFree);
-    explain(ComboBox_VstupStandardnejNeistoty, FInput.TSNLock);
-    explain(Page2.ComboBox_Rozdelenie, FInput.TSNLock);
+    ExplainIfLocked(ComboBox_VstupStandardnejNeistoty, FInput.TSNLock);
+    ExplainIfLocked(Page2.ComboBox_Rozdelenie, FInput.TSNLock);
     const bool commentFree = FCommentLock == 0;
     RichEdit_PopisBunky->setReadOnly(!commentFree);
-    explain(RichEdit_PopisBunky, FCommentLock);
+    ExplainIfLocked(RichEdit_PopisBunky, FCommentLock);
     for (QToolButton* button : { SpeedButton_Editor, SpeedButton_PasteComment, SpeedButton_CopyComment })
         button->setEnabled(commentFree);
+}
 
-    auto byEdit = [&explain](QLineEdit* e, quint8 lock) {
-        e->setReadOnly(lock != 0);
-        explain(e, lock);
-    };
-    auto byList = [&explain](QComboBox* l, quint8 lock) {
-        l->setEnabled(lock == 0);
-        explain(l, lock);
-    };
-    auto byGrid = [&explain](QTableWidget* g, quint8 lock) {
-        SetGridEditing(*g, lock == 0);
-        explain(g, lock);
-    };
+void TfOrvek6::ApplyLimitPageLocks()
+{
     const TVstupStandardnejNeistoty& in = FInput;
     switch (in.TSN) {
-    case 0:
-        byList(Page1.ComboBox_Moznosti_1, in.ZPSV_1Lock);
-        byEdit(Page1.Edit_KvalifikovanyOdhad, in.KO.Lock);
-        byEdit(Page1.Edit_PocetStupnovVolnosti_1, in.PSV_1.Lock);
-        byEdit(Page1.Edit_RelNeistota_1, in.RN_1.Lock);
-        Page1.SpeedButton_EditConditions->setEnabled(in.KO.Lock == 0);
-        break;
     case 1:
         Page2.ComboBox_Moznosti_2_1->setEnabled(false);
-        byEdit(Page2.Edit_IntervalSpolahlivosti_2_1, in.IS_2_1.Lock);
+        LockEdit(Page2.Edit_IntervalSpolahlivosti_2_1, in.IS_2_1.Lock);
         Page2.Edit_PocetStupnovVolnosti_2_1->setReadOnly(true);
         break;
     case 2:
         Page2.ComboBox_Moznosti_2_2->setEnabled(false);
-        byEdit(Page2.Edit_IntervalSpolahlivosti_2_2, in.IS_2_2.Lock);
+        LockEdit(Page2.Edit_IntervalSpolahlivosti_2_2, in.IS_2_2.Lock);
         Page2.Edit_PocetStupnovVolnosti_2_2->setReadOnly(true);
         break;
     case 3:
-        byList(Page2.ComboBox_Moznosti_2_3, in.ZPSV_2_3Lock);
-        byEdit(Page2.Edit_StandardnaNeistota_2_3, in.SO_2_3.Lock);
-        byEdit(Page2.Edit_PocetStupnovVolnosti_2_3, in.PSV_2_3.Lock);
+        LockList(Page2.ComboBox_Moznosti_2_3, in.ZPSV_2_3Lock);
+        LockEdit(Page2.Edit_StandardnaNeistota_2_3, in.SO_2_3.Lock);
+        LockEdit(Page2.Edit_PocetStupnovVolnosti_2_3, in.PSV_2_3.Lock);
         break;
     case 4:
-        byList(Page2.ComboBox_KonfidencnaPravdepodobnost, in.HSLock);
-        byList(Page2.ComboBox_Moznosti_2_4, in.ZPSV_2_4Lock);
-        byEdit(Page2.Edit_RozsirenaNeistota_2_4, in.IS_2_4.Lock);
-        byEdit(Page2.Edit_PocetStupnovVolnosti_2_4, in.PSV_2_4.Lock);
+        LockList(Page2.ComboBox_KonfidencnaPravdepodobnost, in.HSLock);
+        LockList(Page2.ComboBox_Moznosti_2_4, in.ZPSV_2_4Lock);
+        LockEdit(Page2.Edit_RozsirenaNeistota_2_4, in.IS_2_4.Lock);
+        LockEdit(Page2.Edit_PocetStupnovVolnosti_2_4, in.PSV_2_4.Lock);
         break;
     case 5:
         Page2.ComboBox_Moznosti_2_5->setEnabled(false);
-        byEdit(Page2.Edit_IntervalSpolahlivosti_2_5, in.IS_2_5.Lock);
+        LockEdit(Page2.Edit_IntervalSpolahlivosti_2_5, in.IS_2_5.Lock);
         Page2.Edit_PocetStupnovVolnosti_2_5->setReadOnly(true);
         break;
+    default: // 10
+        Page2.ComboBox_Moznosti_2_6->setEnabled(false);
+        LockEdit(Page2.Edit_TvarovyFaktor, in.TFa_2_6.Lock);
+        LockEdit(Page2.Edit_PolosirkaDistribucie, in.PD_2_6.Lock);
+        Page2.Edit_PocetStupnovVolnosti_2_6->setReadOnly(true);
+        break;
+    }
+}
+
+void TfOrvek6::ApplyMethodPageLocks()
+{
+    const TVstupStandardnejNeistoty& in = FInput;
+    switch (in.TSN) {
+    case 0:
+        LockList(Page1.ComboBox_Moznosti_1, in.ZPSV_1Lock);
+        LockEdit(Page1.Edit_KvalifikovanyOdhad, in.KO.Lock);
+        LockEdit(Page1.Edit_PocetStupnovVolnosti_1, in.PSV_1.Lock);
+        LockEdit(Page1.Edit_RelNeistota_1, in.RN_1.Lock);
+        Page1.SpeedButton_EditConditions->setEnabled(in.KO.Lock == 0);
+        break;
     case 6:
-        byGrid(Page3.StringGrid_VlastneMeranie_3, in.VM_3.Lock);
+        LockGrid(Page3.StringGrid_VlastneMeranie_3, in.VM_3.Lock);
         break;
     case 7:
-        byGrid(Page4.StringGrid_VlastneMeranie_4, in.VM_4.Lock);
-        byEdit(Page4.Edit_StandardnaOdchylkaPopulacie, in.SOP.Lock);
-        byEdit(Page4.Edit_PocetstupnovVolnosti_4, in.PSV_4.Lock);
+        LockGrid(Page4.StringGrid_VlastneMeranie_4, in.VM_4.Lock);
+        LockEdit(Page4.Edit_StandardnaOdchylkaPopulacie, in.SOP.Lock);
+        LockEdit(Page4.Edit_PocetstupnovVolnosti_4, in.PSV_4.Lock);
         break;
     case 8:
-        byEdit(Page5.Edit_StandardnaOdchylka_5, in.SO_5.Lock);
-        byEdit(Page5.Edit_PocetStupnovVolnosti_5, in.PSV_5.Lock);
+        LockEdit(Page5.Edit_StandardnaOdchylka_5, in.SO_5.Lock);
+        LockEdit(Page5.Edit_PocetStupnovVolnosti_5, in.PSV_5.Lock);
         break;
     case 9:
-        byEdit(Page6.Edit_PocetstupnovVolnosti_6, in.PSV_6.Lock);
-        byGrid(Page6.StringGrid_VlastneMeranie_6, in.VM_6.Lock);
-        break;
-    case 10:
-        Page2.ComboBox_Moznosti_2_6->setEnabled(false);
-        byEdit(Page2.Edit_TvarovyFaktor, in.TFa_2_6.Lock);
-        byEdit(Page2.Edit_PolosirkaDistribucie, in.PD_2_6.Lock);
-        Page2.Edit_PocetStupnovVolnosti_2_6->setReadOnly(true);
+        LockEdit(Page6.Edit_PocetstupnovVolnosti_6, in.PSV_6.Lock);
+        LockGrid(Page6.StringGrid_VlastneMeranie_6, in.VM_6.Lock);
         break;
     case 11:
         Page7.Table_7->SetEnableProtection(in.VM_7.Lock != 0);
-        explain(Page7.Table_7, in.VM_7.Lock);
+        ExplainIfLocked(Page7.Table_7, in.VM_7.Lock);
         break;
     case 12:
         // The subgroup table follows its value list as the individuals table does.
         Page8.Table_8->SetEnableProtection(in.VM_8.Lock != 0);
-        explain(Page8.Table_8, in.VM_8.Lock);
+        ExplainIfLocked(Page8.Table_8, in.VM_8.Lock);
         break;
     case 13:
-        byGrid(Page9.StringGrid_VlastneMeranie_9, in.VM_9.Lock);
-        byEdit(Page9.Edit_PocetstupnovVolnosti_9, in.PSV_9.Lock);
+        LockGrid(Page9.StringGrid_VlastneMeranie_9, in.VM_9.Lock);
+        LockEdit(Page9.Edit_PocetstupnovVolnosti_9, in.PSV_9.Lock);
         break;
     case 14:
-        byGrid(Page10.StringGrid_VlastneMeranie_10, in.VM_10.Lock);
+        LockGrid(Page10.StringGrid_VlastneMeranie_10, in.VM_10.Lock);
         break;
     default:
         break;
     }
-    if (!templateLocked_.empty()) {
-        TemplateLockText->setText(GetString(kFixedByTemplateStatusText,
-            { MenuText(kShowSourceTemplateText), MenuText(kTemplateMenuText), MenuText(kCopyAsNewTemplateText) }));
-        TemplateLockStatus->show();
-        FitTemplateLockStatus();
-    }
+}
+
+void TfOrvek6::ShowTemplateLockStatus()
+{
+    if (templateLocked_.empty())
+        return;
+    TemplateLockText->setText(GetString(kFixedByTemplateStatusText,
+        { MenuText(kShowSourceTemplateText), MenuText(kTemplateMenuText), MenuText(kCopyAsNewTemplateText) }));
+    TemplateLockStatus->show();
+    FitTemplateLockStatus();
 }
 
 void TfOrvek6::ColourInputs()
@@ -304,9 +339,7 @@ void TfOrvek6::ColourInputs()
         p.setColor(QPalette::Base, ReadOnlyColor(edit->isReadOnly()));
         edit->setPalette(p);
     }
-    QPalette comment = RichEdit_PopisBunky->palette();
-    comment.setColor(QPalette::Base, ReadOnlyColor(RichEdit_PopisBunky->isReadOnly()));
-    RichEdit_PopisBunky->setPalette(comment);
+    Comment->ApplyReadOnlyColor();
     for (QWidget* list : std::initializer_list<QWidget*> { Edit_ExpirationDate, ComboBox_VstupStandardnejNeistoty,
              Page2.ComboBox_Rozdelenie, Page1.ComboBox_Moznosti_1, Page2.ComboBox_Moznosti_2_1,
              Page2.ComboBox_Moznosti_2_2, Page2.ComboBox_Moznosti_2_3, Page2.ComboBox_Moznosti_2_4,

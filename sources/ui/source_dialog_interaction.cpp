@@ -7,6 +7,7 @@
 #include "core/common_vars.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
+#include "engine/limit_methods.h"
 #include "platform/dialogs.h"
 #include "platform/ui/access_keys.h"
 #include "sources/source_computation.h"
@@ -26,8 +27,6 @@ namespace orvek {
 namespace {
 
 constexpr int kOwnMeasurementRefusedText = 945;
-// The methods of the distribution list's entries.
-constexpr int kDistributionMethods[6] = { 1, 2, 3, 4, 5, 10 };
 
 void FocusCell(QTableWidget* grid)
 {
@@ -86,13 +85,10 @@ void TfOrvek6::ComboBox_VstupStandardnejNeistotyChange()
             distributions->setCurrentIndex(0);
         }
         const int sub = distributions->currentIndex();
-        FInput.TSN = quint8(kDistributionMethods[sub]);
+        FInput.TSN = quint8(LimitMethods[size_t(sub)].Method);
         PageControl1->setCurrentWidget(Page2.TabSheet_2);
         Page2.PageControl2->setCurrentIndex(sub);
-        bool (TfOrvek6::*const apply[6])()
-            = { &TfOrvek6::ApplyDofOption2_1, &TfOrvek6::ApplyDofOption2_2, &TfOrvek6::ApplyDofOption2_3,
-                  &TfOrvek6::ApplyDofOption2_4, &TfOrvek6::ApplyDofOption2_5, &TfOrvek6::ApplyDofOption2_6 };
-        (this->*apply[sub])();
+        ApplyLimitDofOption(sub);
         break;
     }
     case 1:
@@ -156,30 +152,11 @@ void TfOrvek6::ComboBox_RozdelenieChange()
     if (!FLoaded)
         return;
     const int sub = Page2.ComboBox_Rozdelenie->currentIndex();
-    if (sub < 0 || sub > 5)
+    if (sub < 0 || sub >= int(LimitMethods.size()))
         return;
     Page2.PageControl2->setCurrentIndex(sub);
-    FInput.TSN = quint8(kDistributionMethods[sub]);
-    switch (sub) {
-    case 0:
-        ApplyDofOption2_1();
-        break;
-    case 1:
-        ApplyDofOption2_2();
-        break;
-    case 2:
-        ApplyDofOption2_3();
-        break;
-    case 3:
-        ApplyDofOption2_4();
-        break;
-    case 4:
-        ApplyDofOption2_5();
-        break;
-    default:
-        ApplyDofOption2_6();
-        break;
-    }
+    FInput.TSN = quint8(LimitMethods[size_t(sub)].Method);
+    ApplyLimitDofOption(sub);
     ArrangeCommentPanel();
     InvalidateResult();
 }

@@ -11,15 +11,15 @@
 #include "core/settings.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
+#include "engine/limit_methods.h"
 #include "platform/dialogs.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/rich_edit98.h"
-#include "richtext/markup_read.h"
 #include "richtext/ui/edit_text98.h"
-#include "richtext/ui/markup_rich_edit.h"
 #include "sources/source_owner.h"
 #include "sources/source_record.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/reading_grid.h"
 
 #include "sources/chart_data.h"
@@ -55,7 +55,42 @@ void SetIndex(QComboBox* list, int index)
 
 void TfOrvek6::LoadUncertaintyInput()
 {
-    // 1. Flags and chart axes.
+    ResetLoadState();
+    TakeOwnerQuantity();
+    ShowPresets();
+    // The caller decides whether the active flag may change (the last active source
+    // of a quantity may not be switched off); the load keeps that decision.
+    FEditable = EditMode == 1 || EditMode == 2;
+    const bool activeMayChange = CheckBox_Aktivita->isEnabled();
+    LoadCommentAndCaption();
+
+    // The record as stored may need mending before it is shown.
+    TSourceLoadNotes notes;
+    NormalizeSourceRecord(FInput, !SourceQuantityValue.isEmpty(), notes);
+    LoadCommonFields();
+    const int method = FInput.TSN;
+    LoadMethodPage(method);
+    ResetChartPages(method);
+    SetIndex(Page2.ComboBox_KonfidencnaPravdepodobnost, FInput.HS);
+
+    ArrangeCommentPanel();
+    if (method == 0)
+        ApplyDofOption1();
+    else if (IsLimitMethod(method))
+        ApplyLimitDofOption(LimitMethodIndex(method));
+    ApplyEditLevel();
+    CheckBox_Aktivita->setEnabled(activeMayChange && CheckBox_Aktivita->isEnabled());
+    ColourInputs();
+    if (FEditable)
+        FocusFirstInput();
+    FinishLoad();
+
+    if (notes.ReadingsCut > 0)
+        ShowMessageOnce(GetString(kReadingsCutText, { MaxSourceReadings, notes.ReadingsCut }));
+}
+
+void TfOrvek6::ResetLoadState()
+{
     FLoaded = false;
     FChartDataValid = false;
     FChartNeedsRecalc = false;
@@ -65,8 +100,11 @@ void TfOrvek6::LoadUncertaintyInput()
     FComputed = false;
     Page7.RegulacnyDiagram_7->SetValueFormat(QStringLiteral("#,##0.0000"));
     Page8.RegulacnyDiagram_8->SetValueFormat(QStringLiteral("#,##0.0000"));
+}
 
-    // 2. The owner quantity's value, unit and symbol for the computations.
+void TfOrvek6::TakeOwnerQuantity()
+{
+    // The owner quantity's value, unit and symbol for the computations.
     FParentCell = FOwnerCell;
     FParentValue = 0;
     if (FOwnerCell && FOwnerCell->FCellType != kUncertaintyCell) {
@@ -80,8 +118,10 @@ void TfOrvek6::LoadUncertaintyInput()
         SourceQuantitySymbol.clear();
     }
     FParentIsEquation = FOwnerCell && FOwnerCell->FCellType == kEquationCell;
+}
 
-    // 3. Presets.
+void TfOrvek6::ShowPresets()
+{
     SetIndex(Page1.ComboBox_Moznosti_1, 1);
     SetIndex(Page2.ComboBox_Moznosti_2_1, 0);
     SetIndex(Page2.ComboBox_Moznosti_2_2, 0);
@@ -97,34 +137,17 @@ void TfOrvek6::LoadUncertaintyInput()
     for (QCheckBox* box : { Page7.CheckBox_DeleniePodlaDatumu_7, Page7.CheckBox_ShowDateMeasurement_7,
              Page8.CheckBox_DeleniePodlaDatumu_8, Page8.CheckBox_ShowDateMeasurement_8 })
         box->setChecked(false);
+}
 
-    // 4. The caller decides whether the active flag may change (the last active source
-    // of a quantity may not be switched off); the load keeps that decision.
-    FEditable = EditMode == 1 || EditMode == 2;
-    const bool activeMayChange = CheckBox_Aktivita->isEnabled();
+void TfOrvek6::LoadCommentAndCaption()
+{
+    // A new source starts with an empty comment in the cell font.
+    Comment->Load(FIsNewSource == 0 ? FComment : QString());
+    setWindowTitle(GetString(FIsNewSource == 0 ? 165 : 164));
+}
 
-    // 5. Comment and caption.
-    RichEdit_PopisBunky->Clear();
-    if (FIsNewSource == 0) {
-        QString comment = FComment;
-        if (IsRtfComment(comment))
-            RichEdit_PopisBunky->SetRTFText(comment);
-        else
-            RenderMarkupToRichEdit(CellFontSize, CellFontName, false, *RichEdit_PopisBunky, comment);
-        setWindowTitle(GetString(165));
-    } else {
-        setWindowTitle(GetString(164));
-        QFont font(CellFontName);
-        font.setPointSize(CellFontSize);
-        RichEdit_PopisBunky->setFont(font);
-        RichEdit_PopisBunky->document()->setDefaultFont(font);
-    }
-
-    // The record as stored may need mending before it is shown (steps 9 to 11).
-    TSourceLoadNotes notes;
-    NormalizeSourceRecord(FInput, !SourceQuantityValue.isEmpty(), notes);
-
-    // 6, 7, 8.
+void TfOrvek6::LoadCommonFields()
+{
     UnlockInputs();
     Edit_NazovBunky->setText(FCellName);
     FUnitBox->SetMarkupText(FUnit);
@@ -132,76 +155,59 @@ void TfOrvek6::LoadUncertaintyInput()
     ChartData.ChartNumberMask.clear();
     FInputKind = FInput.USType;
 
-    // 9. Validity.
     const bool limited = !FInput.EDate.isEmpty();
     Label_PlatnostDo->setChecked(limited);
     if (limited)
         Edit_ExpirationDate->setDate(DMYTextToDate(FInput.EDate));
     ShowValidity(limited);
 
-    // 10. u.
     Edit_HodnotaNeistoty->setText(
         FInput.HSN.isEmpty() ? QString() : FormatSignificantText(SignificantDigits, FInput.HSN));
+}
 
-    // 11. The page of the method and its fields.
-    const int method = FInput.TSN;
+void TfOrvek6::LoadMethodPage(int method)
+{
     FMethodOnLoad = quint8(method);
     PageControl1->setCurrentWidget(PageOfMethod(method));
     SetIndex(ComboBox_VstupStandardnejNeistoty, MethodListItem(method));
+    if (IsLimitMethod(method)) {
+        LoadLimitPage(method);
+        return;
+    }
     switch (method) {
     case 0:
-        Page1.Edit_KvalifikovanyOdhad->setText(FInput.KO.Text);
-        Page1.Edit_PocetStupnovVolnosti_1->setText(ShownDegreesOfFreedom(FInput.PSV_1.Text));
-        Page1.Edit_RelNeistota_1->setText(FInput.RN_1.Text);
-        SetIndex(Page1.ComboBox_Rozdelenie_1, std::clamp(int(FInput.TR_1) - 1, 0, 5));
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 10:
-        ApplyLimitOption(method);
+        LoadEstimatePage();
         break;
     case 6:
-        LoadReadings(*Page3.StringGrid_VlastneMeranie_3, FInput.VM_3.Text, FInput.PM_3);
-        ShowSeriesResults();
+        LoadSeriesMeanPage();
         break;
     case 7:
-        LoadReadings(*Page4.StringGrid_VlastneMeranie_4, FInput.VM_4.Text, FInput.PM_4);
-        Page4.Edit_StandardnaOdchylkaPopulacie->setText(FInput.SOP.Text);
-        Page4.Edit_PocetstupnovVolnosti_4->setText(ShownDegreesOfFreedom(FInput.PSV_4.Text));
-        ShowSeriesResults();
+        LoadKnownSigmaPage();
         break;
     case 8:
-        Page5.Edit_StandardnaOdchylka_5->setText(FInput.SO_5.Text);
-        Page5.Edit_PocetStupnovVolnosti_5->setText(ShownDegreesOfFreedom(FInput.PSV_5.Text));
+        LoadGivenDeviationPage();
         break;
     case 9:
-        LoadReadings(*Page6.StringGrid_VlastneMeranie_6, FInput.VM_6.Text, FInput.PM_6);
-        Page6.Edit_PocetstupnovVolnosti_6->setText(ShownDegreesOfFreedom(FInput.PSV_6.Text));
-        (FInput.OV_6 == 1 ? Page6.RadioButton_Export_RelSD_6 : Page6.RadioButton_Export_SD_6)->setChecked(true);
-        ShowSeriesResults();
-        break;
-    case 13:
-        LoadReadings(*Page9.StringGrid_VlastneMeranie_9, FInput.VM_9.Text, FInput.PM_9);
-        Page9.Edit_PocetstupnovVolnosti_9->setText(ShownDegreesOfFreedom(FInput.PSV_9.Text));
-        (FInput.OV_9 == 1 ? Page9.RadioButton_Export_RelSD_9 : Page9.RadioButton_Export_SD_9)->setChecked(true);
-        ShowSeriesResults();
-        break;
-    case 14:
-        LoadPairs();
-        ShowSeriesResults();
+        LoadRelativeSeriesPage();
         break;
     case 11:
     case 12:
         LoadChartPage(method);
         break;
+    case 13:
+        LoadVariancesPage();
+        break;
+    case 14:
+        LoadWeightedPairsPage();
+        break;
     default:
         break;
     }
+}
 
-    // 12. The chart type of a chart that is neither X nor R is the X chart.
+void TfOrvek6::ResetChartPages(int method)
+{
+    // The chart type of a chart that is neither X nor R is the X chart.
     if (ChartType >= 2) {
         ChartType = 0;
         ChartData.ChartType = 0;
@@ -216,7 +222,7 @@ void TfOrvek6::LoadUncertaintyInput()
         ChartData.ChartDateLabels = false;
     }
 
-    // 13. The chart pages of other methods start on their settings. The record holds
+    // The chart pages of other methods start on their settings. The record holds
     // what the pages show, so that a chart made from here stores the choices it showed:
     // the preset u choice with N 1, and the first s estimate.
     if (FMethodOnLoad != 11) {
@@ -242,51 +248,16 @@ void TfOrvek6::LoadUncertaintyInput()
         FChartSheet8 = Page8.TabSheet_8_0;
     }
 
-    // 14. Dates and operators of both point tables.
+    // Dates and operators of both point tables.
     const bool hide = ChartShared.SpeedButton_Hide_Show->isChecked();
     for (TF1Book* table : { Page7.Table_7, Page8.Table_8 }) {
         table->SetColHidden(1, hide);
         table->SetColHidden(2, hide);
     }
+}
 
-    // 15.
-    SetIndex(Page2.ComboBox_KonfidencnaPravdepodobnost, FInput.HS);
-
-    // 16. Comment panel, degrees-of-freedom option, edit level.
-    ArrangeCommentPanel();
-    switch (method) {
-    case 0:
-        ApplyDofOption1();
-        break;
-    case 1:
-        ApplyDofOption2_1();
-        break;
-    case 2:
-        ApplyDofOption2_2();
-        break;
-    case 3:
-        ApplyDofOption2_3();
-        break;
-    case 4:
-        ApplyDofOption2_4();
-        break;
-    case 5:
-        ApplyDofOption2_5();
-        break;
-    case 10:
-        ApplyDofOption2_6();
-        break;
-    default:
-        break;
-    }
-    ApplyEditLevel();
-    CheckBox_Aktivita->setEnabled(activeMayChange && CheckBox_Aktivita->isEnabled());
-    ColourInputs();
-    if (FEditable)
-        FocusFirstInput();
-
-    // 17.
-    WordWrap1->setChecked(RichEdit_PopisBunky->lineWrapMode() != QTextEdit::NoWrap);
+void TfOrvek6::FinishLoad()
+{
     RichEdit_PopisBunky->SetModified(false);
     Button_OK->setEnabled(false);
     Button_Recalculate->setEnabled(false);
@@ -295,9 +266,6 @@ void TfOrvek6::LoadUncertaintyInput()
     FCommentChanged = false;
     FChartTableEdited = false;
     Timer1->start();
-
-    if (notes.ReadingsCut > 0)
-        ShowMessageOnce(GetString(kReadingsCutText, { MaxSourceReadings, notes.ReadingsCut }));
 }
 
 void TfOrvek6::ShowMessageOnce(const QString& text)
@@ -305,11 +273,18 @@ void TfOrvek6::ShowMessageOnce(const QString& text)
     MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 
-void TfOrvek6::ApplyLimitOption(int method)
+void TfOrvek6::LoadEstimatePage()
+{
+    Page1.Edit_KvalifikovanyOdhad->setText(FInput.KO.Text);
+    Page1.Edit_PocetStupnovVolnosti_1->setText(ShownDegreesOfFreedom(FInput.PSV_1.Text));
+    Page1.Edit_RelNeistota_1->setText(FInput.RN_1.Text);
+    SetIndex(Page1.ComboBox_Rozdelenie_1, std::clamp(int(FInput.TR_1) - 1, 0, 5));
+}
+
+void TfOrvek6::LoadLimitPage(int method)
 {
     // The sub-page and the distribution list, then the method's fields.
-    static const int kSubPage[11] = { -1, 0, 1, 2, 3, 4, -1, -1, -1, -1, 5 };
-    const int sub = kSubPage[method];
+    const int sub = LimitMethodIndex(method);
     Page2.PageControl2->setCurrentIndex(sub);
     SetIndex(Page2.ComboBox_Rozdelenie, sub);
     switch (method) {
@@ -347,6 +322,48 @@ void TfOrvek6::ApplyLimitOption(int method)
     default:
         break;
     }
+}
+
+void TfOrvek6::LoadSeriesMeanPage()
+{
+    LoadReadings(*Page3.StringGrid_VlastneMeranie_3, FInput.VM_3.Text, FInput.PM_3);
+    ShowSeriesResults();
+}
+
+void TfOrvek6::LoadKnownSigmaPage()
+{
+    LoadReadings(*Page4.StringGrid_VlastneMeranie_4, FInput.VM_4.Text, FInput.PM_4);
+    Page4.Edit_StandardnaOdchylkaPopulacie->setText(FInput.SOP.Text);
+    Page4.Edit_PocetstupnovVolnosti_4->setText(ShownDegreesOfFreedom(FInput.PSV_4.Text));
+    ShowSeriesResults();
+}
+
+void TfOrvek6::LoadGivenDeviationPage()
+{
+    Page5.Edit_StandardnaOdchylka_5->setText(FInput.SO_5.Text);
+    Page5.Edit_PocetStupnovVolnosti_5->setText(ShownDegreesOfFreedom(FInput.PSV_5.Text));
+}
+
+void TfOrvek6::LoadRelativeSeriesPage()
+{
+    LoadReadings(*Page6.StringGrid_VlastneMeranie_6, FInput.VM_6.Text, FInput.PM_6);
+    Page6.Edit_PocetstupnovVolnosti_6->setText(ShownDegreesOfFreedom(FInput.PSV_6.Text));
+    (FInput.OV_6 == 1 ? Page6.RadioButton_Export_RelSD_6 : Page6.RadioButton_Export_SD_6)->setChecked(true);
+    ShowSeriesResults();
+}
+
+void TfOrvek6::LoadVariancesPage()
+{
+    LoadReadings(*Page9.StringGrid_VlastneMeranie_9, FInput.VM_9.Text, FInput.PM_9);
+    Page9.Edit_PocetstupnovVolnosti_9->setText(ShownDegreesOfFreedom(FInput.PSV_9.Text));
+    (FInput.OV_9 == 1 ? Page9.RadioButton_Export_RelSD_9 : Page9.RadioButton_Export_SD_9)->setChecked(true);
+    ShowSeriesResults();
+}
+
+void TfOrvek6::LoadWeightedPairsPage()
+{
+    LoadPairs();
+    ShowSeriesResults();
 }
 
 void TfOrvek6::LoadReadings(QTableWidget& grid, const QString& list, int count)

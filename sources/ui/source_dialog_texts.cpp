@@ -14,11 +14,10 @@
 #include "platform/ui/access_keys.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/rich_edit98.h"
-#include "richtext/ui/rich_edit98_editor.h"
 #include "sources/source_help.h"
 
 #include "platform/ui/f1_book.h"
-#include "platform/ui/window_placement.h"
+#include "sources/ui/cell_comment_box.h"
 #include "sources/ui/reading_grid.h"
 #include <QAction>
 #include <QApplication>
@@ -33,11 +32,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace orvek {
 
@@ -201,60 +198,12 @@ void TfOrvek6::Button_HelpClick()
 void TfOrvek6::SpeedButton_EditorClick()
 {
     Timer1->stop();
-    QTextCursor saved = RichEdit_PopisBunky->textCursor();
-    RichEdit_PopisBunky->selectAll();
-    QString rtf;
-    RichEdit_PopisBunky->GetRTFText(rtf);
-    RichEdit_PopisBunky->setTextCursor(saved);
-
-    std::unique_ptr<TfRichEdit98Editor> own;
-    TfRichEdit98Editor* editor = fRichEdit98Editor;
-    if (!editor) {
-        own = std::make_unique<TfRichEdit98Editor>(this);
-        editor = own.get();
-    }
-    editor->setWindowTitle(
-        CellCommentTitle(WithoutAccessKey(Label8->text()), TCommentedCell::Source, Edit_NazovBunky->text()));
-    editor->Editor->Clear();
-    editor->Editor->SetRTFText(rtf);
-    editor->Editor->moveCursor(QTextCursor::Start);
-    editor->Editor->SetModified(false);
-    editor->UndoCount = 0;
-    editor->SetReadOnly(RichEdit_PopisBunky->isReadOnly());
-    const OpenedFrom opened(editor, this);
-    if (editor->exec() == QDialog::Accepted && !RichEdit_PopisBunky->isReadOnly()) {
-        RichEdit_PopisBunky->Clear();
-        RichEdit_PopisBunky->SetRTFText(editor->ResultRtf);
-        RichEdit_PopisBunky->moveCursor(QTextCursor::Start);
+    if (Comment->OpenEditor(
+            CellCommentTitle(WithoutAccessKey(Label8->text()), TCommentedCell::Source, Edit_NazovBunky->text()))) {
         FOKAllowed = true;
         FCommentChanged = true;
     }
-    editor->ResultRtf.clear();
     Timer1->start();
-}
-
-void TfOrvek6::SpeedButton_CopyCommentClick()
-{
-    RichEdit_PopisBunky->setFocus();
-    if (!RichEdit_PopisBunky->textCursor().hasSelection())
-        RichEdit_PopisBunky->selectAll();
-    RichEdit_PopisBunky->copy();
-}
-
-void TfOrvek6::SpeedButton_PasteCommentClick()
-{
-    RichEdit_PopisBunky->setFocus();
-    RichEdit_PopisBunky->paste();
-}
-
-void TfOrvek6::WordWrap1Click()
-{
-    const bool wrap = RichEdit_PopisBunky->lineWrapMode() == QTextEdit::NoWrap;
-    WordWrap1->setChecked(wrap);
-    RichEdit_PopisBunky->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    RichEdit_PopisBunky->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    RichEdit_PopisBunky->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit_PopisBunky->viewport()->update();
 }
 
 void TfOrvek6::ShowValidity(bool limited)

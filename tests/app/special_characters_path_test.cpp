@@ -4,13 +4,13 @@
 // quantity's name and of the comment editor served before.
 
 #include "database/ui/template_window.h"
-#include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/equation_cell_dialog.h"
 #include "mainwindow/ui/list_of_variables_units.h"
 #include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "richtext/ui/rich_edit98_editor.h"
+#include "sources/ui/cell_comment_box.h"
 #include "tests/app/program_fixture.h"
 
 #include <QToolButton>

@@ -6,9 +6,9 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/string_table.h"
-#include "mainwindow/ui/cell_comment_box.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
+#include "sources/ui/cell_comment_box.h"
 #include "tests/support/quantity_list_double.h"
 
 #include <QComboBox>

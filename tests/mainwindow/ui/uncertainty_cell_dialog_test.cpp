@@ -4,8 +4,8 @@
 
 #include "core/number_format.h"
 #include "core/string_table.h"
-#include "mainwindow/ui/cell_comment_box.h"
 #include "platform/ui/rich_edit98.h"
+#include "sources/ui/cell_comment_box.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -31,10 +31,12 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace orvek::test {
 namespace {
@@ -347,6 +349,36 @@ TEST_F(SourceDialog, ClosingWithoutOkAsksOnlyAfterAChange)
     d.Button_Cancel->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), 2);
+}
+
+// An edited comment is written back alike whatever the dialog showed before: every
+// load gives the comment the cell font, so neither the window's own font nor an earlier
+// new source's enters the comment's font table.
+TEST_F(SourceDialog, AnEditedCommentIsWrittenAlikeWhateverTheDialogShowedBefore)
+{
+    TVstupStandardnejNeistoty rec = SourceOfMethod(1);
+    rec.IS_2_1.Text = "1";
+    auto edited = [&](bool newSourceFirst) {
+        if (newSourceFirst)
+            OpenNew();
+        else
+            dialog = std::make_unique<TfOrvek6>();
+        TfOrvek6& d = *dialog;
+        d.ClearInputs();
+        d.FIsNewSource = 0;
+        d.FOwnerCell = quantity;
+        d.FInput = rec;
+        d.FComment = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Rtf note\\par}";
+        d.LoadUncertaintyInput();
+        d.show();
+        d.RichEdit_PopisBunky->moveCursor(QTextCursor::End);
+        QTest::keyClicks(d.RichEdit_PopisBunky, "Z");
+        PressOk(d);
+        return d.FComment;
+    };
+    const QString fresh = edited(false);
+    EXPECT_TRUE(fresh.contains("Rtf noteZ")) << fresh.toStdString();
+    EXPECT_EQ(fresh.toStdString(), edited(true).toStdString());
 }
 
 TEST_F(SourceDialog, OkWritesTheValidityDateAndTheComment)

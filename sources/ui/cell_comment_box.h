@@ -1,8 +1,8 @@
 #pragma once
-// The comment of the cell dialogs: a rich-text box with its label, the buttons that open
-// the shared rich-text editor, copy and paste, and a popup menu (editor, word wrap).
-// The dialog places Panel; the box loads a stored comment (RTF or mark-up) and gives
-// its content back as RTF.
+// The comment of the cell dialogs and the source dialog: a rich-text box with its label,
+// the buttons that open the shared rich-text editor, copy and paste, and a popup menu
+// (editor, word wrap). The dialog places Panel; the box loads a stored comment (RTF or
+// mark-up) and gives its content back as RTF.
 
 #include <QObject>
 #include <QString>
@@ -16,6 +16,9 @@ class QWidget;
 namespace orvek {
 
 class TRichEdit98;
+
+// The whole content of Box as RTF of our writer, its caret left alone.
+QString WholeRtf(TRichEdit98& Box);
 
 class TCellCommentBox : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "mainwindow/ui/cell_comment_box.h"
+#include "sources/ui/cell_comment_box.h"
 
 #include "core/common_vars.h"
 #include "core/drawing.h"
@@ -20,6 +20,16 @@
 #include <memory>
 
 namespace orvek {
+
+QString WholeRtf(TRichEdit98& Box)
+{
+    const QTextCursor caret = Box.textCursor();
+    Box.selectAll();
+    QString text;
+    Box.GetRTFText(text);
+    Box.setTextCursor(caret);
+    return text;
+}
 
 TCellCommentBox::TCellCommentBox(QWidget* parent)
     : QObject(parent)
@@ -99,22 +109,12 @@ void TCellCommentBox::ApplyReadOnlyColor()
 QString TCellCommentBox::ReadRtf()
 {
     PrepareRichEditForSave(RichEdit_PopisBunky->document());
-    const QTextCursor saved = RichEdit_PopisBunky->textCursor();
-    RichEdit_PopisBunky->selectAll();
-    QString rtf;
-    RichEdit_PopisBunky->GetRTFText(rtf);
-    RichEdit_PopisBunky->setTextCursor(saved);
-    return rtf;
+    return WholeRtf(*RichEdit_PopisBunky);
 }
 
 bool TCellCommentBox::OpenEditor(const QString& Caption)
 {
-    const QTextCursor saved = RichEdit_PopisBunky->textCursor();
-    RichEdit_PopisBunky->selectAll();
-    QString rtf;
-    RichEdit_PopisBunky->GetRTFText(rtf);
-    RichEdit_PopisBunky->setTextCursor(saved);
-
+    const QString rtf = WholeRtf(*RichEdit_PopisBunky);
     std::unique_ptr<TfRichEdit98Editor> own;
     TfRichEdit98Editor* editor = fRichEdit98Editor;
     if (!editor) {
@@ -164,6 +164,7 @@ void TCellCommentBox::WordWrap1Click()
     RichEdit_PopisBunky->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     RichEdit_PopisBunky->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     RichEdit_PopisBunky->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit_PopisBunky->viewport()->update();
 }
 
 } // namespace orvek
