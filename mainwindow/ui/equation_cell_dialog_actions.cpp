@@ -11,17 +11,12 @@
 #include "core/student_t.h"
 #include "core/text_pieces.h"
 #include "engine/cell.h"
-#include "engine/cell_comment_title.h"
 #include "engine/expression.h"
 #include "mainwindow/ui/cell_comment_box.h"
-#include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
-#include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
-#include "platform/ui/window_placement.h"
 #include "richtext/ui/edit_text98.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -35,7 +30,6 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
 
 namespace orvek {
 

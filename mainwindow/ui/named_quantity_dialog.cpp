@@ -170,7 +170,8 @@ void TNamedQuantityDialog::SpeedButton_JednotkaClick()
 void TNamedQuantityDialog::SpeedButton_EditorClick()
 {
     Timer1->stop();
-    if (Comment->OpenEditor(CellCommentTitle(WithoutAccessKey(Label4->text()), FCommentedCell, Edit_NazovBunky->text())))
+    if (Comment->OpenEditor(
+            CellCommentTitle(WithoutAccessKey(Label4->text()), FCommentedCell, Edit_NazovBunky->text())))
         MarkModified();
     Timer1->start();
 }

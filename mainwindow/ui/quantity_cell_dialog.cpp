@@ -12,13 +12,11 @@
 #include "mainwindow/ui/cell_comment_box.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "mainwindow/ui/sum_formula_grid_delegate.h"
-#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/source_page_widgets.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -8,16 +8,11 @@
 #include "core/number_text.h"
 #include "core/services.h"
 #include "core/string_table.h"
-#include "engine/cell_comment_title.h"
 #include "mainwindow/ui/cell_comment_box.h"
-#include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
-#include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
-#include "platform/ui/window_placement.h"
 #include "richtext/ui/edit_text98.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,7 +22,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
 
 namespace orvek {
 
