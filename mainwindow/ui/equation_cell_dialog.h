@@ -6,9 +6,10 @@
 // detached copy of the cell, so Cancel leaves the model as it was.
 //
 // Construction, texts, loading and edit level: equation_cell_dialog.cpp; analysis, OK,
-// coverage, previews, name, unit, comment, keys, timer and closing:
-// equation_cell_dialog_actions.cpp; the quantity grid and the correlation grid:
-// equation_cell_dialog_grids.cpp.
+// coverage, previews, name, unit, keys and timer: equation_cell_dialog_actions.cpp; the
+// quantity grid and the correlation grid: equation_cell_dialog_grids.cpp; what it shares
+// with the quantity-cell dialog (fields, name and unit controls, comment, closing):
+// named_quantity_dialog.cpp.
 
 #include "core/common_vars.h"
 #include "mainwindow/cell_dialogs.h"

@@ -1,5 +1,5 @@
 // TfOrvek5: the analysis of the right-hand side, OK, the coverage factor and the
-// previews, the quantity name and unit, the comment, the keys, the timer and closing.
+// previews, the quantity name and unit, the keys, the timer and closing.
 
 #include "mainwindow/ui/equation_cell_dialog.h"
 
@@ -422,7 +422,7 @@ void TfOrvek5::Button_OKClick()
 }
 
 // ---------------------------------------------------------------------------------
-// Quantity name, unit and comment
+// Quantity name and unit
 
 void TfOrvek5::FormattedTextAccepted(TEditText98* box, const QString&, const QString& after)
 {

@@ -6,8 +6,9 @@
 // dialog never touches the cell.
 //
 // Construction, texts, loading, layout and edit level are in quantity_cell_dialog.cpp;
-// OK, the value-type switch, the molar mass and its grid, the name and unit buttons,
-// the timer and closing in quantity_cell_dialog_actions.cpp.
+// OK, the value-type switch, the molar mass and its grid, the name and unit buttons and
+// the timer in quantity_cell_dialog_actions.cpp; what it shares with the equation-cell
+// dialog (fields, name and unit controls, comment, closing) in named_quantity_dialog.cpp.
 
 #include "mainwindow/cell_dialogs.h"
 #include "mainwindow/sum_formula_grid.h"

@@ -1,5 +1,5 @@
 // TfOrvek9: OK, the value-type switch, the molar mass and its grid, the quantity name
-// and unit, the comment editor, the timer and closing.
+// and unit, and the timer.
 
 #include "mainwindow/ui/quantity_cell_dialog.h"
 
@@ -440,7 +440,7 @@ void TfOrvek9::SpeedButton_EditVelicinaJednotkaClick()
 }
 
 // ---------------------------------------------------------------------------------
-// Timer and closing
+// Timer
 
 void TfOrvek9::Timer1Timer()
 {
