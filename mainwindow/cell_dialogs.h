@@ -16,23 +16,30 @@ namespace orvek {
 
 class TCell;
 
-// The equation-cell dialog (TfOrvek5). Lock fields are the template locks of the cell.
-struct TEquationDialogData {
-    TCell* FCell = nullptr; // the equation cell shown
-    bool FIsNewCell = false;
-    bool Editing = false; // opened for editing; off for viewing
-    QString Caption; // text 236
+// What the equation-cell and the quantity-cell dialog both take and give back: the
+// names of the quantity a cell stands for, its comment, its value and standard
+// uncertainties. Lock fields are the template locks of the cell.
+struct TNamedQuantityFields {
     QString FCellName;
     quint8 FCellNameLock = 0;
     QString FComment; // RTF or mark-up
     quint8 FCommentLock = 0;
     bool FCommentChanged = false; // out: FComment was read back from the comment box
     QString FSymbol;
-    quint8 FSymbolLock = 0;
     QString FQuantityName;
     quint8 FQuantityNameLock = 0;
     QString FUnit;
     quint8 FUnitLock = 0;
+    QString FValue, FCombinedUncertainty, FRelativeUncertainty;
+};
+
+// The equation-cell dialog (TfOrvek5).
+struct TEquationDialogData : TNamedQuantityFields {
+    TCell* FCell = nullptr; // the equation cell shown
+    bool FIsNewCell = false;
+    bool Editing = false; // opened for editing; off for viewing
+    QString Caption; // text 236
+    quint8 FSymbolLock = 0;
     // The equation as the cell keeps it (left side, "=", right side); for viewing the
     // normalised one, without blanks. The dialog gives the whole equation back.
     QString FEquation;
@@ -42,7 +49,7 @@ struct TEquationDialogData {
     quint8 FCoverageFactorLock = 0;
     QString FCorrelationMatrix;
     quint8 FCorrelationMatrixLock = 0;
-    QString FValue, FCombinedUncertainty, FRelativeUncertainty, FExpandedUncertainty, FRelativeExpandedUncertainty;
+    QString FExpandedUncertainty, FRelativeExpandedUncertainty;
     QString DegreesOfFreedom; // integer part, shown in Edit_PocetStupnovVolnosti
     // The quantity grid. In: one record per quantity or equation child, in child order
     // (TCell::FillEquationVariableList); empty for a cell whose children are built anew.
@@ -54,25 +61,13 @@ struct TEquationDialogData {
 };
 
 // The quantity-cell dialog (TfOrvek9).
-struct TQuantityDialogData {
+struct TQuantityDialogData : TNamedQuantityFields {
     bool FEditingAllowed = false;
     // An equation cell becoming a quantity: unit, quantity name and value type are fixed.
     bool ConversionMode = false;
-    QString FCellName;
-    quint8 FCellNameLock = 0;
-    QString FComment;
-    quint8 FCommentLock = 0;
-    bool FCommentChanged = false; // out
     quint8 FValueType = 0, FValueTypeLock = 0;
-    QString FSymbol;
-    QString FQuantityName;
-    quint8 FQuantityNameLock = 0;
-    QString FUnit;
-    quint8 FUnitLock = 0;
-    QString FValue;
     quint8 FValueLock = 0;
     quint8 FValueTransferred = 0;
-    QString FCombinedUncertainty, FRelativeUncertainty;
     QString FSumFormula; // value type 2 only
     quint8 FSumFormulaLock = 0;
     QString FSumFormulaDetails;

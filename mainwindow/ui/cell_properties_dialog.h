@@ -4,6 +4,11 @@
 // cell font and switches on its general page; the records database (a folder or a
 // lab's server) on its database page. Created once and kept; OK checks every size and
 // the database before it stores anything.
+//
+// The frame (pages, buttons, texts, loading on activation, OK and keys):
+// cell_properties_dialog.cpp; the cell page with its preview and colour choices:
+// settings_dialog_cell_page.cpp; the general page and the font choice:
+// settings_dialog_general_page.cpp; the database page: database_place_page.cpp.
 
 #include "core/services.h"
 #include "mainwindow/cell_settings.h"
@@ -150,6 +155,11 @@ private:
     void SetSampleFont(const QString& name, int size);
     QWidget* BuildCellPage();
     QWidget* BuildGeneralPage();
+    void RefreshCellPageTexts();
+    void RefreshGeneralPageTexts();
+    // The pages' controls from the settings, when the dialog is shown.
+    void LoadCellPage();
+    void LoadGeneralPage();
 
     std::array<quint32, ckCount> panelColors_ {};
     quint32 background_ = 0xFFFFFF;

@@ -11,7 +11,6 @@
 #include "engine/cell.h"
 #include "engine/expression.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
-#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/markup_read.h"
@@ -19,7 +18,6 @@
 #include "sources/ui/cell_comment_box.h"
 #include "sources/ui/source_page_widgets.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,7 +36,7 @@
 namespace orvek {
 
 TfOrvek5::TfOrvek5(QWidget* parent)
-    : QDialog(parent)
+    : TNamedQuantityDialog(TCommentedCell::Equation, parent)
 {
     setObjectName(QStringLiteral("fOrvek5"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -56,9 +54,6 @@ TfOrvek5::TfOrvek5(QWidget* parent)
 
 TfOrvek5::~TfOrvek5()
 {
-    Timer1->stop();
-    delete FQuantityNameBox;
-    delete FUnitBox;
     FreeCellTree(FPreview);
 }
 
@@ -87,20 +82,7 @@ void TfOrvek5::BuildControls()
     CheckBox_ZalomitText->setObjectName(QStringLiteral("CheckBox_ZalomitText"));
     CheckBox_ZalomitText->setChecked(true);
 
-    Label5 = MakeLabel(this, "Label5");
-    Panel_NazovVeliciny = FormattedPanel(this, "Panel_NazovVeliciny");
-    FQuantityNameBox = FormattedBox(this, Panel_NazovVeliciny, "FQuantityNameBox", lineHeight);
-    SpeedButton_Velicina = MakeButton(this, "SpeedButton_Velicina", QStringLiteral("\u2026"));
-    Label6 = MakeLabel(this, "Label6");
-    Panel_JednotkaVeliciny = FormattedPanel(this, "Panel_JednotkaVeliciny");
-    FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
-    SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
-    SpeedButton_EditVelicinaJednotka
-        = MakePictureButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("view-list-text"));
-    // The name and unit show as formatted text; their labels' keys press the buttons
-    // that choose them from the list of quantities and units.
-    Label5->setBuddy(SpeedButton_Velicina);
-    Label6->setBuddy(SpeedButton_Jednotka);
+    BuildNameAndUnitControls(lineHeight);
 
     auto* top = new QGridLayout;
     top->addWidget(Label1, 0, 0);
@@ -116,13 +98,7 @@ void TfOrvek5::BuildControls()
     analyse->addStretch(1);
     equation->addLayout(analyse);
     top->addLayout(equation, 1, 1, 1, 4);
-    top->addWidget(Label5, 2, 0);
-    top->addWidget(Panel_NazovVeliciny, 2, 1, 1, 2);
-    top->addWidget(SpeedButton_Velicina, 2, 3);
-    top->addWidget(Label6, 3, 0);
-    top->addWidget(Panel_JednotkaVeliciny, 3, 1, 1, 2);
-    top->addWidget(SpeedButton_Jednotka, 3, 3);
-    top->addWidget(SpeedButton_EditVelicinaJednotka, 2, 4, 2, 1);
+    AddNameAndUnitRows(top);
     top->setColumnStretch(2, 1);
 
     // The results.
@@ -204,13 +180,7 @@ void TfOrvek5::BuildControls()
     matrix->addWidget(Button_Recalculate, 0, Qt::AlignRight);
     PageControl1->setMinimumHeight(180);
 
-    Comment = new TCellCommentBox(this);
-    Label4 = Comment->Label;
-    Label4->setObjectName(QStringLiteral("Label4"));
-
-    QDialogButtonBox* buttons = OkCancelButtons(this, Button_OK, "Button_OK", Button_Cancel, "Button_Cancel");
-    for (QPushButton* button : { Button_OK, Button_Cancel })
-        button->setAutoDefault(false);
+    QDialogButtonBox* buttons = BuildCommentAndButtons();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -219,44 +189,30 @@ void TfOrvek5::BuildControls()
     layout->addWidget(Comment->Panel, 1);
     layout->addWidget(buttons);
     resize(700, 720);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(50);
 }
 
 void TfOrvek5::RefreshTexts()
 {
     setWindowTitle(GetString(104));
-    Comment->Fullwindow->setText(GetString(730));
-    Comment->SpeedButton_Editor->setToolTip(GetString(730));
-    Button_Cancel->setText(GetString(4));
+    RefreshSharedTexts();
     Button_Recalculate->setText(GetString(266));
     Button_Recalculate->setToolTip(GetString(323));
     SpeedButton_StartAnalyzyRovnice->setToolTip(GetString(139));
-    Comment->SpeedButton_CopyComment->setToolTip(GetString(858));
-    Comment->SpeedButton_PasteComment->setToolTip(GetString(859));
-    const std::pair<QLabel*, int> labels[] = { { Label1, 83 }, { Label2, 82 }, { Label3, 87 }, { Label4, 84 },
-        { Label5, 90 }, { Label6, 89 }, { Label7, 88 }, { Label8, 355 }, { Label9, 86 }, { Label10, 312 },
+    const std::pair<QLabel*, int> labels[] = { { Label1, 83 }, { Label8, 355 }, { Label9, 86 }, { Label10, 312 },
         { Label12, 289 }, { Label_Relativna_rozsirena_neistota, 1001 } };
     for (const auto& [label, id] : labels)
         label->setText(GetString(id));
     Label9->setToolTip(GetString(85));
     SpeedButton_EditVelicinaJednotka->setToolTip(GetString(138));
-    SpeedButton_Velicina->setToolTip(GetString(584));
-    SpeedButton_Jednotka->setToolTip(GetString(584));
     const std::pair<QWidget*, int> hints[] = { { RichEdit_PravaStranaRovnice, 98 }, { Edit_SymbolVeliciny, 92 },
-        { Edit_HodnotaVeliciny, 93 }, { Edit_NazovBunky, 94 }, { Comment->RichEdit_PopisBunky, 95 },
-        { Edit_HodnotaKombinovanejStandardnejNeistoty, 96 }, { Edit_HodnotaRelativnejStandardnejNeistoty, 97 },
-        { Edit_PocetStupnovVolnosti, 1075 }, { Edit_ExpanznyKoeficient, 1076 }, { Edit_RozsirenaStdNeistota, 1077 } };
+        { Edit_HodnotaVeliciny, 93 }, { Edit_NazovBunky, 94 }, { Edit_HodnotaKombinovanejStandardnejNeistoty, 96 },
+        { Edit_HodnotaRelativnejStandardnejNeistoty, 97 }, { Edit_PocetStupnovVolnosti, 1075 },
+        { Edit_ExpanznyKoeficient, 1076 }, { Edit_RozsirenaStdNeistota, 1077 } };
     for (const auto& [widget, id] : hints)
         widget->setToolTip(GetString(id));
     StringGrid_ZoznamVelicin_v_Rovnici->setHorizontalHeaderLabels(
         { GetString(132), GetString(133), GetString(134), GetString(135) });
     FitColumnsToTitles(*StringGrid_ZoznamVelicin_v_Rovnici);
-    // Value type 0 has a text of its own (see the quantity dialog).
-    ComboBox_TypHodnoty->setItemText(0, GetString(22400));
-    ComboBox_TypHodnoty->setItemText(1, GetString(305));
-    ComboBox_TypHodnoty->setItemText(2, GetString(306));
     const QString percent(QLatin1Char('%'));
     ComboBox_Coverage->setItemText(0, GetString(321, { percent }));
     ComboBox_Coverage->setItemText(1, GetString(310, { percent }));
@@ -345,9 +301,7 @@ void TfOrvek5::LoadCellData()
     ComboBox_Coverage->blockSignals(false);
     ApplyCoverage();
 
-    const bool infinite = Edit_PocetStupnovVolnosti->text() == QLatin1String("Nekonecno");
-    Panel_Nekonecno->setVisible(infinite);
-    Edit_PocetStupnovVolnosti->setVisible(!infinite);
+    ShowInfiniteDegreesOfFreedom();
     FDegreesOfFreedomText = Edit_PocetStupnovVolnosti->text();
 
     Comment->Load(FIsNewCell ? QString() : FComment);
@@ -446,18 +400,10 @@ void TfOrvek5::ApplyReadOnlyColors()
 void TfOrvek5::Load(const TEquationDialogData& data)
 {
     ResetDialog();
+    TNamedQuantityFields::operator=(data);
     FCell = data.FCell;
     FIsNewCell = data.FIsNewCell;
-    FCellName = data.FCellName;
-    FCellNameLock = data.FCellNameLock;
-    FComment = data.FComment;
-    FCommentLock = data.FCommentLock;
-    FSymbol = data.FSymbol;
     FSymbolLock = data.FSymbolLock;
-    FQuantityName = data.FQuantityName;
-    FQuantityNameLock = data.FQuantityNameLock;
-    FUnit = data.FUnit;
-    FUnitLock = data.FUnitLock;
     // The hand-over holds the whole equation; the dialog edits its right-hand side.
     QString equation = data.FEquation;
     const qsizetype equals = equation.indexOf(QLatin1Char('='));
@@ -471,9 +417,6 @@ void TfOrvek5::Load(const TEquationDialogData& data)
     FCoverageFactorLock = data.FCoverageFactorLock;
     FCorrelationMatrix = data.FCorrelationMatrix;
     FCorrelationMatrixLock = data.FCorrelationMatrixLock;
-    FValue = data.FValue;
-    FCombinedUncertainty = data.FCombinedUncertainty;
-    FRelativeUncertainty = data.FRelativeUncertainty;
     FExpandedUncertainty = data.FExpandedUncertainty;
     FRelativeExpandedUncertainty = data.FRelativeExpandedUncertainty;
     if (!data.Caption.isEmpty())
@@ -506,19 +449,12 @@ int TfOrvek5::ShowModal()
 
 void TfOrvek5::ReadBack(TEquationDialogData& data)
 {
-    data.FCellName = FCellName;
-    data.FComment = FComment;
-    data.FCommentChanged = FCommentChanged;
+    ReadBackNamedFields(data);
     data.FSymbol = FSymbol;
-    data.FQuantityName = FQuantityName;
-    data.FUnit = FUnit;
     data.FEquation = FSymbol + QStringLiteral(" = ") + FEquation;
     data.FCoverage = FCoverage;
     data.FCoverageFactor = FCoverageFactor;
     data.FCorrelationMatrix = FCorrelationMatrix;
-    data.FValue = FValue;
-    data.FCombinedUncertainty = FCombinedUncertainty;
-    data.FRelativeUncertainty = FRelativeUncertainty;
     data.FExpandedUncertainty = FExpandedUncertainty;
     data.FRelativeExpandedUncertainty = FRelativeExpandedUncertainty;
     data.RowsAsNew = FRowsAsNew;

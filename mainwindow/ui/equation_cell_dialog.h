@@ -6,15 +6,15 @@
 // detached copy of the cell, so Cancel leaves the model as it was.
 //
 // Construction, texts, loading and edit level: equation_cell_dialog.cpp; analysis, OK,
-// coverage, previews, name, unit, comment, keys, timer and closing:
-// equation_cell_dialog_actions.cpp; the quantity grid and the correlation grid:
-// equation_cell_dialog_grids.cpp.
+// coverage, previews, name, unit, keys and timer: equation_cell_dialog_actions.cpp; the
+// quantity grid and the correlation grid: equation_cell_dialog_grids.cpp; what it shares
+// with the quantity-cell dialog (fields, name and unit controls, comment, closing):
+// named_quantity_dialog.cpp.
 
 #include "core/common_vars.h"
 #include "mainwindow/cell_dialogs.h"
 #include "mainwindow/equation_dialog_rules.h"
-
-#include <QDialog>
+#include "mainwindow/ui/named_quantity_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,16 +23,13 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QTimer;
 class QToolButton;
 
 namespace orvek {
 
-class TCellCommentBox;
-class TEditText98;
 class TRichEdit98;
 
-class TfOrvek5 : public QDialog, public TEquationDialog {
+class TfOrvek5 : public TNamedQuantityDialog, public TEquationDialog {
     Q_OBJECT
 public:
     explicit TfOrvek5(QWidget* parent = nullptr);
@@ -42,20 +39,10 @@ public:
     // dialog staying open), or empty.
     std::function<QString()> FAcceptResult;
 
-    // --- data fields: set before LoadCellData, read after OK ---
+    // --- data fields: set before LoadCellData, read after OK (with the shared ones) ---
     TCell* FCell = nullptr; // the cell shown; never changed by the dialog
     bool FIsNewCell = false;
-    QString FCellName;
-    quint8 FCellNameLock = 0;
-    QString FComment;
-    quint8 FCommentLock = 0;
-    bool FCommentChanged = false;
-    QString FSymbol;
     quint8 FSymbolLock = 0;
-    QString FQuantityName;
-    quint8 FQuantityNameLock = 0;
-    QString FUnit;
-    quint8 FUnitLock = 0;
     QString FEquation;
     quint8 FEquationLock = 0;
     quint8 FCoverage = 1, FCoverageLock = 0;
@@ -63,46 +50,25 @@ public:
     quint8 FCoverageFactorLock = 0;
     QString FCorrelationMatrix;
     quint8 FCorrelationMatrixLock = 0;
-    QString FValue, FCombinedUncertainty, FRelativeUncertainty, FExpandedUncertainty, FRelativeExpandedUncertainty;
+    QString FExpandedUncertainty, FRelativeExpandedUncertainty;
 
-    // --- controls ---
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
-           *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
-           *Label12 = nullptr, *Label_Relativna_rozsirena_neistota = nullptr;
-    QLineEdit* Edit_NazovBunky = nullptr;
-    QLineEdit* Edit_SymbolVeliciny = nullptr;
-    QWidget* Panel_NazovVeliciny = nullptr;
-    TEditText98* FQuantityNameBox = nullptr;
-    QToolButton* SpeedButton_Velicina = nullptr;
-    QWidget* Panel_JednotkaVeliciny = nullptr;
-    TEditText98* FUnitBox = nullptr;
-    QToolButton* SpeedButton_Jednotka = nullptr;
-    QToolButton* SpeedButton_EditVelicinaJednotka = nullptr;
+    // --- controls, besides the shared ones ---
+    QLabel *Label12 = nullptr, *Label_Relativna_rozsirena_neistota = nullptr;
     TRichEdit98* RichEdit_PravaStranaRovnice = nullptr;
     QToolButton* SpeedButton_StartAnalyzyRovnice = nullptr;
     QCheckBox* CheckBox_ZalomitText = nullptr;
-    QLineEdit* Edit_HodnotaVeliciny = nullptr;
-    QLineEdit* Edit_HodnotaKombinovanejStandardnejNeistoty = nullptr;
-    QLineEdit* Edit_HodnotaRelativnejStandardnejNeistoty = nullptr;
     QLabel* Panel_NekonecnoPreRel = nullptr;
     QLineEdit* Edit_RozsirenaStdNeistota = nullptr;
     QLineEdit* Edit_HodnotaRelativnejRozsirenejNeistoty = nullptr;
-    QLineEdit* Edit_PocetStupnovVolnosti = nullptr;
-    QLabel* Panel_Nekonecno = nullptr;
     QLineEdit* Edit_ExpanznyKoeficient = nullptr;
     QComboBox* ComboBox_Coverage = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet_Veliciny = nullptr;
     QWidget* TabSheet_CorrelationMatrix = nullptr;
-    QTableWidget* StringGrid_ZoznamVelicin_v_Rovnici = nullptr;
-    QComboBox* ComboBox_TypHodnoty = nullptr;
+    QTableWidget* StringGrid_ZoznamVelicin_v_Rovnici = nullptr; // ComboBox_TypHodnoty lies on it
     QPushButton* Button_RenameVariable = nullptr;
     QTableWidget* StringGrid_CorrelationMatrix = nullptr;
     QPushButton* Button_Recalculate = nullptr;
-    TCellCommentBox* Comment = nullptr;
-    QPushButton* Button_OK = nullptr;
-    QPushButton* Button_Cancel = nullptr;
-    QTimer* Timer1 = nullptr; // 50 ms
 
     void RefreshTexts();
     void ResetDialog();
@@ -115,7 +81,6 @@ public:
     void ApplyCoverage();
     void ComputeExpandedPreview();
     void ShowResults();
-    void MarkModified();
     void Button_OKClick();
 
     // The grids.
@@ -135,10 +100,7 @@ public:
     // since turning a sub-model into a quantity is a command of its own.
     bool RowValueTypeFixed(int row) const;
 
-    void SpeedButton_VelicinaClick();
-    void SpeedButton_JednotkaClick();
     void SpeedButton_EditVelicinaJednotkaClick();
-    void SpeedButton_EditorClick();
     void ApplyEquationWordWrap();
     void Timer1Timer();
 
@@ -154,11 +116,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormattedTextAccepted(TEditText98* box, const QString& before, const QString& after) override;
 
 private:
     void BuildControls();
     void ConnectInputs();
-    void EditFormattedText(TEditText98* box, int labelText);
     TMatrixTexts MatrixTexts() const;
     void SetMatrixTexts(const TMatrixTexts& Matrix, const QStringList& Symbols);
     void ShowRefusal(int message, const QStringList& arguments, QWidget* focus);
@@ -173,10 +135,6 @@ private:
     // get their defaults.
     void TakeSymbols(const QStringList& Symbols);
 
-    bool FModified = false;
-    int FChangeCount = 0;
-    bool FTracking = false;
-    bool FLoading = false;
     bool FAnalysed = false;
     bool FGridEditable = true;
     bool FMatrixEditable = true;

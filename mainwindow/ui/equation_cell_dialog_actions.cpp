@@ -1,5 +1,5 @@
 // TfOrvek5: the analysis of the right-hand side, OK, the coverage factor and the
-// previews, the quantity name and unit, the comment, the keys, the timer and closing.
+// previews, the quantity name and unit, the keys, the timer and closing.
 
 #include "mainwindow/ui/equation_cell_dialog.h"
 
@@ -11,17 +11,12 @@
 #include "core/student_t.h"
 #include "core/text_pieces.h"
 #include "engine/cell.h"
-#include "engine/cell_comment_title.h"
 #include "engine/expression.h"
-#include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
-#include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
-#include "platform/ui/window_placement.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/cell_comment_box.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -35,22 +30,17 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
 
 namespace orvek {
 
 void TfOrvek5::ConnectInputs()
 {
+    ConnectSharedInputs();
     connect(Button_OK, &QPushButton::clicked, this, &TfOrvek5::Button_OKClick);
-    connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(SpeedButton_StartAnalyzyRovnice, &QToolButton::clicked, this, [this] { AnalyseEquation(); });
     connect(CheckBox_ZalomitText, &QCheckBox::toggled, this, &TfOrvek5::ApplyEquationWordWrap);
-    connect(SpeedButton_Velicina, &QToolButton::clicked, this, &TfOrvek5::SpeedButton_VelicinaClick);
-    connect(SpeedButton_Jednotka, &QToolButton::clicked, this, &TfOrvek5::SpeedButton_JednotkaClick);
     connect(SpeedButton_EditVelicinaJednotka, &QToolButton::clicked, this,
         &TfOrvek5::SpeedButton_EditVelicinaJednotkaClick);
-    connect(Comment->SpeedButton_Editor, &QToolButton::clicked, this, &TfOrvek5::SpeedButton_EditorClick);
-    connect(Comment->Fullwindow, &QAction::triggered, this, &TfOrvek5::SpeedButton_EditorClick);
     connect(Button_Recalculate, &QPushButton::clicked, this, &TfOrvek5::Button_RecalculateClick);
     connect(Button_RenameVariable, &QPushButton::clicked, this, &TfOrvek5::Button_RenameVariableClick);
     connect(Timer1, &QTimer::timeout, this, &TfOrvek5::Timer1Timer);
@@ -70,7 +60,6 @@ void TfOrvek5::ConnectInputs()
     });
     for (QLineEdit* edit : { Edit_NazovBunky, Edit_SymbolVeliciny })
         connect(edit, &QLineEdit::textChanged, this, [this] { MarkModified(); });
-    connect(Comment->RichEdit_PopisBunky, &QTextEdit::textChanged, this, [this] { MarkModified(); });
     connect(RichEdit_PravaStranaRovnice, &QTextEdit::textChanged, this, [this] { MarkModified(); });
     connect(ComboBox_TypHodnoty, &QComboBox::activated, this, &TfOrvek5::ComboBox_TypHodnotyChange);
     connect(StringGrid_ZoznamVelicin_v_Rovnici, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -95,14 +84,6 @@ void TfOrvek5::ConnectInputs()
     for (QWidget* child : findChildren<QWidget*>())
         if (child != RichEdit_PravaStranaRovnice && child != Button_OK && child != StringGrid_ZoznamVelicin_v_Rovnici)
             child->installEventFilter(this);
-}
-
-void TfOrvek5::MarkModified()
-{
-    if (!FTracking)
-        return;
-    FModified = true;
-    ++FChangeCount;
 }
 
 void TfOrvek5::showEvent(QShowEvent* event)
@@ -441,39 +422,13 @@ void TfOrvek5::Button_OKClick()
 }
 
 // ---------------------------------------------------------------------------------
-// Quantity name, unit and comment
+// Quantity name and unit
 
-void TfOrvek5::EditFormattedText(TEditText98* box, int labelText)
+void TfOrvek5::FormattedTextAccepted(TEditText98* box, const QString&, const QString& after)
 {
-    Timer1->stop();
-    std::unique_ptr<TfEditSpecialString> own;
-    TfEditSpecialString* dialog = fEditSpecialString;
-    if (!dialog) {
-        own = std::make_unique<TfEditSpecialString>(this);
-        dialog = own.get();
-    }
-    QString current;
-    box->GetMarkupText(current);
-    dialog->setWindowTitle(GetString(387));
-    dialog->EditName->setText(GetString(labelText));
-    dialog->LoadText(current);
-    const OpenedFrom opened(dialog, this);
-    if (dialog->exec() == 1) {
-        box->SetMarkupText(dialog->FMarkupText);
-        Button_OK->setEnabled(true);
-        MarkModified();
-    }
-    Timer1->start();
-}
-
-void TfOrvek5::SpeedButton_VelicinaClick()
-{
-    EditFormattedText(FQuantityNameBox, 90);
-}
-
-void TfOrvek5::SpeedButton_JednotkaClick()
-{
-    EditFormattedText(FUnitBox, 89);
+    box->SetMarkupText(after);
+    Button_OK->setEnabled(true);
+    MarkModified();
 }
 
 void TfOrvek5::SpeedButton_EditVelicinaJednotkaClick()
@@ -497,15 +452,6 @@ void TfOrvek5::SpeedButton_EditVelicinaJednotkaClick()
         MarkModified();
     }
     RichEdit_PravaStranaRovnice->setFocus();
-    Timer1->start();
-}
-
-void TfOrvek5::SpeedButton_EditorClick()
-{
-    Timer1->stop();
-    if (Comment->OpenEditor(
-            CellCommentTitle(WithoutAccessKey(Label4->text()), TCommentedCell::Equation, Edit_NazovBunky->text())))
-        MarkModified();
     Timer1->start();
 }
 
@@ -561,12 +507,7 @@ void TfOrvek5::Timer1Timer()
 void TfOrvek5::done(int result)
 {
     FIsNewCell = false;
-    if (result != 1 && FModified && FChangeCount > 0
-        && MessageDlg(GetString(773), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    FTracking = false;
-    Timer1->stop();
-    QDialog::done(result);
+    TNamedQuantityDialog::done(result);
 }
 
 } // namespace orvek

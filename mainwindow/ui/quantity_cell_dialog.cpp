@@ -11,14 +11,12 @@
 #include "database/ui/one_line_edit.h"
 #include "mainwindow/ui/cell_dialog_widgets.h"
 #include "mainwindow/ui/sum_formula_grid_delegate.h"
-#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/label_column.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/cell_comment_box.h"
 #include "sources/ui/source_page_widgets.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -45,7 +43,7 @@ constexpr int kEquationReasonText = 26304;
 } // namespace
 
 TfOrvek9::TfOrvek9(QWidget* parent)
-    : QDialog(parent)
+    : TNamedQuantityDialog(TCommentedCell::Quantity, parent)
 {
     setObjectName(QStringLiteral("fOrvek9"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -55,12 +53,7 @@ TfOrvek9::TfOrvek9(QWidget* parent)
     ConnectInputs();
 }
 
-TfOrvek9::~TfOrvek9()
-{
-    Timer1->stop();
-    delete FQuantityNameBox;
-    delete FUnitBox;
-}
+TfOrvek9::~TfOrvek9() = default;
 
 void TfOrvek9::BuildControls()
 {
@@ -70,22 +63,7 @@ void TfOrvek9::BuildControls()
     KeepOneLine(Edit_NazovBunky);
     Label9 = MakeLabel(this, "Label9");
     Edit_SymbolVeliciny = MakeEdit(this, "Edit_SymbolVeliciny", true);
-    const int lineHeight = Edit_NazovBunky->sizeHint().height();
-
-    Label5 = MakeLabel(this, "Label5");
-    Panel_NazovVeliciny = FormattedPanel(this, "Panel_NazovVeliciny");
-    FQuantityNameBox = FormattedBox(this, Panel_NazovVeliciny, "FQuantityNameBox", lineHeight);
-    SpeedButton_Velicina = MakeButton(this, "SpeedButton_Velicina", QStringLiteral("\u2026"));
-    Label6 = MakeLabel(this, "Label6");
-    Panel_JednotkaVeliciny = FormattedPanel(this, "Panel_JednotkaVeliciny");
-    FUnitBox = FormattedBox(this, Panel_JednotkaVeliciny, "FUnitBox", lineHeight);
-    SpeedButton_Jednotka = MakeButton(this, "SpeedButton_Jednotka", QStringLiteral("\u2026"));
-    SpeedButton_EditVelicinaJednotka
-        = MakePictureButton(this, "SpeedButton_EditVelicinaJednotka", QStringLiteral("view-list-text"));
-    // The name and unit show as formatted text; their labels' keys press the buttons
-    // that choose them from the list of quantities and units.
-    Label5->setBuddy(SpeedButton_Velicina);
-    Label6->setBuddy(SpeedButton_Jednotka);
+    BuildNameAndUnitControls(Edit_NazovBunky->sizeHint().height());
 
     Label10 = MakeLabel(this, "Label10");
     ComboBox_TypHodnoty = MakeList(this, "ComboBox_TypHodnoty");
@@ -99,13 +77,7 @@ void TfOrvek9::BuildControls()
     upper->addWidget(Edit_NazovBunky, 0, 1, 1, 3);
     upper->addWidget(Label9, 1, 0);
     upper->addWidget(Edit_SymbolVeliciny, 1, 1);
-    upper->addWidget(Label5, 2, 0);
-    upper->addWidget(Panel_NazovVeliciny, 2, 1, 1, 2);
-    upper->addWidget(SpeedButton_Velicina, 2, 3);
-    upper->addWidget(Label6, 3, 0);
-    upper->addWidget(Panel_JednotkaVeliciny, 3, 1, 1, 2);
-    upper->addWidget(SpeedButton_Jednotka, 3, 3);
-    upper->addWidget(SpeedButton_EditVelicinaJednotka, 2, 4, 2, 1);
+    AddNameAndUnitRows(upper);
     upper->addWidget(Label10, 4, 0);
     upper->addWidget(ComboBox_TypHodnoty, 4, 1, 1, 2);
     upper->addWidget(Label2, 5, 0);
@@ -170,13 +142,7 @@ void TfOrvek9::BuildControls()
     // The lower panel: the parent's equation and the comment.
     Label8 = MakeLabel(this, "Label8");
     Edit_CelaRovnica = MakeEdit(this, "Edit_CelaRovnica", true);
-    Comment = new TCellCommentBox(this);
-    Label4 = Comment->Label;
-    Label4->setObjectName(QStringLiteral("Label4"));
-
-    QDialogButtonBox* buttons = OkCancelButtons(this, Button_OK, "Button_OK", Button_Cancel, "Button_Cancel");
-    for (QPushButton* button : { Button_OK, Button_Cancel })
-        button->setAutoDefault(false);
+    QDialogButtonBox* buttons = BuildCommentAndButtons();
     Button_OK->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -189,52 +155,31 @@ void TfOrvek9::BuildControls()
     layout->addWidget(Comment->Panel, 1);
     layout->addWidget(buttons);
     resize(640, 560);
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(50);
 }
 
 void TfOrvek9::RefreshTexts()
 {
     setWindowTitle(GetString(183));
-    Button_Cancel->setText(GetString(4));
+    RefreshSharedTexts();
     Button_Vypocet->setText(GetString(291));
-    Comment->Fullwindow->setText(GetString(730));
-    Comment->SpeedButton_Editor->setToolTip(GetString(730));
-    Comment->SpeedButton_CopyComment->setToolTip(GetString(858));
-    Comment->SpeedButton_PasteComment->setToolTip(GetString(859));
-    Label2->setText(GetString(82));
     Label8->setText(GetString(177));
     Label1->setText(GetString(167));
     Edit_NazovBunky->setToolTip(GetString(167));
-    Label4->setText(GetString(84));
     Label9->setText(GetString(99));
     // The fields that take no typing say why after what they hold.
     const auto withReason
         = [](int hint, int reason) { return GetString(hint) + QLatin1Char('\n') + GetString(reason); };
     Label9->setToolTip(GetString(169));
     Edit_SymbolVeliciny->setToolTip(withReason(169, kSymbolReasonText));
-    Label3->setText(GetString(87));
-    Label7->setText(GetString(88));
-    Label6->setText(GetString(89));
-    Label5->setText(GetString(90));
     Label10->setText(GetString(135));
     Label11->setText(GetString(289));
     Label15->setText(GetString(290));
     SpeedButton_EditVelicinaJednotka->setToolTip(GetString(171));
-    SpeedButton_Velicina->setToolTip(GetString(584));
-    SpeedButton_Jednotka->setToolTip(GetString(584));
     Edit_CelaRovnica->setToolTip(withReason(86, kEquationReasonText));
     Edit_HodnotaVeliciny->setToolTip(GetString(178));
-    Comment->RichEdit_PopisBunky->setToolTip(GetString(95));
     Edit_HodnotaKombinovanejStandardnejNeistoty->setToolTip(withReason(96, kComputedReasonText));
     Edit_HodnotaRelativnejStandardnejNeistoty->setToolTip(withReason(97, kComputedReasonText));
     Edit_PocetStupnovVolnosti->setToolTip(withReason(289, kComputedReasonText));
-    // Value type 0 has a text of its own: the number the value-type list names for it
-    // is the symbol column's header of the report tables.
-    ComboBox_TypHodnoty->setItemText(0, GetString(22400));
-    ComboBox_TypHodnoty->setItemText(1, GetString(305));
-    ComboBox_TypHodnoty->setItemText(2, GetString(306));
     const QString lineBreak(QLatin1Char('\n'));
     QStringList headers { QString(), GetString(292), GetString(293) };
     for (int id : { 294, 295, 296, 297, 351 })
@@ -335,11 +280,8 @@ void TfOrvek9::LoadCellData()
     } else {
         Edit_SumarnyVzorec->clear();
         ResetSumFormulaGrid();
-        if (FValueType == 0) {
-            const bool infinite = Edit_PocetStupnovVolnosti->text() == QLatin1String("Nekonecno");
-            Panel_Nekonecno->setVisible(infinite);
-            Edit_PocetStupnovVolnosti->setVisible(!infinite);
-        }
+        if (FValueType == 0)
+            ShowInfiniteDegreesOfFreedom();
     }
 
     ApplyEditLevel();
@@ -429,24 +371,13 @@ void TfOrvek9::ApplyReadOnlyColors()
 void TfOrvek9::Load(const TQuantityDialogData& data)
 {
     ResetDialog();
+    TNamedQuantityFields::operator=(data);
     FEditingAllowed = data.FEditingAllowed;
     FConversionMode = data.ConversionMode;
-    FCellName = data.FCellName;
-    FCellNameLock = data.FCellNameLock;
-    FComment = data.FComment;
-    FCommentLock = data.FCommentLock;
     FValueType = data.FValueType;
     FValueTypeLock = data.FValueTypeLock;
-    FSymbol = data.FSymbol;
-    FQuantityName = data.FQuantityName;
-    FQuantityNameLock = data.FQuantityNameLock;
-    FUnit = data.FUnit;
-    FUnitLock = data.FUnitLock;
-    FValue = data.FValue;
     FValueLock = data.FValueLock;
     FValueTransferred = data.FValueTransferred;
-    FCombinedUncertainty = data.FCombinedUncertainty;
-    FRelativeUncertainty = data.FRelativeUncertainty;
     FSumFormula = data.FSumFormula;
     FSumFormulaLock = data.FSumFormulaLock;
     FSumFormulaDetails = data.FSumFormulaDetails;
@@ -465,15 +396,8 @@ void TfOrvek9::ReadBack(TQuantityDialogData& data)
 {
     if (!FEditingAllowed)
         return;
-    data.FCellName = FCellName;
-    data.FComment = FComment;
-    data.FCommentChanged = FCommentChanged;
+    ReadBackNamedFields(data);
     data.FValueType = FValueType;
-    data.FQuantityName = FQuantityName;
-    data.FUnit = FUnit;
-    data.FValue = FValue;
-    data.FCombinedUncertainty = FCombinedUncertainty;
-    data.FRelativeUncertainty = FRelativeUncertainty;
     if (FValueType == 2) {
         data.FSumFormula = FSumFormula;
         data.FSumFormulaDetails = FSumFormulaDetails;

@@ -6,87 +6,47 @@
 // dialog never touches the cell.
 //
 // Construction, texts, loading, layout and edit level are in quantity_cell_dialog.cpp;
-// OK, the value-type switch, the molar mass and its grid, the name and unit buttons,
-// the timer and closing in quantity_cell_dialog_actions.cpp.
+// OK, the value-type switch, the molar mass and its grid, the name and unit buttons and
+// the timer in quantity_cell_dialog_actions.cpp; what it shares with the equation-cell
+// dialog (fields, name and unit controls, comment, closing) in named_quantity_dialog.cpp.
 
 #include "mainwindow/cell_dialogs.h"
 #include "mainwindow/sum_formula_grid.h"
+#include "mainwindow/ui/named_quantity_dialog.h"
 
-#include <QDialog>
-
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class QTimer;
-class QToolButton;
 
 namespace orvek {
 
-class TCellCommentBox;
-class TEditText98;
-
-class TfOrvek9 : public QDialog, public TQuantityDialog {
+class TfOrvek9 : public TNamedQuantityDialog, public TQuantityDialog {
     Q_OBJECT
 public:
     explicit TfOrvek9(QWidget* parent = nullptr);
     ~TfOrvek9() override;
 
-    // --- data fields: set before LoadCellData, read after OK ---
+    // --- data fields: set before LoadCellData, read after OK (with the shared ones) ---
     bool FEditingAllowed = false;
     bool FConversionMode = false; // value type, quantity name and unit are fixed
-    QString FCellName;
-    quint8 FCellNameLock = 0;
-    QString FComment;
-    quint8 FCommentLock = 0;
-    bool FCommentChanged = false;
     quint8 FValueType = 0, FValueTypeLock = 0;
-    QString FSymbol;
-    QString FQuantityName;
-    quint8 FQuantityNameLock = 0;
-    QString FUnit;
-    quint8 FUnitLock = 0;
-    QString FValue;
     quint8 FValueLock = 0;
     quint8 FValueTransferred = 0;
-    QString FCombinedUncertainty;
-    QString FRelativeUncertainty;
     QString FSumFormula;
     quint8 FSumFormulaLock = 0;
     QString FSumFormulaDetails;
     quint8 FSumFormulaDetailsLock = 0;
 
-    // --- controls ---
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
-           *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr,
-           *Label11 = nullptr, *Label15 = nullptr;
-    QLineEdit* Edit_NazovBunky = nullptr;
-    QLineEdit* Edit_SymbolVeliciny = nullptr; // read-only
-    QWidget* Panel_NazovVeliciny = nullptr;
-    TEditText98* FQuantityNameBox = nullptr;
-    QToolButton* SpeedButton_Velicina = nullptr;
-    QWidget* Panel_JednotkaVeliciny = nullptr;
-    TEditText98* FUnitBox = nullptr;
-    QToolButton* SpeedButton_Jednotka = nullptr;
-    QToolButton* SpeedButton_EditVelicinaJednotka = nullptr; // pick from the list
-    QComboBox* ComboBox_TypHodnoty = nullptr;
-    QLineEdit* Edit_HodnotaVeliciny = nullptr;
+    // --- controls, besides the shared ones (Edit_SymbolVeliciny is read-only) ---
+    QLabel *Label11 = nullptr, *Label15 = nullptr;
     QWidget* PageControl1 = nullptr; // the uncertainties, or the sum formula and its grid
-    QLineEdit* Edit_HodnotaKombinovanejStandardnejNeistoty = nullptr;
-    QLineEdit* Edit_HodnotaRelativnejStandardnejNeistoty = nullptr;
     QWidget* Panel_Dof = nullptr; // degrees of freedom, value type 0 only
-    QLineEdit* Edit_PocetStupnovVolnosti = nullptr;
-    QLabel* Panel_Nekonecno = nullptr;
     QWidget* Panel_SumFormula = nullptr; // value type 2 only
     QLineEdit* Edit_SumarnyVzorec = nullptr;
     QPushButton* Button_Vypocet = nullptr;
     QTableWidget* StringGrid_SumForm = nullptr;
     QLineEdit* Edit_CelaRovnica = nullptr; // the parent's equation, read-only
-    TCellCommentBox* Comment = nullptr;
-    QPushButton* Button_OK = nullptr;
-    QPushButton* Button_Cancel = nullptr;
-    QTimer* Timer1 = nullptr; // 50 ms
 
     void RefreshTexts();
     void ResetDialog();
@@ -103,10 +63,7 @@ public:
     void Button_OKClick();
     void Button_VypocetClick();
     void ComboBox_TypHodnotyChange();
-    void SpeedButton_VelicinaClick();
-    void SpeedButton_JednotkaClick();
     void SpeedButton_EditVelicinaJednotkaClick();
-    void SpeedButton_EditorClick();
     void Timer1Timer();
 
     // The cell tool's side.
@@ -116,23 +73,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormattedTextAccepted(TEditText98* box, const QString& before, const QString& after) override;
 
 private:
     void BuildControls();
     void ConnectInputs();
     void ShowValueAndUncertainty(const QString& value, const QString& u, const QString& relative);
-    void EditFormattedText(TEditText98* box, int labelText);
     void SetGridRows(const QList<TSumFormulaRow>& rows);
     QList<TSumFormulaRow> GridRows() const;
     bool SumFormulaGridKey(int key, Qt::KeyboardModifiers modifiers);
     void FocusFirstInput();
-    void MarkModified();
 
-    bool FModified = false;
-    bool FTracking = false;
-    bool FLoading = false;
     bool FFormulaEdited = false;
     bool FGridEdited = false;
     bool FGridEditable = false;

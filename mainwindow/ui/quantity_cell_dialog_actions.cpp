@@ -1,5 +1,5 @@
 // TfOrvek9: OK, the value-type switch, the molar mass and its grid, the quantity name
-// and unit, the comment editor, the timer and closing.
+// and unit, and the timer.
 
 #include "mainwindow/ui/quantity_cell_dialog.h"
 
@@ -8,16 +8,11 @@
 #include "core/number_text.h"
 #include "core/services.h"
 #include "core/string_table.h"
-#include "engine/cell_comment_title.h"
-#include "mainwindow/ui/one_line_dialogs.h"
 #include "platform/dialogs.h"
-#include "platform/ui/access_keys.h"
 #include "platform/ui/rich_edit98.h"
-#include "platform/ui/window_placement.h"
 #include "richtext/ui/edit_text98.h"
 #include "sources/ui/cell_comment_box.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,7 +22,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
 
 namespace orvek {
 
@@ -60,16 +54,12 @@ QString RelativeUncertaintyText(const QString& value, const QString& u)
 
 void TfOrvek9::ConnectInputs()
 {
+    ConnectSharedInputs();
     connect(Button_OK, &QPushButton::clicked, this, &TfOrvek9::Button_OKClick);
-    connect(Button_Cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(Button_Vypocet, &QPushButton::clicked, this, &TfOrvek9::Button_VypocetClick);
     connect(ComboBox_TypHodnoty, &QComboBox::currentIndexChanged, this, &TfOrvek9::ComboBox_TypHodnotyChange);
-    connect(SpeedButton_Velicina, &QToolButton::clicked, this, &TfOrvek9::SpeedButton_VelicinaClick);
-    connect(SpeedButton_Jednotka, &QToolButton::clicked, this, &TfOrvek9::SpeedButton_JednotkaClick);
     connect(SpeedButton_EditVelicinaJednotka, &QToolButton::clicked, this,
         &TfOrvek9::SpeedButton_EditVelicinaJednotkaClick);
-    connect(Comment->SpeedButton_Editor, &QToolButton::clicked, this, &TfOrvek9::SpeedButton_EditorClick);
-    connect(Comment->Fullwindow, &QAction::triggered, this, &TfOrvek9::SpeedButton_EditorClick);
     connect(Timer1, &QTimer::timeout, this, &TfOrvek9::Timer1Timer);
 
     connect(Edit_NazovBunky, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -83,7 +73,6 @@ void TfOrvek9::ConnectInputs()
         FValueEdited = true;
         MarkModified();
     });
-    connect(Comment->RichEdit_PopisBunky, &QTextEdit::textChanged, this, [this] { MarkModified(); });
     // A changed formula or grid entry is a change to keep, so it enables OK as well as
     // the calculation.
     connect(Edit_SumarnyVzorec, &QLineEdit::textEdited, this, [this] {
@@ -99,12 +88,6 @@ void TfOrvek9::ConnectInputs()
         MarkModified();
     });
     StringGrid_SumForm->installEventFilter(this);
-}
-
-void TfOrvek9::MarkModified()
-{
-    if (FTracking)
-        FModified = true;
 }
 
 void TfOrvek9::showEvent(QShowEvent* event)
@@ -268,9 +251,7 @@ void TfOrvek9::ComboBox_TypHodnotyChange()
     if (FValueType == 0 && FValueType == FLoadedValueType) {
         ShowValueAndUncertainty(FLoadedValue, FLoadedUncertainty, FLoadedRelativeUncertainty);
         Edit_PocetStupnovVolnosti->setText(FLoadedDegreesOfFreedom);
-        const bool infinite = FLoadedDegreesOfFreedom == QLatin1String("Nekonecno");
-        Panel_Nekonecno->setVisible(infinite);
-        Edit_PocetStupnovVolnosti->setVisible(!infinite);
+        ShowInfiniteDegreesOfFreedom();
         FValueEdited = false;
     }
     if (FValueType != FLoadedValueType)
@@ -421,37 +402,13 @@ void TfOrvek9::Button_OKClick()
 // ---------------------------------------------------------------------------------
 // Quantity name and unit
 
-void TfOrvek9::EditFormattedText(TEditText98* box, int labelText)
+void TfOrvek9::FormattedTextAccepted(TEditText98* box, const QString& before, const QString& after)
 {
-    Timer1->stop();
-    std::unique_ptr<TfEditSpecialString> own;
-    TfEditSpecialString* dialog = fEditSpecialString;
-    if (!dialog) {
-        own = std::make_unique<TfEditSpecialString>(this);
-        dialog = own.get();
-    }
-    QString current;
-    box->GetMarkupText(current);
-    dialog->setWindowTitle(GetString(387));
-    dialog->EditName->setText(GetString(labelText));
-    dialog->LoadText(current);
-    const OpenedFrom opened(dialog, this);
-    if (dialog->exec() == 1 && dialog->FMarkupText != current) {
-        box->SetMarkupText(dialog->FMarkupText);
-        box->Edit->setFocus();
-        MarkModified();
-    }
-    Timer1->start();
-}
-
-void TfOrvek9::SpeedButton_VelicinaClick()
-{
-    EditFormattedText(FQuantityNameBox, 90);
-}
-
-void TfOrvek9::SpeedButton_JednotkaClick()
-{
-    EditFormattedText(FUnitBox, 89);
+    if (after == before)
+        return;
+    box->SetMarkupText(after);
+    box->Edit->setFocus();
+    MarkModified();
 }
 
 void TfOrvek9::SpeedButton_EditVelicinaJednotkaClick()
@@ -482,17 +439,8 @@ void TfOrvek9::SpeedButton_EditVelicinaJednotkaClick()
     Timer1->start();
 }
 
-void TfOrvek9::SpeedButton_EditorClick()
-{
-    Timer1->stop();
-    if (Comment->OpenEditor(
-            CellCommentTitle(WithoutAccessKey(Label4->text()), TCommentedCell::Quantity, Edit_NazovBunky->text())))
-        MarkModified();
-    Timer1->start();
-}
-
 // ---------------------------------------------------------------------------------
-// Timer and closing
+// Timer
 
 void TfOrvek9::Timer1Timer()
 {
@@ -503,15 +451,6 @@ void TfOrvek9::Timer1Timer()
     if (FQuantityNameBox->GetModified() || FUnitBox->GetModified())
         MarkModified();
     Button_OK->setEnabled(FModified);
-}
-
-void TfOrvek9::done(int result)
-{
-    if (result != 1 && FModified && MessageDlg(GetString(773), TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    FTracking = false;
-    Timer1->stop();
-    QDialog::done(result);
 }
 
 } // namespace orvek
