@@ -82,7 +82,7 @@ QString GroupedText(long double v, int decimals)
 
 // Scientific form with Digits significant digits and a signed exponent of at least
 // three digits: 1.23450000000000E+003.
-QString ScientificText(long double v, int digits)
+QString FullScientificText(long double v, int digits)
 {
     if (!std::isfinite(v))
         return SpecialFloatText(v);
@@ -261,7 +261,7 @@ private:
             text = FixedText(FloatArg(), precision < 0 ? 2 : std::min(precision, 18));
             break;
         case 'e':
-            text = ScientificText(FloatArg(), precision < 0 ? 15 : std::clamp(precision, 1, 15));
+            text = FullScientificText(FloatArg(), precision < 0 ? 15 : std::clamp(precision, 1, 15));
             break;
         case 'n':
             text = GroupedText(NumberArg(), precision < 0 ? 2 : std::min(precision, 18));

@@ -69,7 +69,7 @@ public:
 
 // A button of the lists' rows that shows the picture Picture (ToolIcon); its tool tip
 // says what it does.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& picture)
+QPushButton* MakeListButton(QWidget* parent, const char* name, const QString& picture)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -133,11 +133,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Veliciny->setObjectName(QStringLiteral("Panel_Veliciny"));
     Panel_Veliciny->setMinimumWidth(193);
     VxDBGrid_Velicina = MakeGrid(Panel_Veliciny, "VxDBGrid_Velicina", Q_Veliciny);
-    SpeedButton4 = MakeButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("list-add"));
+    SpeedButton4 = MakeListButton(Panel_Veliciny, "SpeedButton4", QStringLiteral("list-add"));
     SpeedButton_EditovatVelicinu
-        = MakeButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("document-edit"));
+        = MakeListButton(Panel_Veliciny, "SpeedButton_EditovatVelicinu", QStringLiteral("document-edit"));
     SpeedButton_VymazatVelicinu
-        = MakeButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("list-remove"));
+        = MakeListButton(Panel_Veliciny, "SpeedButton_VymazatVelicinu", QStringLiteral("list-remove"));
     auto* quantityButtons = new QHBoxLayout;
     quantityButtons->addWidget(SpeedButton4);
     quantityButtons->addWidget(SpeedButton_EditovatVelicinu);
@@ -152,11 +152,11 @@ TfListOfVariablesUnits::TfListOfVariablesUnits(QWidget* parent)
     Panel_Jednotky->setObjectName(QStringLiteral("Panel_Jednotky"));
     Panel_Jednotky->setMinimumWidth(80);
     VxDBGrid_Jednotky = MakeGrid(Panel_Jednotky, "VxDBGrid_Jednotky", T_Jednotky);
-    SpeedButton6 = MakeButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("list-add"));
+    SpeedButton6 = MakeListButton(Panel_Jednotky, "SpeedButton6", QStringLiteral("list-add"));
     SpeedButton_EditovatJednotku
-        = MakeButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("document-edit"));
+        = MakeListButton(Panel_Jednotky, "SpeedButton_EditovatJednotku", QStringLiteral("document-edit"));
     SpeedButton_VymazatJednotku
-        = MakeButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("list-remove"));
+        = MakeListButton(Panel_Jednotky, "SpeedButton_VymazatJednotku", QStringLiteral("list-remove"));
     auto* unitButtons = new QHBoxLayout;
     unitButtons->addWidget(SpeedButton6);
     unitButtons->addWidget(SpeedButton_EditovatJednotku);

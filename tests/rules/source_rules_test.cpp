@@ -126,6 +126,10 @@ QString DeclaredName(const QString& declaration)
         return match.captured(1);
     if (const auto match = alias.match(text); match.hasMatch())
         return match.captured(1);
+    // A pointer to a function: "void (*Hook)(int)" declares Hook.
+    static const QRegularExpression functionPointer(QStringLiteral(R"(^[^(=]*\(\s*\*\s*(\w+)\s*\)\s*\()"));
+    if (const auto match = functionPointer.match(text); match.hasMatch())
+        return match.captured(1);
     if (text.startsWith(QLatin1String("using ")) || text.startsWith(QLatin1String("namespace"))
         || text.startsWith(QLatin1String("friend ")) || text.startsWith(QLatin1String("static_assert"))
         || text.startsWith(QLatin1String("Q_")))
@@ -147,9 +151,12 @@ QString DeclaredName(const QString& declaration)
     return match.captured(1);
 }
 
-// The names the file keeps to itself: declared directly in an anonymous namespace, or
-// static at namespace scope.
-QSet<QString> FilePrivateNames(const QString& source)
+// The names a file declares at namespace scope: those it keeps to itself (declared
+// directly in an anonymous namespace, or static), or those it gives every file that
+// includes it (the rest).
+enum class Visibility { FilePrivate, Shared };
+
+QSet<QString> NamespaceScopeNames(const QString& source, Visibility visibility)
 {
     const QString code = CodeOnly(source);
     QSet<QString> names;
@@ -176,7 +183,7 @@ QSet<QString> FilePrivateNames(const QString& source)
             return;
         const bool isStatic = declaration.startsWith(QLatin1String("static "))
             || declaration.contains(QRegularExpression(QStringLiteral(R"(^(?:inline\s+|constexpr\s+)*static\s)")));
-        if (!inAnonymousNamespace() && !isStatic)
+        if ((visibility == Visibility::FilePrivate) != (inAnonymousNamespace() || isStatic))
             return;
         const QString name = DeclaredName(declaration);
         if (!name.isEmpty())
@@ -221,6 +228,37 @@ QSet<QString> FilePrivateNames(const QString& source)
     return names;
 }
 
+QSet<QString> FilePrivateNames(const QString& source)
+{
+    return NamespaceScopeNames(source, Visibility::FilePrivate);
+}
+
+// A quoted include; its first group is the header's path.
+const QRegularExpression& IncludeLine()
+{
+    static const QRegularExpression include(
+        QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"), QRegularExpression::MultilineOption);
+    return include;
+}
+
+// The project headers a file includes, and those they include in turn.
+QSet<QString> IncludedHeaders(const QString& relative)
+{
+    QSet<QString> headers;
+    QStringList pending { relative };
+    while (!pending.isEmpty()) {
+        auto matches = IncludeLine().globalMatch(ReadSource(pending.takeLast()));
+        while (matches.hasNext()) {
+            const QString header = matches.next().captured(1);
+            if (!headers.contains(header) && QFile::exists(kSourceDir + QLatin1Char('/') + header)) {
+                headers.insert(header);
+                pending << header;
+            }
+        }
+    }
+    return headers;
+}
+
 // Every unity-built target: the logic and window library of each layer, the program's
 // composition, and the test programs and test support built from the tests' folders.
 QMap<QString, QStringList> UnityTargets()
@@ -255,6 +293,37 @@ TEST(SourceRules, FilePrivateNamesAreUniqueInTheirTarget)
                                    << clashes.join(QLatin1Char('\n')).toStdString();
 }
 
+// A file-private helper may not take the name of one that a header of the target
+// declares for everyone either: a batch that holds both the helper's file and a file
+// including that header makes every call of the name ambiguous, though each file built
+// alone.
+TEST(SourceRules, FilePrivateNamesHideNoNameTheirTargetIncludes)
+{
+    // The test framework finds its printers by overloads on the printed type.
+    static const QSet<QString> kOverloadedByDesign { "PrintTo" };
+    QStringList clashes;
+    const QMap<QString, QStringList> targets = UnityTargets();
+    for (auto target = targets.begin(); target != targets.end(); ++target) {
+        QMap<QString, QString> headerOfName;
+        for (const QString& file : target.value())
+            for (const QString& header : IncludedHeaders(file))
+                for (const QString& name : NamespaceScopeNames(ReadSource(header), Visibility::Shared))
+                    headerOfName.insert(name, header);
+        // A file that includes the header itself already builds with both names.
+        for (const QString& file : target.value()) {
+            const QSet<QString> ownHeaders = IncludedHeaders(file);
+            for (const QString& name : FilePrivateNames(ReadSource(file)))
+                if (headerOfName.contains(name) && !ownHeaders.contains(headerOfName.value(name))
+                    && !kOverloadedByDesign.contains(name))
+                    clashes << target.key() + QStringLiteral(": ") + name + QStringLiteral(" in ") + file
+                            + QStringLiteral(" and ") + headerOfName.value(name);
+        }
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << "file-private names that a header of the same target declares for every "
+                                      "file including it (give the helper a name of its own):\n"
+                                   << clashes.join(QLatin1Char('\n')).toStdString();
+}
+
 // The checker itself: what counts as file-private, and what does not.
 TEST(SourceRules, FilePrivateNamesAreReadFromTheCode)
 {
@@ -278,14 +347,17 @@ using Alias = int;
 enum class Kind { A, B };
 } // namespace
 static double Squared(double x) { return x * x; }
+static void (*Hook)(int) = nullptr;
 int Public(int n) { static int calls = 0; return n + calls; }
 class Window {
     static int Count;
 };
 } // namespace orvek
 )");
-    const QSet<QString> expected { "kStep", "kNames", "Helper", "Text", "Alias", "Kind", "Squared" };
+    const QSet<QString> expected { "kStep", "kNames", "Helper", "Text", "Alias", "Kind", "Squared", "Hook" };
     EXPECT_EQ(FilePrivateNames(source), expected);
+    const QSet<QString> shared { "Public", "Window" };
+    EXPECT_EQ(NamespaceScopeNames(source, Visibility::Shared), shared);
 }
 
 // The folder of a source (its layer) and whether it is a window file; -1 for a file of no
@@ -316,15 +388,13 @@ QString IncludeProblem(const QString& including, const QString& included)
 
 TEST(SourceRules, IncludesFollowTheLayers)
 {
-    static const QRegularExpression include(
-        QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"), QRegularExpression::MultilineOption);
     QStringList problems;
     for (const QString& layer : kLayers) {
         QDirIterator files(
             kSourceDir + QLatin1Char('/') + layer, { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString relative = QDir(kSourceDir).relativeFilePath(files.next());
-            auto matches = include.globalMatch(ReadSource(relative));
+            auto matches = IncludeLine().globalMatch(ReadSource(relative));
             while (matches.hasNext()) {
                 const QString included = matches.next().captured(1);
                 if (const QString problem = IncludeProblem(relative, included); !problem.isEmpty())

@@ -26,7 +26,7 @@ namespace {
 using test::DialogScript;
 using test::WhenShown;
 
-class QuantityList : public test::UserDatabase {
+class QuantityListWindow : public test::UserDatabase {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
     static void Select(TVxDBGrid* grid, int row) { grid->setCurrentIndex(grid->model()->index(row, 0)); }
 };
 
-TEST_F(QuantityList, OpensOnTheFirstQuantityWithOriginalRowsLocked)
+TEST_F(QuantityListWindow, OpensOnTheFirstQuantityWithOriginalRowsLocked)
 {
     TfListOfVariablesUnits w;
     EXPECT_EQ(w.windowTitle(), GetString(224));
@@ -92,7 +92,7 @@ TEST_F(QuantityList, OpensOnTheFirstQuantityWithOriginalRowsLocked)
             << row;
 }
 
-TEST_F(QuantityList, ANewQuantityIsSelectedAtItsSlovakPlaceAndDuplicatesAddNothing)
+TEST_F(QuantityListWindow, ANewQuantityIsSelectedAtItsSlovakPlaceAndDuplicatesAddNothing)
 {
     TfListOfVariablesUnits w;
     w.OpenQuantityList();
@@ -148,7 +148,7 @@ TEST_F(QuantityList, ANewQuantityIsSelectedAtItsSlovakPlaceAndDuplicatesAddNothi
     EXPECT_EQ(query.value(0).toInt(), 0);
 }
 
-TEST_F(QuantityList, PickingGivesTheChosenQuantityAndUnit)
+TEST_F(QuantityListWindow, PickingGivesTheChosenQuantityAndUnit)
 {
     QuantityListProvider provider;
     const int pressure = [&] {
@@ -198,7 +198,7 @@ TEST_F(QuantityList, PickingGivesTheChosenQuantityAndUnit)
     EXPECT_TRUE(closed);
 }
 
-TEST_F(QuantityList, TheTemplateWindowsToolsMenuOpensTheListForMaintenance)
+TEST_F(QuantityListWindow, TheTemplateWindowsToolsMenuOpensTheListForMaintenance)
 {
     CurrentUserID = CurrentUserRights = CurrentGroupID = 1;
     TfOrvekDB window;
@@ -224,7 +224,7 @@ TEST_F(QuantityList, TheTemplateWindowsToolsMenuOpensTheListForMaintenance)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(QuantityList, Picture)
+TEST_F(QuantityListWindow, Picture)
 {
     const QString shots = qEnvironmentVariable("ORVEK_SHOTS");
     if (shots.isEmpty())
