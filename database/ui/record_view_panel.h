@@ -111,8 +111,7 @@ public:
     // validation report and the eight examples in menu order.
     QAction* ActionStartValidation = nullptr;
     QAction* Action_ValidacnyProtokolOrvek = nullptr;
-    QAction *Action_S2 = nullptr, *Action_S3 = nullptr, *Action_S4 = nullptr, *Action_S5_1 = nullptr,
-            *Action_S5_2 = nullptr, *Action_PSV = nullptr, *Action_S6 = nullptr, *Action_S7 = nullptr;
+    QList<QAction*> ExampleActions; // Action_S2 ... Action_PSV
 
     TRecordView& View() { return *view_; }
     FolderTableCursor& IDTable_Tree();
