@@ -30,6 +30,7 @@ class TCell;
 class TDBNavigator;
 class TDBTreeView;
 class TVxDBGrid;
+struct TNewRecord;
 
 // Where a new record's template comes from.
 enum class TNewRecordSource {
@@ -210,6 +211,9 @@ private:
     bool watching_ = false;
     void SyncGridToView();
     QSqlDatabase RecordsDatabase() const;
+    // A new record of the logged-in user's group and name, filed in the shown folder
+    // (NewItemFolder).
+    TNewRecord NewRecordInShownFolder();
     void NewRecordFromTemplate(const TTemplatePickRequest& request);
     // The shown record becomes the grid's current row: loaded, undo started afresh.
     void ShowCurrentRecord(bool fromTemplate);
