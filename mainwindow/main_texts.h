@@ -15,18 +15,12 @@
 
 namespace orvek {
 
-// Menus, pop-up items, pages, hints of the report buttons and combos, and the actions,
-// in the order ApplyTextsOrvek1 puts them on.
+// The texts both database windows share (SharedWindowTexts), then the main window's own
+// menus, pages and actions, in the order ApplyTextsOrvek1 puts them on.
 const QVector<TWindowText>& MainWindowTexts();
 
-// Speed buttons of the record and folder panels that show only their picture: their
-// captions are emptied.
-const QStringList& MainWindowPictureButtons();
-
-// The window's caption (and FTitleText), and the hints of the record navigator's four
-// buttons.
+// The window's caption (and FTitleText).
 inline constexpr int kMainWindowCaptionText = 330;
-const QVector<int>& MainNavigatorHintTexts();
 
 // Titles and filters of the window's file dialogs.
 struct TMainDialogTexts {

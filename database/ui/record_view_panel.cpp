@@ -256,6 +256,17 @@ QSqlDatabase RecordViewPanel::RecordsDatabase() const
     return session_ ? session_->Database(AliasDB) : QSqlDatabase();
 }
 
+TNewRecord RecordViewPanel::NewRecordInShownFolder()
+{
+    TNewRecord record;
+    record.GroupID = CurrentGroupID;
+    record.FolderColumn = View().FolderColumn;
+    record.FolderID = NewItemFolder(View().CurrentFolderID);
+    record.UserName = CurrentUserName;
+    record.UserID = CurrentUserID;
+    return record;
+}
+
 void RecordViewPanel::OpenMeasurementView(int lastRecordID)
 {
     MainTimerPause pause;

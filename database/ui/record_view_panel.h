@@ -30,6 +30,7 @@ class TCell;
 class TDBNavigator;
 class TDBTreeView;
 class TVxDBGrid;
+struct TNewRecord;
 
 // Where a new record's template comes from.
 enum class TNewRecordSource {
@@ -111,8 +112,7 @@ public:
     // validation report and the eight examples in menu order.
     QAction* ActionStartValidation = nullptr;
     QAction* Action_ValidacnyProtokolOrvek = nullptr;
-    QAction *Action_S2 = nullptr, *Action_S3 = nullptr, *Action_S4 = nullptr, *Action_S5_1 = nullptr,
-            *Action_S5_2 = nullptr, *Action_PSV = nullptr, *Action_S6 = nullptr, *Action_S7 = nullptr;
+    QList<QAction*> ExampleActions; // Action_S2 ... Action_PSV
 
     TRecordView& View() { return *view_; }
     FolderTableCursor& IDTable_Tree();
@@ -211,6 +211,9 @@ private:
     bool watching_ = false;
     void SyncGridToView();
     QSqlDatabase RecordsDatabase() const;
+    // A new record of the logged-in user's group and name, filed in the shown folder
+    // (NewItemFolder).
+    TNewRecord NewRecordInShownFolder();
     void NewRecordFromTemplate(const TTemplatePickRequest& request);
     // The shown record becomes the grid's current row: loaded, undo started afresh.
     void ShowCurrentRecord(bool fromTemplate);

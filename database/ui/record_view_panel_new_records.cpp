@@ -8,7 +8,6 @@
 #include "database/record_handover.h"
 #include "database/record_load.h"
 #include "database/record_writes.h"
-#include "database/template_query.h"
 #include "database/template_storage.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/template_pick.h"
@@ -131,12 +130,7 @@ void RecordViewPanel::NewRecordFromTemplate(const TTemplatePickRequest& request)
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TNewRecord record;
-    record.GroupID = CurrentGroupID;
-    record.FolderColumn = View().FolderColumn;
-    record.FolderID = NewItemFolder(View().CurrentFolderID);
-    record.UserName = CurrentUserName;
-    record.UserID = CurrentUserID;
+    TNewRecord record = NewRecordInShownFolder();
     record.FromTemplateID = fields.HandOverTemplateID;
     record.TemplateName = fields.HandOverTemplateName;
     record.RecordName = fields.HandOverRecordName;

@@ -10,7 +10,6 @@
 #include "database/folder_groups.h"
 #include "database/folder_table_cursor.h"
 #include "database/record_writes.h"
-#include "database/template_query.h"
 #include "database/ui/db_tree_view.h"
 #include "database/ui/edit_record_head.h"
 #include "database/ui/list_of_folders.h"
@@ -94,12 +93,7 @@ void RecordViewPanel::CopyRecord()
     StoreCellComments = true;
     LoadValuesOnPaste = true;
     AskOnPaste = false;
-    TNewRecord record;
-    record.GroupID = CurrentGroupID;
-    record.FolderColumn = View().FolderColumn;
-    record.FolderID = NewItemFolder(View().CurrentFolderID);
-    record.UserName = CurrentUserName;
-    record.UserID = CurrentUserID;
+    TNewRecord record = NewRecordInShownFolder();
     record.FromTemplateID = View().Field(row, RecordAnswerFieldNumber(QStringLiteral("FromTemplateID"))).toInt();
     record.SampleID = dialog.Edit_SampleID->text();
     record.RecordName = dialog.Edit_NazovMerania->text();

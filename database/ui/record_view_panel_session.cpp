@@ -13,8 +13,8 @@
 #include "database/ui/db_tree_view.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
+#include "database/ui/validation_example_actions.h"
 #include "database/users.h"
-#include "database/validation_examples.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -64,11 +64,7 @@ void RecordViewPanel::ApplySessionTexts()
         action->setText(GetString(text));
         action->setToolTip(GetString(text));
     }
-    for (const TValidationExample& example : ValidationExamples())
-        if (auto* action = findChild<QAction*>(QString::fromLatin1(example.Action), Qt::FindDirectChildrenOnly)) {
-            action->setText(GetString(example.Text));
-            action->setToolTip(GetString(example.Text));
-        }
+    ApplyValidationExampleTexts(ExampleActions);
 }
 
 void RecordViewPanel::OpenSession()

@@ -8,6 +8,7 @@
 #include "core/services.h"
 #include "core/string_table.h"
 #include "database/self_validation.h"
+#include "database/ui/validation_example_actions.h"
 #include "database/ui/validation_history.h"
 #include "database/validation_examples.h"
 #include "platform/dialogs.h"
@@ -23,17 +24,9 @@ void RecordViewPanel::MakeValidationActions()
     ActionStartValidation = MakeAction("ActionStartValidation", &RecordViewPanel::ActionStartValidationExecute);
     Action_ValidacnyProtokolOrvek
         = MakeAction("Action_ValidacnyProtokolOrvek", &RecordViewPanel::Action_ValidacnyProtokolOrvekExecute);
-    const std::pair<const char*, QAction**> examples[] = { { "Action_S2", &Action_S2 }, { "Action_S3", &Action_S3 },
-        { "Action_S4", &Action_S4 }, { "Action_S5_1", &Action_S5_1 }, { "Action_S5_2", &Action_S5_2 },
-        { "Action_S6", &Action_S6 }, { "Action_S7", &Action_S7 }, { "Action_PSV", &Action_PSV } };
-    for (const auto& [name, slot] : examples) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this,
-            [this, action = QString::fromLatin1(name)] { ImportValidationExample(action); });
-        addAction(action);
-        *slot = action;
-    }
+    ExampleActions
+        = MakeValidationExampleActions(this, [this](const QString& action) { ImportValidationExample(action); });
+    addActions(ExampleActions);
 }
 
 void RecordViewPanel::ActionStartValidationExecute()

@@ -15,6 +15,7 @@
 #include "database/ui/db_tree_view.h"
 #include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"
+#include "database/ui/validation_example_actions.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/undo_table.h"
 #include "engine/cell.h"
@@ -208,14 +209,8 @@ void TfOrvekDB::BuildActions()
     ActionKestravaTechnicalSupport = NamedAction(this, "ActionKestravaTechnicalSupport");
     ActionBrantel_HomePage = NamedAction(this, "ActionBrantel_HomePage");
     ActionAboutProgram = NamedAction(this, "ActionAboutProgram");
-    Action_S2 = NamedAction(this, "Action_S2");
-    Action_S3 = NamedAction(this, "Action_S3");
-    Action_S4 = NamedAction(this, "Action_S4");
-    Action_S5_1 = NamedAction(this, "Action_S5_1");
-    Action_S5_2 = NamedAction(this, "Action_S5_2");
-    Action_S6 = NamedAction(this, "Action_S6");
-    Action_S7 = NamedAction(this, "Action_S7");
-    Action_PSV = NamedAction(this, "Action_PSV");
+    ExampleActions
+        = MakeValidationExampleActions(this, [this](const QString& action) { LoadValidationExample(action); });
 
     Editovaobsahbunky2 = NamedAction(this, "Editovaobsahbunky2", &TfOrvekDB::Editovaobsahbunky2Click);
     RovnicuZmenitNaVelicinu = NamedAction(this, "RovnicuZmenitNaVelicinu", &TfOrvekDB::RovnicuZmenitNaVelicinuClick);
@@ -418,8 +413,7 @@ void TfOrvekDB::BuildMenus()
 
     menuValidacia = menu(MainMenu, "menuValidacia");
     menuValidation_in_Orvek2000 = menu(menuValidacia, "menuValidation_in_Orvek2000");
-    menuValidation_in_Orvek2000->addActions(
-        { Action_S2, Action_S3, Action_S4, Action_S5_1, Action_S5_2, Action_S6, Action_S7, Action_PSV });
+    menuValidation_in_Orvek2000->addActions(ExampleActions);
     menuValidacia->addMenu(menuValidation_in_Orvek2000);
     // The examples are offered once a validation example has been picked.
     menuValidation_in_Orvek2000->menuAction()->setVisible(false);

@@ -24,6 +24,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -119,8 +120,7 @@ public:
             *ActionRenameGroupOfFolders = nullptr;
     QAction *ActionDeleteRecord = nullptr, *ActionEditRecord = nullptr, *ActionShowHistory = nullptr;
     QAction *ActionKestravaTechnicalSupport = nullptr, *ActionBrantel_HomePage = nullptr, *ActionAboutProgram = nullptr;
-    QAction *Action_S2 = nullptr, *Action_S3 = nullptr, *Action_S4 = nullptr, *Action_S5_1 = nullptr,
-            *Action_S5_2 = nullptr, *Action_S6 = nullptr, *Action_S7 = nullptr, *Action_PSV = nullptr;
+    QList<QAction*> ExampleActions; // Action_S2 ... Action_PSV
     // Items of the diagram's pop-up menu.
     QAction *Editovaobsahbunky2 = nullptr, *RovnicuZmenitNaVelicinu = nullptr, *RovnicuZmenitNaNovuRovnicu = nullptr,
             *VelicinuZmenitNaNovuRovnicu = nullptr, *Vymazaoznaen1 = nullptr, *ZablokovaOdblokovaoznaen1 = nullptr,

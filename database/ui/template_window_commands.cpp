@@ -153,11 +153,6 @@ void TfOrvekDB::ConnectTemplateCommands()
             ActionEditRecord->trigger();
     });
 
-    for (const TValidationExample& example : ValidationExamples())
-        if (QAction* action = findChild<QAction*>(QString::fromLatin1(example.Action)))
-            connect(action, &QAction::triggered, this,
-                [this, name = QString::fromLatin1(example.Action)] { LoadValidationExample(name); });
-
     Pane->ConnectOutputActions(
         { ActionCopyFullReport, ActionReportPrint, ActionReportPrintPreview, ActionFullReportSaveToFile },
         { ActionCopyShortReport, ActionShortReportPrint, ActionShortReportPrintPreview, ActionShortReportSaveToFile },

@@ -9,6 +9,7 @@
 #include "database/ui/diagram_pane.h"
 #include "database/ui/shown_names.h"
 #include "database/ui/template_window.h"
+#include "database/ui/validation_example_actions.h"
 #include "database/ui/vx_db_grid.h"
 #include "database/ui/window_texts.h"
 #include "richtext/ui/preview_printer.h"
@@ -36,6 +37,7 @@ void TfOrvekDB::ApplyTextsOrvekDB()
     setWindowTitle(GetString(kTemplateWindowCaptionText));
 
     ApplyWindowTexts(*this, TemplateWindowTexts(), Pane->PageControl1, TemplateWindowPictureButtons());
+    ApplyValidationExampleTexts(ExampleActions);
     // The service page and menu and the catalogue's item, which the table above does
     // not name.
     menuService->setTitle(GetString(kServiceText));

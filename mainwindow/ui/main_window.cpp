@@ -160,14 +160,6 @@ void TfOrvek1::CreateMenus()
     aHistory = NamedAction(this, "aHistory");
     Action_ValidacnyProtokolOrvek = NamedAction(this, "Action_ValidacnyProtokolOrvek");
     ActionStartValidation = NamedAction(this, "ActionStartValidation");
-    Action_S2 = NamedAction(this, "Action_S2");
-    Action_S3 = NamedAction(this, "Action_S3");
-    Action_S4 = NamedAction(this, "Action_S4");
-    Action_S5_1 = NamedAction(this, "Action_S5_1");
-    Action_S5_2 = NamedAction(this, "Action_S5_2");
-    Action_S6 = NamedAction(this, "Action_S6");
-    Action_S7 = NamedAction(this, "Action_S7");
-    Action_PSV = NamedAction(this, "Action_PSV");
     ActionImportDataForRegulationDiagram_Ag = NamedAction(this, "ActionImportDataForRegulationDiagram_Ag");
     ActionImportDataForRegulationDiagram_Au = NamedAction(this, "ActionImportDataForRegulationDiagram_Au");
     ActionHelpContents = NamedAction(this, "ActionHelpContents");
@@ -248,9 +240,8 @@ void TfOrvek1::CreateMenus()
     menuLanguage->addActions({ ActionLanguageEnglish, ActionLanguageSlovak });
     MenuNastroje->addMenu(menuLanguage);
 
+    // The examples are the record panel's actions (CreateRecordPanel).
     menuValidation_in_Orvek2000 = MakeMenu(this, "menuValidation_in_Orvek2000");
-    menuValidation_in_Orvek2000->addActions(
-        { Action_S2, Action_S3, Action_S4, Action_S5_1, Action_S5_2, Action_S6, Action_S7, Action_PSV });
     menuValidacia->addAction(ActionStartValidation);
     menuValidacia->addMenu(menuValidation_in_Orvek2000);
     menuValidacia->addAction(Action_ValidacnyProtokolOrvek);
@@ -410,14 +401,7 @@ void TfOrvek1::CreateRecordPanel()
     adopt(aHistory, p.aHistory);
     adopt(ActionStartValidation, p.ActionStartValidation);
     adopt(Action_ValidacnyProtokolOrvek, p.Action_ValidacnyProtokolOrvek);
-    adopt(Action_S2, p.Action_S2);
-    adopt(Action_S3, p.Action_S3);
-    adopt(Action_S4, p.Action_S4);
-    adopt(Action_S5_1, p.Action_S5_1);
-    adopt(Action_S5_2, p.Action_S5_2);
-    adopt(Action_S6, p.Action_S6);
-    adopt(Action_S7, p.Action_S7);
-    adopt(Action_PSV, p.Action_PSV);
+    menuValidation_in_Orvek2000->addActions(p.ExampleActions);
     const QList<QAction*> fileItems = MenuFile->actions();
     MenuFile->insertAction(fileItems.value(fileItems.indexOf(aOdhlasenieUzivatela) + 1), p.aChangeUserPassword);
 }

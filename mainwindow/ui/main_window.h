@@ -80,10 +80,9 @@ public:
     QAction *aLogInNewUser = nullptr, *aOdhlasenieUzivatela = nullptr, *aDBBackup = nullptr, *aDBRestore = nullptr,
             *aZoznamUzivatelov = nullptr, *aPrave_prihlaseni_uzivatelia = nullptr, *aEvidenciaPrihlasovania = nullptr,
             *aHistory = nullptr;
-    // Validation and the sources' menu items.
-    QAction *Action_ValidacnyProtokolOrvek = nullptr, *ActionStartValidation = nullptr, *Action_S2 = nullptr,
-            *Action_S3 = nullptr, *Action_S4 = nullptr, *Action_S5_1 = nullptr, *Action_S5_2 = nullptr,
-            *Action_S6 = nullptr, *Action_S7 = nullptr, *Action_PSV = nullptr,
+    // Validation and the sources' menu items; the examples' items are the record panel's
+    // (ExampleActions).
+    QAction *Action_ValidacnyProtokolOrvek = nullptr, *ActionStartValidation = nullptr,
             *ActionImportDataForRegulationDiagram_Ag = nullptr, *ActionImportDataForRegulationDiagram_Au = nullptr;
     // Help, links, languages and the service login's menu.
     QAction *ActionHelpContents = nullptr, *ActionHelpGlossary = nullptr, *ActionBrantel_HomePage = nullptr,
@@ -109,8 +108,6 @@ public:
 
     TMainDocument& Document() { return *document_; }
     TMainTick& Tick() { return *tick_; }
-    // The record access the cell tool should write its history rows through, so that
-    // the timer does not write a second row for the same change.
 
     // Filled by the tool handlers: the cell-box settings dialog the timer opens on
     // CellPropertiesRequest, and the export of the tree to a model file.

@@ -51,7 +51,8 @@ void TfOrvek1::ApplyTextsOrvek1()
     FTitleText = GetString(kMainWindowCaptionText);
     Pane->ApplyPrinterTexts();
 
-    ApplyWindowTexts(*this, MainWindowTexts(), Pane->PageControl1, MainWindowPictureButtons());
+    // The picture-only speed buttons are the template window's; the record side has none.
+    ApplyWindowTexts(*this, MainWindowTexts(), Pane->PageControl1, {});
     // The drop-down buttons show their menu's text as hint.
     Pane->ShowOutputHints();
     // The service login's page and menu, and the language items' menu.

@@ -90,7 +90,7 @@ protected:
 TEST_F(TemplateTexts, EveryTextOfTheWindowExistsInEveryLanguage)
 {
     QSet<QString> names;
-    QVector<int> numbers = TemplateNavigatorHintTexts();
+    QVector<int> numbers { 336, 337, 338, 339 }; // the list navigator's hints
     numbers << kTemplateWindowCaptionText << 609 << 405 << 1013;
     for (int id = 21700; id <= 21711; ++id)
         numbers << id;

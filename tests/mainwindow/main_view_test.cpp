@@ -116,7 +116,7 @@ protected:
 
 TEST_F(MainTexts, EveryObjectHasItsTextInEveryLanguage)
 {
-    QVector<int> numbers = MainNavigatorHintTexts();
+    QVector<int> numbers { 336, 337, 338, 339 }; // the record navigator's hints
     numbers << kMainWindowCaptionText << 263 << 262 << 264 << 707 << 609 << 405 << 399 << 829;
     for (int id : { 115, 605, 648, 652, 708, 883, 668, 669, 670, 635, 344, 1102 })
         numbers << id;
