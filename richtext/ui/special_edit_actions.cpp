@@ -147,7 +147,6 @@ TActionListSpecialEdit::TActionListSpecialEdit(QObject* owner)
 
     auto insert = [this](const char* name, const QString& text, TInsertAction request) {
         QAction* a = Make(name, text);
-        insertActions_[size_t(request)] = a;
         connect(a, &QAction::triggered, this, [request] {
             InsertRequested(request) = true;
             SpecialEditPending = true;

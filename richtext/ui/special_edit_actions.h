@@ -34,13 +34,10 @@ public:
     // Accented letters: aChar128 ... aChar165 by their code-page-437 position.
     QAction* aChar(int position) const;
     QList<QAction*> Actions() const { return actions_; }
-    // The insert action that raises Request.
-    QAction* InsertAction(int request) const { return insertActions_[size_t(request)]; }
 
 private:
     QAction* Make(const QString& name, const QString& text, bool checkable = false);
     QList<QAction*> actions_;
-    std::array<QAction*, 66> insertActions_ {};
     std::array<QAction*, 38> charActions_ {};
 };
 
