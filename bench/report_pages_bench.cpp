@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -200,20 +199,23 @@ PreviewTiming PreviewOnce(TCell& root)
     bool shown = false;
     const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
-    std::function<void()> closeWhenShown = [&] {
+    // Polls for the preview window while the report is made; the timer goes with this
+    // routine, so a preview that never opens leaves nothing behind.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* form = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible()) {
-            QTimer::singleShot(0, closeWhenShown);
+        if (!form || !form->isVisible())
             return;
-        }
+        poll.stop();
         // The window as it first appears: its page boxes painted.
         benchmark::DoNotOptimize(form->grab());
         timing.seconds = Since(start);
         timing.cpuSeconds = ThreadSeconds() - cpuStart;
         shown = true;
         form->reject();
-    };
-    QTimer::singleShot(0, closeWhenShown);
+    });
+    poll.start();
     window.output->OutputFullReport(kReportPreview, QStringLiteral("Preview"));
     timing.pages = shown ? window.printer.PageCount() : 0;
     return timing;
