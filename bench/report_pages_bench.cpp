@@ -5,19 +5,29 @@
 // own; then the recording of every other page, as printing does. The counters give the
 // pages, the seconds of each stage and the times per page, whose ratio between the sizes
 // shows whether a page costs more in a longer report.
+//
+// BM_FullReportPreview takes the path a user takes: the report output of a diagram
+// window previews the full report on a preview printer set up as the program's, and the
+// preview window opens and paints its first pages. One run previews the report of 495
+// and of 990 inputs (about 500 and 1,000 pages); "growth" is the ratio of their seconds
+// per page (1.0: a page costs the same in the longer report).
 
 #include "bench/generated_model.h"
 #include "bench/silent_dialogs.h"
 #include "core/common_vars.h"
 #include "engine/cell.h"
-#include "richtext/markup_render.h"
+#include "platform/ui/rich_edit98.h"
+#include "richtext/report_output.h"
 #include "richtext/report_texts.h"
+#include "richtext/ui/preview_form.h"
 #include "richtext/ui/preview_printer.h"
+#include "richtext/ui/report_output.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QTextDocument>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,13 +118,13 @@ void BM_FullReportToPages(benchmark::State& state)
     for (auto _ : state) {
         const double cpuStart = ThreadSeconds();
         auto start = std::chrono::steady_clock::now();
-        const QString markup = FullReportText(*root);
+        const QString markup = FullReportMarkup({}, *root);
         text += Since(start);
         // As the program prints and previews the full report: rendered into a document
         // of its own, which the pagination takes.
         auto document = std::make_unique<QTextDocument>();
         start = std::chrono::steady_clock::now();
-        RenderMarkupToRichEdit(ReportFontSize, ReportFontName, true, document.get(), markup);
+        RenderReport(*document, markup);
         render += Since(start);
         start = std::chrono::steady_clock::now();
         printer.PrintDocument(true, std::move(document));
@@ -153,5 +163,98 @@ BENCHMARK(BM_FullReportToPages)
     ->Args({ 990, 31, 2, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The report output of a diagram window with the preview printer the program gives
+// it, on the model Root.
+struct PreviewWindow {
+    explicit PreviewWindow(TCell& root)
+    {
+        printer.SetStoredDefaults();
+        printer.TextOptions.PageNumAlign = taRightJustify;
+        printer.TextOptions.FooterMargin = PreviewFooterMargin;
+        printer.TextOptions.Footer = PreviewFooterText();
+        TReportOutput::Hooks hooks;
+        hooks.Root = [&root] { return &root; };
+        hooks.FullHead = [] { return TemplateFullReportHead("Bench", "1.1.2026", "Generated model"); };
+        hooks.PreviewHeader = [] { return QStringLiteral("Generated model"); };
+        output = std::make_unique<TReportOutput>(&owner, &shortReport, &formulaPage, &printer, hooks);
+    }
+    QWidget owner;
+    TRichEdit98 shortReport { &owner }, formulaPage { &owner };
+    TPreviewPrinter printer { &owner };
+    std::unique_ptr<TReportOutput> output;
+};
+
+// Previews the full report of Root and closes the preview window once it has painted
+// its first pages. Returns the seconds and the thread's processor seconds from the
+// command to the painted pages, and the pages.
+struct PreviewTiming {
+    double seconds = 0, cpuSeconds = 0;
+    int pages = 0;
+};
+PreviewTiming PreviewOnce(TCell& root)
+{
+    PreviewWindow window(root);
+    PreviewTiming timing;
+    bool shown = false;
+    const double cpuStart = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    // Polls for the preview window while the report is made; the timer goes with this
+    // routine, so a preview that never opens leaves nothing behind.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        poll.stop();
+        // The window as it first appears: its page boxes painted.
+        benchmark::DoNotOptimize(form->grab());
+        timing.seconds = Since(start);
+        timing.cpuSeconds = ThreadSeconds() - cpuStart;
+        shown = true;
+        form->reject();
+    });
+    poll.start();
+    window.output->OutputFullReport(kReportPreview, QStringLiteral("Preview"));
+    timing.pages = shown ? window.printer.PageCount() : 0;
+    return timing;
+}
+
+void BM_FullReportPreview(benchmark::State& state)
+{
+    static SilentDialogs dialogs;
+    SetDialogHandler(&dialogs);
+    SignificantDigits = 2;
+    ReportFontSize = 10;
+    ReportSections = 31;
+    UpdateHeadingMarkup();
+    auto small = FlatModel(495, 2), large = FlatModel(990, 2);
+    for (TCell* root : { small.get(), large.get() }) {
+        root->Calculate();
+        if (root->FCombinedUncertainty.isEmpty()) {
+            state.SkipWithError("the generated model does not evaluate");
+            return;
+        }
+    }
+    PreviewTiming a, b;
+    for (auto _ : state) {
+        a = PreviewOnce(*small);
+        b = PreviewOnce(*large);
+        if (!a.pages || !b.pages) {
+            state.SkipWithError("the preview window did not open");
+            return;
+        }
+    }
+    state.counters["pages_500"] = a.pages;
+    state.counters["s_500"] = a.seconds;
+    state.counters["cpu_s_500"] = a.cpuSeconds;
+    state.counters["pages_1000"] = b.pages;
+    state.counters["s_1000"] = b.seconds;
+    state.counters["cpu_s_1000"] = b.cpuSeconds;
+    state.counters["growth"] = (b.seconds / b.pages) / (a.seconds / a.pages);
+    state.counters["growth_cpu"] = (b.cpuSeconds / b.pages) / (a.cpuSeconds / a.pages);
+}
+BENCHMARK(BM_FullReportPreview)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -25,25 +25,41 @@ bool KeepsWithNext(const QTextBlock& block)
     return block.blockFormat().boolProperty(rtfprop::KeepWithNext);
 }
 
-// True when a block of a cell of rows First..Last keeps with what follows.
-bool RowsKeepWithNext(QTextTable* table, int first, int last)
+// True when a block from First to Last (blocks of one cell) keeps with what follows.
+bool BlocksKeepWithNext(const QTextBlock& first, const QTextBlock& last)
 {
-    for (int r = first; r <= last; ++r)
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (!cell.isValid())
-                continue;
-            // Blocks by position: a cursor would work out its x, shaping the line.
-            const QTextDocument* doc = table->document();
-            const QTextBlock end = doc->findBlock(cell.lastPosition());
-            for (QTextBlock b = doc->findBlock(cell.firstPosition()); b.isValid(); b = b.next()) {
-                if (KeepsWithNext(b))
-                    return true;
-                if (b == end)
-                    break;
-            }
-        }
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (KeepsWithNext(b))
+            return true;
+        if (b == last)
+            break;
+    }
     return false;
+}
+
+// A cell of a table's grid where it starts (its top left slot), with its first position.
+struct CellStart {
+    QTextTableCell cell;
+    int row = 0, column = 0, first = 0;
+};
+
+// The cells of Table in document order. The grid is read slot by slot: a cell's row,
+// column and last position asked of the table each search its cells by position,
+// which costs more the longer the document and the table are.
+std::vector<CellStart> CellStarts(QTextTable* table)
+{
+    std::vector<CellStart> starts;
+    const int rows = table->rows(), columns = table->columns();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            // A slot that a cell above or to the left spans is not where it starts.
+            if (!cell.isValid() || (r > 0 && table->cellAt(r - 1, c) == cell)
+                || (c > 0 && table->cellAt(r, c - 1) == cell))
+                continue;
+            starts.push_back({ cell, r, c, cell.firstPosition() });
+        }
+    return starts;
 }
 
 // The strip above a table's frame in which its outer border is drawn.
@@ -93,7 +109,6 @@ void TRichTextPages::BuildUnits()
                 continue;
             }
             const int rows = table->rows();
-            const int columns = table->columns();
             // The layout is asked for one block's rectangle per row: the blocks of the
             // cells placed at the top of the row share its vertical offset and are placed
             // from their own layouts. A cell aligned otherwise, a hidden block and a frame
@@ -102,41 +117,48 @@ void TRichTextPages::BuildUnits()
             std::vector<double> contentTop(rows, std::numeric_limits<double>::max());
             std::vector<double> contentBottom(rows, std::numeric_limits<double>::lowest());
             std::vector<int> firstPos(rows, std::numeric_limits<int>::max());
-            for (int r = 0; r < rows; ++r) {
-                bool rowOffsetKnown = false;
-                double rowOffset = 0;
-                for (int c = 0; c < columns; ++c) {
-                    const QTextTableCell cell = table->cellAt(r, c);
-                    if (!cell.isValid() || cell.row() != r || cell.column() != c)
-                        continue;
-                    const QTextBlock firstBlock = doc_->findBlock(cell.firstPosition());
-                    const int lastPosition = cell.lastPosition();
-                    const QTextBlock lastBlock = lastPosition >= firstBlock.position() + firstBlock.length()
-                        ? doc_->findBlock(lastPosition)
-                        : firstBlock;
-                    const bool placed = !nestedFrames && firstBlock.isVisible() && lastBlock.isVisible()
-                        && firstBlock.layout() && lastBlock.layout() && AtRowTop(cell.tableCellFormatIndex());
-                    double top = 0, bottom = 0;
-                    if (placed && rowOffsetKnown) {
-                        top = firstBlock.layout()->position().y() + rowOffset;
-                    } else {
-                        top = layout->blockBoundingRect(firstBlock).top();
-                        if (placed) {
-                            rowOffset = top - firstBlock.layout()->position().y();
-                            rowOffsetKnown = true;
-                        }
-                    }
+            std::vector<char> keepRow(rows, 0);
+            // The cells lie in the document in the order their starts are met row by row,
+            // so each one ends where the next one begins.
+            const std::vector<CellStart> cells = CellStarts(table);
+            bool rowOffsetKnown = false;
+            double rowOffset = 0;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const CellStart& start = cells[k];
+                const int r = start.row;
+                if (k == 0 || cells[k - 1].row != r)
+                    rowOffsetKnown = false;
+                const QTextBlock firstBlock = doc_->findBlock(start.first);
+                const int lastPosition = k + 1 < cells.size() ? cells[k + 1].first - 1 : table->lastPosition();
+                const QTextBlock lastBlock = lastPosition >= firstBlock.position() + firstBlock.length()
+                    ? doc_->findBlock(lastPosition)
+                    : firstBlock;
+                const bool placed = !nestedFrames && firstBlock.isVisible() && lastBlock.isVisible()
+                    && firstBlock.layout() && lastBlock.layout() && AtRowTop(start.cell.tableCellFormatIndex());
+                double top = 0, bottom = 0;
+                if (placed && rowOffsetKnown) {
+                    top = firstBlock.layout()->position().y() + rowOffset;
+                } else {
+                    top = layout->blockBoundingRect(firstBlock).top();
                     if (placed) {
-                        const QTextLayout* last = lastBlock.layout();
-                        bottom = last->position().y() + rowOffset + last->boundingRect().height();
-                    } else {
-                        bottom = layout->blockBoundingRect(lastBlock).bottom();
+                        rowOffset = top - firstBlock.layout()->position().y();
+                        rowOffsetKnown = true;
                     }
-                    const int lastRow = r + cell.rowSpan() - 1;
-                    contentTop[r] = std::min(contentTop[r], top);
-                    contentBottom[lastRow] = std::max(contentBottom[lastRow], bottom);
-                    firstPos[r] = std::min(firstPos[r], cell.firstPosition());
                 }
+                if (placed) {
+                    const QTextLayout* last = lastBlock.layout();
+                    bottom = last->position().y() + rowOffset + last->boundingRect().height();
+                } else {
+                    bottom = layout->blockBoundingRect(lastBlock).bottom();
+                }
+                int lastRow = r;
+                while (lastRow + 1 < rows && table->cellAt(lastRow + 1, start.column) == start.cell)
+                    ++lastRow;
+                contentTop[r] = std::min(contentTop[r], top);
+                contentBottom[lastRow] = std::max(contentBottom[lastRow], bottom);
+                firstPos[r] = std::min(firstPos[r], start.first);
+                if (BlocksKeepWithNext(firstBlock, lastBlock))
+                    std::fill(keepRow.begin() + r, keepRow.begin() + lastRow + 1, 1);
             }
             // Rows whose cells all start above them (row spans) travel with the row above.
             std::vector<int> starts;
@@ -154,7 +176,7 @@ void TRichTextPages::BuildUnits()
                 const double top = r == 0 ? fr.top() : (contentBottom[r - 1] + contentTop[r]) / 2;
                 const double bottom = end == rows - 1 ? fr.bottom() : (contentBottom[end] + contentTop[end + 1]) / 2;
                 const int pos = r == 0 ? table->firstPosition() - 1 : firstPos[r];
-                units_.push_back({ top, bottom, pos, table, r, RowsKeepWithNext(table, end, end) });
+                units_.push_back({ top, bottom, pos, table, r, keepRow[end] != 0 });
             }
             continue;
         }
@@ -196,8 +218,14 @@ void TRichTextPages::BuildUnits()
             line.keepNext = true;
     }
     // Header rows, for the pages a table continues on.
+    const QTextTable* current = nullptr;
+    int headerRows = 0;
     for (const Unit& u : units_) {
-        if (!u.table || u.row < 0 || u.row >= u.table->format().headerRowCount())
+        if (u.table && u.table != current) {
+            current = u.table;
+            headerRows = current->format().headerRowCount();
+        }
+        if (!u.table || u.row < 0 || u.row >= headerRows)
             continue;
         const auto [it, added] = headers_.try_emplace(u.table, HeaderRows { u.top, u.bottom });
         if (!added) {

@@ -3,6 +3,7 @@
 // starts and ends at the same character and looks the same, pixel for pixel, whether the
 // pagination copies the document or takes it whole.
 
+#include "platform/rtf_reader.h"
 #include "reference_pages.h"
 #include "report_fixtures.h"
 #include "richtext/markup_render.h"
@@ -13,7 +14,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -112,4 +115,34 @@ TEST(PaginationReference, LongReportPagesAreTheReferencePages)
         SCOPED_TRACE(taken == Taken::Copy ? "copied" : "taken whole");
         EXPECT_GE(CompareFullReportPages(*model, taken), kMinimumPages);
     }
+}
+
+// Cells that span rows and columns: the rows a cell spans go to a page together, a page
+// that starts inside the table repeats its header row, and a row whose spanning cell
+// holds a paragraph that keeps with the next goes to the page of the row after it.
+TEST(PaginationReference, TableWithMergedCellsPagesAreTheReferencePages)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText("Before the table");
+    cursor.insertBlock();
+    constexpr int kRows = 150;
+    QTextTable* table = cursor.insertTable(kRows, 3, RtfTableFormat({ 2000, 4000, 6000 }, 0, 70, 1, true, 3));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(QString("r%1 c%2").arg(r).arg(c));
+    for (int r = 5; r + 3 < kRows; r += 9) {
+        table->mergeCells(r, 0, 3, 1); // three rows
+        table->mergeCells(r + 1, 1, 1, 2); // two columns
+        // Several lines in the cell that spans rows, the last of them keeping with the next.
+        QTextCursor in = table->cellAt(r, 0).lastCursorPosition();
+        in.insertBlock();
+        in.insertText("second line");
+        QTextBlockFormat keep = in.blockFormat();
+        keep.setProperty(rtfprop::KeepWithNext, r % 2 == 1);
+        in.setBlockFormat(keep);
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("After the table");
+    EXPECT_GE(ComparePages(doc, Taken::Copy, nullptr), 4);
 }
