@@ -1,9 +1,9 @@
 #include "platform/server_statement.h"
 
 #include "platform/error_text.h"
+#include "platform/libpq_library.h"
 #include "platform/server_faults.h"
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <QDate>
@@ -228,7 +228,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            pollfd socket { PQsocket(connection_), short(POLLIN | (writing ? POLLOUT : 0)), 0 };
+            pollfd socket { Pq().PQsocket(connection_), short(POLLIN | (writing ? POLLOUT : 0)), 0 };
             if (socket.fd < 0)
                 return false;
             const qint64 left = bound - clock.elapsed();
@@ -248,31 +248,31 @@ public:
     bool NextResult(PGresult*& result)
     {
         result = nullptr;
-        while (PQisBusy(connection_)) {
+        while (Pq().PQisBusy(connection_)) {
             if (!Wait(false))
                 return false;
-            if (!PQconsumeInput(connection_)) {
+            if (!Pq().PQconsumeInput(connection_)) {
                 // The connection ended: what the server sent before it (why it ended
                 // the connection) is still to be read.
-                result = PQgetResult(connection_);
+                result = Pq().PQgetResult(connection_);
                 return result != nullptr;
             }
         }
-        result = PQgetResult(connection_);
+        result = Pq().PQgetResult(connection_);
         return true;
     }
     // Sends what the connection holds to send, within the bound.
     bool Flush()
     {
         for (;;) {
-            const int left = PQflush(connection_);
+            const int left = Pq().PQflush(connection_);
             if (left == 0)
                 return true;
             if (left < 0 || !Wait(true))
                 return false;
             // The server may answer before it read everything: its answer is taken in,
             // so that neither side waits for the other.
-            if (!PQconsumeInput(connection_))
+            if (!Pq().PQconsumeInput(connection_))
                 return false;
         }
     }
@@ -295,9 +295,9 @@ struct TServerNotices {
     static void Receive(void* arg, const PGresult* notice)
     {
         auto* notices = static_cast<TServerNotices*>(arg);
-        const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+        const char* severity = Pq().PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
         if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
-            notices->fatal = QString::fromUtf8(PQresultErrorMessage(notice)).trimmed();
+            notices->fatal = QString::fromUtf8(Pq().PQresultErrorMessage(notice)).trimmed();
         else if (notices->previous)
             notices->previous(nullptr, notice);
     }
@@ -317,7 +317,7 @@ public:
 
 protected:
     QVariant data(int field) override;
-    bool isNull(int field) override { return !answer_ || at() < 0 || PQgetisnull(answer_, at(), field) != 0; }
+    bool isNull(int field) override { return !answer_ || at() < 0 || Pq().PQgetisnull(answer_, at(), field) != 0; }
     bool reset(const QString& sql) override { return RunStatement({}, sql, {}); }
     bool savePrepare(const QString& sql) override
     {
@@ -330,26 +330,26 @@ protected:
     bool exec() override { return RunStatement({}, prepared_, boundValues()); }
     bool fetch(int row) override
     {
-        if (!answer_ || row < 0 || row >= PQntuples(answer_))
+        if (!answer_ || row < 0 || row >= Pq().PQntuples(answer_))
             return false;
         setAt(row);
         return true;
     }
     bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override { return answer_ && fetch(PQntuples(answer_) - 1); }
-    int size() override { return answer_ && isSelect() ? PQntuples(answer_) : -1; }
+    bool fetchLast() override { return answer_ && fetch(Pq().PQntuples(answer_) - 1); }
+    int size() override { return answer_ && isSelect() ? Pq().PQntuples(answer_) : -1; }
     int numRowsAffected() override
     {
         if (!answer_)
             return -1;
-        const char* count = PQcmdTuples(answer_);
+        const char* count = Pq().PQcmdTuples(answer_);
         return count && *count ? QByteArray(count).toInt() : -1;
     }
     QSqlRecord record() const override;
     // The key the last INSERT gave its row: the value the session's sequence gave last.
     QVariant lastInsertId() const override
     {
-        if (!answer_ || qstrncmp(PQcmdStatus(answer_), "INSERT", 6) != 0)
+        if (!answer_ || qstrncmp(Pq().PQcmdStatus(answer_), "INSERT", 6) != 0)
             return QVariant();
         TServerResult last(driver());
         if (!last.RunStatement({}, QStringLiteral("SELECT lastval()"), {}) || !last.fetch(0))
@@ -363,7 +363,7 @@ private:
     void ClearAnswer()
     {
         if (answer_)
-            PQclear(answer_);
+            Pq().PQclear(answer_);
         answer_ = nullptr;
     }
     void Fail(const QString& message, const QString& code = QString())
@@ -393,21 +393,21 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
     setLastError(QSqlError());
     setQuery(sql);
     PGconn* connection = ConnectionOf(driver());
-    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+    if (!connection || Pq().PQstatus(connection) != CONNECTION_OK) {
         Fail(QString::fromLatin1(kNoConnectionText));
         return false;
     }
     TServerWait wait(connection);
     TServerNotices notices;
-    notices.previous = PQsetNoticeReceiver(connection, &TServerNotices::Receive, &notices);
-    const auto restoreNotices = [&] { PQsetNoticeReceiver(connection, notices.previous, nullptr); };
+    notices.previous = Pq().PQsetNoticeReceiver(connection, &TServerNotices::Receive, &notices);
+    const auto restoreNotices = [&] { Pq().PQsetNoticeReceiver(connection, notices.previous, nullptr); };
     // The connection given up, with every word there is of why: the server's own (an
     // answer or a notice it sent before it ended the connection) and the client's.
     const auto lost = [&](const QString& answer = QString()) {
         QString cause = wait.Silent() ? QStringLiteral("%1 %2 s; the connection was closed")
                                             .arg(QLatin1String(kServerSilentText))
                                             .arg((ServerSilenceMs() + 999) / 1000)
-                                      : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+                                      : QString::fromUtf8(Pq().PQerrorMessage(connection)).trimmed();
         for (const QString& words : { answer, notices.fatal })
             if (!words.isEmpty() && !cause.contains(words))
                 cause = words + QLatin1Char('\n') + cause;
@@ -418,11 +418,11 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
     // Whatever another user of the connection left unread goes first, and so does what
     // the server sent meanwhile on its own (that it ends the connection).
     for (PGresult* left = nullptr; wait.NextResult(left) && left;)
-        PQclear(left);
-    if (!wait.Silent() && PQstatus(connection) == CONNECTION_OK && !PQconsumeInput(connection))
-        while (PGresult* left = PQgetResult(connection))
-            PQclear(left);
-    if (wait.Silent() || PQstatus(connection) != CONNECTION_OK)
+        Pq().PQclear(left);
+    if (!wait.Silent() && Pq().PQstatus(connection) == CONNECTION_OK && !Pq().PQconsumeInput(connection))
+        while (PGresult* left = Pq().PQgetResult(connection))
+            Pq().PQclear(left);
+    if (wait.Silent() || Pq().PQstatus(connection) != CONNECTION_OK)
         return lost();
 
     int count = 0;
@@ -436,16 +436,16 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
     const bool pipeline = !before.isEmpty();
     // The statements are sent without waiting on a full socket, so that the wait for a
     // server that reads nothing is bounded too.
-    PQsetnonblocking(connection, 1);
-    bool sent = !pipeline || PQenterPipelineMode(connection);
+    Pq().PQsetnonblocking(connection, 1);
+    bool sent = !pipeline || Pq().PQenterPipelineMode(connection);
     for (const QString& statement : before) {
         const QByteArray one = statement.toUtf8();
-        sent = sent && PQsendQueryParams(connection, one.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        sent = sent && Pq().PQsendQueryParams(connection, one.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     }
     sent = sent
-        && PQsendQueryParams(connection, text.constData(), parameters.Count(), parameters.types.data(),
+        && Pq().PQsendQueryParams(connection, text.constData(), parameters.Count(), parameters.types.data(),
             parameters.values.data(), parameters.lengths.data(), parameters.formats.data(), 0);
-    sent = sent && (!pipeline || PQpipelineSync(connection)) && wait.Flush();
+    sent = sent && (!pipeline || Pq().PQpipelineSync(connection)) && wait.Flush();
     // One result per statement, then (in a pipeline) the end of the round trip.
     std::vector<PGresult*> results;
     bool read = sent;
@@ -458,29 +458,29 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
                 break;
             continue;
         }
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
+        if (Pq().PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            Pq().PQclear(result);
             break;
         }
         results.push_back(result);
-        if (PQstatus(connection) != CONNECTION_OK)
+        if (Pq().PQstatus(connection) != CONNECTION_OK)
             break;
     }
-    const bool whole = read && PQstatus(connection) == CONNECTION_OK;
+    const bool whole = read && Pq().PQstatus(connection) == CONNECTION_OK;
     if (whole) {
         if (pipeline)
-            PQexitPipelineMode(connection);
-        PQsetnonblocking(connection, 0);
+            Pq().PQexitPipelineMode(connection);
+        Pq().PQsetnonblocking(connection, 0);
         restoreNotices();
     }
     // The first statement that failed tells why; Sql's answer is the last.
     bool ok = whole && results.size() == size_t(before.size() + 1);
     for (PGresult* result : results) {
-        const ExecStatusType status = PQresultStatus(result);
+        const ExecStatusType status = Pq().PQresultStatus(result);
         if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             ok = false;
-            Fail(QString::fromUtf8(PQresultErrorMessage(result)).trimmed(),
-                QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
+            Fail(QString::fromUtf8(Pq().PQresultErrorMessage(result)).trimmed(),
+                QString::fromLatin1(Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE)));
         }
     }
     if (!results.empty() && ok) {
@@ -490,8 +490,8 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
     QString answer;
     for (PGresult* result : results) {
         if (answer.isEmpty())
-            answer = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
+            answer = QString::fromUtf8(Pq().PQresultErrorMessage(result)).trimmed();
+        Pq().PQclear(result);
     }
     if (!whole)
         return lost(answer);
@@ -500,20 +500,20 @@ bool TServerResult::RunStatement(const QStringList& before, const QString& sql, 
             Fail(QStringLiteral("The server gave no answer to the statement"));
         return false;
     }
-    setSelect(PQresultStatus(answer_) == PGRES_TUPLES_OK);
+    setSelect(Pq().PQresultStatus(answer_) == PGRES_TUPLES_OK);
     setActive(true);
     return true;
 }
 
 QVariant TServerResult::data(int field)
 {
-    if (!answer_ || at() < 0 || field < 0 || field >= PQnfields(answer_))
+    if (!answer_ || at() < 0 || field < 0 || field >= Pq().PQnfields(answer_))
         return QVariant();
-    const QMetaType type = TypeOfColumn(PQftype(answer_, field));
-    if (PQgetisnull(answer_, at(), field))
+    const QMetaType type = TypeOfColumn(Pq().PQftype(answer_, field));
+    if (Pq().PQgetisnull(answer_, at(), field))
         return QVariant(type);
-    const char* text = PQgetvalue(answer_, at(), field);
-    const QByteArray bytes(text, PQgetlength(answer_, at(), field));
+    const char* text = Pq().PQgetvalue(answer_, at(), field);
+    const QByteArray bytes(text, Pq().PQgetlength(answer_, at(), field));
     switch (type.id()) {
     case QMetaType::Bool:
         return bytes == "t";
@@ -536,9 +536,9 @@ QVariant TServerResult::data(int field)
             QString::fromLatin1(bytes).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
     case QMetaType::QByteArray: {
         size_t length = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        unsigned char* raw = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
         const QByteArray value(reinterpret_cast<const char*>(raw), qsizetype(length));
-        PQfreemem(raw);
+        Pq().PQfreemem(raw);
         return value;
     }
     default:
@@ -551,8 +551,8 @@ QSqlRecord TServerResult::record() const
     QSqlRecord columns;
     if (!answer_ || !isActive() || !isSelect())
         return columns;
-    for (int c = 0; c < PQnfields(answer_); ++c)
-        columns.append(QSqlField(QString::fromUtf8(PQfname(answer_, c)), TypeOfColumn(PQftype(answer_, c))));
+    for (int c = 0; c < Pq().PQnfields(answer_); ++c)
+        columns.append(QSqlField(QString::fromUtf8(Pq().PQfname(answer_, c)), TypeOfColumn(Pq().PQftype(answer_, c))));
     return columns;
 }
 
