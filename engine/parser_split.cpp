@@ -305,6 +305,125 @@ SplitSearch::Info SplitSearch::Compute(int a, int b)
     return {};
 }
 
+// The common form, where the rules reduce to precedence: a sum splits at its first
+// "+" (the left side holds no "+"), a difference at its last "-", a product at its
+// first "*", a quotient at its last "/", and a power at its only "^" with an operand on
+// either side. An operand is a bracket or a term of name characters and points, a
+// number's exponent sign included ("1E-3"), which must be a variable or a number.
+// Anything else (a sign, a function, DIV, MOD, a comma, two "^") is left to the search.
+bool SplitSearch::ClassifySimple(int a, int b)
+{
+    int firstPlus = -1, lastMinus = -1, firstStar = -1, lastSlash = -1, caret = -1, carets = 0;
+    bool operand = false; // an operand was read last
+    bool single = true; // one operand and nothing else
+    for (int i = a; i < b;) {
+        const char16_t c = s[i].unicode();
+        if (!operand) {
+            if (c == '(') {
+                i = FMatch[i] + 1;
+            } else {
+                const int start = i;
+                while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                    ++i;
+                if (i == start)
+                    return false;
+                const char16_t first = s[start].unicode();
+                if (i < b && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')) && i - start >= 2
+                    && s[i - 1] == QLatin1Char('E') && ((first >= '0' && first <= '9') || first == '.')) {
+                    // A number's exponent sign: the rules read "2E-3" as one number
+                    // wherever it stands, since "2E" is no term.
+                    const char16_t before = s[i - 2].unicode();
+                    const int head = i - start;
+                    if (((before >= '0' && before <= '9') || before == '.')
+                        && !(head <= FMaxVariableLength && FParser.FindVariable(QStringView(s + start, head)))) {
+                        ++i;
+                        while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                            ++i;
+                    }
+                }
+            }
+            operand = true;
+            continue;
+        }
+        single = false;
+        switch (c) {
+        case '+':
+            if (firstPlus < 0)
+                firstPlus = i;
+            break;
+        case '-':
+            lastMinus = i;
+            break;
+        case '*':
+            if (firstStar < 0)
+                firstStar = i;
+            break;
+        case '/':
+            lastSlash = i;
+            break;
+        case '^':
+            caret = i;
+            ++carets;
+            break;
+        default:
+            return false;
+        }
+        operand = false;
+        ++i;
+    }
+    if (!operand)
+        return false;
+    if (single)
+        return ClassifySimpleOperand(a, b);
+    Info info;
+    if (firstPlus >= 0)
+        info = { tkAdd, firstPlus };
+    else if (lastMinus >= 0)
+        info = { tkSubtract, lastMinus };
+    else if (firstStar >= 0)
+        info = { tkMultiply, firstStar };
+    else if (lastSlash >= 0)
+        info = { tkDivide, lastSlash };
+    else if (carets == 1)
+        info = { tkPower, caret };
+    else
+        return false;
+    if (!ClassifySimpleSide(a, info.Split) || !ClassifySimpleSide(info.Split + 1, b))
+        return false;
+    // The tree reads the right side of a power as it stands, to tell a number: a
+    // bracket there is no term of its own.
+    if (info.Kind == tkPower && s[info.Split + 1] == QLatin1Char('('))
+        AddMemo(((quint64(quint32(info.Split + 1)) << 32) | quint32(b)) + 1, Info());
+    AddMemo(((quint64(quint32(a)) << 32) | quint32(b)) + 1, info);
+    return true;
+}
+
+bool SplitSearch::ClassifySimpleSide(int a, int b)
+{
+    Peel(a, b);
+    return a < b && ClassifySimple(a, b);
+}
+
+bool SplitSearch::ClassifySimpleOperand(int a, int b)
+{
+    // A bracket alone was peeled by the caller; here stands a term of name characters.
+    if (s[a] == QLatin1Char('('))
+        return false;
+    const int length = b - a;
+    Info info;
+    long double number = 0;
+    if (length <= FMaxVariableLength && FParser.FindVariable(QStringView(s + a, length))) {
+        info = { tkVariable };
+    } else if (parser_text::ParseNumber(s + a, length, true, number)) {
+        FScratch->Numbers.push_back(number);
+        info = { tkNumber, int(FScratch->Numbers.size() - 1) };
+    } else {
+        return false;
+    }
+    AddMemo(((quint64(quint32(a)) << 32) | quint32(b)) + 1, info);
+    return true;
+}
+
 ESyntaxError SplitSearch::SyntaxError() const
 {
     return ESyntaxError(parser_text::SyntaxErrorMessage(FText));
@@ -516,7 +635,6 @@ void SplitSearch::Run(ParserTree& tree)
 
     const int maxLevel = MatchBrackets();
     MarkPositionTypes();
-    IndexPositions(maxLevel);
 
     size_t slots = 64;
     while (slots < size_t(n) * 2)
@@ -525,8 +643,17 @@ void SplitSearch::Run(ParserTree& tree)
     FMemoCount = 0;
     int a = 0, b = n;
     Peel(a, b);
-    if (a >= b || Classify(a, b).Kind == tkNone)
-        throw SyntaxError();
+    // The common form in one pass, up to a length whose recursion stays shallow; the
+    // search for every other text, from an empty memo.
+    constexpr int kSimpleFormLimit = 1024;
+    if (!(FParser.PascalNumberformat && n <= kSimpleFormLimit && a < b && ClassifySimple(a, b))) {
+        scratch.Memo.assign(slots, MemoSlot());
+        FMemoCount = 0;
+        scratch.Numbers.clear();
+        IndexPositions(maxLevel);
+        if (a >= b || Classify(a, b).Kind == tkNone)
+            throw SyntaxError();
+    }
 
     BuildTree(tree, a, b);
     CheckLevels(tree);

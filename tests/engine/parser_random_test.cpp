@@ -62,6 +62,22 @@ public:
         }
     }
 
+    // Names and numbers joined by "+", "-", "*", "/" and "^", in brackets at will: the
+    // form the parser reads in one pass. Some terms are no variable or number, and some
+    // numbers carry an exponent sign, which the pass must keep inside the number.
+    QString SimpleExpression(int depth)
+    {
+        static const char* const terms[] = { "A", "B", "C", "X", "Y", "T", "E", "PI", "0", "1", "2", "3", "4", "0.5",
+            ".5", "7.", "1E3", "1E-3", "2.5E+2", "2E-3", "1.E+2", "4E-1", "1E4000", "2E", "1E-3E-4", "AB", "E1", "X2" };
+        static const char* const operators[] = { "+", "-", "*", "/", "^", "+", "-", "*" };
+        if (depth <= 0 || Chance(25))
+            return QLatin1String(terms[Pick(std::size(terms))]);
+        if (Chance(20))
+            return QLatin1Char('(') + SimpleExpression(depth - 1) + QLatin1Char(')');
+        return SimpleExpression(depth - 1) + QLatin1String(operators[Pick(std::size(operators))])
+            + SimpleExpression(depth - 1);
+    }
+
     QString Mutate(QString s)
     {
         static const QString alphabet
@@ -167,6 +183,36 @@ TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
     // The corpus must exercise both outcomes.
     EXPECT_GT(parsed, count / 5);
     EXPECT_LT(parsed, count * 4 / 5);
+}
+
+TEST(ParserRandom, CommonFormMatchesTheLiteralRules)
+{
+    Generator g(6006);
+    TParser parser;
+    long double* const variables[] = { &parser.A, &parser.B, &parser.C, &parser.E, &parser.X, &parser.Y, &parser.T };
+    const long double values[] = { 0, 1, -1, 2, 0.5L, -2.5L, 3, 1e-3L };
+    int mismatches = 0, parsed = 0;
+    const int count = 20000;
+    for (int i = 0; i < count && mismatches < 10; ++i) {
+        QString text = g.SimpleExpression(1 + g.Pick(6));
+        if (g.Chance(20))
+            text = g.Mutate(text);
+        for (long double* v : variables)
+            *v = values[g.Pick(std::size(values))];
+        const Outcome fast = Capture([&] {
+            parser.SetExpression(text);
+            return parser.Value();
+        });
+        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
+        parsed += fast.error.isEmpty();
+        if (!(fast == literal)) {
+            ++mismatches;
+            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
+                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
+                          << double(literal.value);
+        }
+    }
+    EXPECT_GT(parsed, count / 4);
 }
 
 // Without the Pascal number format a German locale makes "," the decimal point, which
