@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -200,8 +201,16 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
     parser_.reset();
     auto parser = std::make_unique<Parser>();
     inputs_.assign(size_t(count), 0.0L);
+    // The names of the inputs, made once.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (int i = 0; i < MaxEquationSymbols; ++i)
+            all.push_back(kPlaceholder + QString::number(i));
+        return all;
+    }();
     for (int i = 0; i < count; ++i)
-        parser->DefineVariable(kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
+        parser->DefineVariable(
+            i < int(names.size()) ? names[size_t(i)] : kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
     try {
         parser->ParseExpression(text);
     } catch (const std::exception&) {
@@ -235,17 +244,34 @@ void TCompiledEquation::BuildSteps()
     const OperationRoutine rnd = parser_->FindFunction1(u"RND");
     const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
     // Slots: the inputs, then every constant and result cell of the parser in order of
-    // use (an equation has a few dozen: they are looked up one by one).
-    std::vector<const long double*> cells;
-    cells.reserve(n + 2 * parser_->Operations().size());
-    for (size_t i = 0; i < n; ++i)
-        cells.push_back(&inputs_[i]);
+    // use. The parser's cells lie in one array, so each is found by its place there.
+    const long double* storage = parser_->StorageBegin();
+    const size_t storageSize = size_t(parser_->StorageSize());
+    std::vector<int> storageSlots(storageSize, -1);
+    std::vector<const long double*> otherCells; // any other cell, looked up one by one
+    std::vector<size_t> otherSlots;
     slots_.assign(n, 0.0L);
+    auto within = [](const long double* cell, const long double* begin, size_t count) {
+        return begin && !std::less<const long double*>()(cell, begin)
+            && std::less<const long double*>()(cell, begin + count);
+    };
     auto slot = [&](const long double* cell) {
-        const auto at = std::find(cells.begin(), cells.end(), cell);
-        if (at != cells.end())
-            return size_t(at - cells.begin());
-        cells.push_back(cell);
+        if (within(cell, inputs_.data(), n))
+            return size_t(cell - inputs_.data());
+        int* known = nullptr;
+        if (within(cell, storage, storageSize)) {
+            known = &storageSlots[size_t(cell - storage)];
+            if (*known >= 0)
+                return size_t(*known);
+        } else {
+            const auto at = std::find(otherCells.begin(), otherCells.end(), cell);
+            if (at != otherCells.end())
+                return otherSlots[size_t(at - otherCells.begin())];
+            otherCells.push_back(cell);
+            otherSlots.push_back(slots_.size());
+        }
+        if (known)
+            *known = int(slots_.size());
         slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
         return slots_.size() - 1;
     };

@@ -2,6 +2,7 @@
 #include "platform/regional_locale.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -313,9 +314,11 @@ SplitSearch::Info SplitSearch::Compute(int a, int b)
 // Anything else (a sign, a function, DIV, MOD, a comma, two "^") is left to the search.
 bool SplitSearch::ClassifySimple(int a, int b)
 {
-    int firstPlus = -1, lastMinus = -1, firstStar = -1, lastSlash = -1, caret = -1, carets = 0;
+    // The operators at this bracket level, by place.
+    QVarLengthArray<int, 32> operators;
+    bool plus = false, minus = false, star = false, slash = false;
+    int carets = 0;
     bool operand = false; // an operand was read last
-    bool single = true; // one operand and nothing else
     for (int i = a; i < b;) {
         const char16_t c = s[i].unicode();
         if (!operand) {
@@ -345,57 +348,74 @@ bool SplitSearch::ClassifySimple(int a, int b)
             operand = true;
             continue;
         }
-        single = false;
         switch (c) {
         case '+':
-            if (firstPlus < 0)
-                firstPlus = i;
+            plus = true;
             break;
         case '-':
-            lastMinus = i;
+            minus = true;
             break;
         case '*':
-            if (firstStar < 0)
-                firstStar = i;
+            star = true;
             break;
         case '/':
-            lastSlash = i;
+            slash = true;
             break;
         case '^':
-            caret = i;
             ++carets;
             break;
         default:
             return false;
         }
+        operators.push_back(i);
         operand = false;
         ++i;
     }
     if (!operand)
         return false;
-    if (single)
+    if (operators.isEmpty())
         return ClassifySimpleOperand(a, b);
-    Info info;
-    if (firstPlus >= 0)
-        info = { tkAdd, firstPlus };
-    else if (lastMinus >= 0)
-        info = { tkSubtract, lastMinus };
-    else if (firstStar >= 0)
-        info = { tkMultiply, firstStar };
-    else if (lastSlash >= 0)
-        info = { tkDivide, lastSlash };
-    else if (carets == 1)
-        info = { tkPower, caret };
-    else
-        return false;
-    if (!ClassifySimpleSide(a, info.Split) || !ClassifySimpleSide(info.Split + 1, b))
-        return false;
-    // The tree reads the right side of a power as it stands, to tell a number: a
-    // bracket there is no term of its own.
-    if (info.Kind == tkPower && s[info.Split + 1] == QLatin1Char('('))
-        AddMemo(((quint64(quint32(info.Split + 1)) << 32) | quint32(b)) + 1, Info());
-    AddMemo(((quint64(quint32(a)) << 32) | quint32(b)) + 1, info);
-    return true;
+    auto key = [](int from, int to) { return ((quint64(quint32(from)) << 32) | quint32(to)) + 1; };
+    // A sum or a product: each right side is the same form from the next operator on.
+    // A difference or a quotient: each left side is the same form up to the one before.
+    const char16_t op = plus ? '+' : minus ? '-' : star ? '*' : slash ? '/' : '^';
+    const TermKind kind = plus ? tkAdd : minus ? tkSubtract : star ? tkMultiply : slash ? tkDivide : tkPower;
+    QVarLengthArray<int, 32> at;
+    for (int p : operators)
+        if (s[p].unicode() == op)
+            at.push_back(p);
+    if (kind == tkPower) {
+        if (carets != 1)
+            return false;
+        const int p = at[0];
+        if (!ClassifySimpleSide(a, p) || !ClassifySimpleSide(p + 1, b))
+            return false;
+        // The tree reads the right side of a power as it stands, to tell a number: a
+        // bracket there is no term of its own.
+        if (s[p + 1] == QLatin1Char('('))
+            AddMemo(key(p + 1, b), Info());
+        AddMemo(key(a, b), { tkPower, p });
+        return true;
+    }
+    if (kind == tkAdd || kind == tkMultiply) {
+        int from = a;
+        for (int p : at) {
+            if (!ClassifySimpleSide(from, p))
+                return false;
+            AddMemo(key(from, b), { kind, p });
+            from = p + 1;
+        }
+        return ClassifySimpleSide(from, b);
+    }
+    int to = b;
+    for (qsizetype k = at.size() - 1; k >= 0; --k) {
+        const int p = at[k];
+        if (!ClassifySimpleSide(p + 1, to))
+            return false;
+        AddMemo(key(a, to), { kind, p });
+        to = p;
+    }
+    return ClassifySimpleSide(a, to);
 }
 
 bool SplitSearch::ClassifySimpleSide(int a, int b)
