@@ -358,7 +358,7 @@ void TCompiledEquation::BuildSteps()
     for (size_t i = 0; i < n; ++i) {
         for (size_t k = 0; k < steps_.size(); ++k)
             if (stepInputs[k].test(i))
-                dependents_.push_back(quint16(k));
+                dependents_.push_back(steps_[k]);
         dependentStart_.push_back(quint32(dependents_.size()));
     }
     flat_ = true;
@@ -454,21 +454,21 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
     // values back wherever the last change wrote.
     if (Kept.changed != Index) {
         if (Kept.changed >= 0) {
-            const quint16* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
-            const quint16* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
+            const Step* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
+            const Step* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
             slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
-            for (const quint16* k = from; k != to; ++k)
-                slots[steps_[*k].result] = Kept.base[steps_[*k].result];
+            for (const Step* k = from; k != to; ++k)
+                slots[k->result] = Kept.base[k->result];
         }
         Kept.changed = Index;
     }
-    const quint16* first = dependents_.data() + dependentStart_[size_t(Index)];
-    const quint16* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
+    const Step* first = dependents_.data() + dependentStart_[size_t(Index)];
+    const Step* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
     slots[Index] = X;
     bool ok = true;
     try {
-        for (const quint16* k = first; ok && k != last; ++k)
-            ok = RunStep(steps_[*k], slots);
+        for (const Step* k = first; ok && k != last; ++k)
+            ok = RunStep(*k, slots);
     } catch (const std::exception&) {
         ok = false;
     }
