@@ -177,10 +177,14 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
             ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
-    RemoveBlanks(text, text);
+    // The text route's steps, each where it has something to change.
+    if (text.contains(QLatin1Char(' ')))
+        RemoveBlanks(text, text);
     FoldSignPairs(text, text);
-    CommaToPoint(text, text);
-    SemicolonToComma(text, text);
+    if (text.contains(QLatin1Char(',')))
+        CommaToPoint(text, text);
+    if (text.contains(QLatin1Char(';')))
+        SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;
     Text = text;
@@ -518,29 +522,47 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
 {
     auto& programs = Programs();
     constexpr size_t kMaxPrograms = 5000;
-    const QString key = Symbols.join(QLatin1Char(' ')) + QLatin1Char('|') + Equation;
-    auto it = programs.find(key);
-    if (it == programs.end()) {
-        if (programs.size() >= kMaxPrograms)
-            ForgetCompiledEquations();
-        TCompiledEquation* program = nullptr;
-        QString text;
-        if (PreparedEquationText(Equation, Symbols, text)) {
-            // The number of inputs is part of the shape: a text may leave one unused.
-            const QString shape = QString::number(Symbols.size()) + QLatin1Char('|') + text;
-            auto& shapes = Shapes();
-            auto found = shapes.find(shape);
-            if (found == shapes.end()) {
-                auto compiled = std::make_unique<TCompiledEquation>();
-                if (!compiled->CompilePrepared(text, int(Symbols.size())))
-                    compiled.reset();
-                found = shapes.emplace(shape, std::move(compiled)).first;
-            }
-            program = found->second.get();
-        }
-        it = programs.emplace(key, program).first;
+    // The symbols, one blank between two, "|" and the equation, written once.
+    qsizetype length = Equation.size() + 1;
+    for (const QString& symbol : Symbols)
+        length += symbol.size() + 1;
+    QString key;
+    key.reserve(length);
+    for (qsizetype i = 0; i < Symbols.size(); ++i) {
+        if (i > 0)
+            key += QLatin1Char(' ');
+        key += Symbols[i];
     }
-    return it->second;
+    key += QLatin1Char('|');
+    key += Equation;
+    if (programs.size() >= kMaxPrograms) {
+        const auto known = programs.find(key);
+        if (known != programs.end())
+            return known->second;
+        ForgetCompiledEquations();
+    }
+    // Taken as text until compiled below; each key is looked up once.
+    const auto [entry, added] = programs.try_emplace(std::move(key), nullptr);
+    if (!added)
+        return entry->second;
+    QString text;
+    if (PreparedEquationText(Equation, Symbols, text)) {
+        // The number of inputs is part of the shape: a text may leave one unused.
+        const QString count = QString::number(Symbols.size());
+        QString shape;
+        shape.reserve(count.size() + 1 + text.size());
+        shape += count;
+        shape += QLatin1Char('|');
+        shape += text;
+        const auto [found, compile] = Shapes().try_emplace(std::move(shape), nullptr);
+        if (compile) {
+            auto compiled = std::make_unique<TCompiledEquation>();
+            if (compiled->CompilePrepared(text, int(Symbols.size())))
+                found->second = std::move(compiled);
+        }
+        entry->second = found->second.get();
+    }
+    return entry->second;
 }
 
 } // namespace orvek
