@@ -41,8 +41,8 @@ std::vector<std::pair<long double, long double>> NumberPairs()
     std::vector<std::pair<long double, long double>> pairs;
     std::mt19937_64 random(60);
     for (int i = 0; i < 5000; ++i) {
-        const long double x = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L,
-            int(random() % 32000) - 16000);
+        const long double x
+            = std::ldexp(1.0L + static_cast<long double>(random() >> 11) * 0x1p-53L, int(random() % 32000) - 16000);
         const long double signedX = i % 3 ? x : -x;
         // One unit of the 64-bit significand up, one of the 15th digit, a 16th digit of 5.
         pairs.push_back({ signedX, std::nextafter(signedX, HUGE_VALL) });
