@@ -138,6 +138,25 @@ template <typename F> Outcome Capture(F f)
     return o;
 }
 
+// Text through the parser and through the literal rules: the same value or the same
+// error, or a failure of the test that names both. GaveValue tells that the parser
+// gave a value.
+bool AgreesWithTheLiteralRules(TParser& parser, const QString& text, bool& gaveValue)
+{
+    const Outcome fast = Capture([&] {
+        parser.SetExpression(text);
+        return parser.Value();
+    });
+    const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
+    gaveValue = fast.error.isEmpty();
+    if (fast == literal)
+        return true;
+    ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
+                  << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
+                  << double(literal.value);
+    return false;
+}
+
 TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -162,18 +181,9 @@ TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
             text = g.Mutate(text);
         for (long double* v : variables)
             *v = values[g.Pick(std::size(values))];
-        const Outcome fast = Capture([&] {
-            parser.SetExpression(text);
-            return parser.Value();
-        });
-        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
-        parsed += fast.error.isEmpty();
-        if (!(fast == literal)) {
-            ++mismatches;
-            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
-                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
-                          << double(literal.value);
-        }
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
+        parsed += gaveValue;
         // The parser stays usable whatever came before.
         if (i % 97 == 0) {
             parser.SetExpression(QStringLiteral("X*2+1"));
@@ -199,18 +209,9 @@ TEST(ParserRandom, CommonFormMatchesTheLiteralRules)
             text = g.Mutate(text);
         for (long double* v : variables)
             *v = values[g.Pick(std::size(values))];
-        const Outcome fast = Capture([&] {
-            parser.SetExpression(text);
-            return parser.Value();
-        });
-        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
-        parsed += fast.error.isEmpty();
-        if (!(fast == literal)) {
-            ++mismatches;
-            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
-                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
-                          << double(literal.value);
-        }
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
+        parsed += gaveValue;
     }
     EXPECT_GT(parsed, count / 4);
 }
@@ -230,17 +231,8 @@ TEST(ParserRandom, LocaleNumberFormatMatchesTheLiteralRules)
         QString text = g.Expression(1 + g.Pick(4)).replace(QLatin1Char('.'), QLatin1Char(','));
         if (g.Chance(50))
             text = g.Mutate(text);
-        const Outcome fast = Capture([&] {
-            parser.SetExpression(text);
-            return parser.Value();
-        });
-        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
-        if (!(fast == literal)) {
-            ++mismatches;
-            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
-                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
-                          << double(literal.value);
-        }
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
     }
     parser.SetExpression(QStringLiteral("MAX(2,5,X)"));
     EXPECT_EQ(parser.Value(), 2.5L);
