@@ -34,7 +34,9 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -195,14 +197,40 @@ void BM_Peer(benchmark::State& state)
     state.SetLabel(out.size() > 1 ? out[1].trimmed().toStdString() : std::string());
 }
 
+// The fastest repetition ("_min"): on a shared machine the mean carries the other loads.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Every size up to Largest, timed in milliseconds, with the fastest repetition.
+void Sizes(benchmark::internal::Benchmark* b, int largest)
+{
+    for (int inputs : { 10, 100, 1000, 3000, 10000 })
+        if (inputs <= largest)
+            b->Arg(inputs);
+    b->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
+}
+void AllSizes(benchmark::internal::Benchmark* b)
+{
+    Sizes(b, 10000);
+}
+void UpTo1000(benchmark::internal::Benchmark* b)
+{
+    Sizes(b, 1000);
+}
+void UpTo100(benchmark::internal::Benchmark* b)
+{
+    Sizes(b, 100);
+}
+
 } // namespace
 
-BENCHMARK(BM_EditCalculatePass)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalculateOnly)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Peer)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_EditCalculatePassTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalculateOnlyTextRoute)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FromScratch)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cold)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeTreeCold)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditCalculatePass)->Apply(AllSizes);
+BENCHMARK(BM_CalculateOnly)->Apply(AllSizes);
+BENCHMARK(BM_Peer)->Apply(AllSizes)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EditCalculatePassTextRoute)->Apply(UpTo1000);
+BENCHMARK(BM_CalculateOnlyTextRoute)->Apply(UpTo1000);
+BENCHMARK(BM_FromScratch)->Apply(AllSizes);
+BENCHMARK(BM_Cold)->Apply(UpTo1000);
+BENCHMARK(BM_WholeTreeCold)->Apply(UpTo100);

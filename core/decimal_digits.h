@@ -4,6 +4,8 @@
 // never the binary value: 2.675 is 2.67500000000000 here and rounds to 2.68.
 
 #include <array>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace orvek {
@@ -44,6 +46,14 @@ void RoundedDigits(const DecimalDigits& D, int Count, std::string& Digits, int& 
 // D rounded half away from zero to Decimals places after the point and written in
 // fixed notation with Separator; no sign. Decimals >= 0.
 std::string FixedDigitsText(const DecimalDigits& D, int Decimals, char Separator);
+
+// Whether A and B are the same number bit for bit (so -0 is not 0): every byte that
+// carries the value, not the x87 format's padding after its ten bytes.
+inline bool IdenticalLongDoubles(long double A, long double B)
+{
+    constexpr size_t bytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+    return std::memcmp(&A, &B, bytes) == 0;
+}
 
 // Appends the decimal text of Value ("-" only when negative, no leading zeros).
 void AppendInteger(std::string& Text, int Value);

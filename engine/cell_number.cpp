@@ -106,6 +106,35 @@ void TCellNumber::MakeText() const
     textMade_ = true;
 }
 
+bool TCellNumber::SameAs(const TCellNumber& other) const
+{
+    if (computed_ != other.computed_)
+        return false;
+    if (computed_) {
+        if (!rounded_)
+            Round();
+        if (!other.rounded_)
+            other.Round();
+    }
+    // Rounding may have turned a computed number into a text.
+    if (computed_ && other.computed_ && separator_ == other.separator_) {
+        // The text is that of the given number with the separator.
+        if (IdenticalLongDoubles(given_, other.given_))
+            return true;
+        // Between these bounds two texts of 15 digits read as two numbers at least
+        // 10^-15 apart relatively, which no two neighbouring long doubles are (2^-63):
+        // the texts are the same exactly where the numbers they read as are. Outside
+        // them the texts decide.
+        auto normal = [](long double x) {
+            const long double a = std::fabs(x);
+            return a >= 1e-4900L && a <= 1e4900L;
+        };
+        if (normal(number_) && normal(other.number_))
+            return number_ == other.number_;
+    }
+    return Text() == other.Text();
+}
+
 bool TCellNumber::Read(long double& value) const
 {
     if (Plain(value)) // rounds a computed number

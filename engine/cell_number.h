@@ -96,8 +96,9 @@ public:
     bool operator==(QLatin1String text) const { return Text() == text; }
     bool operator==(const char* text) const { return Text() == QLatin1String(text); }
     bool operator==(const TCellNumber& other) const { return Text() == other.Text(); }
-    // The same text, computed or typed alike (IsTypedText tells the two apart).
-    bool SameAs(const TCellNumber& other) const { return computed_ == other.computed_ && Text() == other.Text(); }
+    // The same text, computed or typed alike (IsTypedText tells the two apart). Two
+    // computed numbers are compared by their rounded numbers, without making texts.
+    bool SameAs(const TCellNumber& other) const;
 
 private:
     enum class Kind : quint8 { Empty, Number, Other };

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -176,10 +177,14 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
             ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
-    RemoveBlanks(text, text);
+    // The text route's steps, each where it has something to change.
+    if (text.contains(QLatin1Char(' ')))
+        RemoveBlanks(text, text);
     FoldSignPairs(text, text);
-    CommaToPoint(text, text);
-    SemicolonToComma(text, text);
+    if (text.contains(QLatin1Char(',')))
+        CommaToPoint(text, text);
+    if (text.contains(QLatin1Char(';')))
+        SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;
     Text = text;
@@ -200,8 +205,16 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
     parser_.reset();
     auto parser = std::make_unique<Parser>();
     inputs_.assign(size_t(count), 0.0L);
+    // The names of the inputs, made once.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (int i = 0; i < MaxEquationSymbols; ++i)
+            all.push_back(kPlaceholder + QString::number(i));
+        return all;
+    }();
     for (int i = 0; i < count; ++i)
-        parser->DefineVariable(kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
+        parser->DefineVariable(
+            i < int(names.size()) ? names[size_t(i)] : kPlaceholder + QString::number(i), &inputs_[size_t(i)]);
     try {
         parser->ParseExpression(text);
     } catch (const std::exception&) {
@@ -235,17 +248,34 @@ void TCompiledEquation::BuildSteps()
     const OperationRoutine rnd = parser_->FindFunction1(u"RND");
     const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
     // Slots: the inputs, then every constant and result cell of the parser in order of
-    // use (an equation has a few dozen: they are looked up one by one).
-    std::vector<const long double*> cells;
-    cells.reserve(n + 2 * parser_->Operations().size());
-    for (size_t i = 0; i < n; ++i)
-        cells.push_back(&inputs_[i]);
+    // use. The parser's cells lie in one array, so each is found by its place there.
+    const long double* storage = parser_->StorageBegin();
+    const size_t storageSize = size_t(parser_->StorageSize());
+    std::vector<int> storageSlots(storageSize, -1);
+    std::vector<const long double*> otherCells; // any other cell, looked up one by one
+    std::vector<size_t> otherSlots;
     slots_.assign(n, 0.0L);
+    auto within = [](const long double* cell, const long double* begin, size_t count) {
+        return begin && !std::less<const long double*>()(cell, begin)
+            && std::less<const long double*>()(cell, begin + count);
+    };
     auto slot = [&](const long double* cell) {
-        const auto at = std::find(cells.begin(), cells.end(), cell);
-        if (at != cells.end())
-            return size_t(at - cells.begin());
-        cells.push_back(cell);
+        if (within(cell, inputs_.data(), n))
+            return size_t(cell - inputs_.data());
+        int* known = nullptr;
+        if (within(cell, storage, storageSize)) {
+            known = &storageSlots[size_t(cell - storage)];
+            if (*known >= 0)
+                return size_t(*known);
+        } else {
+            const auto at = std::find(otherCells.begin(), otherCells.end(), cell);
+            if (at != otherCells.end())
+                return otherSlots[size_t(at - otherCells.begin())];
+            otherCells.push_back(cell);
+            otherSlots.push_back(slots_.size());
+        }
+        if (known)
+            *known = int(slots_.size());
         slots_.push_back(*cell); // a constant keeps its value; a result is written before it is read
         return slots_.size() - 1;
     };
@@ -332,7 +362,7 @@ void TCompiledEquation::BuildSteps()
     for (size_t i = 0; i < n; ++i) {
         for (size_t k = 0; k < steps_.size(); ++k)
             if (stepInputs[k].test(i))
-                dependents_.push_back(quint16(k));
+                dependents_.push_back(steps_[k]);
         dependentStart_.push_back(quint32(dependents_.size()));
     }
     flat_ = true;
@@ -428,21 +458,21 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
     // values back wherever the last change wrote.
     if (Kept.changed != Index) {
         if (Kept.changed >= 0) {
-            const quint16* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
-            const quint16* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
+            const Step* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
+            const Step* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
             slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
-            for (const quint16* k = from; k != to; ++k)
-                slots[steps_[*k].result] = Kept.base[steps_[*k].result];
+            for (const Step* k = from; k != to; ++k)
+                slots[k->result] = Kept.base[k->result];
         }
         Kept.changed = Index;
     }
-    const quint16* first = dependents_.data() + dependentStart_[size_t(Index)];
-    const quint16* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
+    const Step* first = dependents_.data() + dependentStart_[size_t(Index)];
+    const Step* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
     slots[Index] = X;
     bool ok = true;
     try {
-        for (const quint16* k = first; ok && k != last; ++k)
-            ok = RunStep(steps_[*k], slots);
+        for (const Step* k = first; ok && k != last; ++k)
+            ok = RunStep(*k, slots);
     } catch (const std::exception&) {
         ok = false;
     }
@@ -492,29 +522,47 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
 {
     auto& programs = Programs();
     constexpr size_t kMaxPrograms = 5000;
-    const QString key = Symbols.join(QLatin1Char(' ')) + QLatin1Char('|') + Equation;
-    auto it = programs.find(key);
-    if (it == programs.end()) {
-        if (programs.size() >= kMaxPrograms)
-            ForgetCompiledEquations();
-        TCompiledEquation* program = nullptr;
-        QString text;
-        if (PreparedEquationText(Equation, Symbols, text)) {
-            // The number of inputs is part of the shape: a text may leave one unused.
-            const QString shape = QString::number(Symbols.size()) + QLatin1Char('|') + text;
-            auto& shapes = Shapes();
-            auto found = shapes.find(shape);
-            if (found == shapes.end()) {
-                auto compiled = std::make_unique<TCompiledEquation>();
-                if (!compiled->CompilePrepared(text, int(Symbols.size())))
-                    compiled.reset();
-                found = shapes.emplace(shape, std::move(compiled)).first;
-            }
-            program = found->second.get();
-        }
-        it = programs.emplace(key, program).first;
+    // The symbols, one blank between two, "|" and the equation, written once.
+    qsizetype length = Equation.size() + 1;
+    for (const QString& symbol : Symbols)
+        length += symbol.size() + 1;
+    QString key;
+    key.reserve(length);
+    for (qsizetype i = 0; i < Symbols.size(); ++i) {
+        if (i > 0)
+            key += QLatin1Char(' ');
+        key += Symbols[i];
     }
-    return it->second;
+    key += QLatin1Char('|');
+    key += Equation;
+    if (programs.size() >= kMaxPrograms) {
+        const auto known = programs.find(key);
+        if (known != programs.end())
+            return known->second;
+        ForgetCompiledEquations();
+    }
+    // Taken as text until compiled below; each key is looked up once.
+    const auto [entry, added] = programs.try_emplace(std::move(key), nullptr);
+    if (!added)
+        return entry->second;
+    QString text;
+    if (PreparedEquationText(Equation, Symbols, text)) {
+        // The number of inputs is part of the shape: a text may leave one unused.
+        const QString count = QString::number(Symbols.size());
+        QString shape;
+        shape.reserve(count.size() + 1 + text.size());
+        shape += count;
+        shape += QLatin1Char('|');
+        shape += text;
+        const auto [found, compile] = Shapes().try_emplace(std::move(shape), nullptr);
+        if (compile) {
+            auto compiled = std::make_unique<TCompiledEquation>();
+            if (compiled->CompilePrepared(text, int(Symbols.size())))
+                found->second = std::move(compiled);
+        }
+        entry->second = found->second.get();
+    }
+    return entry->second;
 }
 
 } // namespace orvek

@@ -80,8 +80,10 @@ private:
     quint16 resultSlot_ = 0;
     bool flat_ = false; // the steps stand for the parser's operation list
     bool random_ = false; // a step gives another value on every run
-    // The steps depending on input i: dependents_[dependentStart_[i] .. dependentStart_[i + 1]).
-    std::vector<quint16> dependents_;
+    // The steps depending on input i, copied in order, so that a change of one input
+    // runs through them without looking each up: dependents_[dependentStart_[i] ..
+    // dependentStart_[i + 1]).
+    std::vector<Step> dependents_;
     std::vector<quint32> dependentStart_;
 };
 

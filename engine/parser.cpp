@@ -586,11 +586,20 @@ TCustomParser::~TCustomParser()
 
 namespace {
 
+// The names compare as QString orders them, by UTF-16 code units, here without a call
+// into Qt for each of the few short names a look-up compares.
 template <typename T> T FindName(const TCustomParser::NameList<T>& list, QStringView name)
 {
-    const auto it = std::lower_bound(list.begin(), list.end(), name,
-        [](const std::pair<QString, T>& entry, QStringView n) { return QStringView(entry.first) < n; });
-    return it != list.end() && QStringView(it->first) == name ? it->second : T();
+    const char16_t* const begin = name.utf16();
+    const char16_t* const end = begin + name.size();
+    const auto it
+        = std::lower_bound(list.begin(), list.end(), name, [&](const std::pair<QString, T>& entry, QStringView) {
+              const char16_t* e = QStringView(entry.first).utf16();
+              return std::lexicographical_compare(e, e + entry.first.size(), begin, end);
+          });
+    if (it == list.end() || it->first.size() != name.size())
+        return T();
+    return std::equal(begin, end, QStringView(it->first).utf16()) ? it->second : T();
 }
 
 // Inserts in name order; False when the name is there already.
@@ -646,6 +655,7 @@ void TCustomParser::FreeOperationList()
 {
     FOperations.clear();
     FStorage.reset();
+    FStorageSize = 0;
 }
 
 void TCustomParser::ParseExpression(const QString& Text)
@@ -718,6 +728,7 @@ void TCustomParser::BuildOperationList()
     for (const ParserTreeNode& node : tree.Nodes)
         cells += node.Kind != okVariable;
     FStorage = std::make_unique<long double[]>(std::max(cells, 1));
+    FStorageSize = std::max(cells, 1);
     int next = 0;
     thread_local std::vector<long double*> value;
     value.assign(tree.Nodes.size(), nullptr);

@@ -154,6 +154,9 @@ public:
 
     bool ParseError() const { return FParseError; }
     const std::vector<OperationRecord>& Operations() const { return FOperations; }
+    // The cells of the constants and results the operations use, one after another.
+    const long double* StorageBegin() const { return FStorage.get(); }
+    int StorageSize() const { return FStorageSize; }
 
     // Registered names (upper case), each list sorted by name; the parser does not
     // own the variables' storage.
@@ -187,6 +190,7 @@ private:
     // constant and every result has its own cell in FStorage.
     std::vector<OperationRecord> FOperations;
     std::unique_ptr<long double[]> FStorage;
+    int FStorageSize = 0;
 };
 
 class TParser : public TCustomParser {

@@ -2,6 +2,7 @@
 #include "platform/regional_locale.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -305,6 +306,144 @@ SplitSearch::Info SplitSearch::Compute(int a, int b)
     return {};
 }
 
+// The common form, where the rules reduce to precedence: a sum splits at its first
+// "+" (the left side holds no "+"), a difference at its last "-", a product at its
+// first "*", a quotient at its last "/", and a power at its only "^" with an operand on
+// either side. An operand is a bracket or a term of name characters and points, a
+// number's exponent sign included ("1E-3"), which must be a variable or a number.
+// Anything else (a sign, a function, DIV, MOD, a comma, two "^") is left to the search.
+bool SplitSearch::ClassifySimple(int a, int b)
+{
+    // The operators at this bracket level, by place.
+    QVarLengthArray<int, 32> operators;
+    bool plus = false, minus = false, star = false, slash = false;
+    int carets = 0;
+    bool operand = false; // an operand was read last
+    for (int i = a; i < b;) {
+        const char16_t c = s[i].unicode();
+        if (!operand) {
+            if (c == '(') {
+                i = FMatch[i] + 1;
+            } else {
+                const int start = i;
+                while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                    ++i;
+                if (i == start)
+                    return false;
+                const char16_t first = s[start].unicode();
+                if (i < b && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')) && i - start >= 2
+                    && s[i - 1] == QLatin1Char('E') && ((first >= '0' && first <= '9') || first == '.')) {
+                    // A number's exponent sign: the rules read "2E-3" as one number
+                    // wherever it stands, since "2E" is no term.
+                    const char16_t before = s[i - 2].unicode();
+                    const int head = i - start;
+                    if (((before >= '0' && before <= '9') || before == '.')
+                        && !(head <= FMaxVariableLength && FParser.FindVariable(QStringView(s + start, head)))) {
+                        ++i;
+                        while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                            ++i;
+                    }
+                }
+            }
+            operand = true;
+            continue;
+        }
+        switch (c) {
+        case '+':
+            plus = true;
+            break;
+        case '-':
+            minus = true;
+            break;
+        case '*':
+            star = true;
+            break;
+        case '/':
+            slash = true;
+            break;
+        case '^':
+            ++carets;
+            break;
+        default:
+            return false;
+        }
+        operators.push_back(i);
+        operand = false;
+        ++i;
+    }
+    if (!operand)
+        return false;
+    if (operators.isEmpty())
+        return ClassifySimpleOperand(a, b);
+    auto key = [](int from, int to) { return ((quint64(quint32(from)) << 32) | quint32(to)) + 1; };
+    // A sum or a product: each right side is the same form from the next operator on.
+    // A difference or a quotient: each left side is the same form up to the one before.
+    const char16_t op = plus ? '+' : minus ? '-' : star ? '*' : slash ? '/' : '^';
+    const TermKind kind = plus ? tkAdd : minus ? tkSubtract : star ? tkMultiply : slash ? tkDivide : tkPower;
+    QVarLengthArray<int, 32> at;
+    for (int p : operators)
+        if (s[p].unicode() == op)
+            at.push_back(p);
+    if (kind == tkPower) {
+        if (carets != 1)
+            return false;
+        const int p = at[0];
+        if (!ClassifySimpleSide(a, p) || !ClassifySimpleSide(p + 1, b))
+            return false;
+        // The tree reads the right side of a power as it stands, to tell a number: a
+        // bracket there is no term of its own.
+        if (s[p + 1] == QLatin1Char('('))
+            AddMemo(key(p + 1, b), Info());
+        AddMemo(key(a, b), { tkPower, p });
+        return true;
+    }
+    if (kind == tkAdd || kind == tkMultiply) {
+        int from = a;
+        for (int p : at) {
+            if (!ClassifySimpleSide(from, p))
+                return false;
+            AddMemo(key(from, b), { kind, p });
+            from = p + 1;
+        }
+        return ClassifySimpleSide(from, b);
+    }
+    int to = b;
+    for (qsizetype k = at.size() - 1; k >= 0; --k) {
+        const int p = at[k];
+        if (!ClassifySimpleSide(p + 1, to))
+            return false;
+        AddMemo(key(a, to), { kind, p });
+        to = p;
+    }
+    return ClassifySimpleSide(a, to);
+}
+
+bool SplitSearch::ClassifySimpleSide(int a, int b)
+{
+    Peel(a, b);
+    return a < b && ClassifySimple(a, b);
+}
+
+bool SplitSearch::ClassifySimpleOperand(int a, int b)
+{
+    // A bracket alone was peeled by the caller; here stands a term of name characters.
+    if (s[a] == QLatin1Char('('))
+        return false;
+    const int length = b - a;
+    Info info;
+    long double number = 0;
+    if (length <= FMaxVariableLength && FParser.FindVariable(QStringView(s + a, length))) {
+        info = { tkVariable };
+    } else if (parser_text::ParseNumber(s + a, length, true, number)) {
+        FScratch->Numbers.push_back(number);
+        info = { tkNumber, int(FScratch->Numbers.size() - 1) };
+    } else {
+        return false;
+    }
+    AddMemo(((quint64(quint32(a)) << 32) | quint32(b)) + 1, info);
+    return true;
+}
+
 ESyntaxError SplitSearch::SyntaxError() const
 {
     return ESyntaxError(parser_text::SyntaxErrorMessage(FText));
@@ -516,7 +655,6 @@ void SplitSearch::Run(ParserTree& tree)
 
     const int maxLevel = MatchBrackets();
     MarkPositionTypes();
-    IndexPositions(maxLevel);
 
     size_t slots = 64;
     while (slots < size_t(n) * 2)
@@ -525,8 +663,17 @@ void SplitSearch::Run(ParserTree& tree)
     FMemoCount = 0;
     int a = 0, b = n;
     Peel(a, b);
-    if (a >= b || Classify(a, b).Kind == tkNone)
-        throw SyntaxError();
+    // The common form in one pass, up to a length whose recursion stays shallow; the
+    // search for every other text, from an empty memo.
+    constexpr int kSimpleFormLimit = 1024;
+    if (!(FParser.PascalNumberformat && n <= kSimpleFormLimit && a < b && ClassifySimple(a, b))) {
+        scratch.Memo.assign(slots, MemoSlot());
+        FMemoCount = 0;
+        scratch.Numbers.clear();
+        IndexPositions(maxLevel);
+        if (a >= b || Classify(a, b).Kind == tkNone)
+            throw SyntaxError();
+    }
 
     BuildTree(tree, a, b);
     CheckLevels(tree);

@@ -118,6 +118,13 @@ private:
         int Split = -1; // operator position, or "(" of a function, or "," of two arguments
         int Aux = -1;
     };
+    // The classification of a text in the common form (names and numbers joined by
+    // "+", "-", "*", "/" and a single "^" per bracket level, in brackets at will), read
+    // in one pass: every term the tree will ask for goes into the memo with the form the
+    // rules give it. False, with the memo partly filled, for any other text.
+    bool ClassifySimple(int a, int b);
+    bool ClassifySimpleSide(int a, int b);
+    bool ClassifySimpleOperand(int a, int b);
     Info Classify(int a, int b);
     Info Compute(int a, int b);
     TermKind SideKind(int a, int b);

@@ -201,6 +201,28 @@ TEST(GeneralDigits, FastRoutesGiveTheBytesOfToCharsOverTheWholeRange)
     EXPECT_EQ(FloatToGeneralText(std::numeric_limits<long double>::denorm_min()), "3.64519953188247E-4951");
 }
 
+// Where the rounding scales by powers of ten (about 10^-12 to 10^40): numbers whose part
+// past the 15th digit lies just inside and just outside the margin around one half
+// that it leaves to the exact routes, and at the decade where the scaling is retried.
+TEST(GeneralDigits, RoundingByPowersOfTenNearTiesAndDecades)
+{
+    std::mt19937_64 random(2606);
+    for (int e = -14; e <= 42; ++e) {
+        const long double unit = std::pow(10.0L, e - 14);
+        for (int i = 0; i < 60; ++i) {
+            const long double mantissa = 100000000000000.0L + static_cast<long double>(random() % 900000000000000ULL);
+            for (long double part : { 0.5L, 0.5L + 0x1p-11L, 0.5L - 0x1p-11L, 0.5L + 0x1p-13L, 0.5L - 0x1p-13L,
+                     0.5L + 0x1p-17L, 0.5L - 0x1p-17L, 0.5L + 0x1p-20L, 0.999999L, 0.000001L })
+                for (long double x : { (mantissa + part) * unit, 999999999999999.0L * unit + part * unit,
+                         1e15L * unit - part * unit * 1e-3L })
+                    for (long double v : { x, -x, std::nextafter(x, 0.0L), std::nextafter(x, HUGE_VALL) }) {
+                        ASSERT_EQ(ValueBytes(RoundToGeneralDigits(v)), ValueBytes(ValueOfDigits(ToCharsDigits(v))))
+                            << double(v);
+                    }
+        }
+    }
+}
+
 TEST(GeneralDigits, GeneralTextForms)
 {
     const struct {

@@ -62,6 +62,22 @@ public:
         }
     }
 
+    // Names and numbers joined by "+", "-", "*", "/" and "^", in brackets at will: the
+    // form the parser reads in one pass. Some terms are no variable or number, and some
+    // numbers carry an exponent sign, which the pass must keep inside the number.
+    QString SimpleExpression(int depth)
+    {
+        static const char* const terms[] = { "A", "B", "C", "X", "Y", "T", "E", "PI", "0", "1", "2", "3", "4", "0.5",
+            ".5", "7.", "1E3", "1E-3", "2.5E+2", "2E-3", "1.E+2", "4E-1", "1E4000", "2E", "1E-3E-4", "AB", "E1", "X2" };
+        static const char* const operators[] = { "+", "-", "*", "/", "^", "+", "-", "*" };
+        if (depth <= 0 || Chance(25))
+            return QLatin1String(terms[Pick(std::size(terms))]);
+        if (Chance(20))
+            return QLatin1Char('(') + SimpleExpression(depth - 1) + QLatin1Char(')');
+        return SimpleExpression(depth - 1) + QLatin1String(operators[Pick(std::size(operators))])
+            + SimpleExpression(depth - 1);
+    }
+
     QString Mutate(QString s)
     {
         static const QString alphabet
@@ -122,6 +138,25 @@ template <typename F> Outcome Capture(F f)
     return o;
 }
 
+// Text through the parser and through the literal rules: the same value or the same
+// error, or a failure of the test that names both. GaveValue tells that the parser
+// gave a value.
+bool AgreesWithTheLiteralRules(TParser& parser, const QString& text, bool& gaveValue)
+{
+    const Outcome fast = Capture([&] {
+        parser.SetExpression(text);
+        return parser.Value();
+    });
+    const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
+    gaveValue = fast.error.isEmpty();
+    if (fast == literal)
+        return true;
+    ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
+                  << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
+                  << double(literal.value);
+    return false;
+}
+
 TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -146,18 +181,9 @@ TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
             text = g.Mutate(text);
         for (long double* v : variables)
             *v = values[g.Pick(std::size(values))];
-        const Outcome fast = Capture([&] {
-            parser.SetExpression(text);
-            return parser.Value();
-        });
-        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
-        parsed += fast.error.isEmpty();
-        if (!(fast == literal)) {
-            ++mismatches;
-            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
-                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
-                          << double(literal.value);
-        }
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
+        parsed += gaveValue;
         // The parser stays usable whatever came before.
         if (i % 97 == 0) {
             parser.SetExpression(QStringLiteral("X*2+1"));
@@ -167,6 +193,27 @@ TEST(ParserRandom, FastSearchMatchesTheLiteralRules)
     // The corpus must exercise both outcomes.
     EXPECT_GT(parsed, count / 5);
     EXPECT_LT(parsed, count * 4 / 5);
+}
+
+TEST(ParserRandom, CommonFormMatchesTheLiteralRules)
+{
+    Generator g(6006);
+    TParser parser;
+    long double* const variables[] = { &parser.A, &parser.B, &parser.C, &parser.E, &parser.X, &parser.Y, &parser.T };
+    const long double values[] = { 0, 1, -1, 2, 0.5L, -2.5L, 3, 1e-3L };
+    int mismatches = 0, parsed = 0;
+    const int count = 20000;
+    for (int i = 0; i < count && mismatches < 10; ++i) {
+        QString text = g.SimpleExpression(1 + g.Pick(6));
+        if (g.Chance(20))
+            text = g.Mutate(text);
+        for (long double* v : variables)
+            *v = values[g.Pick(std::size(values))];
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
+        parsed += gaveValue;
+    }
+    EXPECT_GT(parsed, count / 4);
 }
 
 // Without the Pascal number format a German locale makes "," the decimal point, which
@@ -184,17 +231,8 @@ TEST(ParserRandom, LocaleNumberFormatMatchesTheLiteralRules)
         QString text = g.Expression(1 + g.Pick(4)).replace(QLatin1Char('.'), QLatin1Char(','));
         if (g.Chance(50))
             text = g.Mutate(text);
-        const Outcome fast = Capture([&] {
-            parser.SetExpression(text);
-            return parser.Value();
-        });
-        const Outcome literal = Capture([&] { return test::ReferenceEvaluate(parser, text); });
-        if (!(fast == literal)) {
-            ++mismatches;
-            ADD_FAILURE() << "text " << text.toStdString() << "\n fast: " << fast.error.toStdString() << " "
-                          << double(fast.value) << "\n literal: " << literal.error.toStdString() << " "
-                          << double(literal.value);
-        }
+        bool gaveValue = false;
+        mismatches += !AgreesWithTheLiteralRules(parser, text, gaveValue);
     }
     parser.SetExpression(QStringLiteral("MAX(2,5,X)"));
     EXPECT_EQ(parser.Value(), 2.5L);
