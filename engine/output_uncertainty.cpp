@@ -284,11 +284,6 @@ struct TPropagationScratch {
     bool inUse = false;
 };
 
-bool SameValueBits(long double a, long double b)
-{
-    return std::memcmp(&a, &b, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof a) == 0;
-}
-
 // The steps of the propagation on numbers (PropagateInputs), each rounded where its
 // formula text holds a number as text. They write no result into the cells, so that
 // the formula texts still decide when some step cannot go on numbers.
@@ -324,7 +319,8 @@ struct TNumbersRoute {
     // The value of input j is x[j].
     bool Coefficient(size_t j, long double, long double h)
     {
-        if (made.stepHasU[j] != hasU[j] || !SameValueBits(made.stepX[j], x[j]) || !SameValueBits(made.stepU[j], u[j])) {
+        if (made.stepHasU[j] != hasU[j] || !IdenticalLongDoubles(made.stepX[j], x[j])
+            || !IdenticalLongDoubles(made.stepU[j], u[j])) {
             made.stepHasU[j] = hasU[j];
             made.stepX[j] = x[j];
             made.stepU[j] = u[j];

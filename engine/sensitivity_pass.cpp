@@ -1,6 +1,7 @@
 #include "engine/sensitivity_pass.h"
 
 #include "core/common_vars.h"
+#include "core/decimal_digits.h"
 #include "core/services.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
@@ -26,16 +27,6 @@ namespace {
 
 // Events are let run at most this often while the pass works without a wait window.
 constexpr qint64 kPumpIntervalMs = 50;
-
-// The bytes of a long double that carry its value: all of them, but for the x87
-// format's padding after its ten bytes. Numbers kept from an earlier run count as
-// the same only when every one of these bytes is (so -0 is not 0).
-constexpr size_t kLongDoubleBytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
-
-bool SameBits(long double a, long double b)
-{
-    return std::memcmp(&a, &b, kLongDoubleBytes) == 0;
-}
 
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
@@ -144,7 +135,7 @@ struct TSensitivityPass::Plan {
         bool listed = false;
         void SetCoefficient(long double value)
         {
-            if (!hasCoefficient || !SameBits(c, value))
+            if (!hasCoefficient || !IdenticalLongDoubles(c, value))
                 listed = false;
             hasCoefficient = true;
             c = value;
@@ -533,14 +524,14 @@ int TSensitivityPass::Differentiation::RootNumberWith(
             return -1;
         const int index = q.path[level].index;
         Plan::Step& step = steps[level];
-        if (e.state == 0 || step.state != e.state || !SameBits(step.in, v)) {
+        if (e.state == 0 || step.state != e.state || !IdenticalLongDoubles(step.in, v)) {
             long double r = 0;
             bool evaluated = false;
             const TDerivativeEvaluations* made = e.calculated;
-            if (made && made->known[size_t(index)] && SameBits(made->in[0][size_t(index)], v)) {
+            if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[0][size_t(index)], v)) {
                 r = made->out[0][size_t(index)];
                 evaluated = true;
-            } else if (made && made->known[size_t(index)] && SameBits(made->in[1][size_t(index)], v)) {
+            } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[1][size_t(index)], v)) {
                 r = made->out[1][size_t(index)];
                 evaluated = true;
             } else if (e.kept.ready) {
@@ -603,7 +594,7 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
         long double x = 0;
         const bool read = cell->FValue.Text.Read(x);
         const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
-        if (read != q.read || !SameBits(x, q.x) || !SameBits(h, q.h)) {
+        if (read != q.read || !IdenticalLongDoubles(x, q.x) || !IdenticalLongDoubles(h, q.h)) {
             q.read = read;
             q.x = x;
             q.h = h;
@@ -662,7 +653,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
         long double v = 0;
         e.usable = e.inputs[i]->FValue.Text.Plain(v);
-        if (same && !SameBits(v, e.values[i]))
+        if (same && !IdenticalLongDoubles(v, e.values[i]))
             same = false;
         e.values[i] = v;
     }
@@ -674,7 +665,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     // The calculation evaluated the same equation at the same values.
     const TDerivativeEvaluations* made = e.cell->DerivativeEvaluations();
     if (made && made->valid && made->values.size() == e.values.size()
-        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), SameBits))
+        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), IdenticalLongDoubles))
         e.calculated = made;
     if (same)
         return;

@@ -1,9 +1,9 @@
 #include "platform/shared_library.h"
 
 #include <QLibraryInfo>
+#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <cstring>
 
 using namespace orvek;
 
@@ -11,7 +11,8 @@ using namespace orvek;
 // for a lab's server, does.
 TEST(SharedLibrary, LibpqIsLoadedOnlyWithThePostgresDriver)
 {
-    const QByteArray driver = (QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlpsql.so").toLocal8Bit();
+    const QByteArray driver
+        = (QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlpsql.so").toLocal8Bit();
     if (dlopen(driver.constData(), RTLD_LAZY | RTLD_NOLOAD))
         GTEST_SKIP() << "an earlier test of this process loaded the PostgreSQL driver";
     EXPECT_EQ(dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD), nullptr);
