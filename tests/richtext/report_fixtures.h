@@ -57,9 +57,6 @@ inline QString RenderedText(const QString& markup)
     return doc.toPlainText();
 }
 
-// A model "y" over Inputs quantities, every one with Sources type-B sources; not yet
-// evaluated. Equations hold at most ten terms: more inputs are shared out over ten
-// equations below, and so on down.
 // Mark-up of Before lines, a table of four rows, the line "Note: none" right after the
 // table and After lines more: moving a page's end across the table's end shows where a
 // page that ends with a table is cut.
@@ -77,6 +74,9 @@ inline QString TableAmidLinesMarkup(int before, int after)
     return markup;
 }
 
+// A model "y" over Inputs quantities, every one with Sources type-B sources; not yet
+// evaluated. Equations hold at most ten terms: more inputs are shared out over ten
+// equations below, and so on down.
 inline std::unique_ptr<TCell> GeneratedModel(int inputs, int sources)
 {
     int counter = 0;
