@@ -62,6 +62,25 @@ std::vector<CellStart> CellStarts(QTextTable* table)
     return starts;
 }
 
+// The bottom edge of Table, a table of the root frame whose last row's text ends at
+// ContentBottom. The frame rectangle the layout answers for a table (FrameBottom) lies
+// lower than the table by the offset of its first cell, so the edge is read from the
+// paragraph after the table: the layout places it right below the table, or tucks it
+// into the table's bottom edge, its first line ending there, when it is empty or starts
+// with a line break.
+double TableBottom(
+    const QAbstractTextDocumentLayout& layout, const QTextTable& table, double contentBottom, double frameBottom)
+{
+    const QTextBlock after = table.document()->findBlock(table.lastPosition() + 1);
+    const QTextLayout* text = after.isValid() ? after.layout() : nullptr;
+    if (!text || text->lineCount() == 0)
+        return frameBottom;
+    const QTextLine first = text->lineAt(0);
+    const double top = layout.blockBoundingRect(after).top() - text->boundingRect().top() + first.y();
+    const bool tucked = after.length() == 1 || after.text().startsWith(QChar::LineSeparator);
+    return std::min(frameBottom, std::max(contentBottom, tucked ? top + first.height() : top));
+}
+
 // The strip above a table's frame in which its outer border is drawn.
 double BorderStrip(const QTextTable* table)
 {
@@ -170,11 +189,12 @@ void TRichTextPages::BuildUnits()
                 if (contentBottom[r] == std::numeric_limits<double>::lowest())
                     contentBottom[r] = contentTop[r];
             }
+            const double tableBottom = TableBottom(*layout, *table, contentBottom[rows - 1], fr.bottom());
             for (size_t k = 0; k < starts.size(); ++k) {
                 const int r = starts[k];
                 const int end = k + 1 < starts.size() ? starts[k + 1] - 1 : rows - 1;
                 const double top = r == 0 ? fr.top() : (contentBottom[r - 1] + contentTop[r]) / 2;
-                const double bottom = end == rows - 1 ? fr.bottom() : (contentBottom[end] + contentTop[end + 1]) / 2;
+                const double bottom = end == rows - 1 ? tableBottom : (contentBottom[end] + contentTop[end + 1]) / 2;
                 const int pos = r == 0 ? table->firstPosition() - 1 : firstPos[r];
                 units_.push_back({ top, bottom, pos, table, r, keepRow[end] != 0 });
             }

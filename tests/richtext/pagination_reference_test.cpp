@@ -41,13 +41,13 @@ enum class Taken { Copy, Whole };
 
 // Paginates Doc with both paginations and compares every page; answers the pages. The
 // whole-document pagination takes Fresh, a second rendering of Doc's mark-up.
-int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDocument> fresh)
+int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDocument> fresh, const QRect& body = kBody)
 {
     const auto made = taken == Taken::Copy
-        ? std::make_unique<TRichTextPages>(doc, kLetter96, kBody.width())
-        : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, kBody.width());
+        ? std::make_unique<TRichTextPages>(doc, kLetter96, body.width())
+        : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, body.width());
     const TRichTextPages& pages = *made;
-    TReferencePages reference(doc, kLetter96, kBody.width());
+    TReferencePages reference(doc, kLetter96, body.width());
     EXPECT_EQ(pages.TextLength(), reference.TextLength());
     int first = 0, count = 0;
     for (;;) {
@@ -56,11 +56,11 @@ int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDoc
         int next = 0, expectedNext = 0;
         {
             QPainter painter(&drawn);
-            next = pages.RenderPage(painter, kBody, first);
+            next = pages.RenderPage(painter, body, first);
         }
         {
             QPainter painter(&expected);
-            expectedNext = reference.RenderPage(painter, kBody, first);
+            expectedNext = reference.RenderPage(painter, body, first);
         }
         EXPECT_EQ(next, expectedNext) << "page " << count;
         EXPECT_TRUE(drawn == expected) << "page " << count << " from character " << first;
@@ -145,4 +145,15 @@ TEST(PaginationReference, TableWithMergedCellsPagesAreTheReferencePages)
     cursor.movePosition(QTextCursor::End);
     cursor.insertText("After the table");
     EXPECT_GE(ComparePages(doc, Taken::Copy, nullptr), 4);
+}
+
+// Pages that end with a table, or with a line just before or after it: the page ends at
+// the table's bottom edge and the line after it goes whole to the next page.
+TEST(PaginationReference, PagesEndingAtATableAreTheReferencePages)
+{
+    QTextDocument doc;
+    RenderMarkupToRichEdit(10, "Arial", true, &doc, TableAmidLinesMarkup(20, 40));
+    for (int height = 360; height < 430; ++height)
+        EXPECT_GE(ComparePages(doc, Taken::Copy, nullptr, QRect(kBody.topLeft(), QSize(kBody.width(), height))), 2)
+            << "body " << height << " high";
 }

@@ -44,6 +44,22 @@ bool RowsKeepWithNext(QTextTable* table, int first, int last)
     return false;
 }
 
+// Where Table, a table of the root frame, ends: its frame rectangle (ending at
+// FrameBottom) lies lower than the table by the offset of the table's first cell. The
+// paragraph after the table starts where the table ends; one that is empty or starts
+// with a line break is tucked into the table's bottom edge instead, its first line
+// ending there.
+double TableEnd(QAbstractTextDocumentLayout* layout, QTextTable* table, double frameBottom)
+{
+    const QTextBlock after = table->document()->findBlock(table->lastPosition() + 1);
+    if (!after.layout() || after.layout()->lineCount() == 0)
+        return frameBottom;
+    const QTextLine line = after.layout()->lineAt(0);
+    const double top = layout->blockBoundingRect(after).top() - after.layout()->boundingRect().top() + line.y();
+    const bool tucked = after.text().isEmpty() || after.text().front() == QChar::LineSeparator;
+    return std::min(frameBottom, tucked ? top + line.height() : top);
+}
+
 // The strip above a table's frame in which its outer border is drawn.
 double BorderStrip(const QTextTable* table)
 {
@@ -115,7 +131,9 @@ void TReferencePages::BuildUnits()
                 const int r = starts[k];
                 const int end = k + 1 < starts.size() ? starts[k + 1] - 1 : rows - 1;
                 const double top = r == 0 ? fr.top() : (contentBottom[r - 1] + contentTop[r]) / 2;
-                const double bottom = end == rows - 1 ? fr.bottom() : (contentBottom[end] + contentTop[end + 1]) / 2;
+                const double bottom = end == rows - 1
+                    ? std::max(contentBottom[end], TableEnd(layout, table, fr.bottom()))
+                    : (contentBottom[end] + contentTop[end + 1]) / 2;
                 const int pos = r == 0 ? table->firstPosition() - 1 : firstPos[r];
                 units_.push_back({ top, bottom, pos, table, r, RowsKeepWithNext(table, end, end) });
             }

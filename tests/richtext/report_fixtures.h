@@ -57,6 +57,23 @@ inline QString RenderedText(const QString& markup)
     return doc.toPlainText();
 }
 
+// Mark-up of Before lines, a table of four rows, the line "Note: none" right after the
+// table and After lines more: moving a page's end across the table's end shows where a
+// page that ends with a table is cut.
+inline QString TableAmidLinesMarkup(int before, int after)
+{
+    QString markup;
+    for (int i = 0; i < before; ++i)
+        markup += QString("line %1\r").arg(i);
+    markup += ":TABLE_BEGIN[2,4]10,50,1250,3050,";
+    for (int r = 1; r <= 4; ++r)
+        markup += QString("[cf3]Label %1[cf1]\t%1,5 g\r").arg(r);
+    markup += ":TABLE_ENDNote: none\r";
+    for (int i = 0; i < after; ++i)
+        markup += QString("after %1\r").arg(i);
+    return markup;
+}
+
 // A model "y" over Inputs quantities, every one with Sources type-B sources; not yet
 // evaluated. Equations hold at most ten terms: more inputs are shared out over ten
 // equations below, and so on down.

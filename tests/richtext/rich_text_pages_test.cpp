@@ -2,15 +2,19 @@
 #include "richtext/page_picture.h"
 #include "richtext/rich_text_pages.h"
 #include "tests/richtext/letter_page.h"
+#include "tests/richtext/report_fixtures.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace orvek;
 
@@ -257,4 +261,69 @@ TEST(RichTextPages, ATableStartingAPageKeepsItsTopBorder)
     for (int x = 10; x < 70; ++x)
         dark += qGray(image.pixel(x, firstInk)) < 100 || qGray(image.pixel(x, firstInk + 1)) < 100;
     EXPECT_GT(dark, 50) << "a border line at y " << firstInk;
+}
+
+// Where a table ends a page, the page ends at the table's bottom edge: the line after the
+// table is drawn on the next page only, whole, and no line anywhere is drawn cut off at a
+// page's bottom. Body heights around the table's end, at the screen's and the printer's
+// resolution, make the table end a page in some of the cases.
+TEST(RichTextPages, NoLineIsCutAtThePageBottomAfterATable)
+{
+    const QString markup = test::TableAmidLinesMarkup(20, 10);
+    for (const int dpi : { 96, 1200 }) {
+        SCOPED_TRACE(dpi);
+        const TPageMetrics metrics { dpi, dpi, 816 * dpi / 96, 1056 * dpi / 96 };
+        const int width = 700 * dpi / 96;
+        auto owned = std::make_unique<QTextDocument>();
+        RenderMarkupToRichEdit(10, "Arial", true, owned.get(), markup);
+        // The pages take the document as it is: its layout is the one they cut.
+        const QTextDocument* doc = owned.get();
+        const TRichTextPages pages(std::move(owned), metrics, width);
+        struct Line {
+            double top, bottom;
+            std::string text;
+        };
+        std::vector<Line> lines;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* layout = b.layout();
+            if (b.text().trimmed().isEmpty() || QTextCursor(b).currentTable())
+                continue;
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const double top = layout->position().y() + line.y();
+                lines.push_back({ top, top + line.height(), b.text().toStdString() });
+            }
+        }
+        const int note = doc->find("Note: none").selectionStart();
+        const auto noteLine
+            = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.text == "Note: none"; });
+        ASSERT_NE(noteLine, lines.end());
+        const double lineHeight = noteLine->bottom - noteLine->top;
+        int tableEndsPage = 0;
+        for (double height = noteLine->top - 3 * lineHeight; height < noteLine->top + lineHeight;
+             height += lineHeight / 16) {
+            const QRect body(0, 0, width, int(height));
+            std::vector<TRichTextPages::TPageCut> cuts;
+            for (int first = 0; first < pages.TextLength() && cuts.size() < 20;) {
+                cuts.push_back(pages.CutPage(body, first));
+                ASSERT_GT(cuts.back().NextChar, first);
+                tableEndsPage += cuts.back().NextChar == note;
+                first = cuts.back().NextChar;
+            }
+            for (const Line& line : lines) {
+                int drawn = 0;
+                for (const auto& cut : cuts) {
+                    // A page draws the lines that reach into its body below ContentTop.
+                    if (line.bottom <= std::max(cut.Top, cut.ContentTop) + 1 || line.top >= cut.Bottom - 1)
+                        continue;
+                    ++drawn;
+                    EXPECT_LE(line.bottom, cut.Bottom + 0.5)
+                        << '"' << line.text << "\" cut off at the bottom of a page " << int(height) << " high";
+                    EXPECT_GE(line.top, cut.Top - 0.5) << '"' << line.text << "\" cut off at the top";
+                }
+                EXPECT_EQ(drawn, 1) << '"' << line.text << "\" on pages " << int(height) << " high";
+            }
+        }
+        EXPECT_GT(tableEndsPage, 0) << "some pages must end with the table";
+    }
 }
