@@ -521,6 +521,9 @@ private:
     // that listing (sensitivity_pass.cpp).
     quint64 FPassListing = 0;
     qint32 FPassItem = -1;
+    // The steps of ComputeOutputUncertainty on formula texts (output_uncertainty.cpp):
+    // they write each coefficient into its input's cell as they take it.
+    struct TTextsRoute;
     friend class TCellTicker;
     friend class TSensitivityPass;
     friend void FreeCellTree(TCell*& cell);

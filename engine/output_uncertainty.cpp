@@ -112,6 +112,87 @@ bool PropagateInputs(Route& route, size_t count, const QString& correlationMatri
 
 } // namespace
 
+// The steps of the propagation on formula texts (PropagateInputs): each coefficient is
+// written into its input's cell as it is taken.
+struct TCell::TTextsRoute {
+    TCell& cell;
+    const std::vector<TCell*>& inputs;
+    const QStringList& values;
+    const QString &y, &rhs;
+    TCompiledEquation* program;
+    const long double yValue;
+    QString sum;
+
+    bool Input(size_t j, long double& x, bool& hasU, long double& u)
+    {
+        TCell* child = inputs[j];
+        if (!ReadNumber(child->FValue.Text, x)) {
+            cell.FErrorText_ = GetString(1177);
+            return false;
+        }
+        hasU = ReadNumber(child->FCombinedUncertainty, u);
+        return true;
+    }
+
+    bool Coefficient(size_t j, long double x, long double h)
+    {
+        TCell* child = inputs[j];
+        const QString H = ExtendedText(h);
+        if (IsZeroText(H))
+            return true;
+        QString c;
+        if (program) {
+            QStringList plus = values, minus = values;
+            plus[qsizetype(j)] = ExtendedText(x + h);
+            minus[qsizetype(j)] = ExtendedText(x - h);
+            long double fPlus = 0, fMinus = 0, step = 0;
+            if (program->EvaluateValue(plus, fPlus) && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus))
+                && ReadFormulaNumber(H, step) && step != 0) {
+                long double d = 0;
+                if (DifferenceQuotient(fPlus, fMinus, yValue, step, d))
+                    c = ExtendedText(d);
+            }
+        }
+        if (c.isEmpty()) {
+            QString A = rhs, B = rhs;
+            SubstituteSymbolValue(A, child->FSymbol.Text, ExtendedText(x + h));
+            SubstituteSymbolValue(B, child->FSymbol.Text, ExtendedText(x - h));
+            const QString F = "((" + A + ")-" + y + ")/" + H;
+            const QString G = "(" + y + "-(" + B + "))/" + H;
+            QString D = DerivativeMode == 1 ? F : "(" + F + "+" + G + ")/2.0";
+            for (size_t k = 0; k < inputs.size(); ++k)
+                if (k != j)
+                    SubstituteSymbolValue(D, inputs[k]->FSymbol.Text, values[qsizetype(k)]);
+            QString error;
+            if (!EvaluateRemembered(D, c, &error)) {
+                // A derivative the parser cannot take leaves the output without u.
+                cell.FErrorText_ = error;
+                return false;
+            }
+        }
+        if (c.isEmpty()) {
+            // Without its coefficient the input would silently drop out of u.
+            if (!ParserErrorText.isEmpty())
+                ShowEvaluationError(ParserErrorText);
+            cell.FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
+            return false;
+        }
+        child->FSensitivity_ = c;
+        if (child->FCellType == kQuantityCell && child->FValueType == 1)
+            child->TakeValueOnlyUncertainty();
+        if (!sum.isEmpty())
+            sum += '+';
+        sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
+        return true;
+    }
+
+    // The coefficient and u as the cells hold them.
+    bool Counted(size_t j, long double& c, long double& u) const
+    {
+        return ReadNumber(inputs[j]->FSensitivity, c) && ReadNumber(inputs[j]->FCombinedUncertainty, u);
+    }
+};
+
 void TCell::ComputeOutputUncertainty()
 {
     if (FCellType_ != kEquationCell || FValue_.Text.isEmpty())
@@ -154,87 +235,7 @@ void TCell::ComputeOutputUncertainty()
     if (program && !ReadFormulaNumber(y, yValue))
         program = nullptr;
 
-    // The steps as formula texts: each coefficient is written into its cell as it is
-    // taken, which only this routine's own class may do.
-    struct OnTexts {
-        TCell& cell;
-        const std::vector<TCell*>& inputs;
-        const QStringList& values;
-        const QString &y, &rhs;
-        TCompiledEquation* program;
-        const long double yValue;
-        QString sum;
-
-        bool Input(size_t j, long double& x, bool& hasU, long double& u)
-        {
-            TCell* child = inputs[j];
-            if (!ReadNumber(child->FValue.Text, x)) {
-                cell.FErrorText_ = GetString(1177);
-                return false;
-            }
-            hasU = ReadNumber(child->FCombinedUncertainty, u);
-            return true;
-        }
-
-        bool Coefficient(size_t j, long double x, long double h)
-        {
-            TCell* child = inputs[j];
-            const QString H = ExtendedText(h);
-            if (IsZeroText(H))
-                return true;
-            QString c;
-            if (program) {
-                QStringList plus = values, minus = values;
-                plus[qsizetype(j)] = ExtendedText(x + h);
-                minus[qsizetype(j)] = ExtendedText(x - h);
-                long double fPlus = 0, fMinus = 0, step = 0;
-                if (program->EvaluateValue(plus, fPlus)
-                    && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus)) && ReadFormulaNumber(H, step)
-                    && step != 0) {
-                    long double d = 0;
-                    if (DifferenceQuotient(fPlus, fMinus, yValue, step, d))
-                        c = ExtendedText(d);
-                }
-            }
-            if (c.isEmpty()) {
-                QString A = rhs, B = rhs;
-                SubstituteSymbolValue(A, child->FSymbol.Text, ExtendedText(x + h));
-                SubstituteSymbolValue(B, child->FSymbol.Text, ExtendedText(x - h));
-                const QString F = "((" + A + ")-" + y + ")/" + H;
-                const QString G = "(" + y + "-(" + B + "))/" + H;
-                QString D = DerivativeMode == 1 ? F : "(" + F + "+" + G + ")/2.0";
-                for (size_t k = 0; k < inputs.size(); ++k)
-                    if (k != j)
-                        SubstituteSymbolValue(D, inputs[k]->FSymbol.Text, values[qsizetype(k)]);
-                QString error;
-                if (!EvaluateRemembered(D, c, &error)) {
-                    // A derivative the parser cannot take leaves the output without u.
-                    cell.FErrorText_ = error;
-                    return false;
-                }
-            }
-            if (c.isEmpty()) {
-                // Without its coefficient the input would silently drop out of u.
-                if (!ParserErrorText.isEmpty())
-                    ShowEvaluationError(ParserErrorText);
-                cell.FErrorText_ = ParserErrorText.isEmpty() ? GetString(1177) : ParserErrorText;
-                return false;
-            }
-            child->FSensitivity_ = c;
-            if (child->FCellType == kQuantityCell && child->FValueType == 1)
-                child->TakeValueOnlyUncertainty();
-            if (!sum.isEmpty())
-                sum += '+';
-            sum += "(" + c + ")^2*(" + child->FCombinedUncertainty + ")^2";
-            return true;
-        }
-
-        // The coefficient and u as the cells hold them.
-        bool Counted(size_t j, long double& c, long double& u) const
-        {
-            return ReadNumber(inputs[j]->FSensitivity, c) && ReadNumber(inputs[j]->FCombinedUncertainty, u);
-        }
-    } route { *this, inputs, values, y, rhs, program, yValue, {} };
+    TTextsRoute route { *this, inputs, values, y, rhs, program, yValue, {} };
     long double R = 0;
     if (!PropagateInputs(route, inputs.size(), FCorrelationMatrix_.Text, R))
         return;
