@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -117,16 +118,21 @@ struct TSensitivityPass::Plan {
         long double out = 0;
         bool evaluated = false;
     };
+    // A path and its steps are held in the quantity itself up to a depth of four
+    // levels, so that building the plan of a large model allocates nothing per
+    // quantity for them.
+    using Path = QVarLengthArray<Level, 4>;
+    using Steps = QVarLengthArray<Step, 4>;
     struct Quantity {
         TCell* cell = nullptr;
-        std::vector<Level> path; // from the quantity's own equation upwards
+        Path path; // from the quantity's own equation upwards
         bool reachesRoot = false; // every level is an equation up to the pass's cell
         bool stale = true;
         bool read = false; // the value reads as a number
         long double x = 0, h = 0;
         std::array<long double, 2> perturbed {}; // x - h and x + h as their texts read
         double u = 0; // as the quantity list reads it
-        std::array<std::vector<Step>, 2> steps;
+        std::array<Steps, 2> steps;
         TCellNumber coefficient;
         // The coefficient as a number (none when cleared), and whether the sources below
         // the quantity were listed with it.
@@ -250,7 +256,8 @@ bool TSensitivityPass::TakeStructure()
                         throw TooManyQuantitiesError();
                     Plan::Quantity q;
                     q.cell = &c;
-                    q.path.assign(levels.rbegin(), levels.rend());
+                    q.path.append(levels.data(), qsizetype(levels.size()));
+                    std::reverse(q.path.begin(), q.path.end());
                     q.reachesRoot = true;
                     plan.ItemsFor(c).quantity = int(plan.quantities.size());
                     plan.quantities.push_back(std::move(q));
@@ -445,7 +452,7 @@ struct TSensitivityPass::Differentiation {
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
     // reads; Steps holds what each level gave it in the last run.
-    int RootNumberWith(const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y);
+    int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Steps& steps, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
     bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
@@ -512,11 +519,11 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
 }
 
 int TSensitivityPass::Differentiation::RootNumberWith(
-    const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y)
+    const Plan::Quantity& q, long double v, Plan::Steps& steps, long double& y)
 {
     if (steps.size() < q.path.size())
         steps.resize(q.path.size());
-    for (size_t level = 0; level < q.path.size(); ++level) {
+    for (qsizetype level = 0; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
             Renew(e);
