@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "engine/parser.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace orvek {
@@ -183,9 +184,21 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
     // after a boundary and before one, and a name put in leaves every other run as it
     // was: the turns replace the runs equal to a name, each by its own. A name with
     // other characters is left to the turns themselves.
-    for (const QString& name : Names)
-        if (name.isEmpty() || !std::all_of(name.begin(), name.end(), IsIdentifierChar) || name.startsWith(Prefix))
+    // Each name as its characters and length, read once for the runs below.
+    struct NameChars {
+        const QChar* data;
+        qsizetype size;
+    };
+    QVarLengthArray<NameChars, 16> names;
+    names.reserve(Names.size());
+    for (const QString& name : Names) {
+        const QChar* data = name.constData();
+        const qsizetype size = name.size();
+        if (size == 0 || !std::all_of(data, data + size, IsIdentifierChar)
+            || (size >= Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), data)))
             return false;
+        names.push_back({ data, size });
+    }
     const qsizetype n = Text.size();
     const QChar* in = Text.constData();
     // Each name put in is the prefix and at most three digits (100 names at most), in
@@ -205,10 +218,11 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
         const QStringView run(in + i, end - i);
         qsizetype found = -1;
         if (end == n || IsSymbolBoundaryAfter(in[end]))
-            for (qsizetype k = 0; found < 0 && k < Names.size(); ++k) {
-                const QString& name = Names[k];
-                if (name.size() == run.size() && name[0] == run[0]
-                    && std::equal(run.begin(), run.end(), name.constData()))
+            for (qsizetype k = 0; found < 0 && k < names.size(); ++k) {
+                const NameChars& name = names[k];
+                // Names of one equation often differ only in their last character.
+                if (name.size == run.size() && name.data[0] == run[0] && name.data[name.size - 1] == run.back()
+                    && std::equal(run.begin() + 1, run.end(), name.data + 1))
                     found = k;
             }
         if (found >= 0) {

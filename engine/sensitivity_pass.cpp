@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -117,16 +118,21 @@ struct TSensitivityPass::Plan {
         long double out = 0;
         bool evaluated = false;
     };
+    // A path is held in the quantity itself up to a depth of four levels, so that
+    // building the plan of a large model allocates nothing per quantity for it.
+    using Path = QVarLengthArray<Level, 4>;
     struct Quantity {
         TCell* cell = nullptr;
-        std::vector<Level> path; // from the quantity's own equation upwards
+        Path path; // from the quantity's own equation upwards
         bool reachesRoot = false; // every level is an equation up to the pass's cell
         bool stale = true;
         bool read = false; // the value reads as a number
         long double x = 0, h = 0;
         std::array<long double, 2> perturbed {}; // x - h and x + h as their texts read
         double u = 0; // as the quantity list reads it
-        std::array<std::vector<Step>, 2> steps;
+        // Where the steps of its two sides begin in the plan's steps: first the side
+        // x - h, then x + h, one step a level of the path each.
+        size_t steps = 0;
         TCellNumber coefficient;
         // The coefficient as a number (none when cleared), and whether the sources below
         // the quantity were listed with it.
@@ -163,6 +169,8 @@ struct TSensitivityPass::Plan {
     std::vector<Quantity> quantities;
     std::vector<Owner> owners;
     std::vector<Source> sources;
+    // The steps of every quantity, made once with the quantities (Quantity::steps).
+    std::vector<Step> steps;
     // The items of each cell, by cell, for the cells that changed.
     struct Items {
         int equation = -1, quantity = -1, source = -1;
@@ -250,7 +258,8 @@ bool TSensitivityPass::TakeStructure()
                         throw TooManyQuantitiesError();
                     Plan::Quantity q;
                     q.cell = &c;
-                    q.path.assign(levels.rbegin(), levels.rend());
+                    q.path.append(levels.data(), qsizetype(levels.size()));
+                    std::reverse(q.path.begin(), q.path.end());
                     q.reachesRoot = true;
                     plan.ItemsFor(c).quantity = int(plan.quantities.size());
                     plan.quantities.push_back(std::move(q));
@@ -321,6 +330,12 @@ bool TSensitivityPass::TakeStructure()
         plan.owners.push_back({ rootOwner, -1 });
     }
     Sources { plan }.Fill(root_, owner);
+    size_t stepCount = 0;
+    for (Plan::Quantity& q : plan.quantities) {
+        q.steps = stepCount;
+        stepCount += 2 * size_t(q.path.size());
+    }
+    plan.steps.assign(stepCount, Plan::Step());
     plan.built = true;
     plan.structure = root_.StructureChangedAt();
     plan.compiledGeneration = CompiledEquationGeneration();
@@ -444,8 +459,8 @@ struct TSensitivityPass::Differentiation {
     // The same on numbers along the path, with every value rounded as its text would
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
-    // reads; Steps holds what each level gave it in the last run.
-    int RootNumberWith(const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y);
+    // reads; Steps holds what each level gave it in the last run, one a level.
+    int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
     bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
@@ -512,11 +527,9 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
 }
 
 int TSensitivityPass::Differentiation::RootNumberWith(
-    const Plan::Quantity& q, long double v, std::vector<Plan::Step>& steps, long double& y)
+    const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y)
 {
-    if (steps.size() < q.path.size())
-        steps.resize(q.path.size());
-    for (size_t level = 0; level < q.path.size(); ++level) {
+    for (qsizetype level = 0; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
             Renew(e);
@@ -559,7 +572,8 @@ int TSensitivityPass::Differentiation::RootNumberWith(
 bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
 {
     if (onNumbers) {
-        const int found = RootNumberWith(q, q.perturbed[size_t(side)], q.steps[size_t(side)], y);
+        const int found = RootNumberWith(
+            q, q.perturbed[size_t(side)], plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size()), y);
         if (found >= 0)
             return found == 1;
     }
