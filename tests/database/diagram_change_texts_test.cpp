@@ -3,42 +3,13 @@
 #include "core/common_vars.h"
 #include "core/string_table.h"
 #include "engine/cell.h"
+#include "tests/support/model_fixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvek;
 
 namespace {
-
-// y = a + b with a = A; with Sources, input b carries that many uncertainty sources.
-QString ChangeModel(const QString& a, int sources = 0)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kEquationCell;
-    info.CellName = info.Symbol = "y";
-    info.Equation = "y = a + b";
-    info.NormalizedEquation = "y=a+b";
-    TCell root(nullptr, info, 0, 0, nullptr);
-    for (const auto& [symbol, value] : { std::pair { QString("a"), a }, std::pair { QString("b"), QString("2") } }) {
-        TPrenosInfoDoNovejBunky q;
-        q.CellType = kQuantityCell;
-        q.CellName = q.Symbol = q.QuantityName = symbol;
-        q.Value = value;
-        TCell* quantity = root.AddChild(q);
-        for (int n = 0; symbol == "b" && n < sources; ++n) {
-            TPrenosInfoDoNovejBunky s;
-            s.CellType = kUncertaintyCell;
-            s.CellName = "source of b";
-            s.Active = 1;
-            s.UncertaintyInput.TSN = 3;
-            s.UncertaintyInput.SO_2_3.Text = QString::number(n + 1) + "7";
-            s.UncertaintyInput.HSN = QString::number(n + 1) + "7";
-            quantity->AddChild(s);
-        }
-    }
-    StoreCellComments = true;
-    return root.SaveToText() + "\r\n";
-}
 
 TEST(DiagramChangeTexts, NameEveryCellThatChangedCameOrWent)
 {
@@ -49,11 +20,14 @@ TEST(DiagramChangeTexts, NameEveryCellThatChangedCameOrWent)
         QStringList beforeHas, afterHas, neither;
     };
     const Case cases[] = {
-        { "a value", ChangeModel("1"), ChangeModel("5"), { nameLine + "a\r", "1" }, { "5" }, { nameLine + "b" } },
-        { "a source added", ChangeModel("1", 1), ChangeModel("1", 2), { nameLine + "source of b\r" + GetString(25603) },
-            { nameLine + "source of b\r", "27" }, { nameLine + "a" } },
-        { "a source removed", ChangeModel("1", 2), ChangeModel("1", 1), { nameLine + "source of b\r", "27" },
-            { nameLine + "source of b\r" + GetString(25602) }, { nameLine + "a" } },
+        { "a value", test::SumModelText("1"), test::SumModelText("5"), { nameLine + "a\r", "1" }, { "5" },
+            { nameLine + "b" } },
+        { "a source added", test::SumModelText("1", 1), test::SumModelText("1", 2),
+            { nameLine + "source of b\r" + GetString(25603) }, { nameLine + "source of b\r", "27" },
+            { nameLine + "a" } },
+        { "a source removed", test::SumModelText("1", 2), test::SumModelText("1", 1),
+            { nameLine + "source of b\r", "27" }, { nameLine + "source of b\r" + GetString(25602) },
+            { nameLine + "a" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -72,7 +46,7 @@ TEST(DiagramChangeTexts, NameEveryCellThatChangedCameOrWent)
     }
     // The same model written twice (its cells numbered anew): no row.
     QString before = "x", after = "x";
-    EXPECT_FALSE(DescribeDiagramChange(ChangeModel("1", 1), ChangeModel("1", 1), before, after));
+    EXPECT_FALSE(DescribeDiagramChange(test::SumModelText("1", 1), test::SumModelText("1", 1), before, after));
     EXPECT_TRUE(before.isEmpty() && after.isEmpty());
 }
 

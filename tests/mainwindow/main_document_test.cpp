@@ -100,7 +100,7 @@ TEST_F(MainDocument, AnUndoneStateIsStoredWithARowThatTellsWhatChanged)
 TEST_F(MainDocument, AStoreNeverOverwritesAnotherUsersLockANewerSaveOrAFailedLoad)
 {
     // A text that breaks off at a value type that does not convert.
-    QString brokenText = test::ModelText("1");
+    QString brokenText = test::SumModelText("1");
     ASSERT_TRUE(brokenText.contains("VarValue=2;"));
     brokenText.replace("VarValue=2;", "VarValue=2;\r\n  ValueType=x;");
     const int broken = AddRecord(brokenText);
@@ -118,7 +118,7 @@ TEST_F(MainDocument, AStoreNeverOverwritesAnotherUsersLockANewerSaveOrAFailedLoa
             TRecordSaveOutcome::HeldByOther, GetString(22103, { QString::fromUtf8("Ján Kráľ") }) },
         { "stored elsewhere", ids[1],
             [&] {
-                Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::ModelText("9"), ids[1] });
+                Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::SumModelText("9"), ids[1] });
             },
             TRecordSaveOutcome::ChangedSinceLoaded, GetString(22100) },
         { "deleted", ids[2], [&] { Exec("DELETE FROM TreeDB WHERE ID = ?", { ids[2] }); }, TRecordSaveOutcome::Missing,
@@ -211,14 +211,14 @@ TEST_F(MainDocument, CloseAsksAndKeepsTheWindowOpenWhenTheSaveFails)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("UPDATE TreeDB SET Strom = ?, OpenedByUserID = ? WHERE ID = ?", { test::ModelText("1"), eva, ids[0] });
+        Exec("UPDATE TreeDB SET Strom = ?, OpenedByUserID = ? WHERE ID = ?", { test::SumModelText("1"), eva, ids[0] });
         Show(ids[0]);
         if (c.modified) {
             document.RootCell->Child(0)->SetValue("5");
             document.FModified = true;
         }
         if (c.storedElsewhere)
-            Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::ModelText("9"), ids[0] });
+            Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::SumModelText("9"), ids[0] });
         test::DialogScript::Instance().Reset();
         for (int answer : c.answers)
             test::DialogScript::Instance().AnswerMessage(answer);

@@ -8,32 +8,13 @@
 #include "mainwindow/main_document.h"
 #include "mainwindow/main_tick.h"
 #include "platform/db_session.h"
+#include "tests/support/model_fixtures.h"
 #include "tests/support/sql_helpers.h"
 #include "tests/support/user_database_fixture.h"
 
 #include <QBuffer>
 
 namespace orvek::test {
-
-// The diagram text of y = a + b with input a of value A.
-inline QString ModelText(const QString& a)
-{
-    TPrenosInfoDoNovejBunky info;
-    info.CellType = kEquationCell;
-    info.CellName = info.Symbol = "y";
-    info.Equation = "y = a + b";
-    info.NormalizedEquation = "y=a+b";
-    TCell root(nullptr, info, 0, 0, nullptr);
-    for (const auto& [symbol, value] : { std::pair { QString("a"), a }, std::pair { QString("b"), QString("2") } }) {
-        TPrenosInfoDoNovejBunky q;
-        q.CellType = kQuantityCell;
-        q.CellName = q.Symbol = q.QuantityName = symbol;
-        q.Value = value;
-        root.AddChild(q);
-    }
-    StoreCellComments = true;
-    return root.SaveToText() + "\r\n";
-}
 
 // Input a of a stored diagram text; "?" when the text does not read.
 inline QString ValueOfA(const QString& text)
@@ -56,7 +37,7 @@ protected:
         eva = AddUser("eva", "heslo1", 3);
         jan = AddUser("jan", "heslo2", 3, 1, 1, QString::fromUtf8("Ján"), QString::fromUtf8("Kráľ"));
         for (const char* a : { "1", "10", "100" })
-            ids << AddRecord(ModelText(a));
+            ids << AddRecord(SumModelText(a));
         CurrentUserID = eva;
         CurrentUserRights = 3;
         CurrentGroupID = 1;

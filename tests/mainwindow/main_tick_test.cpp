@@ -108,7 +108,7 @@ TEST_F(MainTick, AGridMoveAsksAboutTheModifiedDiagramAndSavesItIntoTheShownRecor
     quint32 t = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::ModelText("1"), ids[0] });
+        Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::SumModelText("1"), ids[0] });
         CurrentRecordID = 0;
         ShowRow(0, t += 10000);
         // The change is stored at once; an undo step then shows a state the record does
@@ -244,7 +244,7 @@ TEST_F(MainTick, AChangeStoredElsewhereMeanwhileIsRefusedAndReportedOnce)
 {
     ShowRow(0, 1000);
     // Another workstation stores the record after it was loaded here.
-    Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::ModelText("9"), ids[0] });
+    Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::SumModelText("9"), ids[0] });
     DialogScript::Instance().AnswerMessage(mrCancel);
     HistoryNewValues = "summary";
     Edit("3");

@@ -48,7 +48,7 @@ protected:
             record.RecordName = QStringLiteral("meranie %1").arg(a);
             record.UserID = eva;
             record.SampleID = QStringLiteral("S%1").arg(a);
-            record.Diagram = test::ModelText(a);
+            record.Diagram = test::SumModelText(a);
             AppendRecord(db, record);
         }
         DialogScript::Instance().Reset();

@@ -46,7 +46,7 @@ protected:
             record.RecordName = QStringLiteral("meranie %1").arg(a);
             record.UserID = eva;
             record.SampleID = QStringLiteral("S%1").arg(a);
-            record.Diagram = test::ModelText(a);
+            record.Diagram = test::SumModelText(a);
             ids << int(AppendRecord(db, record));
         }
         DialogScript::Instance().Reset();
@@ -250,7 +250,7 @@ TEST_F(MainWindow, CloseAsksAndStaysOpenOnNoCancelOrAFailedSave)
         Change("3");
         window->ActionUndo->trigger();
         if (c.storedElsewhere)
-            Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::ModelText("9"), shown });
+            Exec("UPDATE TreeDB SET Strom = ? WHERE ID = ?", { test::SumModelText("9"), shown });
         DialogScript::Instance().Reset();
         for (int answer : c.answers)
             DialogScript::Instance().AnswerMessage(answer);
