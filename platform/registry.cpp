@@ -24,10 +24,9 @@ std::optional<QString> TextOf(const QVariant& v)
 
 } // namespace
 
-TRegistry::TRegistry()
-    : settings_(OpenStore())
-{
-}
+// The store is opened by OpenKey: a registry object that only asks whether a key exists,
+// or that opens no key at all, reads no file.
+TRegistry::TRegistry() = default;
 
 TRegistry::~TRegistry()
 {
@@ -55,10 +54,13 @@ bool TRegistry::KeyExists(const QString& key) const
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     CloseKey();
-    if (!canCreate && !KeyExists(key))
-        return false;
+    // One store serves the test for the key and the reads and writes that follow.
     settings_ = OpenStore();
     settings_->beginGroup(GroupPath(key));
+    if (!canCreate && settings_->childKeys().isEmpty() && settings_->childGroups().isEmpty()) {
+        settings_.reset();
+        return false;
+    }
     open_ = true;
     return true;
 }
@@ -135,12 +137,21 @@ bool TRegistry::Written()
     return settings_->status() == QSettings::NoError;
 }
 
-bool TRegistry::WriteInteger(const QString& name, int value)
+// A value that the store holds already, in the same form, is not set again: a key closed
+// without a change leaves the file as it is instead of writing it anew.
+bool TRegistry::Store(const QString& name, const QVariant& value)
 {
     if (!open_)
         return false;
-    settings_->setValue(name, QString::number(value));
+    const QVariant stored = settings_->value(name);
+    if (stored.typeId() != value.typeId() || stored != value)
+        settings_->setValue(name, value);
     return Written();
+}
+
+bool TRegistry::WriteInteger(const QString& name, int value)
+{
+    return Store(name, QString::number(value));
 }
 
 bool TRegistry::WriteBool(const QString& name, bool value)
@@ -150,26 +161,17 @@ bool TRegistry::WriteBool(const QString& name, bool value)
 
 bool TRegistry::WriteFloat(const QString& name, double value)
 {
-    if (!open_)
-        return false;
-    settings_->setValue(name, QString::number(value, 'g', QLocale::FloatingPointShortest));
-    return Written();
+    return Store(name, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
 bool TRegistry::WriteString(const QString& name, const QString& value)
 {
-    if (!open_)
-        return false;
-    settings_->setValue(name, value);
-    return Written();
+    return Store(name, value);
 }
 
 bool TRegistry::WriteBinary(const QString& name, const QByteArray& value)
 {
-    if (!open_)
-        return false;
-    settings_->setValue(name, value);
-    return Written();
+    return Store(name, value);
 }
 
 bool TRegistry::DeleteValue(const QString& name)

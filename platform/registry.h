@@ -10,6 +10,7 @@
 #include <optional>
 
 class QSettings;
+class QVariant;
 
 namespace orvek {
 
@@ -45,6 +46,7 @@ public:
 
 private:
     bool Written();
+    bool Store(const QString& name, const QVariant& value);
 
     std::unique_ptr<QSettings> settings_;
     bool open_ = false;

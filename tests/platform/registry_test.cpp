@@ -1,8 +1,10 @@
 #include "platform/registry.h"
 #include "tests/support/test_env.h"
 
+#include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace orvek;
 
@@ -68,4 +70,41 @@ TEST_F(RegistryTest, OpenWithoutCreateFailsOnMissingKey)
     EXPECT_FALSE(reg.OpenKey(kKey, false));
     EXPECT_FALSE(reg.ReadInteger("Int").has_value());
     EXPECT_FALSE(reg.WriteInteger("Int", 1));
+}
+
+// A key closed after writing only the values it holds already leaves the file as it was
+// (not even written anew); one changed value rewrites it with the others unchanged.
+TEST_F(RegistryTest, UnchangedValuesLeaveTheFileAlone)
+{
+    const auto write = [](int number) {
+        TRegistry reg;
+        EXPECT_TRUE(reg.OpenKey(kKey, true));
+        EXPECT_TRUE(reg.WriteInteger("Int", number));
+        EXPECT_TRUE(reg.WriteFloat("Float", 0.85));
+        EXPECT_TRUE(reg.WriteString("Text", "a, b"));
+        EXPECT_TRUE(reg.WriteBinary("Bin", QByteArray("\x01\x00\x02", 3)));
+        EXPECT_TRUE(reg.CloseKey());
+    };
+    // A file written anew is a new file (written beside and renamed over the old one).
+    const auto state = [] {
+        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "Kestrava", "Orvek").fileName();
+        struct stat info { };
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return std::make_pair(quint64(info.st_ino), f.readAll());
+    };
+    write(1);
+    const auto first = state();
+    write(1);
+    EXPECT_EQ(state(), first);
+    write(2);
+    const auto second = state();
+    QByteArray expected = first.second;
+    expected.replace("Int=1", "Int=2");
+    EXPECT_EQ(second.second, expected);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadString("Text"), QString("a, b"));
+    EXPECT_EQ(reg.ReadBinary("Bin", 3), QByteArray("\x01\x00\x02", 3));
 }
