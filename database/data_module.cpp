@@ -280,7 +280,11 @@ bool TDataModule1::OpenTablesSteps(QString* error)
     // The in-use flag of the template list reads TreeDB by FromTemplateID, and the
     // diagram tables count only changes of the diagram itself (databases made before
     // either existed get them here).
-    if (!Post(
+    // Found in place, they cost a few reads and no write transaction.
+    const bool current
+        = IndexKnownPresent(db, QStringLiteral("TreeDB_FromTemplateID")) && DiagramRowCountersCurrent(db);
+    if (!current
+        && !Post(
             db,
             [&](QString* workError) {
                 return EnsureFromTemplateIndexInTransaction(db, workError)

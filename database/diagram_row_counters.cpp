@@ -35,6 +35,16 @@ bool InstallDiagramRowCountersInTransaction(QSqlDatabase& db, QString* error)
     return true;
 }
 
+bool DiagramRowCountersCurrent(QSqlDatabase& db)
+{
+    for (const char* name : { "TreeDB", "TemplateDB" }) {
+        const QString table = QString::fromLatin1(name);
+        if (!RowChangeCounterCurrent(db, table, DiagramRowCounterIgnoredColumns(db, table)))
+            return false;
+    }
+    return true;
+}
+
 bool EnsureFromTemplateIndexInTransaction(QSqlDatabase& db, QString* error)
 {
     QSqlQuery query(db);

@@ -24,6 +24,10 @@ QStringList DiagramRowCounterIgnoredColumns(QSqlDatabase& db, const QString& tab
 // added to either table.
 bool InstallDiagramRowCountersInTransaction(QSqlDatabase& db, QString* error = nullptr);
 
+// True when both row change counters watch exactly the columns they would be built
+// with now (SQLite; a server answers False), found without a write transaction.
+bool DiagramRowCountersCurrent(QSqlDatabase& db);
+
 // The index through which the template list tells whether records were made from a
 // template, created when the database lacks it, inside the caller's transaction.
 bool EnsureFromTemplateIndexInTransaction(QSqlDatabase& db, QString* error = nullptr);

@@ -6,6 +6,7 @@
 #include "database/diagram_row_counters.h"
 #include "database/folder_groups.h"
 #include "database/item_tables.h"
+#include "database/table_set.h"
 #include "platform/dialogs.h"
 #include "platform/sql_database.h"
 
@@ -67,7 +68,9 @@ bool CreateRecordFolderTable(QSqlDatabase& db, const QString& table)
 TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
 {
     TUpgradeOutcome outcome;
-    if (DataModule1)
+    // Every step looks before it writes: a database of the current structure is read,
+    // not written, so that a start takes no write lock for it.
+    if (DataModule1 && !(db.isOpen() && TableExists(db, QString::fromLatin1(kParametersTable))))
         DataModule1->EnsureParametersTable();
 
     RunStep(outcome, "Error: Create table \"History\"", [&] {
@@ -214,7 +217,7 @@ TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
     // Columns added above must count in the row change counter (its trigger names the
     // columns it watches); an unchanged trigger is left as it is.
     RunStep(outcome, "Error: RowChangeCounter TreeDB", [&] {
-        return !TableExists(db, kTreeTable)
+        return !TableExists(db, kTreeTable) || DiagramRowCountersCurrent(db)
             || Post(db, [&](QString* error) { return InstallDiagramRowCountersInTransaction(db, error); });
     });
 
@@ -228,6 +231,9 @@ TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
         for (const char* needed : { "GroupID", "IDDB1", "Deleted" })
             if (!HasColumn(columns, QString::fromLatin1(needed)))
                 return true;
+        if (IndexKnownPresent(db, QStringLiteral("TreeDB_List"))
+            && IndexKnownPresent(db, QStringLiteral("TreeDB_Deleted")))
+            return true;
         return Post(db, [&](QString* error) {
             QSqlQuery query(db);
             return ExecBound(query, QString::fromLatin1(kRecordListIndex), {}, error)
@@ -237,7 +243,8 @@ TUpgradeOutcome UpgradeDatabaseStructure(QSqlDatabase& db)
 
     RunStep(outcome, "Error: Create index Logs", [&] {
         if (!TableExists(db, QStringLiteral("Logs"))
-            || !HasColumn(ColumnNames(db, QStringLiteral("Logs")), QStringLiteral("PracovnikID")))
+            || !HasColumn(ColumnNames(db, QStringLiteral("Logs")), QStringLiteral("PracovnikID"))
+            || IndexKnownPresent(db, QStringLiteral("PracovnikID_IDX")))
             return true;
         return Post(db, [&](QString* error) {
             QSqlQuery query(db);
@@ -268,6 +275,17 @@ int MigrateDeletedRecords(QSqlDatabase& db, QString* error)
     const QStringList columns = ColumnNames(db, kTreeTable);
     if (!HasColumn(columns, QStringLiteral("Deleted")))
         return 0;
+    // Once converted, no row is marked: a read through the partial index tells it
+    // without taking the write lock.
+    {
+        QSqlQuery marked(db);
+        if (!ExecBound(marked,
+                QStringLiteral("SELECT 1 FROM ") + QuoteName(kTreeTable) + QStringLiteral(" WHERE Deleted = 1 LIMIT 1"),
+                {}, error))
+            return -1;
+        if (!marked.next())
+            return 0;
+    }
     QStringList sets { QStringLiteral("Deleted = 0") };
     for (const QString& column : columns)
         if (IsFolderColumn(column))

@@ -7,6 +7,7 @@
 #include "platform/sql_database_parts.h"
 #include "platform/sql_engine.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -123,8 +124,48 @@ bool InstallChangeCountersInTransaction(QSqlDatabase& db, QString* error)
     return true;
 }
 
+bool ChangeCountersComplete(QSqlDatabase& db)
+{
+    if (IsPostgres(db))
+        return false;
+    const QString counters = QString::fromLatin1(kChangeCounterTable);
+    // Trigger names are compared as SQLite does: blind to the case of ASCII letters.
+    const auto fold = [](QString name) {
+        for (QChar& c : name)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + ('a' - 'A'));
+        return name;
+    };
+    QSet<QString> triggers, rows;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!TableExists(db, counters)
+        || !ExecBound(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        return false;
+    while (query.next())
+        triggers.insert(fold(query.value(0).toString()));
+    if (!ExecBound(query, QStringLiteral("SELECT TableName FROM ") + QuoteName(counters)))
+        return false;
+    while (query.next())
+        rows.insert(query.value(0).toString());
+    for (const QString& table : TableNames(db)) {
+        if (table == counters)
+            continue;
+        if (!rows.contains(table))
+            return false;
+        for (const char* suffix : { "_ins", "_upd", "_del" })
+            if (!triggers.contains(fold(QStringLiteral("CC_") + table + QLatin1String(suffix))))
+                return false;
+    }
+    return true;
+}
+
 bool InstallChangeCounters(QSqlDatabase& db, QString* error)
 {
+    // Found complete, the counters cost a few reads instead of a write transaction of
+    // four statements a table.
+    if (ChangeCountersComplete(db))
+        return true;
     return Post(
         db, [&](QString* workError) { return InstallChangeCountersInTransaction(db, workError); }, error);
 }
@@ -168,8 +209,11 @@ QString RowChangeTriggerName(const QString& table)
 
 } // namespace
 
-bool InstallRowChangeCounterInTransaction(
-    QSqlDatabase& db, const QString& table, const QStringList& ignored, QString* error)
+namespace {
+
+// The conditions "NEW.x IS NOT OLD.x" of every column of Table a row change counter
+// watches: all but ChangeCounter and those in Ignored.
+QStringList WatchedChanges(QSqlDatabase& db, const QString& table, const QStringList& ignored)
 {
     const QString column = QStringLiteral("ChangeCounter");
     QStringList changes;
@@ -178,6 +222,46 @@ bool InstallRowChangeCounterInTransaction(
             continue;
         changes << QStringLiteral("NEW.") + QuoteName(name) + QStringLiteral(" IS NOT OLD.") + QuoteName(name);
     }
+    return changes;
+}
+
+// SQLite's row change counter of Table over Changes, as its CREATE statement.
+QString SqliteRowChangeTrigger(const QString& table, const QStringList& changes)
+{
+    const QString column = QStringLiteral("ChangeCounter");
+    return QStringLiteral("CREATE TRIGGER ") + QuoteName(RowChangeTriggerName(table))
+        + QStringLiteral(" AFTER UPDATE ON ") + QuoteName(table) + QStringLiteral(" WHEN ")
+        + changes.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN UPDATE ") + QuoteName(table)
+        + QStringLiteral(" SET ") + QuoteName(column) + QStringLiteral(" = OLD.") + QuoteName(column)
+        + QStringLiteral(" + 1 WHERE rowid = NEW.rowid; END");
+}
+
+// The text of SQLite's trigger Name, empty when there is none.
+QString StoredTriggerSql(QSqlDatabase& db, const QString& name)
+{
+    QSqlQuery query(db);
+    if (ExecBound(query, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), { name })
+        && query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+} // namespace
+
+bool RowChangeCounterCurrent(QSqlDatabase& db, const QString& table, const QStringList& ignored)
+{
+    if (IsPostgres(db))
+        return false;
+    const QStringList changes = WatchedChanges(db, table, ignored);
+    return !changes.isEmpty()
+        && StoredTriggerSql(db, RowChangeTriggerName(table)) == SqliteRowChangeTrigger(table, changes);
+}
+
+bool InstallRowChangeCounterInTransaction(
+    QSqlDatabase& db, const QString& table, const QStringList& ignored, QString* error)
+{
+    const QString column = QStringLiteral("ChangeCounter");
+    const QStringList changes = WatchedChanges(db, table, ignored);
     if (changes.isEmpty()) {
         SetError(error, QStringLiteral("Table %1 has no columns to watch").arg(table));
         return false;
@@ -210,16 +294,12 @@ bool InstallRowChangeCounterInTransaction(
                     + QStringLiteral("()"),
                 {}, error);
     }
-    const QString create = QStringLiteral("CREATE TRIGGER ") + QuoteName(name) + QStringLiteral(" AFTER UPDATE ON ")
-        + QuoteName(table) + QStringLiteral(" WHEN ") + changes.join(QStringLiteral(" OR "))
-        + QStringLiteral(" BEGIN UPDATE ") + QuoteName(table) + QStringLiteral(" SET ") + QuoteName(column)
-        + QStringLiteral(" = OLD.") + QuoteName(column) + QStringLiteral(" + 1 WHERE rowid = NEW.rowid; END");
-    QSqlQuery query(db);
+    const QString create = SqliteRowChangeTrigger(table, changes);
     // A trigger that already watches exactly these columns stays: rebuilding it would
     // change the schema under every other connection for nothing.
-    if (ExecBound(query, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), { name })
-        && query.next() && query.value(0).toString() == create)
+    if (StoredTriggerSql(db, name) == create)
         return true;
+    QSqlQuery query(db);
     return ExecBound(query, QStringLiteral("DROP TRIGGER IF EXISTS ") + QuoteName(name), {}, error)
         && ExecBound(query, create, {}, error);
 }

@@ -319,6 +319,16 @@ bool TableExists(QSqlDatabase& db, const QString& table)
         && query.next();
 }
 
+bool IndexKnownPresent(QSqlDatabase& db, const QString& name)
+{
+    if (IsPostgres(db))
+        return false;
+    QSqlQuery query(db);
+    return ExecBound(query,
+               QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"), { name })
+        && query.next();
+}
+
 QStringList TableNames(QSqlDatabase& db)
 {
     QStringList names;

@@ -87,6 +87,9 @@ bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& val
     int* rowsAffected = nullptr, TWriteLock lock = TWriteLock::Database);
 
 bool TableExists(QSqlDatabase& db, const QString& table);
+// True when SQLite's catalogue lists the index Name (in any case of its ASCII letters);
+// a server answers False, since its indexes are made with IF NOT EXISTS every time.
+bool IndexKnownPresent(QSqlDatabase& db, const QString& name);
 
 // The tables of the database (SQLite's own excluded), in name order; on a server only
 // the program's own (see IsProgramTable).
@@ -120,6 +123,10 @@ bool InstallChangeCounters(QSqlDatabase& db, QString* error = nullptr);
 // The same inside the caller's write transaction (see Post), for schema changes that
 // must stand or fall together with the tables they count.
 bool InstallChangeCountersInTransaction(QSqlDatabase& db, QString* error = nullptr);
+// True when every table of an SQLite database has its counter row and its three
+// triggers, so that installing them would change nothing (InstallChangeCounters then
+// takes no write lock). A server answers False: its counters are always installed.
+bool ChangeCountersComplete(QSqlDatabase& db);
 // The counter of Table; -1 when it has none.
 qint64 ReadChangeCounter(QSqlDatabase& db, const QString& table);
 // SQLite's data version of the connection: it changes when another connection commits.
@@ -134,6 +141,9 @@ bool InstallRowChangeCounter(
 // these columns is left as it is.
 bool InstallRowChangeCounterInTransaction(
     QSqlDatabase& db, const QString& table, const QStringList& ignored, QString* error = nullptr);
+// True when the row change counter of an SQLite table watches exactly the columns it
+// would be built with now, read without a transaction; False on a server.
+bool RowChangeCounterCurrent(QSqlDatabase& db, const QString& table, const QStringList& ignored);
 // True when the row an UPDATE ... RETURNING gives back holds the ChangeCounter its row
 // change counter raised: the server raises it in the updated row itself, while SQLite's
 // trigger raises it after the update, where RETURNING does not see it (read the row

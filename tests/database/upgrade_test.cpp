@@ -71,7 +71,13 @@ protected:
     {
         const QStringList before = Snapshot();
         const QString errors = ErrFile();
+        test::StatementLog log(db);
         const TUpgradeOutcome again = UpgradeDatabaseStructure(db);
+        // A database brought to the current structure is only read by the next run; a
+        // step that cannot succeed tries its write again.
+        if (sameErrorFile) {
+            EXPECT_TRUE(log.Writes().isEmpty()) << log.Writes().join("\n").toStdString();
+        }
         EXPECT_TRUE(again.AddedColumns.isEmpty()) << again.AddedColumns.join(",").toStdString();
         EXPECT_TRUE(again.CreatedTables.isEmpty()) << again.CreatedTables.join(",").toStdString();
         EXPECT_EQ(again.MigratedRecords, 0);

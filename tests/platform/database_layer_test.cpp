@@ -590,3 +590,61 @@ TEST(TableRepair, DamagedFilesAreToldAndReplacedWhole)
         CloseFolderDatabase("replaced");
     }
 }
+
+// The counters are installed where something of them is missing, and a database that
+// has them all is only read: no write lock, no statement that writes.
+TEST(DatabaseLayer, ChangeCountersAreInstalledOnlyWhereMissing)
+{
+    QSqlDatabase db = Open("counters", Folder("counters"));
+    FillTable(db, "A", 2);
+    FillTable(db, "B", 1);
+    ASSERT_TRUE(InstallChangeCounters(db));
+    const struct {
+        const char* what;
+        const char* change;
+    } cases[] = {
+        { "all in place", nullptr },
+        { "a trigger dropped", "DROP TRIGGER CC_A_upd" },
+        { "a counter row deleted", "DELETE FROM TableChangeCounters WHERE TableName = 'B'" },
+        { "a new table", "CREATE TABLE C (ID INTEGER)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.change) {
+            ASSERT_TRUE(PostStatement(db, c.change));
+        }
+        EXPECT_EQ(ChangeCountersComplete(db), c.change == nullptr);
+        {
+            test::StatementLog log(db);
+            ASSERT_TRUE(InstallChangeCounters(db));
+            EXPECT_EQ(log.Writes().isEmpty(), c.change == nullptr) << log.Writes().join("\n").toStdString();
+        }
+        EXPECT_TRUE(ChangeCountersComplete(db));
+        test::StatementLog again(db);
+        ASSERT_TRUE(InstallChangeCounters(db));
+        EXPECT_TRUE(again.Writes().isEmpty()) << again.Writes().join("\n").toStdString();
+    }
+    // What the repaired counters count.
+    ASSERT_TRUE(PostStatement(db, "UPDATE A SET Name = 'x'"));
+    ASSERT_TRUE(PostStatement(db, "INSERT INTO C VALUES (1)"));
+    EXPECT_EQ(ReadChangeCounter(db, "A"), 2);
+    EXPECT_EQ(ReadChangeCounter(db, "B"), 0);
+    EXPECT_EQ(ReadChangeCounter(db, "C"), 1);
+}
+
+// A row change counter is current while it watches exactly the columns the table has.
+TEST(DatabaseLayer, RowChangeCounterIsCurrentUntilAColumnIsAdded)
+{
+    QSqlDatabase db = Open("rows", Folder("rows"));
+    ASSERT_TRUE(PostStatement(db,
+        "CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Lock INTEGER, "
+        "ChangeCounter INTEGER NOT NULL DEFAULT 0)"));
+    EXPECT_FALSE(RowChangeCounterCurrent(db, "T", { "Lock" }));
+    ASSERT_TRUE(InstallRowChangeCounter(db, "T", { "Lock" }));
+    EXPECT_TRUE(RowChangeCounterCurrent(db, "T", { "Lock" }));
+    EXPECT_FALSE(RowChangeCounterCurrent(db, "T", {}));
+    ASSERT_TRUE(PostStatement(db, "ALTER TABLE T ADD COLUMN Note TEXT"));
+    EXPECT_FALSE(RowChangeCounterCurrent(db, "T", { "Lock" }));
+    ASSERT_TRUE(InstallRowChangeCounter(db, "T", { "Lock" }));
+    EXPECT_TRUE(RowChangeCounterCurrent(db, "T", { "Lock" }));
+}

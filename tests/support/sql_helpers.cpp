@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace orvek::test {
 
@@ -84,6 +85,41 @@ QString QueryPlan(QSqlDatabase& db, const QString& sql)
     const QString plan = CatalogColumn(db, "EXPLAIN " + EngineSql(db, sql)).join('\n');
     query.exec("RESET enable_seqscan");
     return plan;
+}
+
+StatementLog::StatementLog(QSqlDatabase& db)
+    : handle_(SqliteHandleOf(db))
+{
+    EXPECT_NE(handle_, nullptr) << "not an SQLite connection";
+    if (!handle_)
+        return;
+    sqlite3_trace_v2(
+        static_cast<sqlite3*>(handle_), SQLITE_TRACE_STMT,
+        [](unsigned, void* log, void*, void* text) {
+            const QString sql = QString::fromUtf8(static_cast<const char*>(text));
+            if (!sql.startsWith(QLatin1String("--")))
+                static_cast<StatementLog*>(log)->Statements << sql;
+            return 0;
+        },
+        this);
+}
+
+StatementLog::~StatementLog()
+{
+    if (handle_)
+        sqlite3_trace_v2(static_cast<sqlite3*>(handle_), 0, nullptr, nullptr);
+}
+
+QStringList StatementLog::Writes() const
+{
+    QStringList writes;
+    for (const QString& sql : Statements) {
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        for (const char* write : { "BEGIN", "INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER" })
+            if (verb == QLatin1String(write))
+                writes << sql;
+    }
+    return writes;
 }
 
 } // namespace orvek::test

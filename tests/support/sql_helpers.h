@@ -22,4 +22,23 @@ QStringList IndexNames(QSqlDatabase& db, const QString& table);
 // its tables were large (no sequential scan where an index serves).
 QString QueryPlan(QSqlDatabase& db, const QString& sql);
 
+// The statements an SQLite connection runs while the log lives, as they were prepared
+// (bound values not filled in), triggers' bodies left out.
+class StatementLog {
+public:
+    explicit StatementLog(QSqlDatabase& db);
+    ~StatementLog();
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    // Those that change the database or take its write lock: BEGIN, INSERT, UPDATE,
+    // DELETE, REPLACE, CREATE, DROP, ALTER.
+    QStringList Writes() const;
+
+    QStringList Statements;
+
+private:
+    void* handle_ = nullptr;
+};
+
 } // namespace orvek::test
