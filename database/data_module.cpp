@@ -380,13 +380,22 @@ bool TDataModule1::CheckDatabaseFiles(const QString& folder)
     bool result = true;
     QStringList present;
     if (IsServerLocation(folder) || QFileInfo::exists(FolderDatabasePath(folder))) {
-        const QString connection = QStringLiteral("CheckDatabaseFiles");
-        {
-            QSqlDatabase db = OpenFolderDatabase(connection, folder, false);
-            if (db.isOpen())
-                present = TableNames(db);
+        // The session's own connection to the records database serves when it is open:
+        // a connection of its own would read the whole structure once more.
+        QSqlDatabase session;
+        if (session_->Active() && folder == DatabaseDir)
+            session = session_->Database(AliasDB, false);
+        if (session.isOpen()) {
+            present = TableNames(session);
+        } else {
+            const QString connection = QStringLiteral("CheckDatabaseFiles");
+            {
+                QSqlDatabase db = OpenFolderDatabase(connection, folder, false);
+                if (db.isOpen())
+                    present = TableNames(db);
+            }
+            CloseFolderDatabase(connection);
         }
-        CloseFolderDatabase(connection);
     }
     const auto has = [&](const QString& table) { return present.contains(table, Qt::CaseInsensitive); };
     if (!has(QString::fromLatin1(kParametersTable)) && !EnsureParametersTable()) {
