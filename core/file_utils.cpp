@@ -177,26 +177,35 @@ bool IsTempTableName(const QString& table)
 
 } // namespace
 
-void DeleteTempTables(const QString& folder)
+void DropTempTables(QSqlDatabase& db)
 {
-    const bool server = IsServerLocation(folder);
-    if (server || QFileInfo::exists(FolderDatabasePath(folder))) {
-        // The connection and its query end before the connection is removed.
-        {
-            QSqlDatabase db = OpenFolderDatabase(QStringLiteral("TempTables"), folder, false);
-            if (db.isOpen())
-                for (const QString& table : TableNames(db))
-                    if (IsTempTableName(table))
-                        PostStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(table));
-        }
-        CloseFolderDatabase(QStringLiteral("TempTables"));
-    }
-    if (server)
+    for (const QString& table : TableNames(db))
+        if (IsTempTableName(table))
+            PostStatement(db, QStringLiteral("DROP TABLE IF EXISTS ") + QuoteName(table));
+}
+
+void DeleteTempTableFiles(const QString& folder)
+{
+    if (IsServerLocation(folder))
         return;
     const QStringList masks { QStringLiteral("RedoUndo.*"), QStringLiteral("JoinTab*.*"), QStringLiteral("MainTab*.*"),
         QStringLiteral("SecTab*.*") };
     for (const QString& mask : masks)
         DeleteFiles(folder, mask);
+}
+
+void DeleteTempTables(const QString& folder)
+{
+    if (IsServerLocation(folder) || QFileInfo::exists(FolderDatabasePath(folder))) {
+        // The connection and its query end before the connection is removed.
+        {
+            QSqlDatabase db = OpenFolderDatabase(QStringLiteral("TempTables"), folder, false);
+            if (db.isOpen())
+                DropTempTables(db);
+        }
+        CloseFolderDatabase(QStringLiteral("TempTables"));
+    }
+    DeleteTempTableFiles(folder);
 }
 
 bool CopyFiles(const QString& mask, const QString& sourceDir, const QString& targetDir, bool overwrite)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QSqlDatabase;
+
 namespace orvek {
 
 // Every "/", "\", "<", ">", "*", ":", "?", "|" and double quote becomes a blank.
@@ -28,6 +30,10 @@ void DeleteFiles(const QString& folder, const QString& mask);
 // Removes the undo, join and answer tables of Folder (RedoUndo, JoinTab*, MainTab*,
 // SecTab*): their files and their tables in the folder's database.
 void DeleteTempTables(const QString& folder);
+// The two halves of DeleteTempTables, for a caller that has the folder's database open
+// already: the tables dropped through Db, the files of a local folder deleted.
+void DropTempTables(QSqlDatabase& db);
+void DeleteTempTableFiles(const QString& folder);
 
 // Copies the files of SourceDir matching Mask into TargetDir (created when missing).
 // The lock files of other database engines and SQLite journals are never copied;

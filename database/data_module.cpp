@@ -145,7 +145,9 @@ void TDataModule1::OpenDatabase()
         QString unsettled;
         if (!SettleInterruptedRestore(DatabaseDir, &unsettled) && !unsettled.isEmpty())
             ShowMessage(unsettled);
-        DeleteTempTables(DatabaseDir);
+        // The tables go once the session's connection is open (below): a connection of
+        // their own would read the whole structure once more.
+        DeleteTempTableFiles(DatabaseDir);
     } else {
         ForceDirectories(DatabaseDir);
         CopyFiles(QStringLiteral("*"), EmptyDatabaseDir, DatabaseDir, true);
@@ -181,8 +183,10 @@ void TDataModule1::OpenDatabase()
         {
             QSqlDatabase db = session_->Database(AliasDB, false, &reason);
             opened = db.isOpen();
-            if (opened && !server)
+            if (opened && !server) {
                 RemoveUnneededJournal(db);
+                DropTempTables(db);
+            }
             // A file that fails SQLite's own check is never used without the user
             // knowing: the main window tells it before the login and offers the repair.
             if (opened && !QuickCheckDatabase(db, &cause))

@@ -454,6 +454,12 @@ bool SettleInterruptedRestore(const QString& folder, QString* why)
         why->clear();
     if (!QFileInfo(folder).isDir())
         return true;
+    // The usual start finds nothing of a restore, not even its lock: nothing to settle,
+    // and no lock to take (which writes its file through to the disk).
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (std::none_of(entries.begin(), entries.end(),
+            [](const QString& name) { return name == kStagingFolder || IsRestoreWorkingFile(name); }))
+        return true;
     // Only a holder that has died gives its lock up; a restore may take long.
     const QString path = QDir(folder).filePath(kRestoreLock);
     LockRefusal refusal;

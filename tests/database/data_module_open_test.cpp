@@ -289,3 +289,33 @@ TEST_F(DataModuleOpen, ProtectedTablesOpenOnlyWithTheSessionsPasswords)
     EXPECT_FALSE(extra.Update(999, { { "Name", "c" } }, &error));
     EXPECT_TRUE(FlushTable(extra));
 }
+
+// What an older program left in the database folder goes at the next start: its
+// temporary tables (the program's own tables stay) and their files.
+TEST_F(DataModuleOpen, LeftTemporaryTablesAndFilesGoAtTheNextStart)
+{
+    CopyEmptyDatabase();
+    {
+        QSqlDatabase db = Direct("left");
+        for (const char* table : { "RedoUndo", "JoinTab5", "MainTab77" })
+            ASSERT_TRUE(PostStatement(db, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(table)));
+    }
+    CloseFolderDatabase("left");
+    const bool local = !IsServerLocation(DatabaseDir);
+    if (local)
+        for (const char* name : { "SecTab9.db", "Keep.db" }) {
+            QFile file(DatabaseDir + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    TDataModule1 module;
+    EXPECT_TRUE(module.TablesOpen());
+    QSqlDatabase db = module.SessionOrvek().Database(AliasDB);
+    const QStringList tables = TableNames(db);
+    for (const char* table : { "RedoUndo", "JoinTab5", "MainTab77" })
+        EXPECT_FALSE(tables.contains(table, Qt::CaseInsensitive)) << table;
+    EXPECT_TRUE(tables.contains("TreeDB"));
+    if (local) {
+        EXPECT_FALSE(QFile::exists(DatabaseDir + "SecTab9.db"));
+        EXPECT_TRUE(QFile::exists(DatabaseDir + "Keep.db"));
+    }
+}
