@@ -543,13 +543,13 @@ private:
         QSqlDatabase db = StringTableDatabase(false);
         if (!db.isOpen())
             return false;
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
         const QString column = QString::fromLatin1(kTextColumns[language + 1]);
-        if (!ExecBound(query, QStringLiteral("SELECT ID, %1 FROM Strings").arg(QuoteName(column))))
+        texts.reserve(2048);
+        if (!ReadNumberedTexts(db, QStringLiteral("SELECT ID, %1 FROM Strings").arg(QuoteName(column)),
+                [&](qint64 id, QString&& text) { texts.insert(int(id), std::move(text)); })) {
+            texts.clear();
             return false;
-        while (query.next())
-            texts.insert(query.value(0).toInt(), query.value(1).toString());
+        }
         loaded_[size_t(language)] = true;
         return true;
     }

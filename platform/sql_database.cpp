@@ -70,6 +70,34 @@ sqlite3* SqliteHandleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+bool ReadNumberedTexts(QSqlDatabase& db, const QString& sql, const std::function<void(qint64, QString&&)>& row)
+{
+    if (sqlite3* handle = SqliteHandleOf(db)) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK) {
+            int step = SQLITE_OK;
+            while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(statement, 1));
+                const int bytes = sqlite3_column_bytes16(statement, 1);
+                row(sqlite3_column_int64(statement, 0), chars ? QString(chars, bytes / 2) : QString());
+            }
+            sqlite3_finalize(statement);
+            return step == SQLITE_DONE;
+        }
+        sqlite3_finalize(statement);
+        // A statement the engine refused runs again through the query, which reports
+        // the failure as every statement's does.
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!ExecBound(query, sql))
+        return false;
+    while (query.next())
+        row(query.value(0).toLongLong(), query.value(1).toString());
+    return true;
+}
+
 QString FolderDatabasePath(const QString& folder)
 {
     if (IsServerLocation(folder))

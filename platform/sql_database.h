@@ -100,6 +100,11 @@ QStringList ForeignTableNames(QSqlDatabase& db);
 
 // The sqlite3 handle behind a QSQLITE connection, or null.
 sqlite3* SqliteHandleOf(const QSqlDatabase& db);
+// Runs Sql (no bound values) and hands Row each row's first column as a number and its
+// second as text, in the order the rows come. On SQLite the values come straight from
+// the engine, without a QVariant for each (a table of thousands of texts read at every
+// start); False when the statement fails.
+bool ReadNumberedTexts(QSqlDatabase& db, const QString& sql, const std::function<void(qint64, QString&&)>& row);
 
 // Splits a script into its statements (a trigger body stays whole) and runs each one
 // on its own, all in one post. Lines starting with "--" are comments.

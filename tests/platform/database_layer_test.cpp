@@ -648,3 +648,25 @@ TEST(DatabaseLayer, RowChangeCounterIsCurrentUntilAColumnIsAdded)
     ASSERT_TRUE(InstallRowChangeCounter(db, "T", { "Lock" }));
     EXPECT_TRUE(RowChangeCounterCurrent(db, "T", { "Lock" }));
 }
+
+// The numbered texts come as the engine holds them: letters beyond ASCII, empty and
+// missing texts, in the order the statement gives; a statement that fails says so.
+TEST(DatabaseLayer, NumberedTextsComeAsStored)
+{
+    QSqlDatabase db = Open("texts", Folder("texts"));
+    ASSERT_TRUE(PostStatement(db, "CREATE TABLE T (ID INTEGER PRIMARY KEY, Text TEXT)"));
+    const QVariantList texts { QString::fromUtf8("Ľúbica a ťava, Ω"), QString(""), QVariant(), QString("a\tb\nc") };
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(PostStatement(db, "INSERT INTO T VALUES (?, ?)", { 10 - i, texts.at(i) }));
+    QList<std::pair<qint64, QString>> rows;
+    ASSERT_TRUE(ReadNumberedTexts(db, "SELECT ID, Text FROM T ORDER BY ID DESC", [&](qint64 id, QString&& text) {
+        rows.append({ id, text });
+    }));
+    ASSERT_EQ(rows.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(rows.at(i).first, 10 - i);
+        EXPECT_EQ(rows.at(i).second, texts.at(i).toString());
+        EXPECT_EQ(rows.at(i).second.isNull(), texts.at(i).isNull()) << i;
+    }
+    EXPECT_FALSE(ReadNumberedTexts(db, "SELECT ID, Text FROM Missing", [](qint64, QString&&) {}));
+}
