@@ -78,9 +78,10 @@ bool ReadNumberedTexts(QSqlDatabase& db, const QString& sql, const std::function
         if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK) {
             int step = SQLITE_OK;
             while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-                const auto* chars = static_cast<const QChar*>(sqlite3_column_text16(statement, 1));
-                const int bytes = sqlite3_column_bytes16(statement, 1);
-                row(sqlite3_column_int64(statement, 0), chars ? QString(chars, bytes / 2) : QString());
+                // The engine's own UTF-8, converted here: its conversion to UTF-16 is slower.
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+                const int bytes = sqlite3_column_bytes(statement, 1);
+                row(sqlite3_column_int64(statement, 0), chars ? QString::fromUtf8(chars, bytes) : QString());
             }
             sqlite3_finalize(statement);
             return step == SQLITE_DONE;
