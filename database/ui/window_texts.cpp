@@ -1,6 +1,7 @@
 #include "database/ui/window_texts.h"
 
 #include "database/template_window_texts.h"
+#include "platform/ui/children_by_name.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,8 +15,9 @@ namespace orvek {
 void ApplyWindowTexts(
     QWidget& window, const QVector<TWindowText>& texts, QTabWidget* pages, const QStringList& pictureButtons)
 {
+    const QHash<QString, QObject*> children = ChildrenByName(window);
     for (const TWindowText& entry : texts) {
-        QObject* object = window.findChild<QObject*>(QString::fromLatin1(entry.ObjectName));
+        QObject* object = children.value(QString::fromLatin1(entry.ObjectName));
         const QString caption = WindowTextCaption(entry);
         const QString hint = WindowTextHint(entry);
         if (auto* menu = qobject_cast<QMenu*>(object)) {

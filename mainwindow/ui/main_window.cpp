@@ -26,12 +26,14 @@
 #include "mainwindow/main_tick.h"
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
+#include "platform/ui/children_by_name.h"
 #include "platform/ui/named_action.h"
 #include "platform/ui/rich_edit98.h"
 #include "richtext/ui/preview_printer.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -53,6 +55,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace orvek {
 
@@ -71,6 +74,34 @@ void Trace(const char* text)
     if (TraceSteps)
         AppendErrFile(QString::fromLatin1(text));
 }
+
+// Calls Painted once, from the event loop, after the first paint of a modal window
+// other than Main (the log-in, or a message before it).
+class TModalPaintWatch : public QObject {
+public:
+    TModalPaintWatch(QWidget* main, std::function<void()> painted)
+        : QObject(main)
+        , main_(main)
+        , painted_(std::move(painted))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (painted_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window != main_ && window->isModal()) {
+                qApp->removeEventFilter(this);
+                QTimer::singleShot(0, main_, std::exchange(painted_, nullptr));
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* main_;
+    std::function<void()> painted_;
+};
 
 QMenu* MakeMenu(QWidget* parent, const char* name)
 {
@@ -304,8 +335,8 @@ void TfOrvek1::CreateMenus()
 
 void TfOrvek1::SetToolPictures()
 {
-    // The tools show their pictures; the text stays in the tool tip.
-    SetToolIcons(this);
+    // The tools show their pictures (set when the window first paints,
+    // ReleaseFirstPaint); the text stays in the tool tip.
     for (QToolBar* bar : { ToolBar1, ToolBar2, findChild<QToolBar*>(QStringLiteral("ToolBar_Summaries")) }) {
         bar->setIconSize(QSize(22, 22));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -533,8 +564,9 @@ void TfOrvek1::UpdateActions(int mode)
     in.UndoTableOpen = document_->UndoTable().Exists();
     in.UndoRowCount = document_->UndoTable().RowCount();
     in.UndoRecNo = document_->UndoTable().RecNo();
+    const QHash<QString, QObject*> children = ChildrenByName(*this);
     for (const TActionState& state : MainActionStates(in)) {
-        QObject* object = findChild<QObject*>(QString::fromLatin1(state.ObjectName));
+        QObject* object = children.value(QString::fromLatin1(state.ObjectName));
         QAction* action = qobject_cast<QAction*>(object);
         if (auto* menu = qobject_cast<QMenu*>(object))
             action = menu->menuAction();
@@ -563,6 +595,45 @@ bool TfOrvek1::event(QEvent* event)
             QueueFirstActivation();
     }
     return QMainWindow::event(event);
+}
+
+void TfOrvek1::showEvent(QShowEvent* event)
+{
+    // Until the first activation has shown the log-in, the window is not painted: the
+    // log-in comes first, and the window paints behind it once the log-in has painted
+    // (PaintOnceLoginShown), or when the first activation ends.
+    if (FFirstActivation && !firstPaintDone_ && !firstPaintHeld_) {
+        firstPaintHeld_ = true;
+        setUpdatesEnabled(false);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TfOrvek1::PaintOnceLoginShown()
+{
+    if (firstPaintHeld_ && !loginPaintWatch_)
+        loginPaintWatch_ = new TModalPaintWatch(this, [this] { ReleaseFirstPaint(); });
+}
+
+void TfOrvek1::ReleaseFirstPaint()
+{
+    // The pictures of the tools and menu items are read when they are first drawn.
+    if (!firstPaintDone_) {
+        SetToolIcons(this);
+        SetImportPictures();
+        // The tool bars lay their buttons out for the pictures before anything reads a
+        // place in the window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    firstPaintDone_ = true;
+    delete std::exchange(loginPaintWatch_, nullptr);
+    if (firstPaintHeld_) {
+        // The region the window system exposed meanwhile is dirty already, and no update
+        // is pending for it: the window paints now.
+        firstPaintHeld_ = false;
+        setUpdatesEnabled(true);
+        repaint();
+    }
 }
 
 void TfOrvek1::QueueFirstActivation()
@@ -597,6 +668,7 @@ void TfOrvek1::FormActivate()
     else if (DerivativeMode == 1)
         ActionVypocetDerivacie_Diferencia->trigger();
     TableCheckReport.clear();
+    PaintOnceLoginShown();
     CloseSplash();
     FFirstActivation = false;
     Tick().FFirstActivation = false;
@@ -607,6 +679,7 @@ void TfOrvek1::FormActivate()
         OfferStartRepair(*DataModule1);
     if (DataModule1 && DataModule1->LoginDialog())
         Delay(200);
+    ReleaseFirstPaint();
     if (LoginEnded)
         LoginEnded();
     if (CurrentUserRights >= 1 && CurrentUserRights <= 3) {

@@ -158,8 +158,9 @@ public:
     void ConnectToolActions();
     void ConnectReportActions();
     void ConnectLanguageActions();
-    // The weighing imports (main_window_import.cpp).
+    // The weighing imports (main_window_import.cpp) and their pictures.
     void ConnectImportActions();
+    void SetImportPictures();
 
     // ---- Tool, report and language handlers (main_window_actions.cpp,
     // main_window_reports.cpp, main_window_language.cpp).
@@ -221,6 +222,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -235,11 +237,18 @@ private:
     void ShowStatusBar();
     void QueueFirstActivation();
     void CloseSplash();
+    void PaintOnceLoginShown();
+    void ReleaseFirstPaint();
 
     std::unique_ptr<TMainDocument> document_;
     std::unique_ptr<TMainTickHost> tickHost_;
     std::unique_ptr<TMainTick> tick_;
     bool firstActivationQueued_ = false;
+    // The first paint waits for the log-in (see showEvent); the watch of the log-in's
+    // first paint while it waits.
+    bool firstPaintHeld_ = false;
+    bool firstPaintDone_ = false;
+    QObject* loginPaintWatch_ = nullptr;
 };
 
 // The program's single main window while it exists.

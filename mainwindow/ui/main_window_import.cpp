@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 namespace orvek {
 
@@ -71,22 +72,21 @@ QIcon MetalIcon(const QColor& colour)
 
 } // namespace
 
+void TfOrvek1::SetImportPictures()
+{
+    ActionImportDataForRegulationDiagram_Au->setIcon(MetalIcon(QColor(230, 190, 60)));
+    ActionImportDataForRegulationDiagram_Ag->setIcon(MetalIcon(QColor(200, 200, 205)));
+}
+
 void TfOrvek1::ConnectImportActions()
 {
     // The last two buttons of the second tool bar, without menu items; UpdateActions
     // shows them in the weighing edition only. Their texts are the same in every
     // language.
-    const struct {
-        QAction* action;
-        const char* symbol;
-        QColor colour;
-    } metals[] = { { ActionImportDataForRegulationDiagram_Au, "Au", QColor(230, 190, 60) },
-        { ActionImportDataForRegulationDiagram_Ag, "Ag", QColor(200, 200, 205) } };
-    for (const auto& metal : metals) {
-        const QString symbol = QString::fromLatin1(metal.symbol);
-        metal.action->setText(QStringLiteral("Import údajov meraní ") + symbol);
-        metal.action->setStatusTip(QStringLiteral("Import údajov pre Regulation diagram meraní ") + symbol);
-        metal.action->setIcon(MetalIcon(metal.colour));
+    for (const auto& [action, symbol] : { std::pair { ActionImportDataForRegulationDiagram_Au, "Au" },
+             std::pair { ActionImportDataForRegulationDiagram_Ag, "Ag" } }) {
+        action->setText(QStringLiteral("Import údajov meraní ") + QLatin1String(symbol));
+        action->setStatusTip(QStringLiteral("Import údajov pre Regulation diagram meraní ") + QLatin1String(symbol));
     }
     ToolBar2->addSeparator();
     ToolBar2->addActions({ ActionImportDataForRegulationDiagram_Au, ActionImportDataForRegulationDiagram_Ag });

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -142,6 +143,64 @@ TEST_F(MainWindow, FirstActivationWithoutAWindowManagerLogsInAndShowsTheFirstRec
     window->FormActivate();
     EXPECT_FALSE(CurrentDiagramKind);
     EXPECT_EQ(prompt.logins.size(), 0u);
+}
+
+// A log-in that shows a modal window and, while it is open, reads what the main window
+// has painted behind it.
+class WindowLoginPrompt : public LoginPrompt {
+public:
+    std::function<void(QDialog&)> whileShown;
+    bool AskLogin(const QStringList&, int, QString& userName, QString& password) override
+    {
+        QDialog dialog;
+        dialog.resize(200, 100);
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            whileShown(dialog);
+            dialog.accept();
+        });
+        userName = QStringLiteral("eva");
+        password = QStringLiteral("heslo1");
+        return dialog.exec() == QDialog::Accepted;
+    }
+    bool AskNewPassword(const QString&, QString&, const QString&, bool) override { return false; }
+};
+
+TEST_F(MainWindow, TheWindowPaintsBehindTheLogInOnceTheLogInHasPainted)
+{
+    // Shown before its first activation, the window waits to paint and to read its
+    // pictures: the log-in is the first window to draw.
+    window->show();
+    EXPECT_FALSE(window->updatesEnabled());
+    EXPECT_TRUE(window->ActionUndo->icon().isNull());
+
+    bool heldWhileLogInShows = false, paintedBehindLogIn = false;
+    WindowLoginPrompt login;
+    login.whileShown = [&](QDialog& dialog) {
+        heldWhileLogInShows = !window->updatesEnabled();
+        paintedBehindLogIn = QTest::qWaitFor([&] { return window->updatesEnabled(); }, 3000);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(window->ActionUndo->icon().isNull());
+    };
+    LoginPrompt* previous = SetLoginPrompt(&login);
+    window->FirstActivationTimer->start(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->FFirstActivation; }, 5000));
+    window->Timer1->stop();
+    SetLoginPrompt(previous);
+    EXPECT_TRUE(heldWhileLogInShows);
+    EXPECT_TRUE(paintedBehindLogIn);
+    EXPECT_EQ(CurrentUserID, eva);
+}
+
+TEST_F(MainWindow, ALogInThatDrawsNothingLeavesTheWindowPaintingWhenItEnds)
+{
+    window->show();
+    Start();
+    EXPECT_TRUE(window->updatesEnabled());
+    EXPECT_FALSE(window->ActionUndo->icon().isNull());
+    // A later show holds nothing.
+    window->hide();
+    window->show();
+    EXPECT_TRUE(window->updatesEnabled());
 }
 
 TEST_F(MainWindow, TheTimerOnlyLoadsWhileTheWindowIsActive)
