@@ -29,10 +29,15 @@ namespace {
 // Events are let run at most this often while the pass works without a wait window.
 constexpr qint64 kPumpIntervalMs = 50;
 
+// The listing of the plan whose pass last wrote the results of the model-wide pass
+// into cells; 0 after they were cleared.
+quint64 g_resultsWriter = 0;
+
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
 {
+    g_resultsWriter = 0;
     cell.TakeNumSensitivity(TCellNumber());
     cell.TakeNumContribution(TCellNumber());
     cell.TakeLargestContribution(false);
@@ -44,6 +49,7 @@ void ClearSensitivityResults(TCell& cell)
 // subtrees that counted one: a setter that gives a cell a coefficient counts a change.
 void ClearChangedSensitivityResults(TCell& cell, quint64 since)
 {
+    g_resultsWriter = 0;
     cell.TakeNumSensitivity(TCellNumber());
     cell.TakeNumContribution(TCellNumber());
     cell.TakeLargestContribution(false);
@@ -92,7 +98,8 @@ struct TPassRestore {
 struct TSensitivityPass::Plan {
     // An equation on the path from a quantity to the root, as numbers: its compiled
     // form, its inputs and their values, with every step evaluated once at those
-    // values (State names that evaluation; 0 where none is kept).
+    // values. State names those values (0 where what a level gives is never kept: no
+    // usable program, or one whose steps must all run every time).
     struct Equation {
         TCell* cell = nullptr;
         TCompiledEquation* program = nullptr;
@@ -102,6 +109,11 @@ struct TSensitivityPass::Plan {
         bool usable = false; // a program of these inputs, every value a plain number
         quint64 state = 0;
         bool stale = true; // the values are read again before the next use
+        // Kept holds the steps at Values. A program that kept its steps before is
+        // evaluated at new values only when a level needs more than the calculation's
+        // own derivative evaluations give; the others, at once.
+        bool keptAtValues = false;
+        bool keeps = false;
         // The derivative evaluations the equation's calculation made at these values.
         const TDerivativeEvaluations* calculated = nullptr;
     };
@@ -133,31 +145,27 @@ struct TSensitivityPass::Plan {
         // Where the steps of its two sides begin in the plan's steps: first the side
         // x - h, then x + h, one step a level of the path each.
         size_t steps = 0;
-        TCellNumber coefficient;
         // The coefficient as a number (none when cleared), and whether the sources below
         // the quantity were listed with it.
         bool hasCoefficient = false;
         long double c = 0;
         bool listed = false;
-        void SetCoefficient(long double value)
-        {
-            if (!hasCoefficient || !IdenticalLongDoubles(c, value))
-                listed = false;
-            hasCoefficient = true;
-            c = value;
-            coefficient.SetNumber(value);
-        }
-        void ClearCoefficient()
-        {
-            if (hasCoefficient)
-                listed = false;
-            hasCoefficient = false;
-            coefficient.clear();
-        }
+        // The contribution u c (none without the root's u).
+        bool hasContribution = false;
+        long double contribution = 0;
+        // The cell holds the coefficient and the contribution above as this plan wrote
+        // them: nothing wrote its results since.
+        bool written = false;
+        int owner = -1; // its place among the owners, -1 when no source is below it
     };
     struct Owner {
         const TCell* cell = nullptr;
         int quantity = -1; // its place in the quantities, -1 when it is none
+        // Its coefficient as the source list reads it, read once a listing.
+        quint64 readInListing = 0;
+        bool valid = false;
+        double value = 1.0;
+        const TCellNumber* text = nullptr;
     };
     struct Source {
         TCell* cell = nullptr;
@@ -169,6 +177,40 @@ struct TSensitivityPass::Plan {
     std::vector<Quantity> quantities;
     std::vector<Owner> owners;
     std::vector<Source> sources;
+    // The sources of each owner: those of owner i are ownerSources[ownerStart[i]] up to
+    // ownerSources[ownerStart[i + 1]].
+    std::vector<int> ownerStart, ownerSources;
+    // The sources listed again in every listing: those of a quantity with a sum
+    // formula, which reads its own coefficient, and those of owners that are no
+    // quantity, whose coefficients the pass does not give.
+    std::vector<int> alwaysListed;
+    // What the next listing must list again besides: the quantities whose coefficient
+    // changed since they were listed (Quantity::listed) and the stale sources, or
+    // every source.
+    std::vector<int> relisted, staleSources;
+    bool everySourceStale = true;
+    quint64 listings = 0;
+    QChar separator; // of the results written last
+    void Unlist(Quantity& q)
+    {
+        if (!q.listed)
+            return;
+        q.listed = false;
+        relisted.push_back(int(&q - quantities.data()));
+    }
+    void MarkSourceStale(Source& s)
+    {
+        if (s.stale)
+            return;
+        s.stale = true;
+        staleSources.push_back(int(&s - sources.data()));
+    }
+    void MarkEverySourceStale()
+    {
+        for (Source& s : sources)
+            s.stale = true;
+        everySourceStale = true;
+    }
     // The steps of every quantity, made once with the quantities (Quantity::steps).
     std::vector<Step> steps;
     // The items of each cell, by cell, for the cells that changed.
@@ -309,7 +351,10 @@ bool TSensitivityPass::TakeStructure()
             if (cell.FCellType != kUncertaintyCell) {
                 owner = int(plan.owners.size());
                 const Plan::Items* items = plan.ItemsOf(cell);
-                plan.owners.push_back({ &cell, items ? items->quantity : -1 });
+                const int quantity = items ? items->quantity : -1;
+                plan.owners.push_back({ &cell, quantity });
+                if (quantity >= 0)
+                    plan.quantities[size_t(quantity)].owner = owner;
             }
             for (const auto& child : cell.FChildren) {
                 TCell& c = *child;
@@ -330,6 +375,24 @@ bool TSensitivityPass::TakeStructure()
         plan.owners.push_back({ rootOwner, -1 });
     }
     Sources { plan }.Fill(root_, owner);
+    // The sources by owner, for the owners that are quantities.
+    auto quantityOwner
+        = [&plan](const Plan::Source& s) { return s.owner >= 0 && plan.owners[size_t(s.owner)].quantity >= 0; };
+    plan.ownerStart.assign(plan.owners.size() + 1, 0);
+    for (const Plan::Source& s : plan.sources)
+        if (quantityOwner(s))
+            ++plan.ownerStart[size_t(s.owner) + 1];
+    for (size_t i = 1; i < plan.ownerStart.size(); ++i)
+        plan.ownerStart[i] += plan.ownerStart[i - 1];
+    plan.ownerSources.resize(size_t(plan.ownerStart.back()));
+    std::vector<int> next(plan.ownerStart.begin(), plan.ownerStart.end() - 1);
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
+        const Plan::Source& s = plan.sources[i];
+        if (quantityOwner(s))
+            plan.ownerSources[size_t(next[size_t(s.owner)]++)] = int(i);
+        else
+            plan.alwaysListed.push_back(int(i));
+    }
     size_t stepCount = 0;
     for (Plan::Quantity& q : plan.quantities) {
         q.steps = stepCount;
@@ -365,8 +428,7 @@ void TSensitivityPass::TakeChanges()
             e.stale = true;
         for (Plan::Quantity& q : plan.quantities)
             q.stale = true;
-        for (Plan::Source& s : plan.sources)
-            s.stale = true;
+        plan.MarkEverySourceStale();
     };
     // Numbers read in other settings (a calculation that ran anew everywhere) or texts
     // listed by another service are all taken again.
@@ -397,7 +459,7 @@ void TSensitivityPass::TakeChanges()
             if (items->quantity >= 0 && !sourceOnly)
                 plan.quantities[size_t(items->quantity)].stale = true;
             if (items->source >= 0)
-                plan.sources[size_t(items->source)].stale = true;
+                plan.MarkSourceStale(plan.sources[size_t(items->source)]);
         }
         void Visit(const TCell& cell)
         {
@@ -434,6 +496,7 @@ void TSensitivityPass::PutValue(TCell& cell, const TCellNumber& value)
 
 namespace {
 void Renew(TSensitivityPass::Plan::Equation& e);
+void Keep(TSensitivityPass::Plan::Equation& e);
 } // namespace
 
 // What the steps of one Differentiate share: the plan, the route, the values to put
@@ -452,7 +515,13 @@ struct TSensitivityPass::Differentiation {
     bool valuesRewritten = false;
 
     // One step of the progress; lets events run now and then without a wait window.
-    void Advance();
+    void Advance()
+    {
+        ++WaitProgressPosition;
+        if (wait || (n > 15 && WaitProgressPosition % 16 == 0))
+            ShowProgress();
+    }
+    void ShowProgress();
     // The root value with Cell's value set to X, on formula texts; empty when there is
     // none. The whole tree is calculated, or only the values on the cell's path.
     QString RootValueWith(TCell* cell, long double x);
@@ -466,6 +535,26 @@ struct TSensitivityPass::Differentiation {
     bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
     // The coefficient and contribution of one quantity, with the root's value Y0.
     void TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU);
+    // Gives the quantity and its cell the coefficient C (none without Has) and the
+    // contribution u C (none without WithContribution); a cell that holds them
+    // already is not written again.
+    void Publish(Plan::Quantity& q, bool has, long double c, bool withContribution);
+    // Writes a result of the pass into a field of a cell: X, or empty without Has. The
+    // pass compares what it writes with what it wrote before (Publish), so the field
+    // is written without a comparison of its own; no calculation reads it.
+    static void PutNumber(TCellNumber& field, bool has, long double x)
+    {
+        if (has)
+            field.SetNumber(x);
+        else
+            field.clear();
+    }
+    // Makes every level of the quantity's paths evaluate again.
+    void ForgetSteps(const Plan::Quantity& q)
+    {
+        Plan::Step* steps = plan.steps.data() + q.steps;
+        std::fill(steps, steps + 2 * q.path.size(), Plan::Step());
+    }
 };
 
 bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TPassRestore& restore)
@@ -482,6 +571,16 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         restore.wait = WaitWindow();
         restore.wait->Show(GetString(21711));
     }
+    // Where another pass, or a clearing, wrote the results of the cells since this
+    // plan did, every quantity and source writes its own again; so does a number
+    // written after the decimal separator changed, whose text has the new one.
+    if (g_resultsWriter != plan.listing || plan.separator != OwnDecimalSeparator) {
+        g_resultsWriter = plan.listing;
+        plan.separator = OwnDecimalSeparator;
+        for (Plan::Quantity& q : plan.quantities)
+            q.written = false;
+        plan.listOwn = false;
+    }
     Differentiation d { plan, root, route, restore, n };
     d.sincePump.start();
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
@@ -495,12 +594,11 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
     return !d.valuesRewritten;
 }
 
-void TSensitivityPass::Differentiation::Advance()
+void TSensitivityPass::Differentiation::ShowProgress()
 {
-    ++WaitProgressPosition;
     if (wait) {
         wait->Progress(WaitProgressPosition, WaitProgressTotal);
-    } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
+    } else if (sincePump.elapsed() >= kPumpIntervalMs) {
         QCoreApplication::processEvents();
         sincePump.restart();
     }
@@ -529,6 +627,9 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
 int TSensitivityPass::Differentiation::RootNumberWith(
     const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y)
 {
+    // A level whose step stands and whose input came from a step that stood gets the
+    // same value as last time: its step needs no comparison of the value.
+    bool evaluatedBelow = false;
     for (qsizetype level = 0; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
@@ -537,7 +638,8 @@ int TSensitivityPass::Differentiation::RootNumberWith(
             return -1;
         const int index = q.path[level].index;
         Plan::Step& step = steps[level];
-        if (e.state == 0 || step.state != e.state || !IdenticalLongDoubles(step.in, v)) {
+        if (e.state == 0 || step.state != e.state || (evaluatedBelow && !IdenticalLongDoubles(step.in, v))) {
+            evaluatedBelow = true;
             long double r = 0;
             bool evaluated = false;
             const TDerivativeEvaluations* made = e.calculated;
@@ -547,12 +649,16 @@ int TSensitivityPass::Differentiation::RootNumberWith(
             } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[1][size_t(index)], v)) {
                 r = made->out[1][size_t(index)];
                 evaluated = true;
-            } else if (e.kept.ready) {
-                evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
             } else {
-                plan.args = e.values;
-                plan.args[size_t(index)] = v;
-                evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+                if (!e.keptAtValues)
+                    Keep(e);
+                if (e.kept.ready) {
+                    evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
+                } else {
+                    plan.args = e.values;
+                    plan.args[size_t(index)] = v;
+                    evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+                }
             }
             step.state = e.state;
             step.in = v;
@@ -605,6 +711,8 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
     CurrentTargetCell = nullptr;
     if (q.stale) {
         q.stale = false;
+        // The cell changed: its results are written again.
+        q.written = false;
         long double x = 0;
         const bool read = cell->FValue.Text.Read(x);
         const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
@@ -613,13 +721,12 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
             q.x = x;
             q.h = h;
             q.perturbed = { AsText(x - h), AsText(x + h) };
+            ForgetSteps(q);
         }
         q.u = cell->FCombinedUncertainty.DoubleOrZero();
     }
     if (!q.read) {
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        Publish(q, false, 0, false);
         Advance();
         return;
     }
@@ -631,26 +738,37 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
         has2 = Perturbed(q, 1, q.x + q.h, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        Publish(q, false, 0, false);
         q.stale = true;
+        ForgetSteps(q);
         throw;
     }
     CurrentTargetCell = nullptr;
     if (!has1 || !has2) {
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        Publish(q, false, 0, false);
         return;
     }
-    const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
-    q.SetCoefficient(c);
-    cell->TakeNumSensitivity(q.coefficient);
-    TCellNumber contribution;
-    if (rootHasU)
-        contribution.SetNumber(static_cast<long double>(q.u) * c);
-    cell->TakeNumContribution(contribution);
+    Publish(q, true, ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2, rootHasU);
+}
+
+void TSensitivityPass::Differentiation::Publish(Plan::Quantity& q, bool has, long double c, bool withContribution)
+{
+    const bool changed = has != q.hasCoefficient || (has && !IdenticalLongDoubles(c, q.c));
+    if (changed) {
+        plan.Unlist(q);
+        q.hasCoefficient = has;
+        q.c = c;
+    }
+    const long double contribution = withContribution ? static_cast<long double>(q.u) * c : 0;
+    const bool contributionChanged = withContribution != q.hasContribution
+        || (withContribution && !IdenticalLongDoubles(contribution, q.contribution));
+    q.hasContribution = withContribution;
+    q.contribution = contribution;
+    if (changed || !q.written)
+        PutNumber(q.cell->FNumSensitivity_, has, c);
+    if (contributionChanged || !q.written)
+        PutNumber(q.cell->FNumContribution_, withContribution, contribution);
+    q.written = true;
 }
 
 namespace {
@@ -673,6 +791,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     }
     if (!e.usable) {
         e.kept.ready = false;
+        e.keptAtValues = false;
         e.state = 0;
         return;
     }
@@ -683,9 +802,28 @@ void Renew(TSensitivityPass::Plan::Equation& e)
         e.calculated = made;
     if (same)
         return;
+    e.keptAtValues = false;
+    if (e.keeps) {
+        e.state = ++g_equationStates;
+        return;
+    }
+    Keep(e);
+}
+
+// Evaluates an equation of the plan at its values, keeping every step.
+void Keep(TSensitivityPass::Plan::Equation& e)
+{
     long double unchanged = 0;
     e.program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
-    e.state = e.kept.ready ? ++g_equationStates : 0;
+    e.keptAtValues = true;
+    e.keeps = e.kept.ready;
+    // The steps taken at these values before the evaluation stand: those of the
+    // calculation, like any the kept steps would give. Without kept steps nothing is
+    // kept from here on.
+    if (!e.kept.ready)
+        e.state = 0;
+    else if (e.state == 0)
+        e.state = ++g_equationStates;
 }
 
 } // namespace
@@ -702,24 +840,12 @@ void TSensitivityPass::ListSources()
         TCell::ClearSourceList();
         list.resize(plan.sources.size());
     }
-    // Each owner's coefficient read once.
-    struct Coefficient {
-        bool read = false, valid = false;
-        double value = 1.0;
-        const TCellNumber* text = nullptr;
-    };
-    std::vector<Coefficient> coefficients(plan.owners.size());
+    const quint64 listing = ++plan.listings;
     static const TCellNumber one(QStringLiteral("1.0"));
-    for (size_t i = 0; i < plan.sources.size(); ++i) {
+    auto listRow = [&](size_t i) {
         Plan::Source& s = plan.sources[i];
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
-        // A row of the list the last run left stands while its source and the
-        // coefficient of its quantity are those it was listed with.
-        const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
-        if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
-            && plan.quantities[size_t(listedOwner->quantity)].listed)
-            continue;
         if (!own || s.stale) {
             ListSourceTexts(cell, e);
             s.stale = false;
@@ -727,25 +853,55 @@ void TSensitivityPass::ListSources()
         e.Contribution = 0;
         if (s.owner < 0) {
             e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
-            continue;
+            return;
         }
-        Coefficient& c = coefficients[size_t(s.owner)];
-        if (!c.read) {
-            c.read = true;
-            const Plan::Owner& owner = plan.owners[size_t(s.owner)];
-            c.text = owner.quantity >= 0 ? &plan.quantities[size_t(owner.quantity)].coefficient
-                                         : &owner.cell->FNumSensitivity;
+        // Each owner's coefficient read once.
+        Plan::Owner& owner = plan.owners[size_t(s.owner)];
+        if (owner.readInListing != listing) {
+            owner.readInListing = listing;
+            owner.text = &owner.cell->FNumSensitivity;
             double value = 1.0;
-            c.valid = c.text->ReadDouble(value);
-            c.value = c.valid ? value : 1.0;
+            owner.valid = owner.text->ReadDouble(value);
+            owner.value = owner.valid ? value : 1.0;
         }
-        cell.TakeNumSensitivity(c.valid ? *c.text : one);
-        e.Sensitivity = c.value;
+        // Copied as it stands: the coefficient the pass just wrote.
+        cell.FNumSensitivity_ = owner.valid ? *owner.text : one;
+        e.Sensitivity = owner.value;
         if (!e.Uncertainty.isEmpty())
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
+    };
+    if (own && !plan.everySourceStale) {
+        // A row of the list the last run left stands while its source and the
+        // coefficient of its quantity are those it was listed with: only the others
+        // are listed again.
+        for (const int i : plan.staleSources)
+            listRow(size_t(i));
+        for (const int i : plan.alwaysListed)
+            listRow(size_t(i));
+        for (const int q : plan.relisted) {
+            const int owner = plan.quantities[size_t(q)].owner;
+            if (owner < 0)
+                continue;
+            for (int k = plan.ownerStart[size_t(owner)]; k < plan.ownerStart[size_t(owner) + 1]; ++k)
+                listRow(size_t(plan.ownerSources[size_t(k)]));
+        }
+    } else {
+        for (size_t i = 0; i < plan.sources.size(); ++i) {
+            const Plan::Source& s = plan.sources[i];
+            const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
+            if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
+                && plan.quantities[size_t(listedOwner->quantity)].listed)
+                continue;
+            listRow(i);
+        }
+        for (Plan::Quantity& q : plan.quantities)
+            q.listed = true;
     }
-    for (Plan::Quantity& q : plan.quantities)
-        q.listed = true;
+    for (const int q : plan.relisted)
+        plan.quantities[size_t(q)].listed = true;
+    plan.relisted.clear();
+    plan.staleSources.clear();
+    plan.everySourceStale = false;
     plan.listOwn = true;
     plan.listData = list.data();
     plan.listSize = list.size();
@@ -754,15 +910,17 @@ void TSensitivityPass::ListSources()
 
 void TSensitivityPass::MarkLargestContribution()
 {
-    double total = 0;
-    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
-        total += std::fabs(s.UncertaintyValue * s.Sensitivity);
-    if (total <= 0)
+    // The sum of every |u c| is zero only where each is: without a contribution no
+    // source is marked.
+    const auto contributes
+        = [](const TInfo_o_bunkach_typu_neistota& s) { return !(std::fabs(s.UncertaintyValue * s.Sensitivity) == 0); };
+    if (std::none_of(UncertaintySourceList.begin(), UncertaintySourceList.end(), contributes))
         return;
     TInfo_o_bunkach_typu_neistota* largest = nullptr;
     double largestValue = -1;
     for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-        s.Cell->TakeLargestContribution(false);
+        if (s.Cell->FLargestContribution)
+            s.Cell->TakeLargestContribution(false);
         s.Contribution = s.UncertaintyValue * s.Sensitivity;
         if (std::fabs(s.Contribution) > largestValue) {
             largestValue = std::fabs(s.Contribution);
@@ -807,8 +965,7 @@ void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)
     } else {
         root.BuildSourceList();
         plan_->listOwn = false;
-        for (Plan::Source& s : plan_->sources)
-            s.stale = true;
+        plan_->MarkEverySourceStale();
     }
     MarkLargestContribution();
 }
