@@ -529,16 +529,27 @@ struct TSensitivityPass::Differentiation {
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
     // reads; Steps holds what each level gave it in the last run, one a level.
-    int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
+    [[gnu::always_inline]] int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
-    bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
+    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
+    {
+        if (onNumbers) {
+            const int found = RootNumberWith(
+                q, q.perturbed[size_t(side)], plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size()), y);
+            if (found >= 0)
+                return found == 1;
+        }
+        return PerturbedOnTexts(q, x, y);
+    }
+    // The same on formula texts.
+    bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
     // The coefficient and contribution of one quantity, with the root's value Y0.
     void TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU);
     // Gives the quantity and its cell the coefficient C (none without Has) and the
     // contribution u C (none without WithContribution); a cell that holds them
     // already is not written again.
-    void Publish(Plan::Quantity& q, bool has, long double c, bool withContribution);
+    [[gnu::always_inline]] void Publish(Plan::Quantity& q, bool has, long double c, bool withContribution);
     // Writes a result of the pass into a field of a cell: X, or empty without Has. The
     // pass compares what it writes with what it wrote before (Publish), so the field
     // is written without a comparison of its own; no calculation reads it.
@@ -624,7 +635,7 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
     return root.FValue.Text;
 }
 
-int TSensitivityPass::Differentiation::RootNumberWith(
+inline int TSensitivityPass::Differentiation::RootNumberWith(
     const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y)
 {
     // A level whose step stands and whose input came from a step that stood gets the
@@ -642,7 +653,10 @@ int TSensitivityPass::Differentiation::RootNumberWith(
             evaluatedBelow = true;
             long double r = 0;
             bool evaluated = false;
-            const TDerivativeEvaluations* made = e.calculated;
+            // The calculation's own evaluations are those of the quantity's own equation
+            // at the quantity's steps: above it a program that keeps its steps gives the
+            // same values, without the comparisons.
+            const TDerivativeEvaluations* made = level == 0 || !e.keeps ? e.calculated : nullptr;
             if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[0][size_t(index)], v)) {
                 r = made->out[0][size_t(index)];
                 evaluated = true;
@@ -675,14 +689,8 @@ int TSensitivityPass::Differentiation::RootNumberWith(
     return 1;
 }
 
-bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
+bool TSensitivityPass::Differentiation::PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y)
 {
-    if (onNumbers) {
-        const int found = RootNumberWith(
-            q, q.perturbed[size_t(side)], plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size()), y);
-        if (found >= 0)
-            return found == 1;
-    }
     // Remember the value of the cell and of every ancestor the path route rewrites.
     valuesRewritten = true;
     for (TCell* p = q.cell; p; p = p->FParent)
@@ -702,6 +710,26 @@ bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, l
     }
     y = value;
     return true;
+}
+
+inline void TSensitivityPass::Differentiation::Publish(Plan::Quantity& q, bool has, long double c, bool withContribution)
+{
+    const bool changed = has != q.hasCoefficient || (has && !IdenticalLongDoubles(c, q.c));
+    if (changed) {
+        plan.Unlist(q);
+        q.hasCoefficient = has;
+        q.c = c;
+    }
+    const long double contribution = withContribution ? static_cast<long double>(q.u) * c : 0;
+    const bool contributionChanged = withContribution != q.hasContribution
+        || (withContribution && !IdenticalLongDoubles(contribution, q.contribution));
+    q.hasContribution = withContribution;
+    q.contribution = contribution;
+    if (changed || !q.written)
+        PutNumber(q.cell->FNumSensitivity_, has, c);
+    if (contributionChanged || !q.written)
+        PutNumber(q.cell->FNumContribution_, withContribution, contribution);
+    q.written = true;
 }
 
 void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU)
@@ -749,26 +777,6 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
         return;
     }
     Publish(q, true, ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2, rootHasU);
-}
-
-void TSensitivityPass::Differentiation::Publish(Plan::Quantity& q, bool has, long double c, bool withContribution)
-{
-    const bool changed = has != q.hasCoefficient || (has && !IdenticalLongDoubles(c, q.c));
-    if (changed) {
-        plan.Unlist(q);
-        q.hasCoefficient = has;
-        q.c = c;
-    }
-    const long double contribution = withContribution ? static_cast<long double>(q.u) * c : 0;
-    const bool contributionChanged = withContribution != q.hasContribution
-        || (withContribution && !IdenticalLongDoubles(contribution, q.contribution));
-    q.hasContribution = withContribution;
-    q.contribution = contribution;
-    if (changed || !q.written)
-        PutNumber(q.cell->FNumSensitivity_, has, c);
-    if (contributionChanged || !q.written)
-        PutNumber(q.cell->FNumContribution_, withContribution, contribution);
-    q.written = true;
 }
 
 namespace {
