@@ -529,7 +529,8 @@ struct TSensitivityPass::Differentiation {
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
     // reads; Steps holds what each level gave it in the last run, one a level.
-    [[gnu::always_inline]] int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
+    [[gnu::always_inline]] int RootNumberWith(
+        const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
     [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
@@ -712,7 +713,8 @@ bool TSensitivityPass::Differentiation::PerturbedOnTexts(Plan::Quantity& q, long
     return true;
 }
 
-inline void TSensitivityPass::Differentiation::Publish(Plan::Quantity& q, bool has, long double c, bool withContribution)
+inline void TSensitivityPass::Differentiation::Publish(
+    Plan::Quantity& q, bool has, long double c, bool withContribution)
 {
     const bool changed = has != q.hasCoefficient || (has && !IdenticalLongDoubles(c, q.c));
     if (changed) {
