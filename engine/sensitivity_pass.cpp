@@ -145,6 +145,9 @@ struct TSensitivityPass::Plan {
         // Where the steps of its two sides begin in the plan's steps: first the side
         // x - h, then x + h, one step a level of the path each.
         size_t steps = 0;
+        // Each side's steps gave the root a value at the states its group holds
+        // (Group::states): every level, with every value as it is now, up to the root.
+        std::array<bool, 2> complete {};
         // The coefficient as a number (none when cleared), and whether the sources below
         // the quantity were listed with it.
         bool hasCoefficient = false;
@@ -213,6 +216,16 @@ struct TSensitivityPass::Plan {
     }
     // The steps of every quantity, made once with the quantities (Quantity::steps).
     std::vector<Step> steps;
+    // The quantities of one equation, next to each other in the quantities: their paths
+    // are the same equations. States holds the state of each level's equation as the
+    // group's quantities were last all taken (Taken), so that a level below every
+    // equation that changed since gives the values it gave then.
+    struct Group {
+        int first = 0, count = 0;
+        QVarLengthArray<quint64, 4> states;
+        bool taken = false;
+    };
+    std::vector<Group> groups;
     // The items of each cell, by cell, for the cells that changed.
     struct Items {
         int equation = -1, quantity = -1, source = -1;
@@ -399,6 +412,16 @@ bool TSensitivityPass::TakeStructure()
         stepCount += 2 * size_t(q.path.size());
     }
     plan.steps.assign(stepCount, Plan::Step());
+    for (size_t i = 0; i < plan.quantities.size(); ++i) {
+        const Plan::Path& path = plan.quantities[i].path;
+        const bool same = !plan.groups.empty()
+            && std::equal(path.begin(), path.end(), plan.quantities[size_t(plan.groups.back().first)].path.begin(),
+                plan.quantities[size_t(plan.groups.back().first)].path.end(),
+                [](const Plan::Level& a, const Plan::Level& b) { return a.equation == b.equation; });
+        if (!same)
+            plan.groups.push_back({ int(i), 0, {}, false });
+        ++plan.groups.back().count;
+    }
     plan.built = true;
     plan.structure = root_.StructureChangedAt();
     plan.compiledGeneration = CompiledEquationGeneration();
@@ -529,24 +552,29 @@ struct TSensitivityPass::Differentiation {
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
     // reads; Steps holds what each level gave it in the last run, one a level.
-    [[gnu::always_inline]] int RootNumberWith(
-        const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
+    // A complete side takes up its values at level Start, the lowest whose equation
+    // changed since its group was last taken.
+    [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
-    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
+    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, long double x, long double& y)
     {
         if (onNumbers) {
-            const int found = RootNumberWith(
-                q, q.perturbed[size_t(side)], plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size()), y);
+            const int found = RootNumberWith(q, side, start, y);
             if (found >= 0)
                 return found == 1;
         }
+        q.complete[size_t(side)] = false;
         return PerturbedOnTexts(q, x, y);
     }
+    // The level of the group's path from which its quantities take up their values:
+    // that of the lowest equation that changed since the group was last taken, 0 when
+    // every level is to be walked.
+    int StartOf(Plan::Group& g);
     // The same on formula texts.
     bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
     // The coefficient and contribution of one quantity, with the root's value Y0.
-    void TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU);
+    void TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU);
     // Gives the quantity and its cell the coefficient C (none without Has) and the
     // contribution u C (none without WithContribution); a cell that holds them
     // already is not written again.
@@ -562,10 +590,11 @@ struct TSensitivityPass::Differentiation {
             field.clear();
     }
     // Makes every level of the quantity's paths evaluate again.
-    void ForgetSteps(const Plan::Quantity& q)
+    void ForgetSteps(Plan::Quantity& q)
     {
         Plan::Step* steps = plan.steps.data() + q.steps;
         std::fill(steps, steps + 2 * q.path.size(), Plan::Step());
+        q.complete = {};
     }
 };
 
@@ -596,8 +625,18 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
     Differentiation d { plan, root, route, restore, n };
     d.sincePump.start();
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
-    for (Plan::Quantity& q : plan.quantities)
-        d.TakeCoefficient(q, Y0, rootHasU);
+    for (Plan::Group& g : plan.groups) {
+        const int start = d.StartOf(g);
+        g.taken = false;
+        for (int i = g.first; i < g.first + g.count; ++i)
+            d.TakeCoefficient(plan.quantities[size_t(i)], start, Y0, rootHasU);
+        // The states the group's steps now stand for.
+        const Plan::Path& path = plan.quantities[size_t(g.first)].path;
+        g.states.resize(path.size());
+        for (qsizetype level = 0; level < path.size(); ++level)
+            g.states[level] = plan.equations[size_t(path[level].equation)].state;
+        g.taken = true;
+    }
     // A quantity whose value was written and put back reads it anew next time.
     if (d.valuesRewritten)
         for (Plan::Quantity& q : plan.quantities)
@@ -636,13 +675,38 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
     return root.FValue.Text;
 }
 
-inline int TSensitivityPass::Differentiation::RootNumberWith(
-    const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y)
+int TSensitivityPass::Differentiation::StartOf(Plan::Group& g)
 {
+    if (!g.taken)
+        return 0;
+    const Plan::Path& path = plan.quantities[size_t(g.first)].path;
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        Plan::Equation& e = plan.equations[size_t(path[level].equation)];
+        // An equation evaluated at once when renewed is renewed where a step reaches it.
+        if (!e.keeps)
+            return 0;
+        if (e.stale)
+            Renew(e);
+        if (!e.usable || e.state == 0 || e.state != g.states[level])
+            return int(level);
+    }
+    return int(path.size());
+}
+
+inline int TSensitivityPass::Differentiation::RootNumberWith(Plan::Quantity& q, int side, int start, long double& y)
+{
+    Plan::Step* steps = plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size());
+    long double v = q.perturbed[size_t(side)];
+    qsizetype level = 0;
+    if (start > 0 && q.complete[size_t(side)]) {
+        level = start;
+        v = steps[start - 1].out;
+    }
+    q.complete[size_t(side)] = false;
     // A level whose step stands and whose input came from a step that stood gets the
     // same value as last time: its step needs no comparison of the value.
     bool evaluatedBelow = false;
-    for (qsizetype level = 0; level < q.path.size(); ++level) {
+    for (; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
             Renew(e);
@@ -687,6 +751,7 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
     if (!q.reachesRoot)
         return -1;
     y = v;
+    q.complete[size_t(side)] = true;
     return 1;
 }
 
@@ -734,7 +799,7 @@ inline void TSensitivityPass::Differentiation::Publish(
     q.written = true;
 }
 
-void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU)
+void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
     Advance();
@@ -756,6 +821,7 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
         q.u = cell->FCombinedUncertainty.DoubleOrZero();
     }
     if (!q.read) {
+        q.complete = {};
         Publish(q, false, 0, false);
         Advance();
         return;
@@ -763,9 +829,9 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
     long double v1 = 0, v2 = 0;
     bool has1 = false, has2 = false;
     try {
-        has1 = Perturbed(q, 0, q.x - q.h, v1);
+        has1 = Perturbed(q, 0, start, q.x - q.h, v1);
         Advance();
-        has2 = Perturbed(q, 1, q.x + q.h, v2);
+        has2 = Perturbed(q, 1, start, q.x + q.h, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
         Publish(q, false, 0, false);
