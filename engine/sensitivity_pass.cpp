@@ -918,7 +918,8 @@ void TSensitivityPass::ListSources()
     }
     const quint64 listing = ++plan.listings;
     static const TCellNumber one(QStringLiteral("1.0"));
-    auto listRow = [&](size_t i) {
+    auto listRow = [&](size_t i) __attribute__((always_inline))
+    {
         Plan::Source& s = plan.sources[i];
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
