@@ -213,7 +213,12 @@ struct TSensitivityPass::Plan {
         for (Source& s : sources)
             s.stale = true;
         everySourceStale = true;
+        staleSources.clear();
     }
+    // The cell the last listing marked as the largest contribution, and whether it is
+    // the only row's cell the listing left marked.
+    TCell* largest = nullptr;
+    bool marksStand = false;
     // The steps of every quantity, made once with the quantities (Quantity::steps).
     std::vector<Step> steps;
     // The quantities of one equation, next to each other in the quantities: their paths
@@ -904,7 +909,7 @@ void Keep(TSensitivityPass::Plan::Equation& e)
 
 } // namespace
 
-void TSensitivityPass::ListSources()
+bool TSensitivityPass::ListSources()
 {
     Plan& plan = *plan_;
     std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
@@ -947,7 +952,8 @@ void TSensitivityPass::ListSources()
         if (!e.Uncertainty.isEmpty())
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
     };
-    if (own && !plan.everySourceStale) {
+    const bool rowsStand = own && !plan.everySourceStale;
+    if (rowsStand) {
         // A row of the list the last run left stands while its source and the
         // coefficient of its quantity are those it was listed with: only the others
         // are listed again.
@@ -977,33 +983,53 @@ void TSensitivityPass::ListSources()
     for (const int q : plan.relisted)
         plan.quantities[size_t(q)].listed = true;
     plan.relisted.clear();
-    plan.staleSources.clear();
     plan.everySourceStale = false;
     plan.listOwn = true;
     plan.listData = list.data();
     plan.listSize = list.size();
     plan.listWrites = SourceListWrites();
+    return rowsStand;
 }
 
-void TSensitivityPass::MarkLargestContribution()
+void TSensitivityPass::MarkLargestContribution(bool rowsStood)
 {
+    Plan& plan = *plan_;
     // The sum of every |u c| is zero only where each is: without a contribution no
     // source is marked.
     const auto contributes
         = [](const TInfo_o_bunkach_typu_neistota& s) { return !(std::fabs(s.UncertaintyValue * s.Sensitivity) == 0); };
-    if (std::none_of(UncertaintySourceList.begin(), UncertaintySourceList.end(), contributes))
+    if (std::none_of(UncertaintySourceList.begin(), UncertaintySourceList.end(), contributes)) {
+        plan.marksStand = false;
         return;
+    }
+    const auto unmark = [](TCell& cell) {
+        if (cell.FLargestContribution)
+            cell.TakeLargestContribution(false);
+    };
+    // Where the rows of the last listing stood and it marked a source, no other pass
+    // wrote the results since and a source that got the mark otherwise counted a
+    // change: only the cell marked last and the sources changed since can hold it.
+    // Otherwise every row's cell is looked at.
+    const bool marksStood = rowsStood && plan.marksStand;
+    if (marksStood) {
+        if (plan.largest)
+            unmark(*plan.largest);
+        for (const int i : plan.staleSources)
+            unmark(*plan.sources[size_t(i)].cell);
+    }
     TInfo_o_bunkach_typu_neistota* largest = nullptr;
     double largestValue = -1;
     for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-        if (s.Cell->FLargestContribution)
-            s.Cell->TakeLargestContribution(false);
+        if (!marksStood)
+            unmark(*s.Cell);
         s.Contribution = s.UncertaintyValue * s.Sensitivity;
         if (std::fabs(s.Contribution) > largestValue) {
             largestValue = std::fabs(s.Contribution);
             largest = &s;
         }
     }
+    plan.largest = largest ? largest->Cell : nullptr;
+    plan.marksStand = true;
     if (largest)
         largest->Cell->TakeLargestContribution(true);
 }
@@ -1037,14 +1063,16 @@ void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)
         root.Calculate();
     WaitProgressActive = false;
     QuantityList.Clear();
+    bool rowsStood = false;
     if (calculated && onNumbers && valuesKept) {
-        ListSources();
+        rowsStood = ListSources();
     } else {
         root.BuildSourceList();
         plan_->listOwn = false;
         plan_->MarkEverySourceStale();
     }
-    MarkLargestContribution();
+    MarkLargestContribution(rowsStood);
+    plan_->staleSources.clear();
 }
 
 void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart start)
