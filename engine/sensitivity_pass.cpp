@@ -4,6 +4,7 @@
 #include "core/decimal_digits.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "engine/calculation_cache.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
@@ -495,9 +496,11 @@ void TSensitivityPass::TakeChanges()
             for (const auto& child : cell.FChildren) {
                 if (child->ChangedAt() > since)
                     Visit(*child);
-                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0)
-                    // A source whose u is worked out from this cell's value was
-                    // calculated with it, without a change of its own.
+                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0
+                    && CalculatedByParent(cell, *child))
+                    // A source calculated with this cell (its u may be worked out from
+                    // the cell's value) was calculated without a change of its own;
+                    // one the cell's calculation only reads did not change.
                     Mark(*child, true);
             }
         }
