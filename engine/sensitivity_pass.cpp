@@ -4,6 +4,7 @@
 #include "core/decimal_digits.h"
 #include "core/services.h"
 #include "core/string_table.h"
+#include "engine/calculation_cache.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
@@ -29,10 +30,15 @@ namespace {
 // Events are let run at most this often while the pass works without a wait window.
 constexpr qint64 kPumpIntervalMs = 50;
 
+// The listing of the plan whose pass last wrote the results of the model-wide pass
+// into cells; 0 after they were cleared.
+quint64 g_resultsWriter = 0;
+
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
 {
+    g_resultsWriter = 0;
     cell.TakeNumSensitivity(TCellNumber());
     cell.TakeNumContribution(TCellNumber());
     cell.TakeLargestContribution(false);
@@ -44,6 +50,7 @@ void ClearSensitivityResults(TCell& cell)
 // subtrees that counted one: a setter that gives a cell a coefficient counts a change.
 void ClearChangedSensitivityResults(TCell& cell, quint64 since)
 {
+    g_resultsWriter = 0;
     cell.TakeNumSensitivity(TCellNumber());
     cell.TakeNumContribution(TCellNumber());
     cell.TakeLargestContribution(false);
@@ -92,7 +99,8 @@ struct TPassRestore {
 struct TSensitivityPass::Plan {
     // An equation on the path from a quantity to the root, as numbers: its compiled
     // form, its inputs and their values, with every step evaluated once at those
-    // values (State names that evaluation; 0 where none is kept).
+    // values. State names those values (0 where what a level gives is never kept: no
+    // usable program, or one whose steps must all run every time).
     struct Equation {
         TCell* cell = nullptr;
         TCompiledEquation* program = nullptr;
@@ -102,6 +110,11 @@ struct TSensitivityPass::Plan {
         bool usable = false; // a program of these inputs, every value a plain number
         quint64 state = 0;
         bool stale = true; // the values are read again before the next use
+        // Kept holds the steps at Values. A program that kept its steps before is
+        // evaluated at new values only when a level needs more than the calculation's
+        // own derivative evaluations give; the others, at once.
+        bool keptAtValues = false;
+        bool keeps = false;
         // The derivative evaluations the equation's calculation made at these values.
         const TDerivativeEvaluations* calculated = nullptr;
     };
@@ -133,31 +146,30 @@ struct TSensitivityPass::Plan {
         // Where the steps of its two sides begin in the plan's steps: first the side
         // x - h, then x + h, one step a level of the path each.
         size_t steps = 0;
-        TCellNumber coefficient;
+        // Each side's steps gave the root a value at the states its group holds
+        // (Group::states): every level, with every value as it is now, up to the root.
+        std::array<bool, 2> complete {};
         // The coefficient as a number (none when cleared), and whether the sources below
         // the quantity were listed with it.
         bool hasCoefficient = false;
         long double c = 0;
         bool listed = false;
-        void SetCoefficient(long double value)
-        {
-            if (!hasCoefficient || !IdenticalLongDoubles(c, value))
-                listed = false;
-            hasCoefficient = true;
-            c = value;
-            coefficient.SetNumber(value);
-        }
-        void ClearCoefficient()
-        {
-            if (hasCoefficient)
-                listed = false;
-            hasCoefficient = false;
-            coefficient.clear();
-        }
+        // The contribution u c (none without the root's u).
+        bool hasContribution = false;
+        long double contribution = 0;
+        // The cell holds the coefficient and the contribution above as this plan wrote
+        // them: nothing wrote its results since.
+        bool written = false;
+        int owner = -1; // its place among the owners, -1 when no source is below it
     };
     struct Owner {
         const TCell* cell = nullptr;
         int quantity = -1; // its place in the quantities, -1 when it is none
+        // Its coefficient as the source list reads it, read once a listing.
+        quint64 readInListing = 0;
+        bool valid = false;
+        double value = 1.0;
+        const TCellNumber* text = nullptr;
     };
     struct Source {
         TCell* cell = nullptr;
@@ -169,8 +181,57 @@ struct TSensitivityPass::Plan {
     std::vector<Quantity> quantities;
     std::vector<Owner> owners;
     std::vector<Source> sources;
+    // The sources of each owner: those of owner i are ownerSources[ownerStart[i]] up to
+    // ownerSources[ownerStart[i + 1]].
+    std::vector<int> ownerStart, ownerSources;
+    // The sources listed again in every listing: those of a quantity with a sum
+    // formula, which reads its own coefficient, and those of owners that are no
+    // quantity, whose coefficients the pass does not give.
+    std::vector<int> alwaysListed;
+    // What the next listing must list again besides: the quantities whose coefficient
+    // changed since they were listed (Quantity::listed) and the stale sources, or
+    // every source.
+    std::vector<int> relisted, staleSources;
+    bool everySourceStale = true;
+    quint64 listings = 0;
+    QChar separator; // of the results written last
+    void Unlist(Quantity& q)
+    {
+        if (!q.listed)
+            return;
+        q.listed = false;
+        relisted.push_back(int(&q - quantities.data()));
+    }
+    void MarkSourceStale(Source& s)
+    {
+        if (s.stale)
+            return;
+        s.stale = true;
+        staleSources.push_back(int(&s - sources.data()));
+    }
+    void MarkEverySourceStale()
+    {
+        for (Source& s : sources)
+            s.stale = true;
+        everySourceStale = true;
+        staleSources.clear();
+    }
+    // The cell the last listing marked as the largest contribution, and whether it is
+    // the only row's cell the listing left marked.
+    TCell* largest = nullptr;
+    bool marksStand = false;
     // The steps of every quantity, made once with the quantities (Quantity::steps).
     std::vector<Step> steps;
+    // The quantities of one equation, next to each other in the quantities: their paths
+    // are the same equations. States holds the state of each level's equation as the
+    // group's quantities were last all taken (Taken), so that a level below every
+    // equation that changed since gives the values it gave then.
+    struct Group {
+        int first = 0, count = 0;
+        QVarLengthArray<quint64, 4> states;
+        bool taken = false;
+    };
+    std::vector<Group> groups;
     // The items of each cell, by cell, for the cells that changed.
     struct Items {
         int equation = -1, quantity = -1, source = -1;
@@ -309,7 +370,10 @@ bool TSensitivityPass::TakeStructure()
             if (cell.FCellType != kUncertaintyCell) {
                 owner = int(plan.owners.size());
                 const Plan::Items* items = plan.ItemsOf(cell);
-                plan.owners.push_back({ &cell, items ? items->quantity : -1 });
+                const int quantity = items ? items->quantity : -1;
+                plan.owners.push_back({ &cell, quantity });
+                if (quantity >= 0)
+                    plan.quantities[size_t(quantity)].owner = owner;
             }
             for (const auto& child : cell.FChildren) {
                 TCell& c = *child;
@@ -330,12 +394,40 @@ bool TSensitivityPass::TakeStructure()
         plan.owners.push_back({ rootOwner, -1 });
     }
     Sources { plan }.Fill(root_, owner);
+    // The sources by owner, for the owners that are quantities.
+    auto quantityOwner
+        = [&plan](const Plan::Source& s) { return s.owner >= 0 && plan.owners[size_t(s.owner)].quantity >= 0; };
+    plan.ownerStart.assign(plan.owners.size() + 1, 0);
+    for (const Plan::Source& s : plan.sources)
+        if (quantityOwner(s))
+            ++plan.ownerStart[size_t(s.owner) + 1];
+    for (size_t i = 1; i < plan.ownerStart.size(); ++i)
+        plan.ownerStart[i] += plan.ownerStart[i - 1];
+    plan.ownerSources.resize(size_t(plan.ownerStart.back()));
+    std::vector<int> next(plan.ownerStart.begin(), plan.ownerStart.end() - 1);
+    for (size_t i = 0; i < plan.sources.size(); ++i) {
+        const Plan::Source& s = plan.sources[i];
+        if (quantityOwner(s))
+            plan.ownerSources[size_t(next[size_t(s.owner)]++)] = int(i);
+        else
+            plan.alwaysListed.push_back(int(i));
+    }
     size_t stepCount = 0;
     for (Plan::Quantity& q : plan.quantities) {
         q.steps = stepCount;
         stepCount += 2 * size_t(q.path.size());
     }
     plan.steps.assign(stepCount, Plan::Step());
+    for (size_t i = 0; i < plan.quantities.size(); ++i) {
+        const Plan::Path& path = plan.quantities[i].path;
+        const bool same = !plan.groups.empty()
+            && std::equal(path.begin(), path.end(), plan.quantities[size_t(plan.groups.back().first)].path.begin(),
+                plan.quantities[size_t(plan.groups.back().first)].path.end(),
+                [](const Plan::Level& a, const Plan::Level& b) { return a.equation == b.equation; });
+        if (!same)
+            plan.groups.push_back({ int(i), 0, {}, false });
+        ++plan.groups.back().count;
+    }
     plan.built = true;
     plan.structure = root_.StructureChangedAt();
     plan.compiledGeneration = CompiledEquationGeneration();
@@ -365,8 +457,7 @@ void TSensitivityPass::TakeChanges()
             e.stale = true;
         for (Plan::Quantity& q : plan.quantities)
             q.stale = true;
-        for (Plan::Source& s : plan.sources)
-            s.stale = true;
+        plan.MarkEverySourceStale();
     };
     // Numbers read in other settings (a calculation that ran anew everywhere) or texts
     // listed by another service are all taken again.
@@ -397,7 +488,7 @@ void TSensitivityPass::TakeChanges()
             if (items->quantity >= 0 && !sourceOnly)
                 plan.quantities[size_t(items->quantity)].stale = true;
             if (items->source >= 0)
-                plan.sources[size_t(items->source)].stale = true;
+                plan.MarkSourceStale(plan.sources[size_t(items->source)]);
         }
         void Visit(const TCell& cell)
         {
@@ -405,9 +496,11 @@ void TSensitivityPass::TakeChanges()
             for (const auto& child : cell.FChildren) {
                 if (child->ChangedAt() > since)
                     Visit(*child);
-                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0)
-                    // A source whose u is worked out from this cell's value was
-                    // calculated with it, without a change of its own.
+                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0
+                    && CalculatedByParent(cell, *child))
+                    // A source calculated with this cell (its u may be worked out from
+                    // the cell's value) was calculated without a change of its own;
+                    // one the cell's calculation only reads did not change.
                     Mark(*child, true);
             }
         }
@@ -434,6 +527,7 @@ void TSensitivityPass::PutValue(TCell& cell, const TCellNumber& value)
 
 namespace {
 void Renew(TSensitivityPass::Plan::Equation& e);
+void Keep(TSensitivityPass::Plan::Equation& e);
 } // namespace
 
 // What the steps of one Differentiate share: the plan, the route, the values to put
@@ -452,7 +546,13 @@ struct TSensitivityPass::Differentiation {
     bool valuesRewritten = false;
 
     // One step of the progress; lets events run now and then without a wait window.
-    void Advance();
+    void Advance()
+    {
+        ++WaitProgressPosition;
+        if (wait || (n > 15 && WaitProgressPosition % 16 == 0))
+            ShowProgress();
+    }
+    void ShowProgress();
     // The root value with Cell's value set to X, on formula texts; empty when there is
     // none. The whole tree is calculated, or only the values on the cell's path.
     QString RootValueWith(TCell* cell, long double x);
@@ -460,12 +560,50 @@ struct TSensitivityPass::Differentiation {
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
     // numbers cannot tell (the texts decide then). V is the perturbed value as its text
     // reads; Steps holds what each level gave it in the last run, one a level.
-    int RootNumberWith(const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y);
+    // A complete side takes up its values at level Start, the lowest whose equation
+    // changed since its group was last taken.
+    [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
     // perturbed value, Start the same as its text reads.
-    bool Perturbed(Plan::Quantity& q, int side, long double x, long double& y);
+    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, long double x, long double& y)
+    {
+        if (onNumbers) {
+            const int found = RootNumberWith(q, side, start, y);
+            if (found >= 0)
+                return found == 1;
+        }
+        q.complete[size_t(side)] = false;
+        return PerturbedOnTexts(q, x, y);
+    }
+    // The level of the group's path from which its quantities take up their values:
+    // that of the lowest equation that changed since the group was last taken, 0 when
+    // every level is to be walked.
+    int StartOf(Plan::Group& g);
+    // The same on formula texts.
+    bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
     // The coefficient and contribution of one quantity, with the root's value Y0.
-    void TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU);
+    void TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU);
+    // Gives the quantity and its cell the coefficient C (none without Has) and the
+    // contribution u C (none without WithContribution); a cell that holds them
+    // already is not written again.
+    [[gnu::always_inline]] void Publish(Plan::Quantity& q, bool has, long double c, bool withContribution);
+    // Writes a result of the pass into a field of a cell: X, or empty without Has. The
+    // pass compares what it writes with what it wrote before (Publish), so the field
+    // is written without a comparison of its own; no calculation reads it.
+    static void PutNumber(TCellNumber& field, bool has, long double x)
+    {
+        if (has)
+            field.SetNumber(x);
+        else
+            field.clear();
+    }
+    // Makes every level of the quantity's paths evaluate again.
+    void ForgetSteps(Plan::Quantity& q)
+    {
+        Plan::Step* steps = plan.steps.data() + q.steps;
+        std::fill(steps, steps + 2 * q.path.size(), Plan::Step());
+        q.complete = {};
+    }
 };
 
 bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TPassRestore& restore)
@@ -482,11 +620,31 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         restore.wait = WaitWindow();
         restore.wait->Show(GetString(21711));
     }
+    // Where another pass, or a clearing, wrote the results of the cells since this
+    // plan did, every quantity and source writes its own again; so does a number
+    // written after the decimal separator changed, whose text has the new one.
+    if (g_resultsWriter != plan.listing || plan.separator != OwnDecimalSeparator) {
+        g_resultsWriter = plan.listing;
+        plan.separator = OwnDecimalSeparator;
+        for (Plan::Quantity& q : plan.quantities)
+            q.written = false;
+        plan.listOwn = false;
+    }
     Differentiation d { plan, root, route, restore, n };
     d.sincePump.start();
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
-    for (Plan::Quantity& q : plan.quantities)
-        d.TakeCoefficient(q, Y0, rootHasU);
+    for (Plan::Group& g : plan.groups) {
+        const int start = d.StartOf(g);
+        g.taken = false;
+        for (int i = g.first; i < g.first + g.count; ++i)
+            d.TakeCoefficient(plan.quantities[size_t(i)], start, Y0, rootHasU);
+        // The states the group's steps now stand for.
+        const Plan::Path& path = plan.quantities[size_t(g.first)].path;
+        g.states.resize(path.size());
+        for (qsizetype level = 0; level < path.size(); ++level)
+            g.states[level] = plan.equations[size_t(path[level].equation)].state;
+        g.taken = true;
+    }
     // A quantity whose value was written and put back reads it anew next time.
     if (d.valuesRewritten)
         for (Plan::Quantity& q : plan.quantities)
@@ -495,12 +653,11 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
     return !d.valuesRewritten;
 }
 
-void TSensitivityPass::Differentiation::Advance()
+void TSensitivityPass::Differentiation::ShowProgress()
 {
-    ++WaitProgressPosition;
     if (wait) {
         wait->Progress(WaitProgressPosition, WaitProgressTotal);
-    } else if (n > 15 && WaitProgressPosition % 16 == 0 && sincePump.elapsed() >= kPumpIntervalMs) {
+    } else if (sincePump.elapsed() >= kPumpIntervalMs) {
         QCoreApplication::processEvents();
         sincePump.restart();
     }
@@ -526,10 +683,38 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
     return root.FValue.Text;
 }
 
-int TSensitivityPass::Differentiation::RootNumberWith(
-    const Plan::Quantity& q, long double v, Plan::Step* steps, long double& y)
+int TSensitivityPass::Differentiation::StartOf(Plan::Group& g)
 {
-    for (qsizetype level = 0; level < q.path.size(); ++level) {
+    if (!g.taken)
+        return 0;
+    const Plan::Path& path = plan.quantities[size_t(g.first)].path;
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        Plan::Equation& e = plan.equations[size_t(path[level].equation)];
+        // An equation evaluated at once when renewed is renewed where a step reaches it.
+        if (!e.keeps)
+            return 0;
+        if (e.stale)
+            Renew(e);
+        if (!e.usable || e.state == 0 || e.state != g.states[level])
+            return int(level);
+    }
+    return int(path.size());
+}
+
+inline int TSensitivityPass::Differentiation::RootNumberWith(Plan::Quantity& q, int side, int start, long double& y)
+{
+    Plan::Step* steps = plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size());
+    long double v = q.perturbed[size_t(side)];
+    qsizetype level = 0;
+    if (start > 0 && q.complete[size_t(side)]) {
+        level = start;
+        v = steps[start - 1].out;
+    }
+    q.complete[size_t(side)] = false;
+    // A level whose step stands and whose input came from a step that stood gets the
+    // same value as last time: its step needs no comparison of the value.
+    bool evaluatedBelow = false;
+    for (; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
             Renew(e);
@@ -537,22 +722,30 @@ int TSensitivityPass::Differentiation::RootNumberWith(
             return -1;
         const int index = q.path[level].index;
         Plan::Step& step = steps[level];
-        if (e.state == 0 || step.state != e.state || !IdenticalLongDoubles(step.in, v)) {
+        if (e.state == 0 || step.state != e.state || (evaluatedBelow && !IdenticalLongDoubles(step.in, v))) {
+            evaluatedBelow = true;
             long double r = 0;
             bool evaluated = false;
-            const TDerivativeEvaluations* made = e.calculated;
+            // The calculation's own evaluations are those of the quantity's own equation
+            // at the quantity's steps: above it a program that keeps its steps gives the
+            // same values, without the comparisons.
+            const TDerivativeEvaluations* made = level == 0 || !e.keeps ? e.calculated : nullptr;
             if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[0][size_t(index)], v)) {
                 r = made->out[0][size_t(index)];
                 evaluated = true;
             } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[1][size_t(index)], v)) {
                 r = made->out[1][size_t(index)];
                 evaluated = true;
-            } else if (e.kept.ready) {
-                evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
             } else {
-                plan.args = e.values;
-                plan.args[size_t(index)] = v;
-                evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+                if (!e.keptAtValues)
+                    Keep(e);
+                if (e.kept.ready) {
+                    evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
+                } else {
+                    plan.args = e.values;
+                    plan.args[size_t(index)] = v;
+                    evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
+                }
             }
             step.state = e.state;
             step.in = v;
@@ -566,17 +759,12 @@ int TSensitivityPass::Differentiation::RootNumberWith(
     if (!q.reachesRoot)
         return -1;
     y = v;
+    q.complete[size_t(side)] = true;
     return 1;
 }
 
-bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, long double x, long double& y)
+bool TSensitivityPass::Differentiation::PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y)
 {
-    if (onNumbers) {
-        const int found = RootNumberWith(
-            q, q.perturbed[size_t(side)], plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size()), y);
-        if (found >= 0)
-            return found == 1;
-    }
     // Remember the value of the cell and of every ancestor the path route rewrites.
     valuesRewritten = true;
     for (TCell* p = q.cell; p; p = p->FParent)
@@ -598,13 +786,36 @@ bool TSensitivityPass::Differentiation::Perturbed(Plan::Quantity& q, int side, l
     return true;
 }
 
-void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long double Y0, bool rootHasU)
+inline void TSensitivityPass::Differentiation::Publish(
+    Plan::Quantity& q, bool has, long double c, bool withContribution)
+{
+    const bool changed = has != q.hasCoefficient || (has && !IdenticalLongDoubles(c, q.c));
+    if (changed) {
+        plan.Unlist(q);
+        q.hasCoefficient = has;
+        q.c = c;
+    }
+    const long double contribution = withContribution ? static_cast<long double>(q.u) * c : 0;
+    const bool contributionChanged = withContribution != q.hasContribution
+        || (withContribution && !IdenticalLongDoubles(contribution, q.contribution));
+    q.hasContribution = withContribution;
+    q.contribution = contribution;
+    if (changed || !q.written)
+        PutNumber(q.cell->FNumSensitivity_, has, c);
+    if (contributionChanged || !q.written)
+        PutNumber(q.cell->FNumContribution_, withContribution, contribution);
+    q.written = true;
+}
+
+void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
     Advance();
     CurrentTargetCell = nullptr;
     if (q.stale) {
         q.stale = false;
+        // The cell changed: its results are written again.
+        q.written = false;
         long double x = 0;
         const bool read = cell->FValue.Text.Read(x);
         const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
@@ -613,44 +824,35 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, long 
             q.x = x;
             q.h = h;
             q.perturbed = { AsText(x - h), AsText(x + h) };
+            ForgetSteps(q);
         }
         q.u = cell->FCombinedUncertainty.DoubleOrZero();
     }
     if (!q.read) {
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        q.complete = {};
+        Publish(q, false, 0, false);
         Advance();
         return;
     }
     long double v1 = 0, v2 = 0;
     bool has1 = false, has2 = false;
     try {
-        has1 = Perturbed(q, 0, q.x - q.h, v1);
+        has1 = Perturbed(q, 0, start, q.x - q.h, v1);
         Advance();
-        has2 = Perturbed(q, 1, q.x + q.h, v2);
+        has2 = Perturbed(q, 1, start, q.x + q.h, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        Publish(q, false, 0, false);
         q.stale = true;
+        ForgetSteps(q);
         throw;
     }
     CurrentTargetCell = nullptr;
     if (!has1 || !has2) {
-        q.ClearCoefficient();
-        cell->TakeNumSensitivity(q.coefficient);
-        cell->TakeNumContribution(TCellNumber());
+        Publish(q, false, 0, false);
         return;
     }
-    const long double c = ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2;
-    q.SetCoefficient(c);
-    cell->TakeNumSensitivity(q.coefficient);
-    TCellNumber contribution;
-    if (rootHasU)
-        contribution.SetNumber(static_cast<long double>(q.u) * c);
-    cell->TakeNumContribution(contribution);
+    Publish(q, true, ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2, rootHasU);
 }
 
 namespace {
@@ -673,6 +875,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     }
     if (!e.usable) {
         e.kept.ready = false;
+        e.keptAtValues = false;
         e.state = 0;
         return;
     }
@@ -683,14 +886,33 @@ void Renew(TSensitivityPass::Plan::Equation& e)
         e.calculated = made;
     if (same)
         return;
+    e.keptAtValues = false;
+    if (e.keeps) {
+        e.state = ++g_equationStates;
+        return;
+    }
+    Keep(e);
+}
+
+// Evaluates an equation of the plan at its values, keeping every step.
+void Keep(TSensitivityPass::Plan::Equation& e)
+{
     long double unchanged = 0;
     e.program->EvaluateAndKeep(e.values.data(), e.kept, unchanged);
-    e.state = e.kept.ready ? ++g_equationStates : 0;
+    e.keptAtValues = true;
+    e.keeps = e.kept.ready;
+    // The steps taken at these values before the evaluation stand: those of the
+    // calculation, like any the kept steps would give. Without kept steps nothing is
+    // kept from here on.
+    if (!e.kept.ready)
+        e.state = 0;
+    else if (e.state == 0)
+        e.state = ++g_equationStates;
 }
 
 } // namespace
 
-void TSensitivityPass::ListSources()
+bool TSensitivityPass::ListSources()
 {
     Plan& plan = *plan_;
     std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
@@ -702,24 +924,13 @@ void TSensitivityPass::ListSources()
         TCell::ClearSourceList();
         list.resize(plan.sources.size());
     }
-    // Each owner's coefficient read once.
-    struct Coefficient {
-        bool read = false, valid = false;
-        double value = 1.0;
-        const TCellNumber* text = nullptr;
-    };
-    std::vector<Coefficient> coefficients(plan.owners.size());
+    const quint64 listing = ++plan.listings;
     static const TCellNumber one(QStringLiteral("1.0"));
-    for (size_t i = 0; i < plan.sources.size(); ++i) {
+    auto listRow = [&](size_t i) __attribute__((always_inline))
+    {
         Plan::Source& s = plan.sources[i];
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
-        // A row of the list the last run left stands while its source and the
-        // coefficient of its quantity are those it was listed with.
-        const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
-        if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
-            && plan.quantities[size_t(listedOwner->quantity)].listed)
-            continue;
         if (!own || s.stale) {
             ListSourceTexts(cell, e);
             s.stale = false;
@@ -727,48 +938,101 @@ void TSensitivityPass::ListSources()
         e.Contribution = 0;
         if (s.owner < 0) {
             e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
-            continue;
+            return;
         }
-        Coefficient& c = coefficients[size_t(s.owner)];
-        if (!c.read) {
-            c.read = true;
-            const Plan::Owner& owner = plan.owners[size_t(s.owner)];
-            c.text = owner.quantity >= 0 ? &plan.quantities[size_t(owner.quantity)].coefficient
-                                         : &owner.cell->FNumSensitivity;
+        // Each owner's coefficient read once.
+        Plan::Owner& owner = plan.owners[size_t(s.owner)];
+        if (owner.readInListing != listing) {
+            owner.readInListing = listing;
+            owner.text = &owner.cell->FNumSensitivity;
             double value = 1.0;
-            c.valid = c.text->ReadDouble(value);
-            c.value = c.valid ? value : 1.0;
+            owner.valid = owner.text->ReadDouble(value);
+            owner.value = owner.valid ? value : 1.0;
         }
-        cell.TakeNumSensitivity(c.valid ? *c.text : one);
-        e.Sensitivity = c.value;
+        // Copied as it stands: the coefficient the pass just wrote.
+        cell.FNumSensitivity_ = owner.valid ? *owner.text : one;
+        e.Sensitivity = owner.value;
         if (!e.Uncertainty.isEmpty())
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
+    };
+    const bool rowsStand = own && !plan.everySourceStale;
+    if (rowsStand) {
+        // A row of the list the last run left stands while its source and the
+        // coefficient of its quantity are those it was listed with: only the others
+        // are listed again.
+        for (const int i : plan.staleSources)
+            listRow(size_t(i));
+        for (const int i : plan.alwaysListed)
+            listRow(size_t(i));
+        for (const int q : plan.relisted) {
+            const int owner = plan.quantities[size_t(q)].owner;
+            if (owner < 0)
+                continue;
+            for (int k = plan.ownerStart[size_t(owner)]; k < plan.ownerStart[size_t(owner) + 1]; ++k)
+                listRow(size_t(plan.ownerSources[size_t(k)]));
+        }
+    } else {
+        for (size_t i = 0; i < plan.sources.size(); ++i) {
+            const Plan::Source& s = plan.sources[i];
+            const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
+            if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
+                && plan.quantities[size_t(listedOwner->quantity)].listed)
+                continue;
+            listRow(i);
+        }
+        for (Plan::Quantity& q : plan.quantities)
+            q.listed = true;
     }
-    for (Plan::Quantity& q : plan.quantities)
-        q.listed = true;
+    for (const int q : plan.relisted)
+        plan.quantities[size_t(q)].listed = true;
+    plan.relisted.clear();
+    plan.everySourceStale = false;
     plan.listOwn = true;
     plan.listData = list.data();
     plan.listSize = list.size();
     plan.listWrites = SourceListWrites();
+    return rowsStand;
 }
 
-void TSensitivityPass::MarkLargestContribution()
+void TSensitivityPass::MarkLargestContribution(bool rowsStood)
 {
-    double total = 0;
-    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
-        total += std::fabs(s.UncertaintyValue * s.Sensitivity);
-    if (total <= 0)
+    Plan& plan = *plan_;
+    // The sum of every |u c| is zero only where each is: without a contribution no
+    // source is marked.
+    const auto contributes
+        = [](const TInfo_o_bunkach_typu_neistota& s) { return !(std::fabs(s.UncertaintyValue * s.Sensitivity) == 0); };
+    if (std::none_of(UncertaintySourceList.begin(), UncertaintySourceList.end(), contributes)) {
+        plan.marksStand = false;
         return;
+    }
+    const auto unmark = [](TCell& cell) {
+        if (cell.FLargestContribution)
+            cell.TakeLargestContribution(false);
+    };
+    // Where the rows of the last listing stood and it marked a source, no other pass
+    // wrote the results since and a source that got the mark otherwise counted a
+    // change: only the cell marked last and the sources changed since can hold it.
+    // Otherwise every row's cell is looked at.
+    const bool marksStood = rowsStood && plan.marksStand;
+    if (marksStood) {
+        if (plan.largest)
+            unmark(*plan.largest);
+        for (const int i : plan.staleSources)
+            unmark(*plan.sources[size_t(i)].cell);
+    }
     TInfo_o_bunkach_typu_neistota* largest = nullptr;
     double largestValue = -1;
     for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-        s.Cell->TakeLargestContribution(false);
+        if (!marksStood)
+            unmark(*s.Cell);
         s.Contribution = s.UncertaintyValue * s.Sensitivity;
         if (std::fabs(s.Contribution) > largestValue) {
             largestValue = std::fabs(s.Contribution);
             largest = &s;
         }
     }
+    plan.largest = largest ? largest->Cell : nullptr;
+    plan.marksStand = true;
     if (largest)
         largest->Cell->TakeLargestContribution(true);
 }
@@ -802,15 +1066,16 @@ void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)
         root.Calculate();
     WaitProgressActive = false;
     QuantityList.Clear();
+    bool rowsStood = false;
     if (calculated && onNumbers && valuesKept) {
-        ListSources();
+        rowsStood = ListSources();
     } else {
         root.BuildSourceList();
         plan_->listOwn = false;
-        for (Plan::Source& s : plan_->sources)
-            s.stale = true;
+        plan_->MarkEverySourceStale();
     }
-    MarkLargestContribution();
+    MarkLargestContribution(rowsStood);
+    plan_->staleSources.clear();
 }
 
 void TCell::ComputeSensitivityByDifference(TSensitivityRoute route, TPassStart start)

@@ -52,9 +52,11 @@ private:
     bool Differentiate(TSensitivityRoute route, long double rootValue, TPassRestore& restore);
     // What the steps of one Differentiate share (sensitivity_pass.cpp).
     struct Differentiation;
-    // The source list of the plan with the coefficients just given.
-    void ListSources();
-    void MarkLargestContribution();
+    // The source list of the plan with the coefficients just given; True where only
+    // the rows that changed were written, over those of the last listing.
+    bool ListSources();
+    // Marks the source of the largest contribution; RowsStood as ListSources said.
+    void MarkLargestContribution(bool rowsStood);
 
     TCell& root_;
     std::unique_ptr<Plan> plan_;

@@ -883,6 +883,34 @@ TEST_F(EvaluationRoutes, APassOnAChangedTreeTakesTheValuesItHolds)
     }
 }
 
+// The coefficients and contributions a pass writes have the decimal separator of the
+// moment, also where the numbers are those the last pass wrote: a pass started before
+// the tree is calculated in the new setting writes what a pass over a tree taken
+// anew writes.
+TEST_F(EvaluationRoutes, APassWritesItsNumbersWithTheSeparatorOfTheMoment)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::array<QStringList, 2> results;
+        for (int anew = 0; anew < 2; ++anew) {
+            OwnDecimalSeparator = QChar('.');
+            ForeignDecimalSeparator = QChar(',');
+            auto root = ModelGenerator(seed).Build();
+            EvaluateRoute(*root, true);
+            OwnDecimalSeparator = QChar(',');
+            ForeignDecimalSeparator = QChar('.');
+            if (anew)
+                MarkEveryCellChanged(*root);
+            RecordingDialogs dialogs;
+            CalculationAborted = 0;
+            root->ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::Uncalculated);
+            DumpResults(*root, results[size_t(anew)]);
+        }
+        ASSERT_EQ(results[0].size(), results[1].size()) << "seed " << seed;
+        for (qsizetype i = 0; i < results[0].size(); ++i)
+            ASSERT_EQ(results[0][i].toStdString(), results[1][i].toStdString()) << "seed " << seed << " cell " << i;
+    }
+}
+
 // The sensitivity pass on numbers lists the sources' texts as it starts and, after a
 // calculation just made, takes only their coefficients at its end: after every kind
 // of edit, every field of every entry is what a pass that builds the list at its end
