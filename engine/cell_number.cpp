@@ -110,6 +110,20 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
 {
     if (computed_ != other.computed_)
         return false;
+    if (computed_ && separator_ == other.separator_) {
+        // The text is that of the given number with the separator, so the same given
+        // number needs no rounding to tell (a number rounded past the range is no
+        // longer computed, and the same given number is rounded so on both sides).
+        if (IdenticalLongDoubles(given_, other.given_))
+            return true;
+        // Two numbers that round to the same 15 digits lie within one unit of the
+        // 15th digit of each other, less than 10^-14 of either; twice that apart,
+        // within the range where no rounding leaves it, their texts differ.
+        const long double a = std::fabs(given_), b = std::fabs(other.given_);
+        const long double larger = a > b ? a : b;
+        if (a >= 1e-4900L && b >= 1e-4900L && larger <= 1e4900L && std::fabs(given_ - other.given_) > 2e-14L * larger)
+            return false;
+    }
     if (computed_) {
         if (!rounded_)
             Round();
@@ -118,9 +132,6 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
     }
     // Rounding may have turned a computed number into a text.
     if (computed_ && other.computed_ && separator_ == other.separator_) {
-        // The text is that of the given number with the separator.
-        if (IdenticalLongDoubles(given_, other.given_))
-            return true;
         // Between these bounds two texts of 15 digits read as two numbers at least
         // 10^-15 apart relatively, which no two neighbouring long doubles are (2^-63):
         // the texts are the same exactly where the numbers they read as are. Outside

@@ -478,6 +478,12 @@ TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
+    // Every change of the equation, of a symbol of an input or of the children is a
+    // change of the structure: without one since the program was found to fit, it
+    // still does.
+    if (FProgramCheckedAt == FStructureChangedAt && FProgramGeneration == CompiledEquationGeneration())
+        return FProgram;
+    FProgramCheckedAt = FStructureChangedAt;
     bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation_);
     qsizetype k = 0;
     for (auto it = FChildren_.begin(); valid && it != FChildren_.end(); ++it) {
