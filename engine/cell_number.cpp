@@ -48,20 +48,6 @@ void TCellNumber::SetText(const QString& text)
         kind_ = ReadPlainNumber(QStringView(text), number_) ? Kind::Number : Kind::Other;
 }
 
-void TCellNumber::SetNumber(long double x)
-{
-    if (!std::isfinite(x)) {
-        SetText(FloatToGeneralText(x));
-        return;
-    }
-    given_ = x;
-    separator_ = OwnDecimalSeparator;
-    kind_ = Kind::Number;
-    computed_ = true;
-    textMade_ = false;
-    rounded_ = false;
-}
-
 void TCellNumber::Round() const
 {
     rounded_ = true;
