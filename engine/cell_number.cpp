@@ -132,10 +132,8 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
     return Text() == other.Text();
 }
 
-bool TCellNumber::Read(long double& value) const
+bool TCellNumber::ReadText(long double& value) const
 {
-    if (Plain(value)) // rounds a computed number
-        return true;
     if (kind_ != Kind::Other)
         return false;
     const QString trimmed = text_.trimmed();

@@ -96,7 +96,7 @@ public:
     }
     // The number as a typed number reads: a plain number, else TryStrToExtendedNeutral
     // of the trimmed text.
-    bool Read(long double& value) const;
+    bool Read(long double& value) const { return Plain(value) || ReadText(value); }
     // The text read as a double (ReadPlainNumber, else TryStrToFloatNeutral); False,
     // and 0 from DoubleOrZero, when it is no number.
     bool ReadDouble(double& value) const;
@@ -136,6 +136,8 @@ public:
 private:
     enum class Kind : quint8 { Empty, Number, Other };
     void MakeText() const;
+    // Read of a text that is not a plain number.
+    bool ReadText(long double& value) const;
     // Rounds the computed number, once.
     void Round() const;
 
