@@ -70,6 +70,9 @@ CalculationSettings g_epochSettings;
 // Whether the running outermost calculation keeps calculations that stand: only on
 // numbers and never while the sensitivity pass perturbs an equation.
 bool g_keepingCalculations = false;
+// TakeLastCalculation of the cell whose calculation began last.
+const TCell* g_lastCalculated = nullptr;
+quint64 g_lastCalculation = 0;
 
 } // namespace
 
@@ -137,6 +140,13 @@ void TCell::MarkStructureChanged()
     const quint64 now = ++g_changeCount;
     for (TCell* cell = this; cell; cell = cell->FParent_)
         cell->FChangedAt = cell->FStructureChangedAt = now;
+}
+
+quint64 TakeLastCalculation(const TCell& cell)
+{
+    const quint64 last = g_lastCalculated == &cell ? g_lastCalculation : 0;
+    g_lastCalculated = nullptr;
+    return last;
 }
 
 void CountEvaluationMessage()
@@ -225,6 +235,8 @@ void TCell::CalculateCell(bool force)
         CalculationAborted = FAbortedAfter;
         return;
     }
+    g_lastCalculated = this;
+    g_lastCalculation = g_keepingCalculations && FCalculatedEpoch == g_calculationEpoch ? FCalculatedAt : 0;
     // Until this calculation ends normally, nothing of the last one stands.
     FCalculatedAt = 0;
     const QString parserErrorBefore = ParserErrorText;

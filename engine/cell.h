@@ -510,6 +510,7 @@ private:
     QString FProgramEquation;
     QStringList FProgramSymbols;
     quint64 FProgramGeneration = 0;
+    quint64 FProgramCheckedAt = 0; // the structure change as of which FProgram was found to fit
     bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
     bool FTimerEnabled = false;
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled

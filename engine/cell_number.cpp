@@ -48,20 +48,6 @@ void TCellNumber::SetText(const QString& text)
         kind_ = ReadPlainNumber(QStringView(text), number_) ? Kind::Number : Kind::Other;
 }
 
-void TCellNumber::SetNumber(long double x)
-{
-    if (!std::isfinite(x)) {
-        SetText(FloatToGeneralText(x));
-        return;
-    }
-    given_ = x;
-    separator_ = OwnDecimalSeparator;
-    kind_ = Kind::Number;
-    computed_ = true;
-    textMade_ = false;
-    rounded_ = false;
-}
-
 void TCellNumber::Round() const
 {
     rounded_ = true;
@@ -110,6 +96,20 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
 {
     if (computed_ != other.computed_)
         return false;
+    if (computed_ && separator_ == other.separator_) {
+        // The text is that of the given number with the separator, so the same given
+        // number needs no rounding to tell (a number rounded past the range is no
+        // longer computed, and the same given number is rounded so on both sides).
+        if (IdenticalLongDoubles(given_, other.given_))
+            return true;
+        // Two numbers that round to the same 15 digits lie within one unit of the
+        // 15th digit of each other, less than 10^-14 of either; twice that apart,
+        // within the range where no rounding leaves it, their texts differ.
+        const long double a = std::fabs(given_), b = std::fabs(other.given_);
+        const long double larger = a > b ? a : b;
+        if (a >= 1e-4900L && b >= 1e-4900L && larger <= 1e4900L && std::fabs(given_ - other.given_) > 2e-14L * larger)
+            return false;
+    }
     if (computed_) {
         if (!rounded_)
             Round();
@@ -118,9 +118,6 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
     }
     // Rounding may have turned a computed number into a text.
     if (computed_ && other.computed_ && separator_ == other.separator_) {
-        // The text is that of the given number with the separator.
-        if (IdenticalLongDoubles(given_, other.given_))
-            return true;
         // Between these bounds two texts of 15 digits read as two numbers at least
         // 10^-15 apart relatively, which no two neighbouring long doubles are (2^-63):
         // the texts are the same exactly where the numbers they read as are. Outside
@@ -135,10 +132,8 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
     return Text() == other.Text();
 }
 
-bool TCellNumber::Read(long double& value) const
+bool TCellNumber::ReadText(long double& value) const
 {
-    if (Plain(value)) // rounds a computed number
-        return true;
     if (kind_ != Kind::Other)
         return false;
     const QString trimmed = text_.trimmed();

@@ -10,10 +10,13 @@
 // reads as when it is a plain number (ReadPlainNumber), read once. Either way the text
 // and the number are those the evaluation on texts would write and read.
 
+#include "core/number_text.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <string>
 
 namespace orvek {
@@ -21,6 +24,24 @@ namespace orvek {
 class TCellNumber {
 public:
     TCellNumber() = default;
+    TCellNumber(const TCellNumber&) = default;
+    TCellNumber(TCellNumber&&) = default;
+    TCellNumber& operator=(TCellNumber&&) = default;
+    // A copy; the text of a number whose text is not made yet is no text, and is left
+    // behind.
+    TCellNumber& operator=(const TCellNumber& other)
+    {
+        if (other.textMade_)
+            text_ = other.text_;
+        given_ = other.given_;
+        number_ = other.number_;
+        separator_ = other.separator_;
+        kind_ = other.kind_;
+        textMade_ = other.textMade_;
+        rounded_ = other.rounded_;
+        computed_ = other.computed_;
+        return *this;
+    }
     // A text as typed or stored; implicit, as a field's value is a text.
     TCellNumber(const QString& text) { SetText(text); }
     TCellNumber(const char* text) { SetText(QString::fromUtf8(text)); }
@@ -30,7 +51,19 @@ public:
     // else X is rounded when its number is first asked for. A number that is not
     // finite, or is once rounded to its digits, is held as its text ("NAN", "INF",
     // "-INF", digits past the range), which no evaluation reads as a number.
-    void SetNumber(long double x);
+    void SetNumber(long double x)
+    {
+        if (!std::isfinite(x)) {
+            SetText(FloatToGeneralText(x));
+            return;
+        }
+        given_ = x;
+        separator_ = OwnDecimalSeparator;
+        kind_ = Kind::Number;
+        computed_ = true;
+        textMade_ = false;
+        rounded_ = false;
+    }
     void SetNumber(long double x, long double rounded);
     void clear();
 
@@ -63,7 +96,7 @@ public:
     }
     // The number as a typed number reads: a plain number, else TryStrToExtendedNeutral
     // of the trimmed text.
-    bool Read(long double& value) const;
+    bool Read(long double& value) const { return Plain(value) || ReadText(value); }
     // The text read as a double (ReadPlainNumber, else TryStrToFloatNeutral); False,
     // and 0 from DoubleOrZero, when it is no number.
     bool ReadDouble(double& value) const;
@@ -103,6 +136,8 @@ public:
 private:
     enum class Kind : quint8 { Empty, Number, Other };
     void MakeText() const;
+    // Read of a text that is not a plain number.
+    bool ReadText(long double& value) const;
     // Rounds the computed number, once.
     void Round() const;
 

@@ -24,6 +24,28 @@ const QString kPlaceholder = QStringLiteral("ZZQV");
 // The kind of a step that calls the parser's routine (functions, MOD, DIV, powers).
 constexpr quint8 kCallRoutine = 255;
 
+// The operations a change of one input runs (TCompiledEquation::ChangeOp), on the
+// running value R and the slot S of the other operand: R + S, R - S, S - R, R * S,
+// R / S, S / R, -R, R^2, R^3, R^4, the sum R + S1 + S2 ... or the product R * S1 * S2
+// ... in that order, or the step itself on the slots.
+enum TChangeCode : quint8 {
+    kChainAdd,
+    kChainSubtract,
+    kChainSubtractFrom,
+    kChainMultiply,
+    kChainDivide,
+    kChainDivideInto,
+    kChainMinus,
+    kChainSquare,
+    kChainCube,
+    kChainFourthPower,
+    kAddRun,
+    kMultiplyRun,
+    kSlotStep,
+};
+// No slot: the result is only the running value.
+constexpr quint16 kNoSlot = 0xFFFF;
+
 bool AllFinite(const long double* Values, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i)
@@ -82,6 +104,26 @@ template <typename S> [[gnu::always_inline]] inline bool RunStep(const S& Step, 
         return false;
     Slots[Step.result] = r;
     return true;
+}
+
+template <typename S> [[gnu::noinline]] bool RunStepOutOfLine(const S& Step, long double* Slots)
+{
+    return RunStep(Step, Slots);
+}
+
+// R + S1 + S2 ... and R * S1 * S2 ... over the slots of a run, in that order (out of
+// line, so that the running value stays in a register through the loop).
+[[gnu::noinline]] long double SumOnSlots(long double R, const long double* Slots, const quint16* S, quint16 Count)
+{
+    for (const quint16* end = S + Count; S != end; ++S)
+        R = R + Slots[*S];
+    return R;
+}
+[[gnu::noinline]] long double ProductOnSlots(long double R, const long double* Slots, const quint16* S, quint16 Count)
+{
+    for (const quint16* end = S + Count; S != end; ++S)
+        R = R * Slots[*S];
+    return R;
 }
 
 } // namespace
@@ -238,8 +280,9 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
 void TCompiledEquation::BuildSteps()
 {
     steps_.clear();
-    dependents_.clear();
-    dependentStart_.clear();
+    changeOps_.clear();
+    changeStart_.clear();
+    runSlots_.clear();
     flat_ = false;
     random_ = false;
     const size_t n = inputs_.size();
@@ -358,14 +401,116 @@ void TCompiledEquation::BuildSteps()
         }
     }
     check(resultSlot_);
-    dependentStart_.push_back(0);
+    changeStart_.push_back(0);
+    std::vector<size_t> dependents;
     for (size_t i = 0; i < n; ++i) {
+        dependents.clear();
         for (size_t k = 0; k < steps_.size(); ++k)
             if (stepInputs[k].test(i))
-                dependents_.push_back(steps_[k]);
-        dependentStart_.push_back(quint32(dependents_.size()));
+                dependents.push_back(k);
+        AppendChangeRun(i, dependents);
+        changeStart_.push_back(quint32(changeOps_.size()));
     }
     flat_ = true;
+}
+
+void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>& dependents)
+{
+    const size_t m = dependents.size();
+    std::vector<ChangeOp> ops(m);
+    for (size_t j = 0; j < m; ++j) {
+        const Step& s = steps_[dependents[j]];
+        const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
+        const bool aRuns = s.a == running;
+        const bool bRuns = s.hasB && s.b == running;
+        ChangeOp& op = ops[j];
+        op.check = s.check;
+        op.result = s.result;
+        op.code = kSlotStep;
+        op.at = quint32(dependents[j]);
+        // Where both operands are the running value, or neither, the step runs on the slots.
+        if (aRuns == bRuns)
+            continue;
+        const quint32 other = aRuns ? s.b : s.a;
+        switch (s.kind) {
+        case okAdd: // the same sum in either order
+            op.code = kChainAdd;
+            op.at = other;
+            break;
+        case okMultiply: // the same product in either order
+            op.code = kChainMultiply;
+            op.at = other;
+            break;
+        case okSubtract:
+            op.code = aRuns ? kChainSubtract : kChainSubtractFrom;
+            op.at = other;
+            break;
+        case okDivide:
+            op.code = aRuns ? kChainDivide : kChainDivideInto;
+            op.at = other;
+            break;
+        case okMinus:
+        case okSquare:
+        case okCube:
+        case okFourthPower:
+            if (aRuns && !s.hasB) {
+                op.code = s.kind == okMinus ? kChainMinus
+                    : s.kind == okSquare    ? kChainSquare
+                    : s.kind == okCube      ? kChainCube
+                                            : kChainFourthPower;
+                op.at = 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // The slots an operation reads: the other operand of a running operation, both of
+    // a step run on the slots.
+    auto reads = [&](size_t j, size_t slot) {
+        const ChangeOp& op = ops[j];
+        if (op.code == kSlotStep) {
+            const Step& s = steps_[op.at];
+            return s.a == slot || (s.hasB && s.b == slot);
+        }
+        return op.code <= kChainDivideInto && op.at == slot;
+    };
+    // A result is written where it is the equation's or a later operation reads it from
+    // its slot before another writes there; a step run on the slots writes its own.
+    for (size_t k = 0; k < m; ++k) {
+        if (ops[k].code == kSlotStep || ops[k].result == resultSlot_)
+            continue;
+        bool read = false;
+        for (size_t j = k + 1; j < m && !read; ++j) {
+            read = reads(j, ops[k].result);
+            if (ops[j].result == ops[k].result)
+                break;
+        }
+        if (!read)
+            ops[k].result = kNoSlot;
+    }
+    for (size_t j = 0; j < m;) {
+        const quint8 code = ops[j].code;
+        size_t end = j + 1;
+        if (code == kChainAdd || code == kChainMultiply)
+            while (end < m && end - j < 0xFFFF && ops[end].code == code && !ops[end - 1].check
+                && ops[end - 1].result == kNoSlot)
+                ++end;
+        if (end - j == 1) {
+            changeOps_.push_back(ops[j]);
+        } else {
+            ChangeOp run;
+            run.at = quint32(runSlots_.size());
+            run.result = ops[end - 1].result;
+            run.count = quint16(end - j);
+            run.code = code == kChainAdd ? kAddRun : kMultiplyRun;
+            run.check = ops[end - 1].check;
+            for (size_t k = j; k < end; ++k)
+                runSlots_.push_back(quint16(ops[k].at));
+            changeOps_.push_back(run);
+        }
+        j = end;
+    }
 }
 
 bool TCompiledEquation::RunOn(const long double* Values, long double* Slots, long double& Value)
@@ -452,33 +597,82 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
         return EvaluateNumbers(values.data(), Value);
     }
     long double* slots = Kept.work.data();
-    // The steps of one input read only the kept values of the others and what steps
-    // of this input before them wrote in this run, so a change of the same input as
-    // last time runs on the slots as they are; another input first gets the kept
-    // values back wherever the last change wrote.
+    // The operations of one input read only the kept values of the others and what
+    // operations of this input before them wrote in this run, so a change of the same
+    // input as last time runs on the slots as they are; another input first gets the
+    // kept values back wherever the last change wrote.
     if (Kept.changed != Index) {
         if (Kept.changed >= 0) {
-            const Step* from = dependents_.data() + dependentStart_[size_t(Kept.changed)];
-            const Step* to = dependents_.data() + dependentStart_[size_t(Kept.changed) + 1];
+            const ChangeOp* from = changeOps_.data() + changeStart_[size_t(Kept.changed)];
+            const ChangeOp* to = changeOps_.data() + changeStart_[size_t(Kept.changed) + 1];
             slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
-            for (const Step* k = from; k != to; ++k)
-                slots[k->result] = Kept.base[k->result];
+            for (const ChangeOp* op = from; op != to; ++op)
+                if (op->result != kNoSlot)
+                    slots[op->result] = Kept.base[op->result];
         }
         Kept.changed = Index;
     }
-    const Step* first = dependents_.data() + dependentStart_[size_t(Index)];
-    const Step* last = dependents_.data() + dependentStart_[size_t(Index) + 1];
+    const ChangeOp* first = changeOps_.data() + changeStart_[size_t(Index)];
+    const ChangeOp* last = changeOps_.data() + changeStart_[size_t(Index) + 1];
     slots[Index] = X;
-    bool ok = true;
+    long double r = X;
     try {
-        for (const Step* k = first; ok && k != last; ++k)
-            ok = RunStep(*k, slots);
+        for (const ChangeOp* op = first; op != last; ++op) {
+            switch (op->code) {
+            case kChainAdd:
+                r = r + slots[op->at];
+                break;
+            case kChainSubtract:
+                r = r - slots[op->at];
+                break;
+            case kChainSubtractFrom:
+                r = slots[op->at] - r;
+                break;
+            case kChainMultiply:
+                r = r * slots[op->at];
+                break;
+            case kChainDivide:
+                r = r / slots[op->at];
+                break;
+            case kChainDivideInto:
+                r = slots[op->at] / r;
+                break;
+            case kChainMinus:
+                r = -r;
+                break;
+            case kChainSquare:
+                r = r * r;
+                break;
+            case kChainCube:
+                r = r * r * r;
+                break;
+            case kChainFourthPower:
+                r = (r * r) * (r * r);
+                break;
+            case kAddRun:
+                r = SumOnSlots(r, slots, runSlots_.data() + op->at, op->count);
+                break;
+            case kMultiplyRun:
+                r = ProductOnSlots(r, slots, runSlots_.data() + op->at, op->count);
+                break;
+            default: {
+                const Step& step = steps_[op->at];
+                if (!RunStepOutOfLine(step, slots))
+                    return false;
+                r = slots[step.result];
+                continue;
+            }
+            }
+            if (op->check && !std::isfinite(r))
+                return false;
+            if (op->result != kNoSlot)
+                slots[op->result] = r;
+        }
     } catch (const std::exception&) {
-        ok = false;
+        return false;
     }
-    if (ok)
-        Value = slots[resultSlot_];
-    return ok;
+    Value = slots[resultSlot_];
+    return true;
 }
 
 QString TCompiledEquation::Evaluate(const QStringList& ValueTexts)

@@ -80,11 +80,24 @@ private:
     quint16 resultSlot_ = 0;
     bool flat_ = false; // the steps stand for the parser's operation list
     bool random_ = false; // a step gives another value on every run
-    // The steps depending on input i, copied in order, so that a change of one input
-    // runs through them without looking each up: dependents_[dependentStart_[i] ..
-    // dependentStart_[i + 1]).
-    std::vector<Step> dependents_;
-    std::vector<quint32> dependentStart_;
+    // What a change of one input runs: the steps depending on it, in order, as
+    // operations on a running value, the result of the operation before (the input
+    // for the first). An operation that takes that result as an operand takes it from
+    // the running value, and a result is written to its slot only where a later
+    // operation reads it from there, or it is the equation's; consecutive sums or
+    // products of the running value and kept slots run as one operation. Input i's
+    // operations are changeOps_[changeStart_[i] .. changeStart_[i + 1]).
+    struct ChangeOp {
+        quint32 at = 0; // the other operand's slot, the step (kSlotStep), or the first of runSlots_ (a run)
+        quint16 result = 0; // the slot written, kNoSlot where none
+        quint16 count = 1; // the operations of a run
+        quint8 code = 0;
+        bool check = false; // a result that is no finite number fails here
+    };
+    void AppendChangeRun(size_t Input, const std::vector<size_t>& Dependents);
+    std::vector<ChangeOp> changeOps_;
+    std::vector<quint32> changeStart_;
+    std::vector<quint16> runSlots_; // the kept operands of the runs, in order
 };
 
 // A number text as the parser reads it in a formula (either separator; a leading "+"

@@ -345,6 +345,7 @@ void TCell::ApplyQuelvarMean()
 
 void TCell::CalculateQuantity()
 {
+    const quint64 lastCalculation = TakeLastCalculation(*this);
     if (FValueType_ == 1)
         return;
     if (FValueType_ == 2) {
@@ -354,6 +355,13 @@ void TCell::CalculateQuantity()
                 FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
         return;
     }
+    // The degrees of freedom read u and the sources' u, degrees of freedom and
+    // coefficients, never the value, and only a calculation writes them: while u is
+    // the same and no source changed or was calculated since the last calculation
+    // (nor can give another u on its own), they are those it found.
+    const TCellNumber lastU = FCombinedUncertainty_;
+    const TCellNumber lastDegreesOfFreedom = FDegreesOfFreedom_;
+    bool sourcesKept = lastCalculation != 0 && FStructureChangedAt <= lastCalculation;
     FCombinedUncertainty_.clear();
     FRelativeUncertainty_.clear();
     FExpandedUncertainty_.clear();
@@ -362,9 +370,13 @@ void TCell::CalculateQuantity()
     QVarLengthArray<const TCellNumber*, 16> terms;
     bool missing = false;
     for (auto& child : FChildren_) {
+        const quint8 kind = child->FUncertaintyInput_.USType;
+        sourcesKept = sourcesKept && child->FChangedAt <= lastCalculation && !child->FSensitivity_.isEmpty()
+            && kind != 3 && kind != 4 && kind != 7;
         if (!IsUncertainty(*child) || !child->FActive)
             continue;
         if (CalculatedByParent(*this, *child)) {
+            sourcesKept = false;
             child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
@@ -386,7 +398,10 @@ void TCell::CalculateQuantity()
         FRelativeUncertainty_ = InfiniteDegreesOfFreedomText;
     else
         TakeRelativeUncertainty(FRelativeUncertainty_, FCombinedUncertainty_, FValue_.Text, TRelativeForm::Quantity);
-    ComputeDegreesOfFreedom();
+    if (sourcesKept && FCombinedUncertainty_.SameAs(lastU))
+        FDegreesOfFreedom_ = lastDegreesOfFreedom;
+    else
+        ComputeDegreesOfFreedom();
 }
 
 void TCell::CalculateInnerSource()
@@ -478,6 +493,12 @@ TCompiledEquation* TCell::CompiledProgram()
 {
     if (!CompiledEvaluation)
         return nullptr;
+    // Every change of the equation, of a symbol of an input or of the children is a
+    // change of the structure: without one since the program was found to fit, it
+    // still does.
+    if (FProgramCheckedAt == FStructureChangedAt && FProgramGeneration == CompiledEquationGeneration())
+        return FProgram;
+    FProgramCheckedAt = FStructureChangedAt;
     bool valid = FProgramGeneration == CompiledEquationGeneration() && SameText(FProgramEquation, FNormalizedEquation_);
     qsizetype k = 0;
     for (auto it = FChildren_.begin(); valid && it != FChildren_.end(); ++it) {

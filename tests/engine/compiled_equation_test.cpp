@@ -64,6 +64,16 @@ TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
         // An overflow on the way that a division or a function would turn finite again.
         { "y=1/(a*a*a*a)+b", { "a", "b" }, { "2", "1" }, { "1E1300", "1E-1300", "-1E1300" } },
         { "y=b-ARCTAN(a^4*b)", { "a", "b" }, { "2", "1" }, { "1E1300", "1E-1300", "-1E1300" } },
+        // A change runs on the running value from either side of a difference or a
+        // quotient, and an input that two steps read is read from its slot by the second.
+        { "y=c-a*b+d/(a+b)-(e-a)^3", { "a", "b", "c", "d", "e" }, { "2", "3", "10", "4", "1" },
+            { "0", "-3", "-2", "1E2000", "-0" } },
+        // Long sums and products of kept values, with overflow and signed zeros.
+        { "y=a*b*c*d*e*2", { "a", "b", "c", "d", "e" }, { "1E1000", "3", "-1", "0.5", "7" },
+            { "1E4000", "-0", "1E-4000" } },
+        { "y=a+b+c+d+e+f+g-h", { "a", "b", "c", "d", "e", "f", "g", "h" }, { "0", "0", "-0", "0", "1", "-1", "0", "0" },
+            { "-0", "0", "1E4000", "-1E4000", "1E-4000" } },
+        { "y=(a+1)/(b+c)+a*a", { "a", "b", "c" }, { "2", "1", "-2" }, { "-1", "0", "2", "1E3000" } },
     };
     for (const EquationCase& c : cases) {
         const std::string name = c.equation;
