@@ -528,15 +528,18 @@ TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
     return in;
 }
 
-// From the texts of a source record.
-TDofInput DofInput(const QString& u, const QString& nu)
+// From the texts of a source record. A text that one of the cell's own fields holds as
+// the very same text (the u a source copies from its record) is taken as that field's
+// number, read when it was set, rather than read again.
+TDofInput DofInput(const QString& u, const QString& nu, const TCellNumber& uField, const TCellNumber& nuField)
 {
     TDofInput in;
     in.uSet = !u.isEmpty();
-    in.uRead = in.uSet && ReadNumber(u, in.u);
+    in.uRead = in.uSet && (SameText(uField.Text(), u) ? uField.Read(in.u) : ReadNumber(u, in.u));
     in.nuSet = !nu.isEmpty();
     in.nuInfinite = nu == kInfinite;
-    in.nuRead = in.nuSet && !in.nuInfinite && ReadNumber(nu, in.nu);
+    in.nuRead
+        = in.nuSet && !in.nuInfinite && (SameText(nuField.Text(), nu) ? nuField.Read(in.nu) : ReadNumber(nu, in.nu));
     in.nuZero = nu == QLatin1String("0");
     return in;
 }
@@ -551,7 +554,8 @@ bool CountedInput(const TCell& c, TDofInput& in)
         return true;
     }
     if (c.FCellType == kUncertaintyCell && c.FActive) {
-        in = DofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        in = DofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput), c.FCombinedUncertainty,
+            c.FDegreesOfFreedom);
         return true;
     }
     return false;
