@@ -639,9 +639,14 @@ template <typename T> T FindName(const TCustomParser::NameList<T>& list, QString
     return found ? list[at].second : T();
 }
 
-// Inserts in name order; False when the name is there already.
+// Inserts in name order; False when the name is there already. Names defined in
+// their order (the inputs of an equation) go to the end without a search.
 template <typename T> bool InsertName(TCustomParser::NameList<T>& list, const QString& name, T value)
 {
+    if (list.empty() || CompareNames(QStringView(list.back().first), QStringView(name)) < 0) {
+        list.emplace_back(name, value);
+        return true;
+    }
     bool found = false;
     const size_t at = NamePlace(list, QStringView(name), found);
     if (found)
