@@ -173,8 +173,8 @@ protected:
     void DefineFunction1(const QString& Name, OperationRoutine Routine); // a duplicate raises
     void DefineFunction2(const QString& Name, OperationRoutine Routine);
     // Reads its functions from these tables, which must outlive the parser (TParser's
-    // are built once for the program); a function defined later goes into a copy of
-    // the parser's own.
+    // are built once for the program); a function defined later goes into the
+    // parser's own copy of them.
     void UseFunctions(const NameList<OperationRoutine>& One, const NameList<OperationRoutine>& Two);
     const NameList<OperationRoutine>& Functions1() const { return *FFunctions1; }
     const NameList<OperationRoutine>& Functions2() const { return *FFunctions2; }
