@@ -237,7 +237,7 @@ public:
         DefineVariable(QStringLiteral("alpha"), &Alpha);
         DefineVariable(QStringLiteral("\u017Eb"), &Zb); // "žb", read as "ŽB"
         DefineVariable(QStringLiteral("_k9"), &K9);
-        DefineVariable(QStringLiteral("2W"), &W2); // a name no expression can hold as a term
+        DefineVariable(QStringLiteral("2W"), &W2); // a name that starts as a number does
         DefineVariable(QStringLiteral("ALPHA"), &Zb); // a duplicate is ignored
         DefineFunction1(QStringLiteral("twice"), [](OperationRecord& r) { *r.Result = 2 * *r.Operand1; });
     }
