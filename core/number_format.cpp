@@ -128,10 +128,18 @@ bool InExponentRange(double magnitude)
 
 // Whether the digits of an uncertainty are numerical noise of 1E-16, which counts as
 // no uncertainty.
-bool IsNumericalNoise(const DecimalDigits& d, char separator)
+bool IsNumericalNoise(const DecimalDigits& d, char)
 {
-    const ScaledText noise = Sci(d, 10);
-    return noise.exponent == -16 && noise.mantissa == std::string("1") + separator + "0000000000";
+    // The digits rounded to eleven are 1.0000000000 x 10^-16: they are that up to
+    // the twelfth digit, or 9.9999999999 (and a twelfth of 5 or more) one decade below.
+    if (d.negative || d.zero)
+        return false;
+    const auto all = [&d](char digit) {
+        return std::all_of(d.digits.begin() + 1, d.digits.begin() + 11, [digit](char c) { return c == digit; });
+    };
+    if (d.exponent == -16)
+        return d.digits[0] == '1' && all('0') && d.digits[11] < '5';
+    return d.exponent == -17 && d.digits[0] == '9' && all('9') && d.digits[11] >= '5';
 }
 
 // One text of a pair: the mantissa with the pair's exponent, in the form the number's

@@ -425,58 +425,69 @@ struct PlainNumber {
 
 bool ScanPlainNumber(QStringView Text, PlainNumber& number)
 {
-    const qsizetype n = Text.size();
-    qsizetype i = 0;
-    if (i < n && Text[i] == QChar('-')) {
+    const char16_t* p = Text.utf16();
+    const char16_t* const end = p + Text.size();
+    auto digitAt = [&end](const char16_t* at, unsigned& d) { return at < end && (d = unsigned(*at) - '0') < 10; };
+    if (p < end && *p == u'-') {
         number.negative = true;
-        ++i;
+        ++p;
     }
-    // One digit into the mantissa: leading zeros are skipped, past 19 digits only
-    // zeros keep the value exact.
-    auto take = [&number](int d, bool fraction) {
-        if (number.digits == 0 && d == 0) {
-            if (fraction)
-                --number.exponent;
-        } else if (number.kept < 19) {
-            number.digits = number.digits * 10 + unsigned(d);
-            ++number.kept;
-            if (fraction)
-                --number.exponent;
+    // Leading zeros are skipped (a zero after the point lowers the exponent); then up to
+    // 19 digits go into the mantissa, and past them only zeros keep the value exact.
+    unsigned long long digits = 0;
+    int kept = 0, exponent = 0;
+    bool exact = true;
+    unsigned d = 0;
+    const char16_t* const integerStart = p;
+    while (p < end && *p == u'0')
+        ++p;
+    for (; digitAt(p, d); ++p) {
+        if (kept < 19) {
+            digits = digits * 10 + d;
+            ++kept;
         } else {
-            number.exact = number.exact && d == 0;
-            if (!fraction)
-                ++number.exponent;
+            exact = exact && d == 0;
+            ++exponent;
         }
-    };
-    const qsizetype integerStart = i;
-    while (i < n && IsAsciiDigit(Text[i]))
-        take(Text[i++].unicode() - '0', false);
-    if (i == integerStart)
+    }
+    if (p == integerStart)
         return false;
-    if (i < n && (Text[i] == QChar('.') || Text[i] == QChar(','))) {
-        const qsizetype fractionStart = ++i;
-        while (i < n && IsAsciiDigit(Text[i]))
-            take(Text[i++].unicode() - '0', true);
-        if (i == fractionStart)
-            return false;
-    }
-    if (i < n && Text[i] == QChar('E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (Text[i] == QChar('+') || Text[i] == QChar('-')))
-            negativeExponent = Text[i++] == QChar('-');
-        const qsizetype exponentStart = i;
-        int written = 0;
-        while (i < n && IsAsciiDigit(Text[i])) {
-            if (written < 100000)
-                written = written * 10 + (Text[i].unicode() - '0');
-            ++i;
+    if (p < end && (*p == u'.' || *p == u',')) {
+        const char16_t* const fractionStart = ++p;
+        if (kept == 0)
+            for (; p < end && *p == u'0'; ++p)
+                --exponent;
+        for (; digitAt(p, d); ++p) {
+            if (kept < 19) {
+                digits = digits * 10 + d;
+                ++kept;
+                --exponent;
+            } else {
+                exact = exact && d == 0;
+            }
         }
-        if (i == exponentStart)
+        if (p == fractionStart)
             return false;
-        number.exponent += negativeExponent ? -written : written;
     }
-    return i == n;
+    if (p < end && *p == u'E') {
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == u'+' || *p == u'-'))
+            negativeExponent = *p++ == u'-';
+        const char16_t* const exponentStart = p;
+        int written = 0;
+        for (; digitAt(p, d); ++p)
+            if (written < 100000)
+                written = written * 10 + int(d);
+        if (p == exponentStart)
+            return false;
+        exponent += negativeExponent ? -written : written;
+    }
+    number.digits = digits;
+    number.kept = kept;
+    number.exponent = exponent;
+    number.exact = exact;
+    return p == end;
 }
 
 // 10^0 .. 10^22, exact in a double.

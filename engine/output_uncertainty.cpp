@@ -515,9 +515,8 @@ struct TDofInput {
 };
 
 // From two fields of a cell: a computed number is "0" only as zero.
-TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
+void ReadDofInput(const TCellNumber& u, const TCellNumber& nu, TDofInput& in)
 {
-    TDofInput in;
     in.uSet = !u.isEmpty();
     in.uRead = in.uSet && u.Read(in.u);
     in.nuSet = !nu.isEmpty();
@@ -525,33 +524,35 @@ TDofInput DofInput(const TCellNumber& u, const TCellNumber& nu)
     in.nuRead = in.nuSet && !in.nuInfinite && nu.Read(in.nu);
     long double zero = 1;
     in.nuZero = nu.Plain(zero) && zero == 0 && nu.Text() == QLatin1String("0");
-    return in;
 }
 
-// From the texts of a source record.
-TDofInput DofInput(const QString& u, const QString& nu)
+// From the texts of a source record. A text that one of the cell's own fields holds as
+// the very same text (the u a source copies from its record) is taken as that field's
+// number, read when it was set, rather than read again.
+void ReadDofInput(
+    const QString& u, const QString& nu, const TCellNumber& uField, const TCellNumber& nuField, TDofInput& in)
 {
-    TDofInput in;
     in.uSet = !u.isEmpty();
-    in.uRead = in.uSet && ReadNumber(u, in.u);
+    in.uRead = in.uSet && (SameText(uField.Text(), u) ? uField.Read(in.u) : ReadNumber(u, in.u));
     in.nuSet = !nu.isEmpty();
     in.nuInfinite = nu == kInfinite;
-    in.nuRead = in.nuSet && !in.nuInfinite && ReadNumber(nu, in.nu);
+    in.nuRead
+        = in.nuSet && !in.nuInfinite && (SameText(nuField.Text(), nu) ? nuField.Read(in.nu) : ReadNumber(nu, in.nu));
     in.nuZero = nu == QLatin1String("0");
-    return in;
 }
 
-// The u and degrees of freedom a child counts with; False for a child that does not
-// count.
+// The u and degrees of freedom a child counts with, into In; False for a child that
+// does not count.
 bool CountedInput(const TCell& c, TDofInput& in)
 {
     if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
         || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
-        in = DofInput(c.FCombinedUncertainty, c.FDegreesOfFreedom);
+        ReadDofInput(c.FCombinedUncertainty, c.FDegreesOfFreedom, in);
         return true;
     }
     if (c.FCellType == kUncertaintyCell && c.FActive) {
-        in = DofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput));
+        ReadDofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput), c.FCombinedUncertainty,
+            c.FDegreesOfFreedom, in);
         return true;
     }
     return false;
@@ -566,26 +567,26 @@ void TCell::ComputeDegreesOfFreedom()
     if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
-        // What each child counts with, read once.
+        // What each child counts with, read once; a child that counts without degrees
+        // of freedom leaves the cell without them.
         QVarLengthArray<TDofInput, 16> inputs(FChildren_.size());
         QVarLengthArray<char, 16> counted(FChildren_.size());
-        for (size_t i = 0; i < FChildren_.size(); ++i)
-            counted[qsizetype(i)] = CountedInput(*FChildren_[i], inputs[qsizetype(i)]);
-        if (!FChildren_.empty()) {
-            bool allInfinite = true;
-            for (qsizetype i = 0; i < inputs.size(); ++i) {
-                if (!counted[i])
-                    continue;
-                if (!inputs[i].nuSet)
-                    return;
-                if (!inputs[i].nuInfinite)
-                    allInfinite = false;
-            }
-            if (allInfinite)
-                FDegreesOfFreedom_ = kInfinite;
+        bool allInfinite = true;
+        for (size_t i = 0; i < FChildren_.size(); ++i) {
+            TDofInput& in = inputs[qsizetype(i)];
+            counted[qsizetype(i)] = CountedInput(*FChildren_[i], in);
+            if (!counted[qsizetype(i)])
+                continue;
+            if (!in.nuSet)
+                return;
+            if (!in.nuInfinite)
+                allInfinite = false;
         }
+        const bool infinite = !FChildren_.empty() && allInfinite;
+        if (infinite)
+            FDegreesOfFreedom_ = kInfinite;
 
-        if (!FDegreesOfFreedom_.IsInfinite()) {
+        if (!infinite) {
             static const TCellNumber one(QStringLiteral("1"));
             long double sigma = 0;
             for (size_t i = 0; i < FChildren_.size(); ++i) {

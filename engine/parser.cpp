@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QThread>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -380,18 +381,25 @@ namespace parser_text {
 
 QString Prepare(const QString& Text, int* SearchDepth)
 {
-    QString s = Text.toUpper();
+    // A text without small letters and beyond ASCII is its own upper case.
+    const bool upper = std::all_of(Text.begin(), Text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 128 && !(u >= 'a' && u <= 'z');
+    });
+    QString s = upper ? Text : Text.toUpper();
     qsizetype first = 0, last = s.size();
     while (first < last && s[first] == QLatin1Char(' '))
         ++first;
     while (last > first && s[last - 1] == QLatin1Char(' '))
         --last;
-    s = s.mid(first, last - first);
-    if (s.contains(QLatin1Char(' ')))
-        throw EExpressionHasBlanks(QStringLiteral("Expression has blanks"));
+    if (first > 0 || last < s.size())
+        s = s.mid(first, last - first);
+    // A blank inside is told before any fault of the brackets.
     int open = 0, close = 0, depth = 0, maxDepth = 0, operators = 0;
     for (QChar c : s) {
         switch (c.unicode()) {
+        case ' ':
+            throw EExpressionHasBlanks(QStringLiteral("Expression has blanks"));
         case '(':
             ++open;
             maxDepth = std::max(maxDepth, ++depth);
@@ -577,7 +585,12 @@ QString SyntaxErrorMessage(const QString& s)
 // ---------------------------------------------------------------------------------
 // TCustomParser
 
-TCustomParser::TCustomParser() = default;
+TCustomParser::TCustomParser()
+{
+    // Room for TParser's variables and those a caller adds, up to the inputs of an
+    // equation, in one allocation.
+    FVariables.reserve(24);
+}
 
 TCustomParser::~TCustomParser()
 {
@@ -586,69 +599,137 @@ TCustomParser::~TCustomParser()
 
 namespace {
 
-// The names compare as QString orders them, by UTF-16 code units, here without a call
-// into Qt for each of the few short names a look-up compares.
-template <typename T> T FindName(const TCustomParser::NameList<T>& list, QStringView name)
+// The order of QString, by UTF-16 code units, here without a call into Qt for each
+// of the few short names a look-up compares: negative, zero or positive.
+int CompareNames(QStringView a, QStringView b)
 {
-    const char16_t* const begin = name.utf16();
-    const char16_t* const end = begin + name.size();
-    const auto it
-        = std::lower_bound(list.begin(), list.end(), name, [&](const std::pair<QString, T>& entry, QStringView) {
-              const char16_t* e = QStringView(entry.first).utf16();
-              return std::lexicographical_compare(e, e + entry.first.size(), begin, end);
-          });
-    if (it == list.end() || it->first.size() != name.size())
-        return T();
-    return std::equal(begin, end, QStringView(it->first).utf16()) ? it->second : T();
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// Inserts in name order; False when the name is there already.
+// The place of Name in the sorted List, or where it would go (Found false).
+template <typename T> size_t NamePlace(const TCustomParser::NameList<T>& list, QStringView name, bool& found)
+{
+    size_t low = 0, high = list.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const int order = CompareNames(QStringView(list[middle].first), name);
+        if (order == 0) {
+            found = true;
+            return middle;
+        }
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    found = false;
+    return low;
+}
+
+template <typename T> T FindName(const TCustomParser::NameList<T>& list, QStringView name)
+{
+    bool found = false;
+    const size_t at = NamePlace(list, name, found);
+    return found ? list[at].second : T();
+}
+
+// Inserts in name order; False when the name is there already. Names defined in
+// their order (the inputs of an equation) go to the end without a search.
 template <typename T> bool InsertName(TCustomParser::NameList<T>& list, const QString& name, T value)
 {
-    const auto it = std::lower_bound(list.begin(), list.end(), name,
-        [](const std::pair<QString, T>& entry, const QString& n) { return entry.first < n; });
-    if (it != list.end() && it->first == name)
+    if (list.empty() || CompareNames(QStringView(list.back().first), QStringView(name)) < 0) {
+        list.emplace_back(name, value);
+        return true;
+    }
+    bool found = false;
+    const size_t at = NamePlace(list, QStringView(name), found);
+    if (found)
         return false;
-    list.insert(it, { name, value });
+    list.insert(list.begin() + qsizetype(at), { name, value });
     return true;
+}
+
+// Name in capitals: itself when it holds no small letter and nothing beyond ASCII.
+QString UpperName(const QString& name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || (u >= 'a' && u <= 'z'))
+            return name.toUpper();
+    }
+    return name;
 }
 
 } // namespace
 
+int TCustomParser::VariableIndex(QStringView Name) const
+{
+    if (!Name.isEmpty()) {
+        const char16_t first = Name.front().unicode();
+        if (first < 128 ? !(FVariableInitials[first / 64] >> (first % 64) & 1) : !FOtherVariableInitials)
+            return -1;
+    }
+    bool found = false;
+    const size_t at = NamePlace(FVariables, Name, found);
+    return found ? int(at) : -1;
+}
+
 long double* TCustomParser::FindVariable(QStringView Name) const
 {
-    return FindName(FVariables, Name);
+    const int at = VariableIndex(Name);
+    return at < 0 ? nullptr : FVariables[size_t(at)].second;
 }
 OperationRoutine TCustomParser::FindFunction1(QStringView Name) const
 {
-    return FindName(FFunctions1, Name);
+    return FindName(*FFunctions1, Name);
 }
 OperationRoutine TCustomParser::FindFunction2(QStringView Name) const
 {
-    return FindName(FFunctions2, Name);
+    return FindName(*FFunctions2, Name);
 }
 
 void TCustomParser::DefineVariable(const QString& Name, long double* Storage)
 {
-    InsertName(FVariables, Name.toUpper(), Storage);
+    const QString name = UpperName(Name);
+    if (!InsertName(FVariables, name, Storage) || name.isEmpty())
+        return;
+    const char16_t first = name.front().unicode();
+    if (first < 128)
+        FVariableInitials[first / 64] |= quint64(1) << (first % 64);
+    else
+        FOtherVariableInitials = true;
 }
 
 void TCustomParser::DefineFunction1(const QString& Name, OperationRoutine Routine)
 {
-    if (!InsertName(FFunctions1, Name.toUpper(), Routine))
+    if (FFunctions1 != &FOwnFunctions1) {
+        FOwnFunctions1 = *FFunctions1;
+        FFunctions1 = &FOwnFunctions1;
+    }
+    if (!InsertName(FOwnFunctions1, Name.toUpper(), Routine))
         throw EParserInternalError(QStringLiteral("TParser internal error"));
 }
 
 void TCustomParser::DefineFunction2(const QString& Name, OperationRoutine Routine)
 {
-    if (!InsertName(FFunctions2, Name.toUpper(), Routine))
+    if (FFunctions2 != &FOwnFunctions2) {
+        FOwnFunctions2 = *FFunctions2;
+        FFunctions2 = &FOwnFunctions2;
+    }
+    if (!InsertName(FOwnFunctions2, Name.toUpper(), Routine))
         throw EParserInternalError(QStringLiteral("TParser internal error"));
 }
 
 void TCustomParser::UseFunctions(const NameList<OperationRoutine>& One, const NameList<OperationRoutine>& Two)
 {
-    FFunctions1 = One;
-    FFunctions2 = Two;
+    FFunctions1 = &One;
+    FFunctions2 = &Two;
 }
 
 void TCustomParser::FreeOperationList()

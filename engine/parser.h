@@ -162,6 +162,8 @@ public:
     // own the variables' storage.
     template <typename T> using NameList = std::vector<std::pair<QString, T>>;
     long double* FindVariable(QStringView Name) const;
+    // The place of the variable in Variables(), or -1.
+    int VariableIndex(QStringView Name) const;
     OperationRoutine FindFunction1(QStringView Name) const;
     OperationRoutine FindFunction2(QStringView Name) const;
     const NameList<long double*>& Variables() const { return FVariables; }
@@ -170,10 +172,12 @@ protected:
     void DefineVariable(const QString& Name, long double* Storage); // a duplicate is ignored
     void DefineFunction1(const QString& Name, OperationRoutine Routine); // a duplicate raises
     void DefineFunction2(const QString& Name, OperationRoutine Routine);
-    // Takes over whole function tables (shared, so cheap to copy).
+    // Reads its functions from these tables, which must outlive the parser (TParser's
+    // are built once for the program); a function defined later goes into the
+    // parser's own copy of them.
     void UseFunctions(const NameList<OperationRoutine>& One, const NameList<OperationRoutine>& Two);
-    const NameList<OperationRoutine>& Functions1() const { return FFunctions1; }
-    const NameList<OperationRoutine>& Functions2() const { return FFunctions2; }
+    const NameList<OperationRoutine>& Functions1() const { return *FFunctions1; }
+    const NameList<OperationRoutine>& Functions2() const { return *FFunctions2; }
 
     void ParseExpression(const QString& Text);
     void FreeOperationList();
@@ -184,8 +188,15 @@ private:
     QString FExpression;
     bool FParseError = false;
     NameList<long double*> FVariables;
-    NameList<OperationRoutine> FFunctions1;
-    NameList<OperationRoutine> FFunctions2;
+    // The first characters of the variables' names below 128, a bit each, and whether
+    // some name starts with another character: most terms that are no variable (every
+    // number) are told so without a search.
+    quint64 FVariableInitials[2] = { 0, 0 };
+    bool FOtherVariableInitials = false;
+    NameList<OperationRoutine> FOwnFunctions1;
+    NameList<OperationRoutine> FOwnFunctions2;
+    const NameList<OperationRoutine>* FFunctions1 = &FOwnFunctions1;
+    const NameList<OperationRoutine>* FFunctions2 = &FOwnFunctions2;
     // Records in execution order (the list's Next is the following element); every
     // constant and every result has its own cell in FStorage.
     std::vector<OperationRecord> FOperations;

@@ -167,39 +167,51 @@ size_t SlotOf(quint64 key, size_t mask)
 }
 } // namespace
 
+void SplitSearch::ClearMemo(size_t slots)
+{
+    std::vector<MemoSlot>& memo = FScratch->Memo;
+    if (memo.size() < slots || ++FScratch->MemoStamp == 0) {
+        memo.assign(std::max(slots, memo.size()), MemoSlot());
+        FScratch->MemoStamp = 1;
+    }
+    FMemoCount = 0;
+}
+
 const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
 {
     const std::vector<MemoSlot>& memo = FScratch->Memo;
+    const quint32 stamp = FScratch->MemoStamp;
     const size_t mask = memo.size() - 1;
     for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
+        if (memo[i].Stamp != stamp)
+            return nullptr;
         if (memo[i].Key == key)
             return &memo[i].Value;
-        if (memo[i].Key == 0)
-            return nullptr;
     }
 }
 
 void SplitSearch::AddMemo(quint64 key, const Info& info)
 {
     std::vector<MemoSlot>& memo = FScratch->Memo;
+    const quint32 stamp = FScratch->MemoStamp;
     if (2 * (FMemoCount + 1) > memo.size()) {
         std::vector<MemoSlot> old(2 * memo.size());
         old.swap(memo);
         const size_t mask = memo.size() - 1;
         for (const MemoSlot& slot : old) {
-            if (slot.Key == 0)
+            if (slot.Stamp != stamp)
                 continue;
             size_t i = SlotOf(slot.Key, mask);
-            while (memo[i].Key != 0)
+            while (memo[i].Stamp == stamp)
                 i = (i + 1) & mask;
             memo[i] = slot;
         }
     }
     const size_t mask = memo.size() - 1;
     size_t i = SlotOf(key, mask);
-    while (memo[i].Key != 0)
+    while (memo[i].Stamp == stamp)
         i = (i + 1) & mask;
-    memo[i] = { key, info };
+    memo[i] = { key, stamp, info };
     ++FMemoCount;
 }
 
@@ -231,8 +243,11 @@ bool SplitSearch::TrySplit(int a, int b, int p, const SideRule& rule)
 SplitSearch::Info SplitSearch::Compute(int a, int b)
 {
     const int length = b - a;
-    if (length <= FMaxVariableLength && FParser.FindVariable(QStringView(s + a, length)))
-        return { tkVariable };
+    if (length <= FMaxVariableLength) {
+        const int variable = FParser.VariableIndex(QStringView(s + a, length));
+        if (variable >= 0)
+            return { tkVariable, variable };
+    }
     const char16_t c0 = s[a].unicode();
     long double number;
     if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-' || c0 == 'P' || !FParser.PascalNumberformat)
@@ -432,8 +447,9 @@ bool SplitSearch::ClassifySimpleOperand(int a, int b)
     const int length = b - a;
     Info info;
     long double number = 0;
-    if (length <= FMaxVariableLength && FParser.FindVariable(QStringView(s + a, length))) {
-        info = { tkVariable };
+    const int variable = length <= FMaxVariableLength ? FParser.VariableIndex(QStringView(s + a, length)) : -1;
+    if (variable >= 0) {
+        info = { tkVariable, variable };
     } else if (parser_text::ParseNumber(s + a, length, true, number)) {
         FScratch->Numbers.push_back(number);
         info = { tkNumber, int(FScratch->Numbers.size() - 1) };
@@ -563,8 +579,10 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
     std::vector<Pending>& queue = FScratch->Queue;
     queue.clear();
     // Two nodes for about every operator character: room enough in one allocation.
-    const std::vector<quint16>& types = FScratch->Types;
-    const size_t operators = size_t(std::count_if(types.begin(), types.end(), [](quint16 t) { return t != 0; }));
+    const size_t operators = size_t(std::count_if(s + a, s + b, [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '+' || u == '-' || u == '*' || u == '/' || u == '^' || u == ',';
+    }));
     tree.Nodes.reserve(2 * operators + 2);
     queue.reserve(2 * operators + 2);
     queue.push_back({ a, b, 0, 0 });
@@ -586,7 +604,7 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
         switch (info.Kind) {
         case tkVariable:
             node.Kind = okVariable;
-            node.Variable = FParser.FindVariable(QStringView(s + t.a, t.b - t.a));
+            node.Variable = FParser.Variables()[size_t(info.Split)].second;
             break;
         case tkNumber:
             node.Kind = okConstant;
@@ -654,22 +672,20 @@ void SplitSearch::Run(ParserTree& tree)
     scratch.Numbers.clear();
 
     const int maxLevel = MatchBrackets();
-    MarkPositionTypes();
 
     size_t slots = 64;
     while (slots < size_t(n) * 2)
         slots *= 2;
-    scratch.Memo.assign(slots, MemoSlot());
-    FMemoCount = 0;
+    ClearMemo(slots);
     int a = 0, b = n;
     Peel(a, b);
     // The common form in one pass, up to a length whose recursion stays shallow; the
     // search for every other text, from an empty memo.
     constexpr int kSimpleFormLimit = 1024;
     if (!(FParser.PascalNumberformat && n <= kSimpleFormLimit && a < b && ClassifySimple(a, b))) {
-        scratch.Memo.assign(slots, MemoSlot());
-        FMemoCount = 0;
+        ClearMemo(slots);
         scratch.Numbers.clear();
+        MarkPositionTypes();
         IndexPositions(maxLevel);
         if (a >= b || Classify(a, b).Kind == tkNone)
             throw SyntaxError();

@@ -115,8 +115,10 @@ private:
 
     struct Info {
         TermKind Kind = tkNone;
-        int Split = -1; // operator position, or "(" of a function, or "," of two arguments
-        int Aux = -1;
+        // The operator's position, "(" of a function, a number's place in Numbers, or a
+        // variable's in the parser's Variables().
+        int Split = -1;
+        int Aux = -1; // the "," of two arguments
     };
     // The classification of a text in the common form (names and numbers joined by
     // "+", "-", "*", "/" and a single "^" per bracket level, in brackets at will), read
@@ -134,11 +136,16 @@ private:
     int NextAfter(int type, int a) const;
     int PrevAt(int type, int at) const;
 
-    // The memo: open addressing over (a, b) + 1 as the key, 0 marking a free slot.
+    // The memo: open addressing over (a, b) + 1 as the key. A slot is taken when it
+    // carries the stamp of the present search, so that a new search empties the memo
+    // by taking the next stamp instead of writing every slot.
     struct MemoSlot {
         quint64 Key = 0;
+        quint32 Stamp = 0;
         Info Value;
     };
+    // Empties the memo, with at least Slots slots (a power of two).
+    void ClearMemo(size_t slots);
     const Info* FindMemo(quint64 key) const;
     void AddMemo(quint64 key, const Info& info);
 
@@ -153,6 +160,7 @@ public:
         std::vector<int> Match, Next, Prev, Level, Cursor;
         std::vector<quint16> Types;
         std::vector<MemoSlot> Memo;
+        quint32 MemoStamp = 0; // of the present search; never 0
         std::vector<long double> Numbers; // the values of the number terms found
         std::vector<Pending> Queue;
         bool InUse = false;

@@ -260,6 +260,20 @@ TEST(GeneralDigits, PlainNumbersReadAsTheGeneralReaderReadsThem)
         ASSERT_TRUE(TryStrToFloatNeutral(text, referenceDouble));
         ASSERT_EQ(fastDouble, referenceDouble) << text.toStdString();
     }
+    // Leading zeros before and after the separator, mantissas past 19 digits with and
+    // without non-zero digits beyond, signed exponents.
+    for (const char* text : { "0", "-0", "000.000123", "0,000000000000000000000000123", "007", "1E+5", "-1,5E-5",
+             "12345678901234567890000", "1234567890123456789.5", "0.12345678901234567890123E+10",
+             "99999999999999999999E-20", "1.00000000000000000001", "100000000000000000000.000000001", "0.0E7" }) {
+        long double fast = 0, reference = 0;
+        ASSERT_TRUE(ReadPlainNumber(QString::fromLatin1(text), fast)) << text;
+        ASSERT_TRUE(TryStrToExtendedNeutral(QString::fromLatin1(text), reference)) << text;
+        EXPECT_EQ(fast, reference) << text;
+        double fastDouble = 0, referenceDouble = 0;
+        ASSERT_TRUE(ReadPlainNumber(QString::fromLatin1(text), fastDouble)) << text;
+        ASSERT_TRUE(TryStrToFloatNeutral(QString::fromLatin1(text), referenceDouble)) << text;
+        EXPECT_EQ(fastDouble, referenceDouble) << text;
+    }
     // Texts the reader leaves to the general one.
     for (const char* text : { "", "-", "1.", ".5", "+1", " 1", "1 ", "1e5", "1E", "1E+", "NAN", "INF", "1,2,3", "1.2.3",
              "--1", "2*3", "Nekonecno", "1E99999" }) {
@@ -322,7 +336,16 @@ TEST(GeneralDigits, SignificantNumbersReadAsTheirTextsRead)
     EXPECT_GT(told, int(numbers.size() / 3));
     long double number = 0;
     EXPECT_FALSE(SignificantNumber(2, 0.0, number));
-    EXPECT_FALSE(SignificantNumber(2, 1e-16, number)); // numerical noise counts as no uncertainty
+    // Numerical noise, a number whose eleven leading digits round to 1.0000000000E-16,
+    // counts as no uncertainty.
+    const struct {
+        double x;
+        bool noise;
+    } noise[]
+        = { { 1e-16, true }, { 1.00000000004e-16, true }, { 1.00000000005e-16, false }, { 9.99999999995e-17, true },
+              { 9.99999999994e-17, false }, { -1e-16, true }, { 1e-17, false }, { 1.1e-16, false }, { 1e-15, false } };
+    for (const auto& n : noise)
+        EXPECT_EQ(SignificantNumber(2, n.x, number), !n.noise) << n.x;
 }
 
 } // namespace

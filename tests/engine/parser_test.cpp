@@ -90,6 +90,7 @@ TEST(Parser, TableOfExpressions)
         { "-X*2", ParseOutcome::Value, -3 },
         { "2--3", ParseOutcome::Value, 5 },
         { "7 MOD 3", ParseOutcome::Blanks },
+        { "(1 +2", ParseOutcome::Blanks }, // a blank is told before a missing bracket
         { "  7MOD3  ", ParseOutcome::Value, 1 },
         { "7.9DIV2", ParseOutcome::Value, 3 },
         { "-7MOD3", ParseOutcome::Value, -1 },
@@ -226,6 +227,47 @@ TEST(Parser, OperationKindsAndGrouping)
     EXPECT_EQ(p.Operations()[0].Operand1, &p.A);
     kinds("A+B+C");
     EXPECT_EQ(p.Operations()[0].Operand1, &p.B);
+}
+
+// A parser with variables and a function of its own beside TParser's.
+class NamedParser : public TParser {
+public:
+    NamedParser()
+    {
+        DefineVariable(QStringLiteral("alpha"), &Alpha);
+        DefineVariable(QStringLiteral("\u017Eb"), &Zb); // "žb", read as "ŽB"
+        DefineVariable(QStringLiteral("_k9"), &K9);
+        DefineVariable(QStringLiteral("2W"), &W2); // a name that starts as a number does
+        DefineVariable(QStringLiteral("ALPHA"), &Zb); // a duplicate is ignored
+        DefineFunction1(QStringLiteral("twice"), [](OperationRecord& r) { *r.Result = 2 * *r.Operand1; });
+    }
+    long double Alpha = 3, Zb = 5, K9 = 7, W2 = 11;
+};
+
+// Names are found in capitals, whatever their first character; a name that is no
+// variable (a number, a prefix or an extension of one) is not; a function a parser
+// defines is its own and leaves the table the other parsers share as it was.
+TEST(Parser, VariablesAndFunctionsAreFoundByTheirNamesInCapitals)
+{
+    NamedParser p;
+    const struct {
+        const char16_t* name;
+        const long double* storage;
+    } cases[] = { { u"ALPHA", &p.Alpha }, { u"\u017DB", &p.Zb }, { u"_K9", &p.K9 }, { u"2W", &p.W2 }, { u"X", &p.X },
+        { u"T", &p.T }, { u"alpha", nullptr }, { u"ALPH", nullptr }, { u"ALPHAS", nullptr }, { u"2", nullptr },
+        { u"0.5", nullptr }, { u"\u017D", nullptr }, { u"", nullptr }, { u"Z", nullptr } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(p.FindVariable(QStringView(c.name)), c.storage) << QString::fromUtf16(c.name).toStdString();
+        const int at = p.VariableIndex(QStringView(c.name));
+        EXPECT_EQ(at >= 0 ? p.Variables()[size_t(at)].second : nullptr, c.storage);
+    }
+    p.SetExpression(QStringLiteral("\u017Eb*_k9+twice(alpha)-Sin(0)"));
+    EXPECT_EQ(p.Value(), 5 * 7 + 2 * 3);
+    EXPECT_NE(p.FindFunction1(u"TWICE"), nullptr);
+    TParser other;
+    EXPECT_THROW(other.SetExpression(QStringLiteral("TWICE(1)")), ESyntaxError);
+    other.SetExpression(QStringLiteral("SIN(0)+COS(0)"));
+    EXPECT_EQ(other.Value(), 1);
 }
 
 TEST(Parser, ValueFollowsTheVariablesAndAnErrorLeavesNoList)
