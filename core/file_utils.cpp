@@ -188,10 +188,19 @@ void DeleteTempTableFiles(const QString& folder)
 {
     if (IsServerLocation(folder))
         return;
-    const QStringList masks { QStringLiteral("RedoUndo.*"), QStringLiteral("JoinTab*.*"), QStringLiteral("MainTab*.*"),
-        QStringLiteral("SecTab*.*") };
-    for (const QString& mask : masks)
-        DeleteFiles(folder, mask);
+    // The masks RedoUndo.*, JoinTab*.*, MainTab*.* and SecTab*.* in any case, matched
+    // in one reading of the folder.
+    const auto temporary = [](const QString& name) {
+        return name.compare(QLatin1String("RedoUndo"), Qt::CaseInsensitive) == 0
+            || name.startsWith(QLatin1String("RedoUndo."), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("JoinTab"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("MainTab"), Qt::CaseInsensitive)
+            || name.startsWith(QLatin1String("SecTab"), Qt::CaseInsensitive);
+    };
+    const QString dir = WithSlash(folder);
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (temporary(name))
+            QFile::remove(dir + name);
 }
 
 void DeleteTempTables(const QString& folder)

@@ -303,10 +303,14 @@ bool TDataModule1::OpenTablesSteps(QString* error)
         SetError(error, QStringLiteral("The password of table Administration is not known"));
         return false;
     }
-    UserPasswordSize = DeclaredFieldSize(db, QStringLiteral("Administration"), QStringLiteral("UserPassword"));
-    UserNameSize = DeclaredFieldSize(db, QStringLiteral("Administration"), QStringLiteral("UserName"));
-    FirstNameSize = DeclaredFieldSize(db, QStringLiteral("Administration"), QStringLiteral("FirstName"));
-    LastNameSize = DeclaredFieldSize(db, QStringLiteral("Administration"), QStringLiteral("LastName"));
+    // One read of the table's columns gives the four sizes.
+    const QHash<QString, int> userFields = DeclaredFieldSizes(db, QStringLiteral("Administration"));
+    const auto fieldSize
+        = [&](const char* column) { return userFields.value(QString::fromLatin1(column).toLower(), -1); };
+    UserPasswordSize = fieldSize("UserPassword");
+    UserNameSize = fieldSize("UserName");
+    FirstNameSize = fieldSize("FirstName");
+    LastNameSize = fieldSize("LastName");
     // 3. The control-chart factors. A row with a size outside 2..25 or a missing
     // factor is skipped and logged; the others still load.
     {

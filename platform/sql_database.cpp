@@ -10,6 +10,7 @@
 #include "platform/sql_engine.h"
 #include "platform/write_ahead_log.h"
 
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -334,18 +335,60 @@ bool PostStatement(QSqlDatabase& db, const QString& sql, const QVariantList& val
         error, lock);
 }
 
+namespace {
+
+// Column Column of every row of an SQLite catalogue read, with Bound as the statement's
+// one value when it has one, straight from the engine: a QSqlQuery costs more than the
+// read itself, and the structure is read many times at start. Nothing when the
+// connection is not SQLite's or the engine refuses, so that the caller runs the statement
+// as before (and a failure is reported as before).
+std::optional<QStringList> SqliteCatalogColumn(
+    QSqlDatabase& db, const QString& sql, int column, const std::optional<QString>& bound = std::nullopt)
+{
+    sqlite3* handle = SqliteHandleOf(db);
+    if (!handle)
+        return std::nullopt;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    const QByteArray value = bound ? bound->toUtf8() : QByteArray();
+    if (bound && sqlite3_bind_text(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    QStringList rows;
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        rows << (chars ? QString::fromUtf8(chars, sqlite3_column_bytes(statement, column)) : QString());
+    }
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
 bool TableExists(QSqlDatabase& db, const QString& table)
 {
-    QSqlQuery query(db);
     // On a server, the table of that exact name: one whose name differs in case is
     // another program's.
-    if (IsPostgres(db))
+    if (IsPostgres(db)) {
+        QSqlQuery query(db);
         return ExecNative(query,
                    QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() AND tablename = ?"),
                    { EngineName(db, table) })
             && query.next();
-    return ExecBound(query, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), { table })
-        && query.next();
+    }
+    const QString sql = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    if (const auto rows = SqliteCatalogColumn(db, sql, 0, table))
+        return !rows->isEmpty();
+    QSqlQuery query(db);
+    return ExecBound(query, sql, { table }) && query.next();
 }
 
 bool IndexKnownPresent(QSqlDatabase& db, const QString& name)
@@ -438,8 +481,8 @@ bool ExecScript(QSqlDatabase& db, const QString& script, QString* error)
 QStringList ColumnNames(QSqlDatabase& db, const QString& table)
 {
     QStringList names;
-    QSqlQuery query(db);
     if (IsPostgres(db)) {
+        QSqlQuery query(db);
         if (ExecNative(query,
                 QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
                                "current_schema() AND table_name = ? ORDER BY ordinal_position"),
@@ -448,7 +491,11 @@ QStringList ColumnNames(QSqlDatabase& db, const QString& table)
                 names << query.value(0).toString();
         return names;
     }
-    if (query.exec(QStringLiteral("PRAGMA table_info(") + QuoteName(table) + QLatin1Char(')')))
+    const QString sql = QStringLiteral("PRAGMA table_info(") + QuoteName(table) + QLatin1Char(')');
+    if (auto rows = SqliteCatalogColumn(db, sql, 1))
+        return std::move(*rows);
+    QSqlQuery query(db);
+    if (query.exec(sql))
         while (query.next())
             names << query.value(1).toString();
     return names;

@@ -189,12 +189,15 @@ TEST(CopyFiles, WithProgressCountsKilobytesAndSteps)
 TEST(Files, DeleteFilesTempTablesAndFolderSize)
 {
     const QString dir = Folder("del");
-    for (const char* name : { "RedoUndo.db", "JoinTab12.db", "MainTab.px", "SecTab9", "Keep.db", "x.txt" })
+    // The masks are blind to case; "RedoUndo.*" is the name with any extension, not a
+    // longer name.
+    for (const char* name : { "RedoUndo.db", "JoinTab12.db", "MainTab.px", "SecTab9", "Keep.db", "x.txt", "redoundo.DB",
+             "RedoUndo", "RedoUndoX.db", "jointab" })
         Write(dir + name, "12345");
-    EXPECT_EQ(FolderSize(dir), 30);
+    EXPECT_EQ(FolderSize(dir), 50);
     DeleteFiles(dir, "x.txt");
     DeleteFiles(dir, "nothing*.*");
-    EXPECT_EQ(FolderSize(dir), 25);
+    EXPECT_EQ(FolderSize(dir), 45);
 
     QSqlDatabase db = OpenFolderDatabase("temp", dir, true);
     for (const char* table : { "RedoUndo", "JoinTab5", "MainTab77", "SecTab", "Records" })
@@ -206,7 +209,7 @@ TEST(Files, DeleteFilesTempTablesAndFolderSize)
     }
     QStringList left = QDir(dir).entryList(QDir::Files);
     left.removeAll("Orvek.sqlite");
-    EXPECT_EQ(left, QStringList { "Keep.db" });
+    EXPECT_EQ(left, (QStringList { "Keep.db", "RedoUndoX.db" }));
     EXPECT_TRUE(TableExists(db, "Records"));
     for (const char* table : { "RedoUndo", "JoinTab5", "MainTab77", "SecTab" })
         EXPECT_FALSE(TableExists(db, table)) << table;

@@ -670,3 +670,28 @@ TEST(DatabaseLayer, NumberedTextsComeAsStored)
     }
     EXPECT_FALSE(ReadNumberedTexts(db, "SELECT ID, Text FROM Missing", [](qint64, QString&&) {}));
 }
+
+// The structure reads take table names as they are: quotes, letters beyond ASCII, and
+// the exact case (a name in another case is another name to TableExists, as it is to
+// the catalogue); a table that is not there has no columns.
+TEST(DatabaseLayer, StructureReadsTakeNamesAsTheyAre)
+{
+    QSqlDatabase db = Open("structure", Folder("structure"));
+    const QString odd = QString::fromUtf8("Zá\"znamy ľ");
+    ASSERT_TRUE(
+        PostStatement(db, "CREATE TABLE " + QuoteName(odd) + " (ID INTEGER, " + QuoteName("Meno \"x\"") + " TEXT)"));
+    const struct {
+        QString table;
+        bool exists;
+        QStringList columns;
+    } cases[] = {
+        { odd, true, { "ID", "Meno \"x\"" } },
+        { QString::fromUtf8("zá\"znamy ľ"), false, { "ID", "Meno \"x\"" } },
+        { "Missing", false, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        EXPECT_EQ(TableExists(db, c.table), c.exists);
+        EXPECT_EQ(ColumnNames(db, c.table), c.columns);
+    }
+}
