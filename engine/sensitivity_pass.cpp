@@ -558,13 +558,13 @@ struct TSensitivityPass::Differentiation {
     QString RootValueWith(TCell* cell, long double x);
     // The same on numbers along the path, with every value rounded as its text would
     // be: 1 with the root's number in Y, 0 when the root gets no number, -1 when the
-    // numbers cannot tell (the texts decide then). V is the perturbed value as its text
-    // reads; Steps holds what each level gave it in the last run, one a level.
-    // A complete side takes up its values at level Start, the lowest whose equation
-    // changed since its group was last taken.
+    // numbers cannot tell (the texts decide then). Side 0 perturbs the value to x - h,
+    // side 1 to x + h, as their texts read; the side's steps hold what each level gave
+    // it in the last run, one a level. A complete side takes up its values at level
+    // Start, the lowest whose equation changed since its group was last taken.
     [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Start the same as its text reads.
+    // perturbed value, Side and Start as for RootNumberWith.
     [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, long double x, long double& y)
     {
         if (onNumbers) {
