@@ -430,8 +430,11 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         op.result = s.result;
         op.code = kSlotStep;
         op.at = quint32(dependents[j]);
-        // Where both operands are the running value, or neither, the step runs on the slots.
-        if (aRuns == bRuns)
+        // A power or a minus reads its first operand alone (a power of a constant
+        // exponent keeps it as the second). Where both operands of another step are
+        // the running value, or neither, the step runs on the slots.
+        const bool unary = s.kind == okMinus || s.kind == okSquare || s.kind == okCube || s.kind == okFourthPower;
+        if (unary ? !aRuns : aRuns == bRuns)
             continue;
         const quint32 other = aRuns ? s.b : s.a;
         switch (s.kind) {
@@ -455,13 +458,11 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         case okSquare:
         case okCube:
         case okFourthPower:
-            if (aRuns && !s.hasB) {
-                op.code = s.kind == okMinus ? kChainMinus
-                    : s.kind == okSquare    ? kChainSquare
-                    : s.kind == okCube      ? kChainCube
-                                            : kChainFourthPower;
-                op.at = 0;
-            }
+            op.code = s.kind == okMinus ? kChainMinus
+                : s.kind == okSquare    ? kChainSquare
+                : s.kind == okCube      ? kChainCube
+                                        : kChainFourthPower;
+            op.at = 0;
             break;
         default:
             break;
