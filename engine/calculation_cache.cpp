@@ -231,7 +231,10 @@ void TCell::CalculateCell(bool force)
         }
     }
     if (g_keepingCalculations && !force && CalculationIsCurrent()) {
-        ParserErrorText = FParserErrorAfter;
+        // Mostly the text it holds already (most often none).
+        if (ParserErrorText.constData() != FParserErrorAfter.constData()
+            || ParserErrorText.size() != FParserErrorAfter.size())
+            ParserErrorText = FParserErrorAfter;
         CalculationAborted = FAbortedAfter;
         return;
     }

@@ -1,5 +1,6 @@
 #include "engine/compiled_equation.h"
 
+#include "core/decimal_digits.h"
 #include "core/number_text.h"
 #include "engine/expression.h"
 #include "engine/parser.h"
@@ -279,6 +280,7 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
 
 void TCompiledEquation::BuildSteps()
 {
+    slotsHold_ = false;
     steps_.clear();
     changeOps_.clear();
     changeStart_.clear();
@@ -428,8 +430,11 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         op.result = s.result;
         op.code = kSlotStep;
         op.at = quint32(dependents[j]);
-        // Where both operands are the running value, or neither, the step runs on the slots.
-        if (aRuns == bRuns)
+        // A power or a minus reads its first operand alone (a power of a constant
+        // exponent keeps it as the second). Where both operands of another step are
+        // the running value, or neither, the step runs on the slots.
+        const bool unary = s.kind == okMinus || s.kind == okSquare || s.kind == okCube || s.kind == okFourthPower;
+        if (unary ? !aRuns : aRuns == bRuns)
             continue;
         const quint32 other = aRuns ? s.b : s.a;
         switch (s.kind) {
@@ -453,13 +458,11 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         case okSquare:
         case okCube:
         case okFourthPower:
-            if (aRuns && !s.hasB) {
-                op.code = s.kind == okMinus ? kChainMinus
-                    : s.kind == okSquare    ? kChainSquare
-                    : s.kind == okCube      ? kChainCube
-                                            : kChainFourthPower;
-                op.at = 0;
-            }
+            op.code = s.kind == okMinus ? kChainMinus
+                : s.kind == okSquare    ? kChainSquare
+                : s.kind == okCube      ? kChainCube
+                                        : kChainFourthPower;
+            op.at = 0;
             break;
         default:
             break;
@@ -565,9 +568,30 @@ bool TCompiledEquation::EvaluateValue(const QStringList& ValueTexts, long double
     return true;
 }
 
+bool TCompiledEquation::HoldsEvaluationOf(const long double* Values) const
+{
+    if (!slotsHold_)
+        return false;
+    for (size_t i = 0; i < inputs_.size(); ++i)
+        if (!IdenticalLongDoubles(slots_[i], Values[i]))
+            return false;
+    return true;
+}
+
 bool TCompiledEquation::EvaluateNumbers(const long double* Values, long double& Value)
 {
-    return parser_ && RunOn(Values, slots_.data(), Value);
+    if (!parser_)
+        return false;
+    if (HoldsEvaluationOf(Values)) {
+        Value = slots_[resultSlot_];
+        return true;
+    }
+    slotsHold_ = false;
+    if (!RunOn(Values, slots_.data(), Value))
+        return false;
+    // The steps ran on the slots, the inputs first, and gave a finite number.
+    slotsHold_ = flat_ && !random_ && AllFinite(Values, inputs_.size());
+    return true;
 }
 
 bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluation& Kept, long double& Value)
@@ -577,9 +601,16 @@ bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluatio
         return false;
     if (!flat_ || random_ || !AllFinite(Values, inputs_.size()))
         return EvaluateNumbers(Values, Value);
-    Kept.base = slots_;
-    if (!RunOn(Values, Kept.base.data(), Value))
-        return false;
+    if (HoldsEvaluationOf(Values)) {
+        Kept.base = slots_;
+        Value = slots_[resultSlot_];
+    } else {
+        Kept.base = slots_;
+        if (!RunOn(Values, Kept.base.data(), Value))
+            return false;
+        slots_ = Kept.base;
+        slotsHold_ = true;
+    }
     Kept.work = Kept.base;
     Kept.changed = -1;
     Kept.ready = true;

@@ -77,6 +77,10 @@ private:
     std::vector<long double> inputs_;
     std::vector<Step> steps_;
     std::vector<long double> slots_; // the constants in place; the rest written per run
+    // Whether slots_ hold every step's value of the last whole evaluation on numbers,
+    // its inputs in the first slots: the same inputs again take its values from there.
+    bool slotsHold_ = false;
+    bool HoldsEvaluationOf(const long double* Values) const;
     quint16 resultSlot_ = 0;
     bool flat_ = false; // the steps stand for the parser's operation list
     bool random_ = false; // a step gives another value on every run

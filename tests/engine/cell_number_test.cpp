@@ -35,7 +35,8 @@ TCellNumber Computed(long double x, bool withRounding)
 }
 
 // Pairs of numbers whose texts are the same or differ in the last of 15 digits, near
-// ties of the 16th, at both ends of the range, past it, and zeros of both signs.
+// ties of the 16th, further apart, at both ends of the range, past it, and zeros of
+// both signs.
 std::vector<std::pair<long double, long double>> NumberPairs()
 {
     std::vector<std::pair<long double, long double>> pairs;
@@ -49,6 +50,10 @@ std::vector<std::pair<long double, long double>> NumberPairs()
         pairs.push_back({ signedX, signedX * (1 + 1e-15L) });
         pairs.push_back({ signedX, signedX * (1 + 5e-16L) });
         pairs.push_back({ signedX, signedX * (1 + 1e-17L) });
+        // Further apart than any two numbers with the same 15 digits, and of both signs.
+        pairs.push_back({ signedX, signedX * (1 + 2.1e-14L) });
+        pairs.push_back({ signedX, signedX * (1 - 1e-12L) });
+        pairs.push_back({ signedX, -signedX });
     }
     for (long double m : { 1.0L, 1.23456789012345L, 9.99999999999999L, 2.675L }) {
         for (int e : { -4951, -4940, -4931, -4900, -308, -1, 0, 15, 308, 4900, 4931, 4932 }) {
