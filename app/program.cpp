@@ -47,6 +47,7 @@
 #include "platform/lock_file.h"
 #include "platform/server_faults.h"
 #include "platform/single_instance.h"
+#include "platform/ui/extension_pictures.h"
 #include "platform/ui/f1_book.h"
 #include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
@@ -157,6 +158,9 @@ bool HoldSingleInstance(SingleInstanceGuard& guard, DialogHandler* dialogs, int&
 TOrvekProgram::TOrvekProgram(const Options& options)
     : instance_(options.Instance)
 {
+    // The start reads no picture file before the log-in shows (the main window loads
+    // them once the log-in has painted).
+    DeferExtensionPictures();
     MakeServices(options);
     MakeWindows();
 }

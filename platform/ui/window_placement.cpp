@@ -299,6 +299,11 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
                 pendingMenus_.append(menu);
             }
         }
+    } else if (type == QEvent::Paint && !heldMenus_.isEmpty() && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        // A window paints itself before its children: its held menus (and its menu bar)
+        // are keyed before they are drawn.
+        KeyHeldMenus(static_cast<QWidget*>(watched));
     } else if (type == QEvent::Show && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const Qt::WindowType windowType = widget->windowType();
@@ -329,11 +334,48 @@ bool WindowConventions::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// The window Menu belongs to: a menu bar's window, or the window of a pop-up menu's
+// parent.
+QWidget* MenuOwner(const QWidget* menu)
+{
+    if (!menu->isWindow())
+        return menu->window();
+    return menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
+}
+
+} // namespace
+
 void WindowConventions::KeyPendingMenus()
 {
+    // The menus of a window that does not paint yet (the main window behind the log-in)
+    // wait for its first paint, in their order, and are keyed then as they would be now.
     const QList<QPointer<QWidget>> menus = std::exchange(pendingMenus_, {});
-    for (const QPointer<QWidget>& menu : menus)
-        SetMenuAccessKeys(menu);
+    for (const QPointer<QWidget>& menu : menus) {
+        if (!menu)
+            continue;
+        if (const QWidget* owner = MenuOwner(menu); owner && !owner->updatesEnabled()) {
+            if (!heldMenus_.contains(menu))
+                heldMenus_.append(menu);
+        } else if (!heldMenus_.contains(menu)) {
+            SetMenuAccessKeys(menu);
+        }
+    }
+}
+
+void WindowConventions::KeyHeldMenus(const QWidget* window)
+{
+    if (!window->updatesEnabled())
+        return;
+    QList<QPointer<QWidget>> keyed;
+    for (const QPointer<QWidget>& menu : std::as_const(heldMenus_))
+        if (!menu || MenuOwner(menu) == window)
+            keyed.append(menu);
+    heldMenus_.removeIf([&keyed](const QPointer<QWidget>& menu) { return keyed.contains(menu); });
+    for (const QPointer<QWidget>& menu : std::as_const(keyed))
+        if (menu)
+            SetMenuAccessKeys(menu);
 }
 
 OpenedFrom::OpenedFrom(QWidget* dialog, QWidget* opener)

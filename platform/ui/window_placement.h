@@ -58,8 +58,9 @@ void ChooseDefaultButton(QDialog* dialog);
 // default button (ChooseDefaultButton), the
 // labels of its fields their buddies and access keys (SetLabelAccessKeys). Every menu
 // bar, menu and context menu gives the items whose texts the program sets access keys
-// (SetMenuAccessKeys), once the texts of one change are all set, and at the latest
-// when the menu opens. Installed on the application once by the program.
+// (SetMenuAccessKeys), once the texts of one change are all set (the menus of a window
+// whose updates are off, once it paints again), and at the latest when the menu opens. Installed on the application
+// once by the program.
 class WindowConventions : public QObject {
 public:
     using QObject::QObject;
@@ -67,8 +68,11 @@ public:
 
 private:
     void KeyPendingMenus();
+    void KeyHeldMenus(const QWidget* window);
 
     QList<QPointer<QWidget>> pendingMenus_;
+    // Menus whose window did not paint when they were due, in their order.
+    QList<QPointer<QWidget>> heldMenus_;
 };
 
 // While it lives, Dialog is a window of Opener's window, so that it opens in front of

@@ -121,6 +121,46 @@ TEST_F(AccessKeys, EachItemKeepsItsFirstFreeLetterAndOnlyAnItemLeftWithoutTakesA
     EXPECT_EQ(keys, QStringLiteral("BCA"));
 }
 
+TEST_F(AccessKeys, AWindowThatDoesNotPaintYetHasItsMenusKeyedWhenItPaintsAsTheyWouldHaveBeen)
+{
+    // Two alike windows, one with its updates off as its menus are made; an item shared
+    // by two menus and a context menu of the window make the order of the keying count.
+    const auto build = [](QWidget& window, QMenuBar& bar) {
+        QMenu* file = bar.addMenu(QStringLiteral("File"));
+        QMenu* format = bar.addMenu(QStringLiteral("Format"));
+        auto* context = new QMenu(&window);
+        auto* shared = new QAction(QStringLiteral("Print"), &window);
+        file->addActions({ new QAction(QStringLiteral("Paste"), file), shared });
+        format->addActions({ new QAction(QStringLiteral("Page"), format), shared });
+        context->addActions({ shared, new QAction(QStringLiteral("Pick"), context) });
+        return QList<QWidget*> { &bar, file, format, context };
+    };
+    const auto texts = [](const QList<QWidget*>& menus) {
+        QStringList all;
+        for (const QWidget* menu : menus)
+            for (const QAction* action : menu->actions())
+                all << action->text();
+        return all;
+    };
+    QWidget open;
+    QWidget held;
+    held.setUpdatesEnabled(false);
+    QMenuBar openBar(&open);
+    QMenuBar heldBar(&held);
+    const QList<QWidget*> openMenus = build(open, openBar);
+    const QList<QWidget*> heldMenus = build(held, heldBar);
+    held.show();
+    QApplication::processEvents();
+    for (const QString& text : texts(heldMenus))
+        EXPECT_TRUE(AccessKey(text).isNull()) << text.toStdString();
+    for (const QString& text : texts(openMenus))
+        EXPECT_FALSE(AccessKey(text).isNull()) << text.toStdString();
+
+    held.setUpdatesEnabled(true);
+    held.repaint();
+    EXPECT_EQ(texts(heldMenus), texts(openMenus));
+}
+
 TEST_F(AccessKeys, TheLabelsOfFieldsTakeTheFieldAsBuddyWithAKeyUniqueWhereItWorks)
 {
     QDialog dialog;
