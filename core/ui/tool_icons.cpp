@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QStandardPaths>
 #include <QWidget>
+#include <utility>
 
 namespace orvek {
 
@@ -116,6 +118,56 @@ void InstallIconTheme()
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
 }
 
+// A theme picture read from the theme when it is first drawn or measured. The record navigators are built with the main
+// window before the log-in, and the first picture read from the theme reads the theme's index; this way that happens
+// when the window first paints, behind the log-in.
+class TDeferredThemeIcon : public QIconEngine {
+public:
+    explicit TDeferredThemeIcon(QString name)
+        : name_(std::move(name))
+    {
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return name_; }
+    // Before it is read, the picture counts as present, so that a button laid out
+    // before its first paint keeps room for it without reading the theme.
+    bool isNull() override { return read_ && icon_.isNull(); }
+    QString key() const override { return QStringLiteral("TDeferredThemeIcon"); }
+    QIconEngine* clone() const override { return new TDeferredThemeIcon(name_); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!read_) {
+            icon_ = ToolIcon(name_);
+            read_ = true;
+        }
+        return icon_;
+    }
+    QString name_;
+    QIcon icon_;
+    bool read_ = false;
+};
+
 } // namespace
 
 QIcon ToolIcon(const QString& name)
@@ -137,7 +189,7 @@ QString ToolIconName(const QString& actionName)
 QIcon NavigatorIcon(int step)
 {
     static const char* const names[] = { "go-first", "go-previous", "go-next", "go-last" };
-    return ToolIcon(QString::fromLatin1(names[qBound(0, step, 3)]));
+    return QIcon(new TDeferredThemeIcon(QString::fromLatin1(names[qBound(0, step, 3)])));
 }
 
 void SetToolIcons(QWidget* window)
