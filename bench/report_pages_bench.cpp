@@ -94,17 +94,24 @@ std::unique_ptr<TCell> FlatModel(int inputs, int sources)
     return root;
 }
 
-// Args: inputs, report sections (31: every section but the diagram, with a description
-// of every cell; 27: without the descriptions, mostly long tables), sources per input,
-// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
-void BM_FullReportToPages(benchmark::State& state)
+// The settings the reports of these benchmarks are made with: two significant digits,
+// 10-point text, the sections Sections; no dialog waits for an answer.
+void SetUpReports(quint16 sections)
 {
     static SilentDialogs dialogs;
     SetDialogHandler(&dialogs);
     SignificantDigits = 2;
     ReportFontSize = 10;
-    ReportSections = quint16(state.range(1));
+    ReportSections = sections;
     UpdateHeadingMarkup();
+}
+
+// Args: inputs, report sections (31: every section but the diagram, with a description
+// of every cell; 27: without the descriptions, mostly long tables), sources per input,
+// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
+void BM_FullReportToPages(benchmark::State& state)
+{
+    SetUpReports(quint16(state.range(1)));
     auto root = state.range(3) ? FlatModel(int(state.range(0)), int(state.range(2)))
                                : bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
     root->Calculate();
@@ -172,12 +179,7 @@ BENCHMARK(BM_FullReportToPages)
 // one pagination, most of them the layout of the table.
 void BM_TableFirstPagination(benchmark::State& state)
 {
-    static SilentDialogs dialogs;
-    SetDialogHandler(&dialogs);
-    SignificantDigits = 2;
-    ReportFontSize = 10;
-    ReportSections = 0x08;
-    UpdateHeadingMarkup();
+    SetUpReports(0x08);
     auto root = FlatModel(990, 2);
     root->Calculate();
     if (root->FCombinedUncertainty.isEmpty()) {
@@ -271,12 +273,7 @@ PreviewTiming PreviewOnce(TCell& root)
 
 void BM_FullReportPreview(benchmark::State& state)
 {
-    static SilentDialogs dialogs;
-    SetDialogHandler(&dialogs);
-    SignificantDigits = 2;
-    ReportFontSize = 10;
-    ReportSections = 31;
-    UpdateHeadingMarkup();
+    SetUpReports(31);
     auto small = FlatModel(495, 2), large = FlatModel(990, 2);
     for (TCell* root : { small.get(), large.get() }) {
         root->Calculate();
