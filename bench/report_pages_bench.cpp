@@ -94,17 +94,24 @@ std::unique_ptr<TCell> FlatModel(int inputs, int sources)
     return root;
 }
 
-// Args: inputs, report sections (31: every section but the diagram, with a description
-// of every cell; 27: without the descriptions, mostly long tables), sources per input,
-// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
-void BM_FullReportToPages(benchmark::State& state)
+// The settings the reports of these benchmarks are made with: two significant digits,
+// 10-point text, the sections Sections; no dialog waits for an answer.
+void SetUpReports(quint16 sections)
 {
     static SilentDialogs dialogs;
     SetDialogHandler(&dialogs);
     SignificantDigits = 2;
     ReportFontSize = 10;
-    ReportSections = quint16(state.range(1));
+    ReportSections = sections;
     UpdateHeadingMarkup();
+}
+
+// Args: inputs, report sections (31: every section but the diagram, with a description
+// of every cell; 27: without the descriptions, mostly long tables), sources per input,
+// the model's shape (0: bench::GeneratedModel, 1: FlatModel).
+void BM_FullReportToPages(benchmark::State& state)
+{
+    SetUpReports(quint16(state.range(1)));
     auto root = state.range(3) ? FlatModel(int(state.range(0)), int(state.range(2)))
                                : bench::GeneratedModel(int(state.range(0)), int(state.range(2)));
     root->Calculate();
@@ -163,6 +170,49 @@ BENCHMARK(BM_FullReportToPages)
     ->Args({ 990, 31, 2, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// A text that opens with a long table: the budget section of the full report of
+// FlatModel(990, 2), whose table of sources (1,980 rows) comes first. Its pagination (the
+// preview printer's, up to the page cuts; no page is drawn) takes the document rendered
+// for it whole when Arg is 0, as the report window prints, and a copy of an editor's
+// document when Arg is 1, as an editor window prints. "paginate_s" is the seconds of
+// one pagination, most of them the layout of the table.
+void BM_TableFirstPagination(benchmark::State& state)
+{
+    SetUpReports(0x08);
+    auto root = FlatModel(990, 2);
+    root->Calculate();
+    if (root->FCombinedUncertainty.isEmpty()) {
+        state.SkipWithError("the generated model does not evaluate");
+        return;
+    }
+    const QString markup = FullReportMarkup({}, *root);
+    const bool copied = state.range(0) == 1;
+    QWidget owner;
+    TRichEdit98 editor(&owner);
+    if (copied)
+        RenderReport(*editor.document(), markup);
+    TPreviewPrinter printer;
+    double paginate = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QTextDocument> document;
+        if (!copied) {
+            document = std::make_unique<QTextDocument>();
+            RenderReport(*document, markup);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (copied)
+            printer.PrintRichEdit(true, editor);
+        else
+            printer.PrintDocument(true, std::move(document));
+        paginate += Since(start);
+        pages = printer.PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["paginate_s"] = paginate / double(state.iterations());
+}
+BENCHMARK(BM_TableFirstPagination)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
 
 // The report output of a diagram window with the preview printer the program gives
 // it, on the model Root.
@@ -223,12 +273,7 @@ PreviewTiming PreviewOnce(TCell& root)
 
 void BM_FullReportPreview(benchmark::State& state)
 {
-    static SilentDialogs dialogs;
-    SetDialogHandler(&dialogs);
-    SignificantDigits = 2;
-    ReportFontSize = 10;
-    ReportSections = 31;
-    UpdateHeadingMarkup();
+    SetUpReports(31);
     auto small = FlatModel(495, 2), large = FlatModel(990, 2);
     for (TCell* root : { small.get(), large.get() }) {
         root->Calculate();

@@ -100,10 +100,14 @@ TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TP
     , width_(width)
 {
     doc_->setParent(nullptr); // owned here alone
+    // Making the layout, the margin and the page size each have the layout start over
+    // from the top, where it takes a leading table whole at every start; with an empty
+    // page size it only drops what it had. So the page size is emptied first and set
+    // last: the document is laid out once, for the device and at the width of the pages.
+    doc_->setPageSize(QSizeF(0, 0));
     doc_->documentLayout()->setPaintDevice(&layoutDevice_);
     doc_->setDocumentMargin(0);
-    doc_->setPageSize(QSizeF(qMax(width, 1), -1));
-    doc_->setTextWidth(qMax(width, 1));
+    doc_->setPageSize(QSizeF(qMax(width, 1), -1)); // the text width; starts the layout
     doc_->documentLayout()->documentSize(); // completes the layout
     BuildUnits();
 }

@@ -4,6 +4,7 @@
 #include "tests/richtext/letter_page.h"
 #include "tests/richtext/report_fixtures.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -326,4 +327,30 @@ TEST(RichTextPages, NoLineIsCutAtThePageBottomAfterATable)
         }
         EXPECT_GT(tableEndsPage, 0) << "some pages must end with the table";
     }
+}
+
+// Every time the layout starts over from the top it reports the area to repaint, and a
+// table at the top is laid out whole at each start. A document that opens with a table
+// and has a layout already (as a rendered report has) is laid out once for the pages,
+// at their width, and is cut into the pages its rows need.
+TEST(RichTextPages, ADocumentOpeningWithATableIsLaidOutOnce)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    QTextTable* table = cursor.insertTable(120, 2);
+    for (int r = 0; r < table->rows(); ++r)
+        table->cellAt(r, 0).firstCursorPosition().insertText(QString("row %1").arg(r));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("After the table");
+    int starts = 0;
+    QObject::connect(doc->documentLayout(), &QAbstractTextDocumentLayout::update, [&starts] { ++starts; });
+    const QTextDocument* raw = doc.get();
+    TRichTextPages pages(std::move(doc), test::kLetter96, 600);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(raw->documentLayout()->documentSize().width(), 600);
+    const QRect body(0, 0, 600, 300);
+    int count = 0;
+    for (int first = 0; first < pages.TextLength() && count < 100; ++count)
+        first = pages.CutPage(body, first).NextChar;
+    EXPECT_GT(count, 3);
 }
