@@ -955,6 +955,12 @@ TEST(WorkbookReader, ReportsComeAtASteadyPace)
                     + cell.repeated(1000)
                     + "</table:table></office:spreadsheet></office:body></office:document-content>" } }));
     }
+    // The zip library is loaded by the first zipped workbook a process opens: that one
+    // load is not part of the read whose pace is measured.
+    {
+        WorkbookFileReader warm;
+        ASSERT_TRUE(warm.Open(ods, nullptr));
+    }
     for (const QString& path : { xlsx, ods }) {
         SCOPED_TRACE(path.toStdString());
         const Pace pace = PaceOfOpen(path);
