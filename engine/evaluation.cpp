@@ -598,6 +598,14 @@ void TCell::ClearSourceList()
     UncertaintySourceList.clear();
 }
 
+void RewriteSourceList(size_t count)
+{
+    ++g_sourceListWrites;
+    if (UncertaintySourceList.empty())
+        UncertaintySourceList.swap(SpareSourceEntries());
+    UncertaintySourceList.resize(count);
+}
+
 void TCell::BuildSourceList()
 {
     ++g_sourceListWrites;
@@ -643,7 +651,7 @@ void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
     if (DistributionTextService* texts = DistributionTexts())
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
-    e.DistributionText = distribution;
+    e.DistributionText = std::move(distribution);
     if (sumFormula) {
         e.Uncertainty = cell.FCombinedUncertainty;
         e.DegreesOfFreedom = cell.FDegreesOfFreedom;

@@ -155,6 +155,10 @@ struct TDerivativeEvaluations {
 // The entry of Cell (an active source or a quantity with a sum formula) in the source
 // list, but for its coefficient and contribution: its texts and the number of its u.
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
+// Makes the source list COUNT entries long for a listing that writes every entry
+// whole: the entries of the list as it stands (or of the one last cleared) are
+// written over rather than made anew.
+void RewriteSourceList(size_t count);
 // Counts every build and clearing of the source list, so that a list written
 // elsewhere since is told from one that still stands.
 quint64 SourceListWrites();

@@ -920,10 +920,8 @@ bool TSensitivityPass::ListSources()
     // is listed whole.
     const bool own = plan.listOwn && list.data() == plan.listData && list.size() == plan.listSize
         && plan.listWrites == SourceListWrites();
-    if (!own) {
-        TCell::ClearSourceList();
-        list.resize(plan.sources.size());
-    }
+    if (!own)
+        RewriteSourceList(plan.sources.size());
     const quint64 listing = ++plan.listings;
     static const TCellNumber one(QStringLiteral("1.0"));
     auto listRow = [&](size_t i) __attribute__((always_inline))
