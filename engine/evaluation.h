@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -140,16 +142,39 @@ QString FormulaOperand(const QString& valueText);
 // exact mode: with the inputs at Values, input j set to In[0][j] (x - h) and In[1][j]
 // (x + h) gave Out[0][j] and Out[1][j], where Known[j]. The sensitivity pass takes
 // them where it evaluates the same.
+// Every list holds one entry an input, all in one buffer that stays while the count of
+// inputs does, so that evaluating the cell again allocates nothing.
 struct TDerivativeEvaluations {
     bool valid = false;
-    std::vector<long double> values;
-    std::array<std::vector<long double>, 2> in, out;
-    std::vector<char> known;
+    std::span<long double> values;
+    std::array<std::span<long double>, 2> in, out;
+    std::span<char> known;
     // The steps of each input as the calculation last worked them out, with the value,
     // u and derivative mode they were worked out for.
     int stepMode = -1;
-    std::vector<long double> stepX, stepU, h, step, plus, minus;
-    std::vector<char> stepHasU;
+    std::span<long double> stepX, stepU, h, step, plus, minus;
+    std::span<char> stepHasU;
+
+    size_t Count() const { return values.size(); }
+    // Makes every list COUNT entries long, each entry zero.
+    void Resize(size_t count)
+    {
+        constexpr size_t kNumberLists = 11, kFlagLists = 2;
+        const size_t flagWords = (kFlagLists * count + sizeof(long double) - 1) / sizeof(long double);
+        buffer_ = std::make_unique<long double[]>(kNumberLists * count + flagWords);
+        long double* next = buffer_.get();
+        for (std::span<long double>* list :
+            { &values, &in[0], &in[1], &out[0], &out[1], &stepX, &stepU, &h, &step, &plus, &minus }) {
+            *list = { next, count };
+            next += count;
+        }
+        char* flags = reinterpret_cast<char*>(next);
+        known = { flags, count };
+        stepHasU = { flags + count, count };
+    }
+
+private:
+    std::unique_ptr<long double[]> buffer_;
 };
 
 // The entry of Cell (an active source or a quantity with a sum formula) in the source

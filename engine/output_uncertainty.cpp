@@ -429,27 +429,22 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     if (!FDerivatives)
         FDerivatives = std::make_unique<TDerivativeEvaluations>();
     TDerivativeEvaluations& made = *FDerivatives;
-    const bool stepsKnown = made.stepMode == DerivativeMode && made.stepX.size() == n;
-    if (!stepsKnown) {
+    if (made.Count() != n) {
+        made.Resize(n);
+        made.stepMode = -1;
+    }
+    if (made.stepMode != DerivativeMode) {
         made.stepMode = DerivativeMode;
-        made.stepX.assign(n, 0);
-        made.stepU.assign(n, 0);
-        made.stepHasU.assign(n, 2);
-        made.h.assign(n, 0);
-        made.step.assign(n, 0);
-        made.plus.assign(n, 0);
-        made.minus.assign(n, 0);
+        for (std::span<long double> list : { made.stepX, made.stepU, made.h, made.step, made.plus, made.minus })
+            std::fill(list.begin(), list.end(), 0);
+        std::fill(made.stepHasU.begin(), made.stepHasU.end(), 2);
     }
     // The evaluations of the central differences are kept for the sensitivity pass.
     const bool record = DerivativeMode != 1;
     made.valid = record;
     if (record) {
-        made.values = x;
-        made.known.assign(n, 0);
-        for (int side = 0; side < 2; ++side) {
-            made.in[size_t(side)].resize(n);
-            made.out[size_t(side)].resize(n);
-        }
+        std::copy(x.begin(), x.end(), made.values.begin());
+        std::fill(made.known.begin(), made.known.end(), 0);
     }
     // Each quotient changes one input: only the steps depending on it run again.
     TCompiledEquation::KeptEvaluation& kept = w.kept;

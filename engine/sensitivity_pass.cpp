@@ -581,6 +581,9 @@ struct TSensitivityPass::Differentiation {
     int StartOf(Plan::Group& g);
     // The same on formula texts.
     bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
+    // X - H and X + H as their texts read, for quantity Q: those its own equation's
+    // calculation worked out for the same X and H, or rounded here.
+    std::array<long double, 2> PerturbedValues(const Plan::Quantity& q, long double x, long double h) const;
     // The coefficient and contribution of one quantity, with the root's value Y0.
     void TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU);
     // Gives the quantity and its cell the coefficient C (none without Has) and the
@@ -807,6 +810,20 @@ inline void TSensitivityPass::Differentiation::Publish(
     q.written = true;
 }
 
+std::array<long double, 2> TSensitivityPass::Differentiation::PerturbedValues(
+    const Plan::Quantity& q, long double x, long double h) const
+{
+    if (h != 0 && !q.path.isEmpty()) {
+        const Plan::Equation& e = plan.equations[size_t(q.path[0].equation)];
+        const TDerivativeEvaluations* made = e.cell ? e.cell->DerivativeEvaluations() : nullptr;
+        const size_t j = size_t(q.path[0].index);
+        // Made.plus and made.minus are AsText(stepX + h) and AsText(stepX - h).
+        if (made && j < made->Count() && IdenticalLongDoubles(made->stepX[j], x) && IdenticalLongDoubles(made->h[j], h))
+            return { made->minus[j], made->plus[j] };
+    }
+    return { AsText(x - h), AsText(x + h) };
+}
+
 void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
@@ -823,7 +840,7 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int s
             q.read = read;
             q.x = x;
             q.h = h;
-            q.perturbed = { AsText(x - h), AsText(x + h) };
+            q.perturbed = PerturbedValues(q, x, h);
             ForgetSteps(q);
         }
         q.u = cell->FCombinedUncertainty.DoubleOrZero();
