@@ -201,6 +201,9 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
         const QChar* data;
         qsizetype size;
     };
+    // More names would be put in with more digits than the text made below has room for.
+    if (Names.size() > 1000)
+        return false;
     QVarLengthArray<NameChars, 16> names;
     names.reserve(Names.size());
     // The names chained by their length and last character, each chain in the order of
@@ -229,8 +232,9 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
     }
     const qsizetype n = Text.size();
     const QChar* in = Text.constData();
-    // Each name put in is the prefix and at most three digits (100 names at most), in
-    // place of a run of at least one character; runs are at least every other one.
+    // Each name put in is the prefix and at most three digits (1,000 names at most, see
+    // above), in place of a run of at least one character; runs are at least every other
+    // one.
     QString out(n + (Prefix.size() + 2) * ((n + 1) / 2), Qt::Uninitialized);
     QChar* to = out.data();
     QChar* const start = to;

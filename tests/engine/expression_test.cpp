@@ -208,6 +208,10 @@ TEST(Expression, SymbolsReplacedInOnePassAsInTurn)
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "a.b" }, "ZZQV"));
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "c", "ZZQV0" }, "ZZQV"));
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { QString() }, "ZZQV"));
+    QStringList many;
+    for (int k = 0; k < 1001; ++k)
+        many << "n" + QString::number(k);
+    EXPECT_FALSE(ReplaceSymbolsInTurn(text, many, "ZZQV"));
     EXPECT_EQ(text, "a.b+c");
 }
 
