@@ -148,9 +148,12 @@ namespace {
 // small letters fold to its letters).
 bool HoldsPlaceholder(QStringView text)
 {
-    auto is = [](QChar c, char upper) { return c.unicode() == char16_t(upper) || c.unicode() == char16_t(upper + 32); };
+    // Setting the bit of small letters folds just the letter's two cases together; the
+    // "Q" is looked for first: it is the rarest of the letters.
+    auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
+    const char16_t* chars = text.utf16();
     for (qsizetype i = 0; i + 4 <= text.size(); ++i)
-        if (is(text[i], 'Z') && is(text[i + 1], 'Z') && is(text[i + 2], 'Q') && is(text[i + 3], 'V'))
+        if (is(chars[i + 2], u'q') && is(chars[i], u'z') && is(chars[i + 1], u'z') && is(chars[i + 3], u'v'))
             return true;
     return false;
 }
@@ -162,9 +165,9 @@ bool HoldsPlaceholder(QStringView text)
 bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, QString& Text)
 {
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
-    QString text = equals >= 0 ? Equation.mid(equals + 1) : Equation;
+    const QStringView right = equals >= 0 ? QStringView(Equation).mid(equals + 1) : QStringView(Equation);
     const int count = int(Symbols.size());
-    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(text))
+    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(right))
         return false;
     static TCompiledEquation::Parser names;
     // The lengths and first letters of the parser's function names, so that most
@@ -215,9 +218,12 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
                 return false;
     }
     // The same replacements the text route makes, with names in place of values.
-    if (!ReplaceSymbolsInTurn(text, Symbols, kPlaceholder))
+    QString text;
+    if (!ReplaceSymbolsInTurn(right, Symbols, kPlaceholder, text)) {
+        text = right.toString();
         for (int i = 0; i < count; ++i)
             ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
+    }
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
     // The text route's steps, each where it has something to change.

@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace orvek {
 
@@ -93,10 +94,12 @@ void FoldSignPairs(const QString& Text, QString& Result)
         { "+*", "+" }, { "-*", "-" }, { "**", "*" } };
     // Every pair is two of "+", "-" and "*" side by side; a text without such a pair
     // stays as it is, which one look at each character tells.
-    const auto isSign = [](QChar c) { return c == u'+' || c == u'-' || c == u'*'; };
+    constexpr quint64 signs = (quint64(1) << '+') | (quint64(1) << '-') | (quint64(1) << '*');
+    const auto isSign = [](char16_t c) { return c < 64 && (signs >> c & 1u) != 0; };
     bool anyPair = false;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(Text.constData());
     for (qsizetype i = 1; i < Text.size() && !anyPair; ++i)
-        anyPair = isSign(Text[i]) && isSign(Text[i - 1]);
+        anyPair = isSign(chars[i]) && isSign(chars[i - 1]);
     if (!anyPair) {
         Result = Text;
         return;
@@ -180,6 +183,15 @@ void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacemen
 
 bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString& Prefix)
 {
+    QString result;
+    if (!ReplaceSymbolsInTurn(QStringView(Text), Names, Prefix, result))
+        return false;
+    Text = std::move(result);
+    return true;
+}
+
+bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QString& Prefix, QString& Result)
+{
     // A name of identifier characters matches only a whole run of them that stands
     // after a boundary and before one, and a name put in leaves every other run as it
     // was: the turns replace the runs equal to a name, each by its own. A name with
@@ -189,8 +201,20 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
         const QChar* data;
         qsizetype size;
     };
+    // More names would be put in with more digits than the text made below has room for.
+    if (Names.size() > 1000)
+        return false;
     QVarLengthArray<NameChars, 16> names;
     names.reserve(Names.size());
+    // The names chained by their length and last character, each chain in the order of
+    // the names, so that a run is compared with the few names that may equal it and the
+    // first name equal to it is still the one found.
+    constexpr size_t kBuckets = 32;
+    auto bucketOf = [](qsizetype size, QChar last) { return (size_t(size) * 7 + last.unicode()) % kBuckets; };
+    std::array<qsizetype, kBuckets> firstOf;
+    firstOf.fill(-1);
+    QVarLengthArray<qsizetype, 16> nextOf;
+    nextOf.reserve(Names.size());
     for (const QString& name : Names) {
         const QChar* data = name.constData();
         const qsizetype size = name.size();
@@ -198,11 +222,19 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
             || (size >= Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), data)))
             return false;
         names.push_back({ data, size });
+        nextOf.push_back(-1);
+    }
+    // Put at the front of their chains from the last name on, the names stand in order.
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        const size_t b = bucketOf(names[k].size, names[k].data[names[k].size - 1]);
+        nextOf[k] = firstOf[b];
+        firstOf[b] = k;
     }
     const qsizetype n = Text.size();
     const QChar* in = Text.constData();
-    // Each name put in is the prefix and at most three digits (100 names at most), in
-    // place of a run of at least one character; runs are at least every other one.
+    // Each name put in is the prefix and at most three digits (1,000 names at most, see
+    // above), in place of a run of at least one character; runs are at least every other
+    // one.
     QString out(n + (Prefix.size() + 2) * ((n + 1) / 2), Qt::Uninitialized);
     QChar* to = out.data();
     QChar* const start = to;
@@ -218,7 +250,7 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
         const QStringView run(in + i, end - i);
         qsizetype found = -1;
         if (end == n || IsSymbolBoundaryAfter(in[end]))
-            for (qsizetype k = 0; found < 0 && k < names.size(); ++k) {
+            for (qsizetype k = firstOf[bucketOf(run.size(), run.back())]; found < 0 && k >= 0; k = nextOf[k]) {
                 const NameChars& name = names[k];
                 // Names of one equation often differ only in their last character.
                 if (name.size == run.size() && name.data[0] == run[0] && name.data[name.size - 1] == run.back()
@@ -240,7 +272,7 @@ bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString
         i = end;
     }
     out.truncate(to - start);
-    Text = out;
+    Result = std::move(out);
     return true;
 }
 

@@ -82,8 +82,11 @@ void ReplaceSymbol(QString& Text, const QString& Name, const QString& Replacemen
 // ReplaceSymbol of each of Names in turn, Names[i] by Prefix and i, in one pass over
 // the text: False, with Text unchanged, where a name is empty, holds another
 // character than a letter, digit or "_", or begins with Prefix (so that it might match
-// a name put in before); the turns are made one by one then.
+// a name put in before), or where there are more than 1,000 names; the turns are made
+// one by one then.
 bool ReplaceSymbolsInTurn(QString& Text, const QStringList& Names, const QString& Prefix);
+// The same on a text read in place, the result put in Result (left as it was on False).
+bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QString& Prefix, QString& Result);
 void ReplaceSymbolCopy(QString& Text, QString Name, QString Replacement);
 int CountSymbol(const QString& Text, const QString& Name);
 

@@ -158,6 +158,28 @@ TEST(CompiledEquation, SymbolsThatClashWithTheParsersNamesAreRefused)
     }
 }
 
+// A right side that holds the name the compiled route gives an input, in any case and
+// at any place, is refused; parts of that name are symbols like any other.
+TEST(CompiledEquation, ARightSideHoldingTheNameOfAnInputIsRefused)
+{
+    const struct {
+        QStringList symbols;
+        const char* rhs;
+        bool taken;
+    } cases[] = {
+        { { "a" }, "ZZQV0+a", false },
+        { { "a" }, "a+zzqV0", false },
+        { { "a" }, "a*(zZqv0-1)", false },
+        { { "q", "zzq" }, "q+zzq", true },
+        { { "qv", "zq" }, "qv*zq", true },
+        { { "zzq", "v" }, "zzq+v", true },
+    };
+    for (const auto& c : cases) {
+        TCompiledEquation program;
+        EXPECT_EQ(program.Compile(QStringLiteral("y=") + c.rhs, c.symbols), c.taken) << c.rhs;
+    }
+}
+
 TEST(CompiledEquation, RandomValuesAreNeverKept)
 {
     TCompiledEquation program;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace orvek {
 namespace {
@@ -162,7 +164,7 @@ TEST(Expression, SymbolsReplacedInOnePassAsInTurn)
     std::mt19937 random(4801);
     const QStringList pieces { "a", "ab", "b", "ba", "x1", "x12", "_y", "Q", "q", "1", "2.5", "E3", "Z" };
     const QStringList glue { "+", "-", "*", "/", "^", "(", ")", " ", "=", ",", ";", ".", "$", "", "" };
-    int replaced = 0;
+    std::vector<std::pair<QString, QStringList>> cases;
     for (int i = 0; i < 5000; ++i) {
         QString text;
         for (int k = 1 + int(random() % 9); k > 0; --k)
@@ -173,6 +175,25 @@ TEST(Expression, SymbolsReplacedInOnePassAsInTurn)
             if (!names.contains(name))
                 names << name;
         }
+        cases.emplace_back(text, names);
+    }
+    // Many names, of one length and last letter or of many, given twice or once: the
+    // first of equal names takes every run equal to it, as in the turns.
+    for (int i = 0; i < 300; ++i) {
+        QStringList names;
+        for (int k = 40 + int(random() % 60); k > 0; --k) {
+            const int n = int(random() % 120);
+            names << (i % 2 ? QString::number(n) + "x" : "v" + QString::number(n));
+        }
+        QString text = "y=";
+        for (int k = 1 + int(random() % 80); k > 0; --k) {
+            const int n = int(random() % 130);
+            text += (i % 2 ? QString::number(n) + "x" : "v" + QString::number(n)) + glue[qsizetype(random() % 6)];
+        }
+        cases.emplace_back(text, names);
+    }
+    int replaced = 0;
+    for (const auto& [text, names] : cases) {
         QString inTurn = text;
         for (qsizetype k = 0; k < names.size(); ++k)
             ReplaceSymbol(inTurn, names[k], "ZZQV" + QString::number(k));
@@ -187,6 +208,10 @@ TEST(Expression, SymbolsReplacedInOnePassAsInTurn)
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "a.b" }, "ZZQV"));
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { "c", "ZZQV0" }, "ZZQV"));
     EXPECT_FALSE(ReplaceSymbolsInTurn(text, { QString() }, "ZZQV"));
+    QStringList many;
+    for (int k = 0; k < 1001; ++k)
+        many << "n" + QString::number(k);
+    EXPECT_FALSE(ReplaceSymbolsInTurn(text, many, "ZZQV"));
     EXPECT_EQ(text, "a.b+c");
 }
 
