@@ -299,6 +299,30 @@ DecimalDigits DigitsOf(long double X, long double* Rounded)
     return d;
 }
 
+void DigitsMantissa(long double X, unsigned long long& Mantissa, int& Exponent)
+{
+    if constexpr (kExtendedFormat) {
+        unsigned long long significand = 0;
+        int binary = 0;
+        bool negative = false;
+        if (SplitExtended(X, significand, binary, negative) && ScaledDigits(significand, binary, Mantissa, Exponent))
+            return;
+    }
+    const DecimalDigits d = X == 0 ? DecimalDigits() : SlowDigitsOf(X);
+    Mantissa = MantissaOfDigits(d);
+    Exponent = d.exponent;
+}
+
+unsigned long long MantissaOfDigits(const DecimalDigits& D)
+{
+    if (D.zero)
+        return 0;
+    unsigned long long mantissa = 0;
+    for (char c : D.digits)
+        mantissa = mantissa * 10 + unsigned(c - '0');
+    return mantissa;
+}
+
 bool ExactDecimalValue(unsigned long long Digits, int Exponent, long double& Value)
 {
     if (Digits == 0) {
@@ -373,11 +397,8 @@ long double ValueOfDigits(const DecimalDigits& d)
 {
     if (d.zero)
         return 0;
-    unsigned long long mantissa = 0;
-    for (char c : d.digits)
-        mantissa = mantissa * 10 + unsigned(c - '0');
     long double value = 0;
-    if (ExactDecimalValue(mantissa, d.exponent - 14, value))
+    if (ExactDecimalValue(MantissaOfDigits(d), d.exponent - 14, value))
         return d.negative ? -value : value;
     char text[40];
     char* p = text;

@@ -24,6 +24,13 @@ struct DecimalDigits {
 // Rounded, when given, gets the number the digits stand for (RoundToGeneralDigits).
 DecimalDigits DigitsOf(long double X, long double* Rounded = nullptr);
 
+// The 15 digits of D as one whole number, d0d1...d14 (0 for zero).
+unsigned long long MantissaOfDigits(const DecimalDigits& D);
+// The 15 digits DigitsOf finds for X (finite), without writing them: Mantissa is
+// MantissaOfDigits of them and Exponent their exponent, so that |X| is about
+// Mantissa x 10^(Exponent - 14); 0 and 0 for zero.
+void DigitsMantissa(long double X, unsigned long long& Mantissa, int& Exponent);
+
 // X rounded to the 15 significant digits of its general text, as the long double
 // that reading that text back gives (the correctly rounded value of the digits).
 // The evaluation on numbers rounds here wherever the evaluation on texts writes a

@@ -126,20 +126,20 @@ bool InExponentRange(double magnitude)
     return magnitude >= ExponentAboveLimit || magnitude <= ExponentBelowLimit;
 }
 
-// Whether the digits of an uncertainty are numerical noise of 1E-16, which counts as
-// no uncertainty.
-bool IsNumericalNoise(const DecimalDigits& d, char)
+// Whether the 15 digits of an uncertainty, Mantissa with Exponent as DigitsMantissa
+// gives them, are numerical noise of 1E-16, which counts as no uncertainty.
+bool IsNumericalNoise(unsigned long long mantissa, int exponent)
 {
     // The digits rounded to eleven are 1.0000000000 x 10^-16: they are that up to
     // the twelfth digit, or 9.9999999999 (and a twelfth of 5 or more) one decade below.
-    if (d.negative || d.zero)
-        return false;
-    const auto all = [&d](char digit) {
-        return std::all_of(d.digits.begin() + 1, d.digits.begin() + 11, [digit](char c) { return c == digit; });
-    };
-    if (d.exponent == -16)
-        return d.digits[0] == '1' && all('0') && d.digits[11] < '5';
-    return d.exponent == -17 && d.digits[0] == '9' && all('9') && d.digits[11] >= '5';
+    if (exponent == -16)
+        return mantissa >= 100000000000000ULL && mantissa < 100000000005000ULL;
+    return exponent == -17 && mantissa >= 999999999995000ULL;
+}
+
+bool IsNumericalNoise(const DecimalDigits& d)
+{
+    return !d.negative && IsNumericalNoise(MantissaOfDigits(d), d.exponent);
 }
 
 // One text of a pair: the mantissa with the pair's exponent, in the form the number's
@@ -199,7 +199,7 @@ void FormatNumberPair(int Digits, QString& ValueText, QString& UncText, double U
     const int n = std::clamp(Digits, 1, 15);
     double a = std::fabs(Unc);
     DecimalDigits uncDigits = DigitsOf(a);
-    if (IsNumericalNoise(uncDigits, separator)) {
+    if (IsNumericalNoise(uncDigits)) {
         a = 0;
         uncDigits = DecimalDigits();
     }
@@ -297,7 +297,7 @@ QString FormatSignificantTextOnce(int Digits, const QString& Text)
     // formatting the value (noise, which the pair writes as zero, is left to the pair).
     const char separator = OwnSeparator();
     const DecimalDigits digits = DigitsOf(std::fabs(x));
-    if (std::isfinite(x) && !IsNumericalNoise(digits, separator)) {
+    if (std::isfinite(x) && !IsNumericalNoise(digits)) {
         const ScaledText u = Sci(digits, std::clamp(Digits, 1, 15) - 1);
         return FromStd(PairText(u.mantissa, u.exponent, std::fabs(x), x < 0, separator));
     }
@@ -313,20 +313,37 @@ bool SignificantNumber(int Digits, double X, long double& Value)
 {
     // FormatSignificantText of the text of X, without the text: X non-zero and finite,
     // not numerical noise. Its text is X's digits rounded to Digits in plain or
-    // exponent form, so it reads as those digits with their power of ten.
+    // exponent form, so it reads as those digits with their power of ten. The digits
+    // are rounded as RoundedDigits rounds them (half away from zero at the first digit
+    // dropped), here as one whole number.
     if (X == 0 || !std::isfinite(X))
         return false;
-    const DecimalDigits digits = DigitsOf(std::fabs(X));
-    if (IsNumericalNoise(digits, OwnSeparator()))
-        return false;
-    std::string rounded;
-    int exponent = 0;
-    RoundedDigits(digits, std::clamp(Digits, 1, 15), rounded, exponent);
     unsigned long long mantissa = 0;
-    for (const char c : rounded)
-        mantissa = mantissa * 10 + unsigned(c - '0');
+    int exponent = 0;
+    DigitsMantissa(std::fabs(X), mantissa, exponent);
+    if (IsNumericalNoise(mantissa, exponent))
+        return false;
+    static constexpr std::array<unsigned long long, 16> kPowers = [] {
+        std::array<unsigned long long, 16> p {};
+        unsigned long long v = 1;
+        for (unsigned long long& x : p) {
+            x = v;
+            v *= 10;
+        }
+        return p;
+    }();
+    const int count = std::clamp(Digits, 1, 15);
+    const unsigned long long dropped = kPowers[size_t(15 - count)];
+    unsigned long long kept = mantissa / dropped;
+    if (dropped > 1 && mantissa % dropped >= dropped / 2)
+        ++kept;
+    if (kept == kPowers[size_t(count)]) {
+        // 9.99 rounded to two digits is 1.0 one decade up.
+        kept = kPowers[size_t(count - 1)];
+        ++exponent;
+    }
     long double value = 0;
-    if (mantissa == 0 || !ExactDecimalValue(mantissa, exponent - int(rounded.size()) + 1, value))
+    if (!ExactDecimalValue(kept, exponent - count + 1, value))
         return false;
     Value = X < 0 ? -value : value;
     return true;

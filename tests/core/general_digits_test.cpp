@@ -306,30 +306,40 @@ TEST(GeneralDigits, SignificantTextFollowsTheSettings)
 // The number a rounded uncertainty text reads as, worked out without the text, is the
 // number reading FormatSignificantText's text gives: over the sample numbers as the
 // evaluation writes them, at every number of significant digits, with either
-// separator; where it cannot tell, it says so.
+// separator, and over numbers whose rounding carries into a new decade or turns on
+// a first dropped digit of 5 (or of 4 followed by nines) at every number of digits;
+// where it cannot tell, it says so.
 TEST(GeneralDigits, SignificantNumbersReadAsTheirTextsRead)
 {
     const std::vector<long double> numbers = SampleNumbers();
     int told = 0;
+    auto expectAsTextReads = [&told](long double written, int digits) {
+        const QString text = FloatToGeneralText(written);
+        double x = 0;
+        long double number = 0;
+        if (!ReadPlainNumber(QStringView(text), x) || !SignificantNumber(digits, x, number))
+            return true;
+        ++told;
+        const QString rounded = FormatSignificantText(digits, text);
+        long double read = 0;
+        EXPECT_TRUE(ReadPlainNumber(QStringView(rounded), read)) << rounded.toStdString();
+        const bool same
+            = std::memcmp(&number, &read, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof read) == 0;
+        EXPECT_TRUE(same) << text.toStdString() << " " << digits << " " << rounded.toStdString();
+        return same;
+    };
     for (const QChar separator : { QChar('.'), QChar(',') }) {
         OwnDecimalSeparator = separator;
         ForeignDecimalSeparator = QChar(separator == QChar('.') ? ',' : '.');
-        for (size_t i = 0; i < numbers.size(); i += 3) {
-            const QString text = FloatToGeneralText(numbers[i]);
-            double x = 0;
-            if (!ReadPlainNumber(QStringView(text), x))
-                continue;
-            const int digits = 1 + int(i % 15);
-            long double number = 0;
-            if (!SignificantNumber(digits, x, number))
-                continue;
-            ++told;
-            const QString rounded = FormatSignificantText(digits, text);
-            long double read = 0;
-            ASSERT_TRUE(ReadPlainNumber(QStringView(rounded), read)) << rounded.toStdString();
-            ASSERT_EQ(std::memcmp(&number, &read, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof read), 0)
-                << text.toStdString() << " " << digits << " " << rounded.toStdString();
-        }
+        for (size_t i = 0; i < numbers.size(); i += 3)
+            if (!expectAsTextReads(numbers[i], 1 + int((i / 3) % 15)))
+                break;
+        for (const long double x :
+            { 9.95L, 9.949999999999999L, 0.0995L, 99999.5L, 999999999999999.0L, 0.000999999999999999L, 1.5L, 2.5L,
+                0.95L, -0.95L, -9.96L, 5e-7L, 4.999999999999999e-7L, 123456789012345.0L, 1.00000000005e-16L,
+                9.99999999994e-17L, 1e27L, 9.9999999999999e26L, 1e-27L, 9.9999e-30L, 1.7e308L, 4.9e-324L })
+            for (int digits = 0; digits <= 16; ++digits)
+                expectAsTextReads(x, digits);
     }
     OwnDecimalSeparator = QChar('.');
     ForeignDecimalSeparator = QChar(',');
