@@ -342,9 +342,10 @@ namespace {
 // RoundToGeneralDigits by powers of ten for |X| from about 10^-12 to 10^40, where
 // 10^(14 - e) and its inverse are exact: X scaled to 15 digits before the point with
 // one rounding (an error below 2^-15 of a unit there), rounded to a whole number by
-// adding and removing 2^63, and scaled back with one exact operation, as ScaledValue
-// does. False where the part rounded off lies within 2^-12 of one half, and outside
-// that range: the exact routes decide there.
+// adding and removing 1.5 x 2^63, and scaled back with one exact operation, as
+// ScaledValue does. False where the part rounded off lies within 2^-12 of one half,
+// and outside that range: the exact routes decide there. The sign rides along: each
+// step rounds X and -X to numbers of opposite sign.
 [[gnu::always_inline]] inline bool RoundedByPowersOfTen(long double X, long double& Value)
 {
     unsigned long long significand = 0;
@@ -353,37 +354,34 @@ namespace {
     if (!SplitExtended(X, significand, binary, negative) || binary < -40 || binary > 133)
         return false;
     int power = 14 - ((binary * 78913) >> 18); // e = floor(binary x log10(2)) or one less than the exponent
-    const long double magnitude = negative ? -X : X;
-    auto scaled
-        = [&](int p) { return p >= 0 ? magnitude * kPowersOfTen[size_t(p)] : magnitude / kPowersOfTen[size_t(-p)]; };
+    auto scaled = [X](int p) { return p >= 0 ? X * kPowersOfTen[size_t(p)] : X / kPowersOfTen[size_t(-p)]; };
     long double m = scaled(power);
-    if (m >= 1e15L) {
+    if (std::fabs(m) >= 1e15L) {
         --power;
         m = scaled(power);
     }
     if (power < -27 || power > 27)
         return false;
-    constexpr long double kWhole = 0x1p63L; // its unit is one, so the sum is m rounded
+    // The sum lies in [2^63, 2^64), where the unit is one, so it is m rounded.
+    constexpr long double kWhole = 0x1.8p63L;
     const long double whole = (m + kWhole) - kWhole;
     const long double off = std::fabs(m - whole); // exact: both lie within one binade pair
     if (std::fabs(off - 0.5L) <= 0x1p-12L)
         return false;
-    const long double v = power >= 0 ? whole / kPowersOfTen[size_t(power)] : whole * kPowersOfTen[size_t(-power)];
-    Value = negative ? -v : v;
+    Value = power >= 0 ? whole / kPowersOfTen[size_t(power)] : whole * kPowersOfTen[size_t(-power)];
     return true;
 }
 
-} // namespace
-
-long double RoundToGeneralDigits(long double X)
+// RoundToGeneralDigits where the powers of ten leave it open: by the 15 digits, found
+// by the 128-bit scaling or by to_chars. Out of line, so that the common route keeps
+// none of its working storage.
+[[gnu::noinline]] long double RoundedByDigits(long double X)
 {
     if constexpr (kExtendedFormat) {
         unsigned long long significand = 0, mantissa = 0;
         int binary = 0, exponent = 0;
         bool negative = false;
         long double value = 0;
-        if (RoundedByPowersOfTen(X, value))
-            return value;
         if (SplitExtended(X, significand, binary, negative) && ScaledDigits(significand, binary, mantissa, exponent)
             && ScaledValue(mantissa, exponent, negative, value))
             return value;
@@ -391,6 +389,18 @@ long double RoundToGeneralDigits(long double X)
     if (X == 0)
         return 0;
     return ValueOfDigits(DigitsOf(X));
+}
+
+} // namespace
+
+long double RoundToGeneralDigits(long double X)
+{
+    if constexpr (kExtendedFormat) {
+        long double value;
+        if (RoundedByPowersOfTen(X, value))
+            return value;
+    }
+    return RoundedByDigits(X);
 }
 
 long double ValueOfDigits(const DecimalDigits& d)
