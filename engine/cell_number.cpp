@@ -60,30 +60,9 @@ void TCellNumber::Round() const
     computed_ = false;
 }
 
-void TCellNumber::SetNumber(long double x, long double rounded)
+void TCellNumber::SetTextOf(long double x)
 {
-    if (!std::isfinite(rounded)) {
-        // Not finite, or finite but beyond the range once rounded to its digits: the
-        // text is made now and read as any text is.
-        SetText(FloatToGeneralText(x));
-        return;
-    }
-    given_ = x;
-    number_ = rounded;
-    separator_ = OwnDecimalSeparator;
-    kind_ = Kind::Number;
-    computed_ = true;
-    textMade_ = false;
-    rounded_ = true;
-}
-
-void TCellNumber::clear()
-{
-    text_.clear();
-    textMade_ = true;
-    rounded_ = true;
-    computed_ = false;
-    kind_ = Kind::Empty;
+    SetText(FloatToGeneralText(x));
 }
 
 void TCellNumber::MakeText() const
@@ -149,20 +128,6 @@ bool TCellNumber::ReadDouble(double& value) const
     if (kind_ == Kind::Number && computed_ && DoubleOfRounded(number_, value))
         return true;
     return ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value);
-}
-
-bool TCellNumber::IsZero() const
-{
-    if (!rounded_)
-        Round();
-    if (computed_)
-        return number_ == 0;
-    return kind_ != Kind::Empty && IsZeroText(text_);
-}
-
-bool TCellNumber::IsInfinite() const
-{
-    return HoldsText(QLatin1String("Nekonecno"));
 }
 
 } // namespace orvek

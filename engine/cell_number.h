@@ -54,7 +54,7 @@ public:
     void SetNumber(long double x)
     {
         if (!std::isfinite(x)) {
-            SetText(FloatToGeneralText(x));
+            SetTextOf(x);
             return;
         }
         given_ = x;
@@ -64,8 +64,29 @@ public:
         textMade_ = false;
         rounded_ = false;
     }
-    void SetNumber(long double x, long double rounded);
-    void clear();
+    void SetNumber(long double x, long double rounded)
+    {
+        if (!std::isfinite(rounded)) {
+            // Finite but beyond the range once rounded to its digits.
+            SetTextOf(x);
+            return;
+        }
+        given_ = x;
+        number_ = rounded;
+        separator_ = OwnDecimalSeparator;
+        kind_ = Kind::Number;
+        computed_ = true;
+        textMade_ = false;
+        rounded_ = true;
+    }
+    void clear()
+    {
+        text_.clear();
+        textMade_ = true;
+        rounded_ = true;
+        computed_ = false;
+        kind_ = Kind::Empty;
+    }
 
     // The text, made from the number when it is first asked for.
     const QString& Text() const
@@ -96,7 +117,7 @@ public:
     }
     // The number as a typed number reads: a plain number, else TryStrToExtendedNeutral
     // of the trimmed text.
-    bool Read(long double& value) const { return Plain(value) || ReadText(value); }
+    [[gnu::always_inline]] bool Read(long double& value) const { return Plain(value) || ReadText(value); }
     // The text read as a double (ReadPlainNumber, else TryStrToFloatNeutral); False,
     // and 0 from DoubleOrZero, when it is no number.
     bool ReadDouble(double& value) const;
@@ -121,9 +142,16 @@ public:
         return kind_ != Kind::Empty && !computed_ && text_ == text;
     }
     // IsZeroText of the text.
-    bool IsZero() const;
+    bool IsZero() const
+    {
+        if (!rounded_)
+            Round();
+        if (computed_)
+            return number_ == 0;
+        return kind_ != Kind::Empty && IsZeroText(text_);
+    }
     // Whether the text is the stored word for infinite degrees of freedom.
-    bool IsInfinite() const;
+    bool IsInfinite() const { return HoldsText(QLatin1String("Nekonecno")); }
 
     bool operator==(const QString& text) const { return Text() == text; }
     bool operator==(QLatin1String text) const { return Text() == text; }
@@ -135,6 +163,9 @@ public:
 
 private:
     enum class Kind : quint8 { Empty, Number, Other };
+    // The text of X, made now and read as any text is: SetNumber of a number that is
+    // not finite or whose rounding is not.
+    void SetTextOf(long double x);
     void MakeText() const;
     // Read of a text that is not a plain number.
     bool ReadText(long double& value) const;

@@ -19,6 +19,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -62,14 +63,13 @@ long double DerivativeStep(long double x, bool hasU, long double u)
     return ExactStep(x, hasU, u);
 }
 
-// The derivative D from the values F+ at x + h and F- at x - h, with Y at x and Step
+// The derivative from the values F+ at x + h and F- at x - h, with Y at x and Step
 // (h as its text reads): the central difference, or the forward one in derivative
-// mode 1, where F- is not taken. False unless the values and D are finite.
-bool DifferenceQuotient(long double fPlus, long double fMinus, long double y, long double step, long double& d)
+// mode 1, where F- is not taken. It counts only where the values and it are finite.
+long double DifferenceQuotient(long double fPlus, long double fMinus, long double y, long double step)
 {
     const long double forward = (fPlus - y) / step;
-    d = DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
-    return std::isfinite(fPlus) && std::isfinite(fMinus) && std::isfinite(d);
+    return DerivativeMode == 1 ? forward : (forward + (y - fMinus) / step) / 2.0L;
 }
 
 // The steps of the law of propagation that both routes take, input after input: the
@@ -148,8 +148,8 @@ struct TCell::TTextsRoute {
             long double fPlus = 0, fMinus = 0, step = 0;
             if (program->EvaluateValue(plus, fPlus) && (DerivativeMode == 1 || program->EvaluateValue(minus, fMinus))
                 && ReadFormulaNumber(H, step) && step != 0) {
-                long double d = 0;
-                if (DifferenceQuotient(fPlus, fMinus, yValue, step, d))
+                const long double d = DifferenceQuotient(fPlus, fMinus, yValue, step);
+                if (std::isfinite(fPlus) && std::isfinite(fMinus) && std::isfinite(d))
                     c = ExtendedText(d);
             }
         }
@@ -275,13 +275,40 @@ void TCell::ComputeOutputUncertainty()
 
 namespace {
 
+// AsText of the numbers last rounded, by their bits: a coefficient's quotient is
+// mostly the very number of the calculation before (an edit moves few of them), and
+// is then not rounded again. An entry holds a number and its rounding (at first 0 and
+// 0), so any number found in it is a number rounded before.
+class TRoundingMemo {
+public:
+    long double AsText(long double x)
+    {
+        unsigned long long significand = 0;
+        unsigned short top = 0;
+        std::memcpy(&significand, &x, sizeof significand);
+        std::memcpy(&top, reinterpret_cast<const char*>(&x) + sizeof significand, sizeof top);
+        Entry& entry = entries_[size_t(((significand ^ top) * 0x9E3779B97F4A7C15ULL) >> 58)];
+        if (!IdenticalLongDoubles(entry.x, x))
+            entry = { x, orvek::AsText(x) };
+        return entry.rounded;
+    }
+
+private:
+    struct Entry {
+        long double x = 0, rounded = 0;
+    };
+    std::array<Entry, 64> entries_ {};
+};
+
 // The working storage of the propagation on numbers, kept from call to call; a call
 // inside another (none is expected) takes storage of its own.
 struct TPropagationScratch {
     std::vector<TCell*> inputs;
     std::vector<long double> x, u, args, c, derivative, terms, parts;
-    std::vector<char> hasU, hasC;
+    // Whether each input is a quantity given by its value only.
+    std::vector<char> hasU, hasC, valueOnly;
     TCompiledEquation::KeptEvaluation kept;
+    TRoundingMemo coefficients;
     bool inUse = false;
 };
 
@@ -297,7 +324,7 @@ struct TNumbersRoute {
     // The scratch by the names the steps use.
     std::vector<TCell*>& inputs = w.inputs;
     std::vector<long double>&x = w.x, &u = w.u, &args = w.args, &c = w.c, &derivative = w.derivative, &terms = w.terms;
-    std::vector<char>&hasU = w.hasU, &hasC = w.hasC;
+    std::vector<char>&hasU = w.hasU, &hasC = w.hasC, &valueOnly = w.valueOnly;
     TCompiledEquation::KeptEvaluation& kept = w.kept;
 
     bool ValueWith(size_t j, long double xj, long double& f)
@@ -342,21 +369,22 @@ struct TNumbersRoute {
         const long double minus = made.minus[j];
         if (DerivativeMode != 1 && !ValueWith(j, minus, fMinus))
             return false;
-        if (record && std::isfinite(fPlus) && std::isfinite(fMinus)) {
+        const bool finite = std::isfinite(fPlus) && std::isfinite(fMinus);
+        if (record && finite) {
             made.in[0][j] = minus;
             made.in[1][j] = plus;
             made.out[0][j] = fMinus;
             made.out[1][j] = fPlus;
             made.known[j] = 1;
         }
-        long double d = 0;
-        if (!DifferenceQuotient(fPlus, fMinus, y, step, d))
+        const long double d = DifferenceQuotient(fPlus, fMinus, y, step);
+        if (!finite || !std::isfinite(d))
             return false;
         hasC[j] = 1;
         derivative[j] = d;
-        c[j] = AsText(d);
+        c[j] = w.coefficients.AsText(d);
         // A value-only input counts with u "0".
-        if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1) {
+        if (valueOnly[j]) {
             hasU[j] = 1;
             u[j] = 0;
         }
@@ -385,8 +413,8 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     if (!program || !FValue_.Text.Plain(y))
         return false;
     static TPropagationScratch shared;
-    TPropagationScratch own;
-    TPropagationScratch& w = shared.inUse ? own : shared;
+    std::unique_ptr<TPropagationScratch> own;
+    TPropagationScratch& w = shared.inUse ? *(own = std::make_unique<TPropagationScratch>()) : shared;
     struct Release {
         TPropagationScratch& w;
         ~Release() { w.inUse = false; }
@@ -401,14 +429,16 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     if (program->InputCount() != int(n))
         return false;
     std::vector<long double>&x = w.x, &u = w.u, &args = w.args;
-    std::vector<char>& hasU = w.hasU;
+    std::vector<char>&hasU = w.hasU, &valueOnly = w.valueOnly;
     x.resize(n);
     u.resize(n);
     args.resize(n);
     hasU.assign(n, 0);
+    valueOnly.resize(n);
     for (size_t j = 0; j < n; ++j) {
         if (!inputs[j]->FValue_.Text.Plain(x[j]))
             return false;
+        valueOnly[j] = inputs[j]->FCellType_ == kQuantityCell && inputs[j]->FValueType_ == 1;
         const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
         hasU[j] = !uField.isEmpty();
         u[j] = 0;
@@ -480,7 +510,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         if (!hasC[j])
             continue;
         inputs[j]->FSensitivity_.SetNumber(derivative[j], c[j]);
-        if (inputs[j]->FCellType == kQuantityCell && inputs[j]->FValueType == 1)
+        if (valueOnly[j])
             inputs[j]->TakeValueOnlyUncertainty();
     }
     if (terms.empty())
@@ -512,6 +542,12 @@ struct TDofInput {
 // From two fields of a cell: a computed number is "0" only as zero.
 void ReadDofInput(const TCellNumber& u, const TCellNumber& nu, TDofInput& in)
 {
+    // Two plain numbers, the second not zero, tell everything by their numbers.
+    if (u.Plain(in.u) && nu.Plain(in.nu) && in.nu != 0) {
+        in.uSet = in.uRead = in.nuSet = in.nuRead = true;
+        in.nuZero = in.nuInfinite = false;
+        return;
+    }
     in.uSet = !u.isEmpty();
     in.uRead = in.uSet && u.Read(in.u);
     in.nuSet = !nu.isEmpty();
@@ -562,46 +598,51 @@ void TCell::ComputeDegreesOfFreedom()
     if (!ReadNumber(FCombinedUncertainty_, uCell))
         return;
     try {
-        // What each child counts with, read once; a child that counts without degrees
-        // of freedom leaves the cell without them.
-        QVarLengthArray<TDofInput, 16> inputs(FChildren_.size());
-        QVarLengthArray<char, 16> counted(FChildren_.size());
+        // One pass reads what each child counts with, once, and sums the terms of the
+        // counted children in order up to the first that cannot count (Stop). A counted
+        // child without degrees of freedom leaves the cell without them before anything
+        // is written.
+        const size_t n = FChildren_.size();
+        size_t stop = n;
         bool allInfinite = true;
-        for (size_t i = 0; i < FChildren_.size(); ++i) {
-            TDofInput& in = inputs[qsizetype(i)];
-            counted[qsizetype(i)] = CountedInput(*FChildren_[i], in);
-            if (!counted[qsizetype(i)])
+        long double sigma = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const TCell& child = *FChildren_[i];
+            TDofInput in;
+            if (!CountedInput(child, in))
                 continue;
             if (!in.nuSet)
                 return;
             if (!in.nuInfinite)
                 allInfinite = false;
+            if (stop < n)
+                continue;
+            // A child without a coefficient counts with 1, which it is given below.
+            long double c = 1;
+            const bool finiteNu = !in.nuZero && !in.nuInfinite;
+            if (in.uSet && finiteNu && in.uRead && (child.FSensitivity_.isEmpty() || child.FSensitivity_.Read(c))
+                && in.nuRead) {
+                const long double uc = in.u * c;
+                sigma += uc * uc * uc * uc / in.nu;
+                continue;
+            }
+            const bool acceptable = in.uSet && !in.nuZero && in.uRead && (in.nuInfinite || in.nuRead);
+            if (!acceptable)
+                stop = i;
         }
-        const bool infinite = !FChildren_.empty() && allInfinite;
+        const bool infinite = n > 0 && allInfinite;
         if (infinite)
             FDegreesOfFreedom_ = kInfinite;
 
         if (!infinite) {
+            // The children up to the one that cannot count take the coefficient 1 where
+            // they have none; that one leaves the cell without degrees of freedom.
             static const TCellNumber one(QStringLiteral("1"));
-            long double sigma = 0;
-            for (size_t i = 0; i < FChildren_.size(); ++i) {
-                TCell* child = FChildren_[i].get();
-                if (child->FSensitivity_.isEmpty())
-                    child->FSensitivity_ = one;
-                if (!counted[qsizetype(i)])
-                    continue;
-                const TDofInput& in = inputs[qsizetype(i)];
-                long double c = 0;
-                const bool finiteNu = in.nuSet && !in.nuZero && !in.nuInfinite;
-                if (in.uSet && finiteNu && in.uRead && child->FSensitivity_.Read(c) && in.nuRead) {
-                    const long double uc = in.u * c;
-                    sigma += uc * uc * uc * uc / in.nu;
-                    continue;
-                }
-                const bool acceptable = in.uSet && in.nuSet && !in.nuZero && in.uRead && (in.nuInfinite || in.nuRead);
-                if (!acceptable)
-                    return;
-            }
+            for (size_t i = 0; i < n && i <= stop; ++i)
+                if (FChildren_[i]->FSensitivity_.isEmpty())
+                    FChildren_[i]->FSensitivity_ = one;
+            if (stop < n)
+                return;
             if (sigma == 0) {
                 FDegreesOfFreedom_ = kInfinite;
             } else {
