@@ -593,7 +593,8 @@ struct TSensitivityPass::Differentiation {
     std::array<long double, 2> PerturbedValues(const Plan::Quantity& q, long double x, long double h) const;
     // The coefficient and contribution of one quantity, with the root's value Y0;
     // Start and Batched as for RootNumberWith.
-    void TakeCoefficient(Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU);
+    [[gnu::always_inline]] void TakeCoefficient(
+        Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU);
     // Gives the quantity and its cell the coefficient C (none without Has) and the
     // contribution u C (none without WithContribution); a cell that holds them
     // already is not written again.
@@ -893,7 +894,7 @@ std::array<long double, 2> TSensitivityPass::Differentiation::PerturbedValues(
     return { AsText(x - h), AsText(x + h) };
 }
 
-void TSensitivityPass::Differentiation::TakeCoefficient(
+inline void TSensitivityPass::Differentiation::TakeCoefficient(
     Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
