@@ -498,6 +498,7 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         if (!read)
             ops[k].result = kNoSlot;
     }
+    const size_t first = changeOps_.size();
     for (size_t j = 0; j < m;) {
         const quint8 code = ops[j].code;
         size_t end = j + 1;
@@ -520,6 +521,15 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
         }
         j = end;
     }
+    // Whether the operations run on the running value alone: no step runs on the slots
+    // and every result but the equation's, by the last, stays in the running value.
+    if (first == changeOps_.size())
+        return;
+    bool runningOnly = changeOps_.back().result == resultSlot_;
+    for (size_t k = first; runningOnly && k < changeOps_.size(); ++k)
+        runningOnly
+            = changeOps_[k].code != kSlotStep && (k + 1 == changeOps_.size() || changeOps_[k].result == kNoSlot);
+    changeOps_[first].runningOnly = runningOnly;
 }
 
 bool TCompiledEquation::RunOn(const long double* Values, long double* Slots, long double& Value)
@@ -623,6 +633,26 @@ bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluatio
     return true;
 }
 
+inline void TCompiledEquation::StartChange(KeptEvaluation& Kept, int Index)
+{
+    // The operations of one input read only the kept values of the others and what
+    // operations of this input before them wrote in this run, so a change of the same
+    // input as last time runs on the slots as they are; another input first gets the
+    // kept values back wherever the last change wrote.
+    if (Kept.changed == Index)
+        return;
+    if (Kept.changed >= 0) {
+        long double* slots = Kept.work.data();
+        const ChangeOp* from = changeOps_.data() + changeStart_[size_t(Kept.changed)];
+        const ChangeOp* to = changeOps_.data() + changeStart_[size_t(Kept.changed) + 1];
+        slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
+        for (const ChangeOp* op = from; op != to; ++op)
+            if (op->result != kNoSlot)
+                slots[op->result] = Kept.base[op->result];
+    }
+    Kept.changed = Index;
+}
+
 bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long double X, long double& Value)
 {
     const size_t n = inputs_.size();
@@ -633,22 +663,8 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
         values[size_t(Index)] = X;
         return EvaluateNumbers(values.data(), Value);
     }
+    StartChange(Kept, Index);
     long double* slots = Kept.work.data();
-    // The operations of one input read only the kept values of the others and what
-    // operations of this input before them wrote in this run, so a change of the same
-    // input as last time runs on the slots as they are; another input first gets the
-    // kept values back wherever the last change wrote.
-    if (Kept.changed != Index) {
-        if (Kept.changed >= 0) {
-            const ChangeOp* from = changeOps_.data() + changeStart_[size_t(Kept.changed)];
-            const ChangeOp* to = changeOps_.data() + changeStart_[size_t(Kept.changed) + 1];
-            slots[Kept.changed] = Kept.base[size_t(Kept.changed)];
-            for (const ChangeOp* op = from; op != to; ++op)
-                if (op->result != kNoSlot)
-                    slots[op->result] = Kept.base[op->result];
-        }
-        Kept.changed = Index;
-    }
     const ChangeOp* first = changeOps_.data() + changeStart_[size_t(Index)];
     const ChangeOp* last = changeOps_.data() + changeStart_[size_t(Index) + 1];
     slots[Index] = X;
@@ -710,6 +726,81 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
     }
     Value = slots[resultSlot_];
     return true;
+}
+
+void TCompiledEquation::EvaluateChangedMany(
+    KeptEvaluation& Kept, int Index, const long double* X, size_t Count, long double* Value, bool* Ok)
+{
+    const ChangeOp* first = nullptr;
+    const ChangeOp* last = nullptr;
+    if (Kept.ready && Index >= 0 && size_t(Index) < inputs_.size()) {
+        first = changeOps_.data() + changeStart_[size_t(Index)];
+        last = changeOps_.data() + changeStart_[size_t(Index) + 1];
+    }
+    if (first == last || !first->runningOnly) {
+        for (size_t k = 0; k < Count; ++k)
+            Ok[k] = EvaluateChanged(Kept, Index, X[k], Value[k]);
+        return;
+    }
+    StartChange(Kept, Index);
+    long double* slots = Kept.work.data();
+    // The operations read the other operands from the kept slots and the input from its
+    // own; no routine runs, so nothing raises. A check that fails ends that value's run.
+    for (size_t k = 0; k < Count; ++k) {
+        long double r = X[k];
+        if (!std::isfinite(r)) {
+            Ok[k] = EvaluateChanged(Kept, Index, r, Value[k]);
+            continue;
+        }
+        slots[Index] = r;
+        bool ok = true;
+        for (const ChangeOp* op = first; op != last && ok; ++op) {
+            switch (op->code) {
+            case kChainAdd:
+                r = r + slots[op->at];
+                break;
+            case kChainSubtract:
+                r = r - slots[op->at];
+                break;
+            case kChainSubtractFrom:
+                r = slots[op->at] - r;
+                break;
+            case kChainMultiply:
+                r = r * slots[op->at];
+                break;
+            case kChainDivide:
+                r = r / slots[op->at];
+                break;
+            case kChainDivideInto:
+                r = slots[op->at] / r;
+                break;
+            case kChainMinus:
+                r = -r;
+                break;
+            case kChainSquare:
+                r = r * r;
+                break;
+            case kChainCube:
+                r = r * r * r;
+                break;
+            case kChainFourthPower:
+                r = (r * r) * (r * r);
+                break;
+            case kAddRun:
+                for (const quint16 *s = runSlots_.data() + op->at, *end = s + op->count; s != end; ++s)
+                    r = r + slots[*s];
+                break;
+            default: // kMultiplyRun
+                for (const quint16 *s = runSlots_.data() + op->at, *end = s + op->count; s != end; ++s)
+                    r = r * slots[*s];
+                break;
+            }
+            ok = !op->check || std::isfinite(r);
+        }
+        Ok[k] = ok;
+        if (ok)
+            Value[k] = r;
+    }
 }
 
 QString TCompiledEquation::Evaluate(const QStringList& ValueTexts)

@@ -57,6 +57,12 @@ public:
     // steps that depend on that input run, on the kept values of the others, so the
     // value and its failures are those of EvaluateNumbers. Kept must be ready.
     bool EvaluateChanged(KeptEvaluation& Kept, int Index, long double X, long double& Value);
+    // EvaluateChanged for Count values of input Index: Ok[k] and Value[k] as
+    // EvaluateChanged gives them for X[k]. Where the change runs on the running value
+    // alone, the values go through its operations one after another without the
+    // preparations of a call each.
+    void EvaluateChangedMany(
+        KeptEvaluation& Kept, int Index, const long double* X, size_t Count, long double* Value, bool* Ok);
 
     class Parser;
 
@@ -97,7 +103,12 @@ private:
         quint16 count = 1; // the operations of a run
         quint8 code = 0;
         bool check = false; // a result that is no finite number fails here
+        // On the first operation of an input: its operations run on the running value
+        // alone, writing only the equation's result, by the last (EvaluateChangedMany).
+        bool runningOnly = false;
     };
+    // Puts back the slots the last change wrote where input Index is to change now.
+    inline void StartChange(KeptEvaluation& Kept, int Index);
     void AppendChangeRun(size_t Input, const std::vector<size_t>& Dependents);
     std::vector<ChangeOp> changeOps_;
     std::vector<quint32> changeStart_;

@@ -561,14 +561,16 @@ struct TSensitivityPass::Differentiation {
     // numbers cannot tell (the texts decide then). Side 0 perturbs the value to x - h,
     // side 1 to x + h, as their texts read; the side's steps hold what each level gave
     // it in the last run, one a level. A complete side takes up its values at level
-    // Start, the lowest whose equation changed since its group was last taken.
-    [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, long double& y);
+    // Start, the lowest whose equation changed since its group was last taken; with
+    // Batched its step there was just evaluated (EvaluateGroupAt).
+    [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, bool batched, long double& y);
     // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Side and Start as for RootNumberWith.
-    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, long double x, long double& y)
+    // perturbed value, Side, Start and Batched as for RootNumberWith.
+    [[gnu::always_inline]] bool Perturbed(
+        Plan::Quantity& q, int side, int start, bool batched, long double x, long double& y)
     {
         if (onNumbers) {
-            const int found = RootNumberWith(q, side, start, y);
+            const int found = RootNumberWith(q, side, start, batched, y);
             if (found >= 0)
                 return found == 1;
         }
@@ -579,13 +581,20 @@ struct TSensitivityPass::Differentiation {
     // that of the lowest equation that changed since the group was last taken, 0 when
     // every level is to be walked.
     int StartOf(Plan::Group& g);
+    // Where the group's quantities take up their values at level Start above their own
+    // equation, the equation there and their input in it are the same for all: the
+    // sides that evaluate it are evaluated together, and their steps of that level
+    // written as their walks would write them. True when it did so.
+    bool EvaluateGroupAt(const Plan::Group& g, int start);
     // The same on formula texts.
     bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
     // X - H and X + H as their texts read, for quantity Q: those its own equation's
     // calculation worked out for the same X and H, or rounded here.
     std::array<long double, 2> PerturbedValues(const Plan::Quantity& q, long double x, long double h) const;
-    // The coefficient and contribution of one quantity, with the root's value Y0.
-    void TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU);
+    // The coefficient and contribution of one quantity, with the root's value Y0;
+    // Start and Batched as for RootNumberWith.
+    [[gnu::always_inline]] void TakeCoefficient(
+        Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU);
     // Gives the quantity and its cell the coefficient C (none without Has) and the
     // contribution u C (none without WithContribution); a cell that holds them
     // already is not written again.
@@ -638,9 +647,10 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
     for (Plan::Group& g : plan.groups) {
         const int start = d.StartOf(g);
+        const bool batched = d.onNumbers && d.EvaluateGroupAt(g, start);
         g.taken = false;
         for (int i = g.first; i < g.first + g.count; ++i)
-            d.TakeCoefficient(plan.quantities[size_t(i)], start, Y0, rootHasU);
+            d.TakeCoefficient(plan.quantities[size_t(i)], start, batched, Y0, rootHasU);
         // The states the group's steps now stand for.
         const Plan::Path& path = plan.quantities[size_t(g.first)].path;
         g.states.resize(path.size());
@@ -704,19 +714,79 @@ int TSensitivityPass::Differentiation::StartOf(Plan::Group& g)
     return int(path.size());
 }
 
-inline int TSensitivityPass::Differentiation::RootNumberWith(Plan::Quantity& q, int side, int start, long double& y)
+bool TSensitivityPass::Differentiation::EvaluateGroupAt(const Plan::Group& g, int start)
+{
+    const Plan::Quantity& lead = plan.quantities[size_t(g.first)];
+    const qsizetype depth = lead.path.size();
+    if (start <= 0 || start >= depth)
+        return false;
+    // Above the quantities' own equation a program that keeps its steps gives their
+    // values (RootNumberWith): StartOf renewed it and found it keeps them.
+    Plan::Equation& e = plan.equations[size_t(lead.path[start].equation)];
+    if (e.stale || !e.usable || e.state == 0 || !e.keeps)
+        return false;
+    // The complete sides whose step at Start does not stand, with their inputs there.
+    const qsizetype most = 2 * qsizetype(g.count);
+    QVarLengthArray<Plan::Step*, 64> steps(most);
+    QVarLengthArray<long double, 64> in(most), out(most);
+    QVarLengthArray<bool, 64> evaluated(most);
+    qsizetype count = 0;
+    const Plan::Quantity* q = &lead;
+    for (const Plan::Quantity* end = q + g.count; q != end; ++q) {
+        if (q->stale || !q->read)
+            continue; // read again or not walked: the quantity's own walk decides
+        Plan::Step* side = plan.steps.data() + q->steps + start;
+        for (size_t k = 0; k < 2; ++k, side += depth) {
+            if (q->complete[k] && side->state != e.state) {
+                steps[count] = side;
+                in[count++] = side[-1].out;
+            }
+        }
+    }
+    if (count == 0)
+        return false;
+    if (!e.keptAtValues)
+        Keep(e);
+    if (!e.kept.ready || e.state == 0)
+        return false;
+    e.program->EvaluateChangedMany(
+        e.kept, lead.path[start].index, in.data(), size_t(count), out.data(), evaluated.data());
+    for (qsizetype k = 0; k < count; ++k) {
+        Plan::Step& step = *steps[k];
+        step.state = e.state;
+        step.in = in[k];
+        step.evaluated = evaluated[k] && std::isfinite(out[k]);
+        step.out = step.evaluated ? AsText(out[k]) : 0;
+    }
+    return true;
+}
+
+inline int TSensitivityPass::Differentiation::RootNumberWith(
+    Plan::Quantity& q, int side, int start, bool batched, long double& y)
 {
     Plan::Step* steps = plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size());
     long double v = q.perturbed[size_t(side)];
     qsizetype level = 0;
+    // A level whose step stands and whose input came from a step that stood gets the
+    // same value as last time: its step needs no comparison of the value. A step that
+    // the group's evaluation just wrote was evaluated.
+    bool evaluatedBelow = false;
     if (start > 0 && q.complete[size_t(side)]) {
         level = start;
         v = steps[start - 1].out;
+        evaluatedBelow = batched;
+        // The group's evaluation found the root's equation usable and wrote or kept this
+        // side's step there: the step gives the root's value.
+        if (batched && level + 1 == q.path.size() && q.reachesRoot) {
+            const Plan::Step& step = steps[level];
+            q.complete[size_t(side)] = step.evaluated;
+            if (!step.evaluated)
+                return 0;
+            y = step.out;
+            return 1;
+        }
     }
     q.complete[size_t(side)] = false;
-    // A level whose step stands and whose input came from a step that stood gets the
-    // same value as last time: its step needs no comparison of the value.
-    bool evaluatedBelow = false;
     for (; level < q.path.size(); ++level) {
         Plan::Equation& e = plan.equations[size_t(q.path[level].equation)];
         if (e.stale)
@@ -824,13 +894,16 @@ std::array<long double, 2> TSensitivityPass::Differentiation::PerturbedValues(
     return { AsText(x - h), AsText(x + h) };
 }
 
-void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int start, long double Y0, bool rootHasU)
+inline void TSensitivityPass::Differentiation::TakeCoefficient(
+    Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
     Advance();
     CurrentTargetCell = nullptr;
     if (q.stale) {
         q.stale = false;
+        // The group's evaluation left the quantity to its own walk.
+        batched = false;
         // The cell changed: its results are written again.
         q.written = false;
         long double x = 0;
@@ -854,9 +927,9 @@ void TSensitivityPass::Differentiation::TakeCoefficient(Plan::Quantity& q, int s
     long double v1 = 0, v2 = 0;
     bool has1 = false, has2 = false;
     try {
-        has1 = Perturbed(q, 0, start, q.x - q.h, v1);
+        has1 = Perturbed(q, 0, start, batched, q.x - q.h, v1);
         Advance();
-        has2 = Perturbed(q, 1, start, q.x + q.h, v2);
+        has2 = Perturbed(q, 1, start, batched, q.x + q.h, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
         Publish(q, false, 0, false);

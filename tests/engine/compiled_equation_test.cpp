@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace orvek {
@@ -74,6 +75,8 @@ TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
         { "y=a+b+c+d+e+f+g-h", { "a", "b", "c", "d", "e", "f", "g", "h" }, { "0", "0", "-0", "0", "1", "-1", "0", "0" },
             { "-0", "0", "1E4000", "-1E4000", "1E-4000" } },
         { "y=(a+1)/(b+c)+a*a", { "a", "b", "c" }, { "2", "1", "-2" }, { "-1", "0", "2", "1E3000" } },
+        // A change on the running value alone that reads the input again from its slot.
+        { "y=a+a*b-c", { "a", "b", "c" }, { "2", "3", "1" }, { "0", "-1.5", "1E4000", "7" } },
     };
     for (const EquationCase& c : cases) {
         const std::string name = c.equation;
@@ -90,8 +93,11 @@ TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
         ExpectSame(parserOk, parser, stepsOk, steps, name + " kept");
         ASSERT_TRUE(evaluation.ready) << name;
         // Every input changed to every other value, failures among them, in turn: a
-        // change leaves the kept values as they were for the next one.
+        // change leaves the kept values as they were for the next one. Then all the
+        // values of the input at once, between the changes of the others.
         for (int i = 0; i < c.symbols.size(); ++i) {
+            std::vector<long double> xs, expected;
+            std::vector<char> expectedOk;
             for (const QString& other : c.others) {
                 QStringList texts = c.values;
                 texts[i] = other;
@@ -104,7 +110,17 @@ TEST(CompiledEquation, StepsGiveTheParsersValuesAndFailures)
                 const std::vector<long double> all = Numbers(texts);
                 stepsOk = program.EvaluateNumbers(all.data(), steps);
                 ExpectSame(ok, parser, stepsOk, steps, where + " whole");
+                xs.push_back(x);
+                expected.push_back(parser);
+                expectedOk.push_back(ok);
             }
+            std::vector<long double> values(xs.size(), -1);
+            std::unique_ptr<bool[]> oks(new bool[xs.size()]);
+            program.EvaluateChangedMany(evaluation, i, xs.data(), xs.size(), values.data(), oks.get());
+            for (size_t k = 0; k < xs.size(); ++k)
+                ExpectSame(expectedOk[k], expected[k], oks[k], values[k],
+                    name + " with " + c.symbols[i].toStdString() + "=" + c.others[qsizetype(k)].toStdString()
+                        + " among all");
         }
     }
 }
@@ -125,6 +141,15 @@ TEST(CompiledEquation, ValuesThatAreNoFiniteNumberGoThroughTheParser)
     EXPECT_EQ(value, 2);
     ASSERT_TRUE(program.EvaluateChanged(kept, 1, 3, value));
     EXPECT_EQ(value, 3.25L);
+    // Among finite values of the same input.
+    const long double xs[] = { 8, HUGE_VALL, 1 };
+    long double results[3] = {};
+    bool oks[3] = {};
+    program.EvaluateChangedMany(kept, 0, xs, 3, results, oks);
+    EXPECT_TRUE(oks[0] && oks[1] && oks[2]);
+    EXPECT_EQ(results[0], 2.125L);
+    EXPECT_EQ(results[1], 2);
+    EXPECT_EQ(results[2], 3);
 }
 
 // Symbols the compiled route cannot name apart from the parser's own names, in any

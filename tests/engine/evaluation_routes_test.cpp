@@ -821,6 +821,40 @@ TEST_F(EvaluationRoutes, RandomEditSequencesKeepTheTextsOfAFreshCalculation)
     }
 }
 
+// Several changes between two passes: the degrees of freedom of a quantity's source
+// (the quantity changed, its value and step did not) and the values of quantities
+// under other equations. The pass that keeps what did not change gives what a pass
+// over everything gives.
+TEST_F(EvaluationRoutes, SeveralChangesBetweenTwoPassesKeepTheTextsOfAFreshCalculation)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        DerivativeMode = quint8(seed % 2);
+        auto kept = ModelGenerator(seed).Build();
+        auto fresh = ModelGenerator(seed).Build();
+        const auto change = [seed](TCell& root, int round) {
+            TCell* source = NthCell(root, seed + size_t(round), IsLeafSource);
+            if (source && source->FParent && source->FParent->FCellType == kQuantityCell)
+                source->EditUncertaintyInput(
+                    [&](TVstupStandardnejNeistoty& in) { in.PSV_2_3.Text = QString::number(3 + round); });
+            for (size_t k = 0; k < 2; ++k)
+                if (TCell* q = NthCell(root, seed * 3 + size_t(round) * 5 + k * 7, IsQuantity))
+                    q->SetValue(QString::number(1.25 + 0.5 * round + k));
+        };
+        EvaluateRoute(*kept, true);
+        EvaluateRoute(*fresh, true);
+        for (int round = 0; round < 3; ++round) {
+            const std::string what = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            change(*kept, round);
+            change(*fresh, round);
+            const RouteResult incremental = EvaluateRoute(*kept, true);
+            MarkEveryCellChanged(*fresh);
+            const RouteResult full = EvaluateRoute(*fresh, true);
+            ASSERT_EQ(incremental.fields, full.fields) << what;
+            ASSERT_EQ(incremental.sources, full.sources) << what;
+        }
+    }
+}
+
 // An equation with a random function is calculated again by every calculation, in
 // whatever case the function is written, while the rest of the model is kept.
 TEST_F(EvaluationRoutes, EquationsWithRandomFunctionsAreCalculatedEveryTime)
