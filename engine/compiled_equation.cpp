@@ -8,7 +8,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -284,6 +284,29 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
     return true;
 }
 
+namespace {
+
+// The inputs a value depends on, a bit each.
+struct TInputSet {
+    std::array<quint64, (MaxEquationSymbols + 63) / 64> words {};
+    void Set(size_t i) { words[i / 64] |= quint64(1) << (i % 64); }
+    TInputSet& operator|=(const TInputSet& other)
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+            words[w] |= other.words[w];
+        return *this;
+    }
+    // Calls Visit for each input in the set, in ascending order.
+    template <typename F> void ForEach(F Visit) const
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+            for (quint64 bits = words[w]; bits != 0; bits &= bits - 1)
+                Visit(w * 64 + size_t(std::countr_zero(bits)));
+    }
+};
+
+} // namespace
+
 void TCompiledEquation::BuildSteps()
 {
     slotsHold_ = false;
@@ -294,18 +317,22 @@ void TCompiledEquation::BuildSteps()
     flat_ = false;
     random_ = false;
     const size_t n = inputs_.size();
-    if (n > size_t(MaxEquationSymbols) || parser_->Operations().empty())
+    const std::vector<OperationRecord>& operations = parser_->Operations();
+    if (n > size_t(MaxEquationSymbols) || operations.empty())
         return;
-    const OperationRoutine rnd = parser_->FindFunction1(u"RND");
-    const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
+    // Every parser reads its functions from the same shared tables.
+    static const OperationRoutine rnd = parser_->FindFunction1(u"RND");
+    static const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
     // Slots: the inputs, then every constant and result cell of the parser in order of
     // use. The parser's cells lie in one array, so each is found by its place there.
     const long double* storage = parser_->StorageBegin();
     const size_t storageSize = size_t(parser_->StorageSize());
-    std::vector<int> storageSlots(storageSize, -1);
+    QVarLengthArray<int, 256> storageSlots(qsizetype(storageSize), -1);
     std::vector<const long double*> otherCells; // any other cell, looked up one by one
     std::vector<size_t> otherSlots;
+    slots_.reserve(n + storageSize);
     slots_.assign(n, 0.0L);
+    steps_.reserve(operations.size());
     auto within = [](const long double* cell, const long double* begin, size_t count) {
         return begin && !std::less<const long double*>()(cell, begin)
             && std::less<const long double*>()(cell, begin + count);
@@ -315,7 +342,7 @@ void TCompiledEquation::BuildSteps()
             return size_t(cell - inputs_.data());
         int* known = nullptr;
         if (within(cell, storage, storageSize)) {
-            known = &storageSlots[size_t(cell - storage)];
+            known = &storageSlots[qsizetype(cell - storage)];
             if (*known >= 0)
                 return size_t(*known);
         } else {
@@ -331,17 +358,17 @@ void TCompiledEquation::BuildSteps()
         return slots_.size() - 1;
     };
     // The inputs each slot's value depends on, and each step's.
-    using Inputs = std::bitset<MaxEquationSymbols>;
-    std::vector<Inputs> slotInputs;
-    std::vector<Inputs> stepInputs;
+    QVarLengthArray<TInputSet, 128> slotInputs(qsizetype(n + storageSize));
+    QVarLengthArray<TInputSet, 128> stepInputs;
+    stepInputs.reserve(qsizetype(operations.size()));
     auto inputsOf = [&](size_t s) {
-        Inputs inputs = s < slotInputs.size() ? slotInputs[s] : Inputs();
+        TInputSet inputs = s < size_t(slotInputs.size()) ? slotInputs[qsizetype(s)] : TInputSet();
         if (s < n)
-            inputs.set(s);
+            inputs.Set(s);
         return inputs;
     };
     size_t result = 0;
-    for (const OperationRecord& r : parser_->Operations()) {
+    for (const OperationRecord& r : operations) {
         if (r.Kind == okVariable || r.Kind == okConstant) {
             result = slot(r.Result); // the whole expression is one name or number
             continue;
@@ -381,23 +408,23 @@ void TCompiledEquation::BuildSteps()
         step.result = quint16(result);
         if (r.Routine == rnd || r.Routine == random)
             random_ = true;
-        Inputs inputs = inputsOf(a);
+        TInputSet inputs = inputsOf(a);
         if (step.hasB)
             inputs |= inputsOf(b);
-        if (slotInputs.size() <= result)
-            slotInputs.resize(slots_.size());
-        slotInputs[result] = inputs;
+        if (size_t(slotInputs.size()) <= result)
+            slotInputs.resize(qsizetype(slots_.size()));
+        slotInputs[qsizetype(result)] = inputs;
         stepInputs.push_back(inputs);
         steps_.push_back(step);
     }
     resultSlot_ = quint16(result);
     // The steps whose results are checked (see RunStep).
-    std::vector<int> producer(slots_.size(), -1);
+    QVarLengthArray<int, 256> producer(qsizetype(slots_.size()), -1);
     for (size_t k = 0; k < steps_.size(); ++k)
         producer[steps_[k].result] = int(k);
     auto check = [&](size_t s) {
-        if (producer[s] >= 0)
-            steps_[size_t(producer[s])].check = true;
+        if (producer[qsizetype(s)] >= 0)
+            steps_[size_t(producer[qsizetype(s)])].check = true;
     };
     for (const Step& step : steps_) {
         if (step.kind == kCallRoutine) {
@@ -409,33 +436,49 @@ void TCompiledEquation::BuildSteps()
         }
     }
     check(resultSlot_);
+    // The steps depending on each input, in order: input i's are
+    // dependents[firstDependent[i] .. firstDependent[i + 1]).
+    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1), 0);
+    for (const TInputSet& inputs : stepInputs)
+        inputs.ForEach([&](size_t i) { ++firstDependent[qsizetype(i + 1)]; });
+    for (size_t i = 0; i < n; ++i)
+        firstDependent[qsizetype(i + 1)] += firstDependent[qsizetype(i)];
+    const qsizetype total = firstDependent[qsizetype(n)];
+    QVarLengthArray<quint32, 256> dependents(total);
+    {
+        QVarLengthArray<quint32, 64> fill(firstDependent.begin(), firstDependent.end() - 1);
+        for (size_t k = 0; k < size_t(stepInputs.size()); ++k)
+            stepInputs[qsizetype(k)].ForEach(
+                [&](size_t i) { dependents[qsizetype(fill[qsizetype(i)]++)] = quint32(k); });
+    }
+    // At most one operation and one run slot for each dependent step.
+    changeOps_.reserve(size_t(total));
+    runSlots_.reserve(size_t(total));
+    changeStart_.reserve(n + 1);
     changeStart_.push_back(0);
-    std::vector<size_t> dependents;
     for (size_t i = 0; i < n; ++i) {
-        dependents.clear();
-        for (size_t k = 0; k < steps_.size(); ++k)
-            if (stepInputs[k].test(i))
-                dependents.push_back(k);
-        AppendChangeRun(i, dependents);
+        AppendChangeRun(i, dependents.data() + firstDependent[qsizetype(i)],
+            firstDependent[qsizetype(i + 1)] - firstDependent[qsizetype(i)]);
         changeStart_.push_back(quint32(changeOps_.size()));
     }
     flat_ = true;
 }
 
-void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>& dependents)
+void TCompiledEquation::AppendChangeRun(size_t input, const quint32* dependents, size_t m)
 {
-    const size_t m = dependents.size();
-    std::vector<ChangeOp> ops(m);
+    const qsizetype count = qsizetype(m);
+    QVarLengthArray<ChangeOp, 128> ops(count);
     for (size_t j = 0; j < m; ++j) {
         const Step& s = steps_[dependents[j]];
         const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
-        ChangeOp& op = ops[j];
+        ChangeOp& op = ops[qsizetype(j)];
+        op = ChangeOp();
         op.check = s.check;
         op.result = s.result;
         op.code = kSlotStep;
-        op.at = quint32(dependents[j]);
+        op.at = dependents[j];
         // A power or a minus reads its first operand alone (a power of a constant
         // exponent keeps it as the second). Where both operands of another step are
         // the running value, or neither, the step runs on the slots.
@@ -474,48 +517,47 @@ void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>&
             break;
         }
     }
-    // The slots an operation reads: the other operand of a running operation, both of
-    // a step run on the slots.
-    auto reads = [&](size_t j, size_t slot) {
-        const ChangeOp& op = ops[j];
-        if (op.code == kSlotStep) {
-            const Step& s = steps_[op.at];
-            return s.a == slot || (s.hasB && s.b == slot);
-        }
-        return op.code <= kChainDivideInto && op.at == slot;
-    };
     // A result is written where it is the equation's or a later operation reads it from
     // its slot before another writes there; a step run on the slots writes its own.
-    for (size_t k = 0; k < m; ++k) {
-        if (ops[k].code == kSlotStep || ops[k].result == resultSlot_)
-            continue;
-        bool read = false;
-        for (size_t j = k + 1; j < m && !read; ++j) {
-            read = reads(j, ops[k].result);
-            if (ops[j].result == ops[k].result)
-                break;
+    // Read backwards, each slot's mark tells what the operations after the present one
+    // do with it first: read it (kRead), write it (kWritten), or neither (no mark).
+    constexpr quint8 kWritten = 1, kRead = 2;
+    QVarLengthArray<quint8, 256> first(qsizetype(slots_.size()), 0);
+    for (size_t k = m; k-- > 0;) {
+        ChangeOp& op = ops[qsizetype(k)];
+        const quint16 written = op.result;
+        if (op.code != kSlotStep && written != resultSlot_ && first[written] != kRead)
+            op.result = kNoSlot;
+        // The slots an operation reads: the other operand of a running operation, both of
+        // a step run on the slots. A read by the same operation comes before its write.
+        first[written] = kWritten;
+        if (op.code == kSlotStep) {
+            const Step& s = steps_[op.at];
+            first[s.a] = kRead;
+            if (s.hasB)
+                first[s.b] = kRead;
+        } else if (op.code <= kChainDivideInto) {
+            first[qsizetype(op.at)] = kRead;
         }
-        if (!read)
-            ops[k].result = kNoSlot;
     }
     for (size_t j = 0; j < m;) {
-        const quint8 code = ops[j].code;
+        const quint8 code = ops[qsizetype(j)].code;
         size_t end = j + 1;
         if (code == kChainAdd || code == kChainMultiply)
-            while (end < m && end - j < 0xFFFF && ops[end].code == code && !ops[end - 1].check
-                && ops[end - 1].result == kNoSlot)
+            while (end < m && end - j < 0xFFFF && ops[qsizetype(end)].code == code && !ops[qsizetype(end - 1)].check
+                && ops[qsizetype(end - 1)].result == kNoSlot)
                 ++end;
         if (end - j == 1) {
-            changeOps_.push_back(ops[j]);
+            changeOps_.push_back(ops[qsizetype(j)]);
         } else {
             ChangeOp run;
             run.at = quint32(runSlots_.size());
-            run.result = ops[end - 1].result;
+            run.result = ops[qsizetype(end - 1)].result;
             run.count = quint16(end - j);
             run.code = code == kChainAdd ? kAddRun : kMultiplyRun;
-            run.check = ops[end - 1].check;
+            run.check = ops[qsizetype(end - 1)].check;
             for (size_t k = j; k < end; ++k)
-                runSlots_.push_back(quint16(ops[k].at));
+                runSlots_.push_back(quint16(ops[qsizetype(k)].at));
             changeOps_.push_back(run);
         }
         j = end;

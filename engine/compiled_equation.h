@@ -98,7 +98,7 @@ private:
         quint8 code = 0;
         bool check = false; // a result that is no finite number fails here
     };
-    void AppendChangeRun(size_t Input, const std::vector<size_t>& Dependents);
+    void AppendChangeRun(size_t Input, const quint32* Dependents, size_t Count);
     std::vector<ChangeOp> changeOps_;
     std::vector<quint32> changeStart_;
     std::vector<quint16> runSlots_; // the kept operands of the runs, in order
