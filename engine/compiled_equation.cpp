@@ -288,7 +288,7 @@ namespace {
 
 // The inputs a value depends on, a bit each.
 struct TInputSet {
-    std::array<quint64, (MaxEquationSymbols + 63) / 64> words {};
+    std::array<quint64, (MaxEquationSymbols + 63) / 64> words;
     void Set(size_t i) { words[i / 64] |= quint64(1) << (i % 64); }
     TInputSet& operator|=(const TInputSet& other)
     {
@@ -327,7 +327,8 @@ void TCompiledEquation::BuildSteps()
     // use. The parser's cells lie in one array, so each is found by its place there.
     const long double* storage = parser_->StorageBegin();
     const size_t storageSize = size_t(parser_->StorageSize());
-    QVarLengthArray<int, 256> storageSlots(qsizetype(storageSize), -1);
+    QVarLengthArray<int, 256> storageSlots(parser_->StorageSize());
+    std::fill(storageSlots.begin(), storageSlots.end(), -1);
     std::vector<const long double*> otherCells; // any other cell, looked up one by one
     std::vector<size_t> otherSlots;
     slots_.reserve(n + storageSize);
@@ -359,10 +360,11 @@ void TCompiledEquation::BuildSteps()
     };
     // The inputs each slot's value depends on, and each step's.
     QVarLengthArray<TInputSet, 128> slotInputs(qsizetype(n + storageSize));
+    std::fill(slotInputs.begin(), slotInputs.end(), TInputSet {});
     QVarLengthArray<TInputSet, 128> stepInputs;
     stepInputs.reserve(qsizetype(operations.size()));
     auto inputsOf = [&](size_t s) {
-        TInputSet inputs = s < size_t(slotInputs.size()) ? slotInputs[qsizetype(s)] : TInputSet();
+        TInputSet inputs = s < size_t(slotInputs.size()) ? slotInputs[qsizetype(s)] : TInputSet {};
         if (s < n)
             inputs.Set(s);
         return inputs;
@@ -412,14 +414,15 @@ void TCompiledEquation::BuildSteps()
         if (step.hasB)
             inputs |= inputsOf(b);
         if (size_t(slotInputs.size()) <= result)
-            slotInputs.resize(qsizetype(slots_.size()));
+            slotInputs.resize(qsizetype(slots_.size()), TInputSet {});
         slotInputs[qsizetype(result)] = inputs;
         stepInputs.push_back(inputs);
         steps_.push_back(step);
     }
     resultSlot_ = quint16(result);
     // The steps whose results are checked (see RunStep).
-    QVarLengthArray<int, 256> producer(qsizetype(slots_.size()), -1);
+    QVarLengthArray<int, 256> producer(qsizetype(slots_.size()));
+    std::fill(producer.begin(), producer.end(), -1);
     for (size_t k = 0; k < steps_.size(); ++k)
         producer[steps_[k].result] = int(k);
     auto check = [&](size_t s) {
@@ -438,7 +441,8 @@ void TCompiledEquation::BuildSteps()
     check(resultSlot_);
     // The steps depending on each input, in order: input i's are
     // dependents[firstDependent[i] .. firstDependent[i + 1]).
-    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1), 0);
+    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1));
+    std::fill(firstDependent.begin(), firstDependent.end(), 0);
     for (const TInputSet& inputs : stepInputs)
         inputs.ForEach([&](size_t i) { ++firstDependent[qsizetype(i + 1)]; });
     for (size_t i = 0; i < n; ++i)
@@ -456,24 +460,28 @@ void TCompiledEquation::BuildSteps()
     runSlots_.reserve(size_t(total));
     changeStart_.reserve(n + 1);
     changeStart_.push_back(0);
+    // The operations of one input at a time, and the marks of the slots (see
+    // AppendChangeRun).
+    QVarLengthArray<ChangeOp, 128> ops(qsizetype(steps_.size()));
+    QVarLengthArray<quint32, 256> marks(qsizetype(slots_.size()));
+    std::fill(marks.begin(), marks.end(), 0);
     for (size_t i = 0; i < n; ++i) {
         AppendChangeRun(i, dependents.data() + firstDependent[qsizetype(i)],
-            firstDependent[qsizetype(i + 1)] - firstDependent[qsizetype(i)]);
+            firstDependent[qsizetype(i + 1)] - firstDependent[qsizetype(i)], ops.data(), marks.data());
         changeStart_.push_back(quint32(changeOps_.size()));
     }
     flat_ = true;
 }
 
-void TCompiledEquation::AppendChangeRun(size_t input, const quint32* dependents, size_t m)
+void TCompiledEquation::AppendChangeRun(
+    size_t input, const quint32* dependents, size_t m, ChangeOp* ops, quint32* marks)
 {
-    const qsizetype count = qsizetype(m);
-    QVarLengthArray<ChangeOp, 128> ops(count);
     for (size_t j = 0; j < m; ++j) {
         const Step& s = steps_[dependents[j]];
         const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
-        ChangeOp& op = ops[qsizetype(j)];
+        ChangeOp& op = ops[j];
         op = ChangeOp();
         op.check = s.check;
         op.result = s.result;
@@ -519,45 +527,45 @@ void TCompiledEquation::AppendChangeRun(size_t input, const quint32* dependents,
     }
     // A result is written where it is the equation's or a later operation reads it from
     // its slot before another writes there; a step run on the slots writes its own.
-    // Read backwards, each slot's mark tells what the operations after the present one
-    // do with it first: read it (kRead), write it (kWritten), or neither (no mark).
-    constexpr quint8 kWritten = 1, kRead = 2;
-    QVarLengthArray<quint8, 256> first(qsizetype(slots_.size()), 0);
+    // Read backwards, a slot's mark tells what the operations after the present one do
+    // with it first: read it (the input's read mark), or write it or nothing (any other
+    // mark, those of earlier inputs included).
+    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
     for (size_t k = m; k-- > 0;) {
-        ChangeOp& op = ops[qsizetype(k)];
-        const quint16 written = op.result;
-        if (op.code != kSlotStep && written != resultSlot_ && first[written] != kRead)
+        ChangeOp& op = ops[k];
+        const quint16 result = op.result;
+        if (op.code != kSlotStep && result != resultSlot_ && marks[result] != read)
             op.result = kNoSlot;
         // The slots an operation reads: the other operand of a running operation, both of
         // a step run on the slots. A read by the same operation comes before its write.
-        first[written] = kWritten;
+        marks[result] = written;
         if (op.code == kSlotStep) {
             const Step& s = steps_[op.at];
-            first[s.a] = kRead;
+            marks[s.a] = read;
             if (s.hasB)
-                first[s.b] = kRead;
+                marks[s.b] = read;
         } else if (op.code <= kChainDivideInto) {
-            first[qsizetype(op.at)] = kRead;
+            marks[op.at] = read;
         }
     }
     for (size_t j = 0; j < m;) {
-        const quint8 code = ops[qsizetype(j)].code;
+        const quint8 code = ops[j].code;
         size_t end = j + 1;
         if (code == kChainAdd || code == kChainMultiply)
-            while (end < m && end - j < 0xFFFF && ops[qsizetype(end)].code == code && !ops[qsizetype(end - 1)].check
-                && ops[qsizetype(end - 1)].result == kNoSlot)
+            while (end < m && end - j < 0xFFFF && ops[end].code == code && !ops[end - 1].check
+                && ops[end - 1].result == kNoSlot)
                 ++end;
         if (end - j == 1) {
-            changeOps_.push_back(ops[qsizetype(j)]);
+            changeOps_.push_back(ops[j]);
         } else {
             ChangeOp run;
             run.at = quint32(runSlots_.size());
-            run.result = ops[qsizetype(end - 1)].result;
+            run.result = ops[end - 1].result;
             run.count = quint16(end - j);
             run.code = code == kChainAdd ? kAddRun : kMultiplyRun;
-            run.check = ops[qsizetype(end - 1)].check;
+            run.check = ops[end - 1].check;
             for (size_t k = j; k < end; ++k)
-                runSlots_.push_back(quint16(ops[qsizetype(k)].at));
+                runSlots_.push_back(quint16(ops[k].at));
             changeOps_.push_back(run);
         }
         j = end;

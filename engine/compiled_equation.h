@@ -98,7 +98,9 @@ private:
         quint8 code = 0;
         bool check = false; // a result that is no finite number fails here
     };
-    void AppendChangeRun(size_t Input, const quint32* Dependents, size_t Count);
+    // Appends input Input's operations for its dependent steps, using Ops (room for
+    // Count) and Marks (one a slot, left from the inputs before) as working storage.
+    void AppendChangeRun(size_t Input, const quint32* Dependents, size_t Count, ChangeOp* Ops, quint32* Marks);
     std::vector<ChangeOp> changeOps_;
     std::vector<quint32> changeStart_;
     std::vector<quint16> runSlots_; // the kept operands of the runs, in order
