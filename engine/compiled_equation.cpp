@@ -213,9 +213,14 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
         const QStringView upper = capital(last);
         if (upper == u"PI" || (mayBeFunction(upper) && (names.FindFunction1(upper) || names.FindFunction2(upper))))
             return false;
-        for (qsizetype k = 0; k < last; ++k)
-            if (capital(k) == upper)
+        // Symbols of one equation often differ only in their last character.
+        const char16_t* const end = upper.utf16() + upper.size();
+        for (qsizetype k = 0; k < last; ++k) {
+            const QStringView other = capital(k);
+            if (other.size() == upper.size() && other.utf16()[other.size() - 1] == end[-1]
+                && std::equal(upper.utf16(), end - 1, other.utf16()))
                 return false;
+        }
     }
     // The same replacements the text route makes, with names in place of values.
     QString text;
@@ -269,16 +274,21 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
     } catch (const std::exception&) {
         return false;
     }
-    // A name the text route leaves in place (a parser variable) is refused there.
-    std::vector<const long double*> others;
-    for (const auto& [name, storage] : parser->Variables())
-        if (!name.startsWith(kPlaceholder))
-            others.push_back(storage);
-    for (const OperationRecord& r : parser->Operations()) {
-        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr })
-            if (operand && std::find(others.begin(), others.end(), operand) != others.end())
-                return false;
-    }
+    // A name the text route leaves in place (a parser variable) is refused there. The
+    // only variables are the inputs and the parser's own, so a cell that is neither an
+    // input nor a constant or result in the parser's storage is a parser variable.
+    const long double* storage = parser->StorageBegin();
+    const long double* storageEnd = storage + parser->StorageSize();
+    const long double* inputs = inputs_.data();
+    const long double* inputsEnd = inputs + count;
+    auto isOther = [&](const long double* cell) {
+        const std::less<const long double*> before;
+        return cell && (before(cell, storage) || !before(cell, storageEnd))
+            && (before(cell, inputs) || !before(cell, inputsEnd));
+    };
+    for (const OperationRecord& r : parser->Operations())
+        if (isOther(r.Operand1) || isOther(r.Operand2) || (r.Kind == okVariable && isOther(r.Result)))
+            return false;
     parser_ = std::move(parser);
     BuildSteps();
     return true;
@@ -803,19 +813,19 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
 {
     auto& programs = Programs();
     constexpr size_t kMaxPrograms = 5000;
-    // The symbols, one blank between two, "|" and the equation, written once.
+    // The symbols, one blank between two, "|" and the equation, written in one pass.
     qsizetype length = Equation.size() + 1;
     for (const QString& symbol : Symbols)
         length += symbol.size() + 1;
-    QString key;
-    key.reserve(length);
+    QString key(Symbols.isEmpty() ? length : length - 1, Qt::Uninitialized);
+    QChar* to = key.data();
     for (qsizetype i = 0; i < Symbols.size(); ++i) {
         if (i > 0)
-            key += QLatin1Char(' ');
-        key += Symbols[i];
+            *to++ = QLatin1Char(' ');
+        to = std::copy(Symbols[i].begin(), Symbols[i].end(), to);
     }
-    key += QLatin1Char('|');
-    key += Equation;
+    *to++ = QLatin1Char('|');
+    std::copy(Equation.begin(), Equation.end(), to);
     if (programs.size() >= kMaxPrograms) {
         const auto known = programs.find(key);
         if (known != programs.end())
@@ -828,13 +838,18 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
         return entry->second;
     QString text;
     if (PreparedEquationText(Equation, Symbols, text)) {
-        // The number of inputs is part of the shape: a text may leave one unused.
-        const QString count = QString::number(Symbols.size());
-        QString shape;
-        shape.reserve(count.size() + 1 + text.size());
-        shape += count;
-        shape += QLatin1Char('|');
-        shape += text;
+        // The number of inputs is part of the shape: a text may leave one unused. It is
+        // written in decimal digits, "|" and the text after them.
+        char16_t digits[12];
+        int places = 0;
+        for (qsizetype rest = Symbols.size(); places == 0 || rest > 0; rest /= 10)
+            digits[places++] = char16_t(u'0' + rest % 10);
+        QString shape(places + 1 + text.size(), Qt::Uninitialized);
+        QChar* at = shape.data();
+        while (places > 0)
+            *at++ = QChar(digits[--places]);
+        *at++ = QLatin1Char('|');
+        std::copy(text.begin(), text.end(), at);
         const auto [found, compile] = Shapes().try_emplace(std::move(shape), nullptr);
         if (compile) {
             auto compiled = std::make_unique<TCompiledEquation>();

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -51,6 +52,19 @@ bool IsNameChar(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// The characters of an operand's run in the common form: name characters and ".".
+constexpr auto kOperandChars = [] {
+    std::array<bool, 128> chars {};
+    for (char16_t u = 0; u < 128; ++u)
+        chars[u] = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.';
+    return chars;
+}();
+bool IsOperandChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 && kOperandChars[u];
 }
 
 } // namespace
@@ -341,7 +355,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
                 i = FMatch[i] + 1;
             } else {
                 const int start = i;
-                while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                while (i < b && IsOperandChar(s[i]))
                     ++i;
                 if (i == start)
                     return false;
@@ -355,7 +369,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
                     if (((before >= '0' && before <= '9') || before == '.')
                         && !(head <= FMaxVariableLength && FParser.FindVariable(QStringView(s + start, head)))) {
                         ++i;
-                        while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                        while (i < b && IsOperandChar(s[i]))
                             ++i;
                     }
                 }
@@ -391,6 +405,14 @@ bool SplitSearch::ClassifySimple(int a, int b)
     if (operators.isEmpty())
         return ClassifySimpleOperand(a, b);
     auto key = [](int from, int to) { return ((quint64(quint32(from)) << 32) | quint32(to)) + 1; };
+    // A side holding no operator of this level is one operand: a name or number is
+    // classified as it stands, without reading it again.
+    auto side = [&](int from, int to) {
+        const int* next = std::lower_bound(operators.begin(), operators.end(), from);
+        if (s[from] != QLatin1Char('(') && (next == operators.end() || *next >= to))
+            return ClassifySimpleOperand(from, to);
+        return ClassifySimpleSide(from, to);
+    };
     // A sum or a product: each right side is the same form from the next operator on.
     // A difference or a quotient: each left side is the same form up to the one before.
     const char16_t op = plus ? '+' : minus ? '-' : star ? '*' : slash ? '/' : '^';
@@ -403,7 +425,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
         if (carets != 1)
             return false;
         const int p = at[0];
-        if (!ClassifySimpleSide(a, p) || !ClassifySimpleSide(p + 1, b))
+        if (!side(a, p) || !side(p + 1, b))
             return false;
         // The tree reads the right side of a power as it stands, to tell a number: a
         // bracket there is no term of its own.
@@ -415,22 +437,22 @@ bool SplitSearch::ClassifySimple(int a, int b)
     if (kind == tkAdd || kind == tkMultiply) {
         int from = a;
         for (int p : at) {
-            if (!ClassifySimpleSide(from, p))
+            if (!side(from, p))
                 return false;
             AddMemo(key(from, b), { kind, p });
             from = p + 1;
         }
-        return ClassifySimpleSide(from, b);
+        return side(from, b);
     }
     int to = b;
     for (qsizetype k = at.size() - 1; k >= 0; --k) {
         const int p = at[k];
-        if (!ClassifySimpleSide(p + 1, to))
+        if (!side(p + 1, to))
             return false;
         AddMemo(key(a, to), { kind, p });
         to = p;
     }
-    return ClassifySimpleSide(a, to);
+    return side(a, to);
 }
 
 bool SplitSearch::ClassifySimpleSide(int a, int b)
@@ -470,12 +492,9 @@ int SplitSearch::MatchBrackets()
     std::vector<int>& match = FScratch->Match;
     match.assign(n, -1);
     FMatch = match.data();
-    std::vector<int>& level = FScratch->Level;
-    level.assign(n, 0);
-    std::vector<int> stack;
+    QVarLengthArray<int, 64> stack;
     int maxLevel = 0;
     for (int i = 0; i < n; ++i) {
-        level[i] = int(stack.size());
         if (s[i] == QLatin1Char('(')) {
             stack.push_back(i);
             maxLevel = std::max(maxLevel, int(stack.size()));
@@ -485,7 +504,6 @@ int SplitSearch::MatchBrackets()
             match[stack.back()] = i;
             match[i] = stack.back();
             stack.pop_back();
-            level[i] = int(stack.size());
         }
     }
     if (!stack.empty())
@@ -536,7 +554,16 @@ void SplitSearch::MarkPositionTypes()
 
 void SplitSearch::IndexPositions(int maxLevel)
 {
-    const std::vector<int>& level = FScratch->Level;
+    // The bracket level of each position; a bracket stands at the level around it.
+    std::vector<int>& level = FScratch->Level;
+    level.resize(n);
+    for (int i = 0, depth = 0; i < n; ++i) {
+        if (s[i] == QLatin1Char(')'))
+            --depth;
+        level[i] = depth;
+        if (s[i] == QLatin1Char('('))
+            ++depth;
+    }
     const std::vector<quint16>& types = FScratch->Types;
     std::vector<int>& next = FScratch->Next;
     std::vector<int>& prev = FScratch->Prev;
@@ -578,13 +605,10 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
 {
     std::vector<Pending>& queue = FScratch->Queue;
     queue.clear();
-    // Two nodes for about every operator character: room enough in one allocation.
-    const size_t operators = size_t(std::count_if(s + a, s + b, [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == '+' || u == '-' || u == '*' || u == '/' || u == '^' || u == ',';
-    }));
-    tree.Nodes.reserve(2 * operators + 2);
-    queue.reserve(2 * operators + 2);
+    // About two nodes for every operator character: the text's length is room enough
+    // in one allocation, which the storage kept between parses has after the first.
+    tree.Nodes.reserve(size_t(b - a) + 2);
+    queue.reserve(size_t(b - a) + 2);
     queue.push_back({ a, b, 0, 0 });
     tree.Nodes.emplace_back();
     for (size_t head = 0; head < queue.size(); ++head) {

@@ -100,14 +100,13 @@ public:
     void Run(ParserTree& tree);
 
 private:
-    // The phases of Run, in order. The brackets: the matching bracket and the level of
-    // each position (a bracket stands at the level around it); raises ESyntaxError when
-    // they do not match, answers the deepest level.
+    // The phases of Run, in order. The brackets: the matching bracket of each; raises
+    // ESyntaxError when they do not match, answers the deepest level.
     int MatchBrackets();
     // The types of each position: signs, binary-like signs, operators, commas.
     void MarkPositionTypes();
-    // The next and previous position of each type at the same bracket level, within the
-    // same brackets.
+    // The bracket level of each position, and the next and previous position of each
+    // type at the same bracket level, within the same brackets.
     void IndexPositions(int maxLevel);
     // The tree of the term from A to B, breadth first.
     void BuildTree(ParserTree& tree, int a, int b);
