@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -344,16 +345,20 @@ void TCompiledEquation::BuildSteps()
     slots_.reserve(n + storageSize);
     slots_.assign(n, 0.0L);
     steps_.reserve(operations.size());
-    auto within = [](const long double* cell, const long double* begin, size_t count) {
-        return begin && !std::less<const long double*>()(cell, begin)
-            && std::less<const long double*>()(cell, begin + count);
+    // The place of a cell in an array of cells, as an address difference: a cell before
+    // the array or after it (another object) is at a place beyond its count.
+    auto place = [](const long double* cell, const long double* begin) {
+        return (reinterpret_cast<std::uintptr_t>(cell) - reinterpret_cast<std::uintptr_t>(begin))
+            / sizeof(long double);
     };
     auto slot = [&](const long double* cell) {
-        if (within(cell, inputs_.data(), n))
-            return size_t(cell - inputs_.data());
+        const size_t input = place(cell, inputs_.data());
+        if (input < n)
+            return input;
         int* known = nullptr;
-        if (within(cell, storage, storageSize)) {
-            known = &storageSlots[qsizetype(cell - storage)];
+        const size_t cellPlace = place(cell, storage);
+        if (cellPlace < storageSize) {
+            known = &storageSlots[qsizetype(cellPlace)];
             if (*known >= 0)
                 return size_t(*known);
         } else {

@@ -805,9 +805,11 @@ void TCustomParser::BuildOperationList()
     }
 
     // Storage: one cell for every constant and every operation result.
-    int cells = 0;
-    for (const ParserTreeNode& node : tree.Nodes)
+    int cells = 0, operations = 0;
+    for (const ParserTreeNode& node : tree.Nodes) {
         cells += node.Kind != okVariable;
+        operations += node.Kind != okVariable && node.Kind != okConstant;
+    }
     FStorage = std::make_unique<long double[]>(std::max(cells, 1));
     FStorageSize = std::max(cells, 1);
     int next = 0;
@@ -832,7 +834,7 @@ void TCustomParser::BuildOperationList()
     }
     // Deepest level first, within a level in the order of the breadth-first walk, so
     // that every operand is computed before it is used; the root comes last.
-    FOperations.reserve(tree.Nodes.size());
+    FOperations.reserve(size_t(operations));
     for (auto it = tree.Order.rbegin(); it != tree.Order.rend(); ++it) {
         for (int i : *it) {
             const ParserTreeNode& node = tree.Nodes[i];
