@@ -48,6 +48,28 @@ enum TChangeCode : quint8 {
 // No slot: the result is only the running value.
 constexpr quint16 kNoSlot = 0xFFFF;
 
+// The operation on the running value that stands for a step of each kind (see
+// TCompiledEquation::Step), where its first operand is the running value and where its
+// second is (kSlotStep: none); a unary step reads its first alone.
+struct TChainCodes {
+    quint8 firstRuns;
+    quint8 secondRuns;
+    bool unary;
+};
+constexpr auto kChainCodes = [] {
+    std::array<TChainCodes, 256> codes;
+    codes.fill({ kSlotStep, kSlotStep, false });
+    codes[okAdd] = { kChainAdd, kChainAdd, false }; // the same sum in either order
+    codes[okMultiply] = { kChainMultiply, kChainMultiply, false }; // the same product in either order
+    codes[okSubtract] = { kChainSubtract, kChainSubtractFrom, false };
+    codes[okDivide] = { kChainDivide, kChainDivideInto, false };
+    codes[okMinus] = { kChainMinus, kSlotStep, true };
+    codes[okSquare] = { kChainSquare, kSlotStep, true };
+    codes[okCube] = { kChainCube, kSlotStep, true };
+    codes[okFourthPower] = { kChainFourthPower, kSlotStep, true };
+    return codes;
+}();
+
 bool AllFinite(const long double* Values, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i)
@@ -348,8 +370,7 @@ void TCompiledEquation::BuildSteps()
     // The place of a cell in an array of cells, as an address difference: a cell before
     // the array or after it (another object) is at a place beyond its count.
     auto place = [](const long double* cell, const long double* begin) {
-        return (reinterpret_cast<std::uintptr_t>(cell) - reinterpret_cast<std::uintptr_t>(begin))
-            / sizeof(long double);
+        return (reinterpret_cast<std::uintptr_t>(cell) - reinterpret_cast<std::uintptr_t>(begin)) / sizeof(long double);
     };
     auto slot = [&](const long double* cell) {
         const size_t input = place(cell, inputs_.data());
@@ -491,53 +512,33 @@ void TCompiledEquation::BuildSteps()
 void TCompiledEquation::AppendChangeRun(
     size_t input, const quint32* dependents, size_t m, ChangeOp* ops, quint32* marks)
 {
+    size_t running = input;
     for (size_t j = 0; j < m; ++j) {
         const Step& s = steps_[dependents[j]];
-        const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
+        running = s.result;
         ChangeOp& op = ops[j];
-        op = ChangeOp();
         op.check = s.check;
         op.result = s.result;
+        op.count = 1;
         op.code = kSlotStep;
         op.at = dependents[j];
         // A power or a minus reads its first operand alone (a power of a constant
         // exponent keeps it as the second). Where both operands of another step are
         // the running value, or neither, the step runs on the slots.
-        const bool unary = s.kind == okMinus || s.kind == okSquare || s.kind == okCube || s.kind == okFourthPower;
-        if (unary ? !aRuns : aRuns == bRuns)
-            continue;
-        const quint32 other = aRuns ? s.b : s.a;
-        switch (s.kind) {
-        case okAdd: // the same sum in either order
-            op.code = kChainAdd;
-            op.at = other;
-            break;
-        case okMultiply: // the same product in either order
-            op.code = kChainMultiply;
-            op.at = other;
-            break;
-        case okSubtract:
-            op.code = aRuns ? kChainSubtract : kChainSubtractFrom;
-            op.at = other;
-            break;
-        case okDivide:
-            op.code = aRuns ? kChainDivide : kChainDivideInto;
-            op.at = other;
-            break;
-        case okMinus:
-        case okSquare:
-        case okCube:
-        case okFourthPower:
-            op.code = s.kind == okMinus ? kChainMinus
-                : s.kind == okSquare    ? kChainSquare
-                : s.kind == okCube      ? kChainCube
-                                        : kChainFourthPower;
-            op.at = 0;
-            break;
-        default:
-            break;
+        const TChainCodes& codes = kChainCodes[s.kind];
+        if (codes.unary) {
+            if (aRuns) {
+                op.code = codes.firstRuns;
+                op.at = 0;
+            }
+        } else if (aRuns != bRuns) {
+            const quint8 code = aRuns ? codes.firstRuns : codes.secondRuns;
+            if (code != kSlotStep) {
+                op.code = code;
+                op.at = aRuns ? s.b : s.a;
+            }
         }
     }
     // A result is written where it is the equation's or a later operation reads it from
