@@ -110,14 +110,15 @@ OperationKind PowerKind(bool rightIsNumber, long double v)
 
 void CheckLevels(const ParserTree& tree)
 {
-    for (size_t level = 0; level < tree.Order.size(); ++level) {
-        if (tree.Order[level].empty())
+    for (size_t level = 0; level + 1 < tree.LevelStart.size(); ++level) {
+        const int first = tree.LevelStart[level], end = tree.LevelStart[level + 1];
+        if (first == end)
             continue;
         if (int(level) > MaxParserLevel)
             throw ETooManyNestings(QStringLiteral("Expression contains too many nestings"));
         int operations = 0;
-        for (int i : tree.Order[level])
-            operations += tree.Nodes[i].Kind != okVariable && tree.Nodes[i].Kind != okConstant;
+        for (int i = first; i < end; ++i)
+            operations += tree.Nodes[size_t(i)].Kind != okVariable && tree.Nodes[size_t(i)].Kind != okConstant;
         if (operations > MaxOperationsPerLevel)
             throw EExpressionTooComplex(QStringLiteral("Expression is too complex"));
     }
@@ -489,8 +490,9 @@ ESyntaxError SplitSearch::SyntaxError() const
 
 int SplitSearch::MatchBrackets()
 {
+    // Only the places of brackets are written, and only those are read.
     std::vector<int>& match = FScratch->Match;
-    match.assign(n, -1);
+    match.resize(n);
     FMatch = match.data();
     QVarLengthArray<int, 64> stack;
     int maxLevel = 0;
@@ -613,9 +615,10 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
     tree.Nodes.emplace_back();
     for (size_t head = 0; head < queue.size(); ++head) {
         const Pending t = queue[head];
-        if (int(tree.Order.size()) <= t.level)
-            tree.Order.resize(t.level + 1);
-        tree.Order[t.level].push_back(t.node);
+        // The queue is breadth first, and each node is made as it is queued: the first
+        // node of a deeper level starts it.
+        if (int(tree.LevelStart.size()) <= t.level)
+            tree.LevelStart.push_back(t.node);
         const Info info = Classify(t.a, t.b);
         const auto addChild = [&](int slot, int ca, int cb) {
             Peel(ca, cb);
@@ -669,6 +672,7 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
         }
         }
     }
+    tree.LevelStart.push_back(int(tree.Nodes.size()));
 }
 
 void SplitSearch::Run(ParserTree& tree)

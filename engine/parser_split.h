@@ -73,11 +73,12 @@ struct ParserTreeNode {
     OperationRoutine Function = nullptr; // kinds 14 and 15
 };
 
-// Nodes[0] is the root; Order[level] lists the nodes of each level, each level in
-// breadth-first order.
+// Nodes[0] is the root, and the nodes lie in breadth-first order, so that each level is
+// one stretch of them: level L holds the nodes from LevelStart[L] to before
+// LevelStart[L + 1] (the last entry is the number of nodes).
 struct ParserTree {
     std::vector<ParserTreeNode> Nodes;
-    std::vector<std::vector<int>> Order;
+    std::vector<int> LevelStart;
 };
 
 // The kind of an operator term and of a power by its right side.
