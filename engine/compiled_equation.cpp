@@ -372,7 +372,8 @@ void TCompiledEquation::BuildSteps()
     auto place = [](const long double* cell, const long double* begin) {
         return (reinterpret_cast<std::uintptr_t>(cell) - reinterpret_cast<std::uintptr_t>(begin)) / sizeof(long double);
     };
-    auto slot = [&](const long double* cell) {
+    auto slot = [&](const long double* cell) __attribute__((always_inline))
+    {
         const size_t input = place(cell, inputs_.data());
         if (input < n)
             return input;

@@ -156,7 +156,7 @@ int SplitSearch::PrevAt(int type, int at) const
     return at < 0 ? -1 : FPrev[size_t(type) * n + at];
 }
 
-void SplitSearch::Peel(int& a, int& b) const
+[[gnu::always_inline]] inline void SplitSearch::Peel(int& a, int& b) const
 {
     while (a < b && s[a] == QLatin1Char('(') && FMatch[a] == b - 1) {
         ++a;
@@ -192,7 +192,7 @@ void SplitSearch::ClearMemo(size_t slots)
     FMemoCount = 0;
 }
 
-const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
+[[gnu::always_inline]] inline const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
 {
     const std::vector<MemoSlot>& memo = FScratch->Memo;
     const quint32 stamp = FScratch->MemoStamp;
@@ -205,23 +205,29 @@ const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
     }
 }
 
-void SplitSearch::AddMemo(quint64 key, const Info& info)
+void SplitSearch::GrowMemo()
 {
     std::vector<MemoSlot>& memo = FScratch->Memo;
     const quint32 stamp = FScratch->MemoStamp;
-    if (2 * (FMemoCount + 1) > memo.size()) {
-        std::vector<MemoSlot> old(2 * memo.size());
-        old.swap(memo);
-        const size_t mask = memo.size() - 1;
-        for (const MemoSlot& slot : old) {
-            if (slot.Stamp != stamp)
-                continue;
-            size_t i = SlotOf(slot.Key, mask);
-            while (memo[i].Stamp == stamp)
-                i = (i + 1) & mask;
-            memo[i] = slot;
-        }
+    std::vector<MemoSlot> old(2 * memo.size());
+    old.swap(memo);
+    const size_t mask = memo.size() - 1;
+    for (const MemoSlot& slot : old) {
+        if (slot.Stamp != stamp)
+            continue;
+        size_t i = SlotOf(slot.Key, mask);
+        while (memo[i].Stamp == stamp)
+            i = (i + 1) & mask;
+        memo[i] = slot;
     }
+}
+
+[[gnu::always_inline]] inline void SplitSearch::AddMemo(quint64 key, const Info& info)
+{
+    if (2 * (FMemoCount + 1) > FScratch->Memo.size())
+        GrowMemo();
+    std::vector<MemoSlot>& memo = FScratch->Memo;
+    const quint32 stamp = FScratch->MemoStamp;
     const size_t mask = memo.size() - 1;
     size_t i = SlotOf(key, mask);
     while (memo[i].Stamp == stamp)
@@ -230,7 +236,7 @@ void SplitSearch::AddMemo(quint64 key, const Info& info)
     ++FMemoCount;
 }
 
-SplitSearch::Info SplitSearch::Classify(int a, int b)
+[[gnu::always_inline]] inline SplitSearch::Info SplitSearch::Classify(int a, int b)
 {
     const quint64 key = ((quint64(quint32(a)) << 32) | quint32(b)) + 1;
     if (const Info* known = FindMemo(key))
@@ -620,7 +626,8 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
         if (int(tree.LevelStart.size()) <= t.level)
             tree.LevelStart.push_back(t.node);
         const Info info = Classify(t.a, t.b);
-        const auto addChild = [&](int slot, int ca, int cb) {
+        const auto addChild = [&](int slot, int ca, int cb) __attribute__((always_inline))
+        {
             Peel(ca, cb);
             const int index = int(tree.Nodes.size());
             tree.Nodes.emplace_back();

@@ -148,6 +148,7 @@ private:
     void ClearMemo(size_t slots);
     const Info* FindMemo(quint64 key) const;
     void AddMemo(quint64 key, const Info& info);
+    void GrowMemo(); // twice the slots, those taken kept
 
 public:
     // A term still to be put into the tree.
