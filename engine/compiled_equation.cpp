@@ -181,6 +181,52 @@ bool HoldsPlaceholder(QStringView text)
     return false;
 }
 
+// What the steps after the symbols' replacement have to do, read from the right side
+// of an equation in one look at each character. Whole names replaced by names keep
+// every other character, and which of them stand side by side, so that what holds for
+// the right side holds for the replaced text too.
+struct TRightSideTraits {
+    bool placeholder = false; // the placeholder name in any case (see HoldsPlaceholder)
+    bool blank = false;
+    bool signPair = false; // two of "+", "-" and "*" side by side
+    bool comma = false;
+    bool semicolon = false;
+};
+TRightSideTraits ReadRightSideTraits(QStringView text)
+{
+    TRightSideTraits traits;
+    const char16_t* chars = text.utf16();
+    const qsizetype n = text.size();
+    auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
+    auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'*'; };
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (chars[i]) {
+        case u' ':
+            traits.blank = true;
+            break;
+        case u',':
+            traits.comma = true;
+            break;
+        case u';':
+            traits.semicolon = true;
+            break;
+        case u'+':
+        case u'-':
+        case u'*':
+            traits.signPair = traits.signPair || (i > 0 && isSign(chars[i - 1]));
+            break;
+        case u'q':
+        case u'Q':
+            traits.placeholder = traits.placeholder
+                || (i >= 2 && i + 1 < n && is(chars[i - 2], u'z') && is(chars[i - 1], u'z') && is(chars[i + 1], u'v'));
+            break;
+        default:
+            break;
+        }
+    }
+    return traits;
+}
+
 // The text the parser reads for Equation with these inputs: the right side with every
 // symbol replaced by the name of its input (input i by kPlaceholder and i), made ready
 // as the text route makes a formula ready. False for symbols or a text the compiled
@@ -190,7 +236,8 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
     const QStringView right = equals >= 0 ? QStringView(Equation).mid(equals + 1) : QStringView(Equation);
     const int count = int(Symbols.size());
-    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(right))
+    const TRightSideTraits traits = ReadRightSideTraits(right);
+    if (count <= 0 || count > MaxEquationSymbols || traits.placeholder)
         return false;
     static TCompiledEquation::Parser names;
     // The lengths and first letters of the parser's function names, so that most
@@ -247,20 +294,24 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     }
     // The same replacements the text route makes, with names in place of values.
     QString text;
-    if (!ReplaceSymbolsInTurn(right, Symbols, kPlaceholder, text)) {
+    const bool inTurn = ReplaceSymbolsInTurn(right, Symbols, kPlaceholder, text);
+    if (!inTurn) {
         text = right.toString();
         for (int i = 0; i < count; ++i)
             ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     }
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
-    // The text route's steps, each where it has something to change.
-    if (text.contains(QLatin1Char(' ')))
-        RemoveBlanks(text, text);
-    FoldSignPairs(text, text);
-    if (text.contains(QLatin1Char(',')))
+    // The text route's steps, each where it has something to change; the turns one by
+    // one may have put in or taken out any character, so their text is looked at again.
+    if (!inTurn || traits.blank || traits.signPair) {
+        if (text.contains(QLatin1Char(' ')))
+            RemoveBlanks(text, text);
+        FoldSignPairs(text, text);
+    }
+    if (inTurn ? traits.comma : text.contains(QLatin1Char(',')))
         CommaToPoint(text, text);
-    if (text.contains(QLatin1Char(';')))
+    if (inTurn ? traits.semicolon : text.contains(QLatin1Char(';')))
         SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;

@@ -62,6 +62,15 @@ quint8 SymbolCharClass(QChar c)
     return c.unicode() < 128 ? kSymbolCharClasses[c.unicode()] : 0;
 }
 
+// Copies a few characters one by one: names and their replacements are too short for a
+// call to copy them to pay.
+QChar* CopyShort(const QChar* from, const QChar* end, QChar* to)
+{
+    while (from != end)
+        *to++ = *from++;
+    return to;
+}
+
 // The shared loop of ReplaceAll and ReplaceAllNoCase. After a replacement at p the text
 // before p - |Pattern| + 1 cannot hold the pattern, so the search goes on from there.
 bool ReplaceRepeatedly(const QString& Pattern, const QString& Replacement, QString& Text, Qt::CaseSensitivity cs)
@@ -236,7 +245,8 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
     for (const QString& name : Names) {
         const QChar* data = name.constData();
         const qsizetype size = name.size();
-        if (size == 0 || !std::all_of(data, data + size, IsIdentifierChar)
+        if (size == 0
+            || !std::all_of(data, data + size, [](QChar c) { return (SymbolCharClass(c) & kIdentifierChar) != 0; })
             || (size >= Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), data)))
             return false;
         names.push_back({ data, size });
@@ -276,7 +286,7 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
                     found = k;
             }
         if (found >= 0) {
-            to = std::copy(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
+            to = CopyShort(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
             // The index in decimal digits, as QString::number writes it.
             char16_t digits[8];
             int length = 0;
@@ -285,7 +295,7 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
             while (length > 0)
                 *to++ = QChar(digits[--length]);
         } else {
-            to = std::copy(run.begin(), run.end(), to);
+            to = CopyShort(run.begin(), run.end(), to);
         }
         i = end;
     }
