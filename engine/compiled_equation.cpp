@@ -8,8 +8,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -46,6 +47,28 @@ enum TChangeCode : quint8 {
 };
 // No slot: the result is only the running value.
 constexpr quint16 kNoSlot = 0xFFFF;
+
+// The operation on the running value that stands for a step of each kind (see
+// TCompiledEquation::Step), where its first operand is the running value and where its
+// second is (kSlotStep: none); a unary step reads its first alone.
+struct TChainCodes {
+    quint8 firstRuns;
+    quint8 secondRuns;
+    bool unary;
+};
+constexpr auto kChainCodes = [] {
+    std::array<TChainCodes, 256> codes;
+    codes.fill({ kSlotStep, kSlotStep, false });
+    codes[okAdd] = { kChainAdd, kChainAdd, false }; // the same sum in either order
+    codes[okMultiply] = { kChainMultiply, kChainMultiply, false }; // the same product in either order
+    codes[okSubtract] = { kChainSubtract, kChainSubtractFrom, false };
+    codes[okDivide] = { kChainDivide, kChainDivideInto, false };
+    codes[okMinus] = { kChainMinus, kSlotStep, true };
+    codes[okSquare] = { kChainSquare, kSlotStep, true };
+    codes[okCube] = { kChainCube, kSlotStep, true };
+    codes[okFourthPower] = { kChainFourthPower, kSlotStep, true };
+    return codes;
+}();
 
 bool AllFinite(const long double* Values, size_t Count)
 {
@@ -158,6 +181,52 @@ bool HoldsPlaceholder(QStringView text)
     return false;
 }
 
+// What the steps after the symbols' replacement have to do, read from the right side
+// of an equation in one look at each character. Whole names replaced by names keep
+// every other character, and which of them stand side by side, so that what holds for
+// the right side holds for the replaced text too.
+struct TRightSideTraits {
+    bool placeholder = false; // the placeholder name in any case (see HoldsPlaceholder)
+    bool blank = false;
+    bool signPair = false; // two of "+", "-" and "*" side by side
+    bool comma = false;
+    bool semicolon = false;
+};
+TRightSideTraits ReadRightSideTraits(QStringView text)
+{
+    TRightSideTraits traits;
+    const char16_t* chars = text.utf16();
+    const qsizetype n = text.size();
+    auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
+    auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'*'; };
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (chars[i]) {
+        case u' ':
+            traits.blank = true;
+            break;
+        case u',':
+            traits.comma = true;
+            break;
+        case u';':
+            traits.semicolon = true;
+            break;
+        case u'+':
+        case u'-':
+        case u'*':
+            traits.signPair = traits.signPair || (i > 0 && isSign(chars[i - 1]));
+            break;
+        case u'q':
+        case u'Q':
+            traits.placeholder = traits.placeholder
+                || (i >= 2 && i + 1 < n && is(chars[i - 2], u'z') && is(chars[i - 1], u'z') && is(chars[i + 1], u'v'));
+            break;
+        default:
+            break;
+        }
+    }
+    return traits;
+}
+
 // The text the parser reads for Equation with these inputs: the right side with every
 // symbol replaced by the name of its input (input i by kPlaceholder and i), made ready
 // as the text route makes a formula ready. False for symbols or a text the compiled
@@ -167,7 +236,8 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
     const qsizetype equals = Equation.indexOf(QLatin1Char('='));
     const QStringView right = equals >= 0 ? QStringView(Equation).mid(equals + 1) : QStringView(Equation);
     const int count = int(Symbols.size());
-    if (count <= 0 || count > MaxEquationSymbols || HoldsPlaceholder(right))
+    const TRightSideTraits traits = ReadRightSideTraits(right);
+    if (count <= 0 || count > MaxEquationSymbols || traits.placeholder)
         return false;
     static TCompiledEquation::Parser names;
     // The lengths and first letters of the parser's function names, so that most
@@ -213,26 +283,35 @@ bool PreparedEquationText(const QString& Equation, const QStringList& Symbols, Q
         const QStringView upper = capital(last);
         if (upper == u"PI" || (mayBeFunction(upper) && (names.FindFunction1(upper) || names.FindFunction2(upper))))
             return false;
-        for (qsizetype k = 0; k < last; ++k)
-            if (capital(k) == upper)
+        // Symbols of one equation often differ only in their last character.
+        const char16_t* const end = upper.utf16() + upper.size();
+        for (qsizetype k = 0; k < last; ++k) {
+            const QStringView other = capital(k);
+            if (other.size() == upper.size() && other.utf16()[other.size() - 1] == end[-1]
+                && std::equal(upper.utf16(), end - 1, other.utf16()))
                 return false;
+        }
     }
     // The same replacements the text route makes, with names in place of values.
     QString text;
-    if (!ReplaceSymbolsInTurn(right, Symbols, kPlaceholder, text)) {
+    const bool inTurn = ReplaceSymbolsInTurn(right, Symbols, kPlaceholder, text);
+    if (!inTurn) {
         text = right.toString();
         for (int i = 0; i < count; ++i)
             ReplaceSymbol(text, Symbols[i], kPlaceholder + QString::number(i));
     }
     if (text.startsWith(QLatin1Char('=')))
         text.remove(0, 1);
-    // The text route's steps, each where it has something to change.
-    if (text.contains(QLatin1Char(' ')))
-        RemoveBlanks(text, text);
-    FoldSignPairs(text, text);
-    if (text.contains(QLatin1Char(',')))
+    // The text route's steps, each where it has something to change; the turns one by
+    // one may have put in or taken out any character, so their text is looked at again.
+    if (!inTurn || traits.blank || traits.signPair) {
+        if (text.contains(QLatin1Char(' ')))
+            RemoveBlanks(text, text);
+        FoldSignPairs(text, text);
+    }
+    if (inTurn ? traits.comma : text.contains(QLatin1Char(',')))
         CommaToPoint(text, text);
-    if (text.contains(QLatin1Char(';')))
+    if (inTurn ? traits.semicolon : text.contains(QLatin1Char(';')))
         SemicolonToComma(text, text);
     if (text.isEmpty())
         return false;
@@ -269,20 +348,48 @@ bool TCompiledEquation::CompilePrepared(const QString& text, int count)
     } catch (const std::exception&) {
         return false;
     }
-    // A name the text route leaves in place (a parser variable) is refused there.
-    std::vector<const long double*> others;
-    for (const auto& [name, storage] : parser->Variables())
-        if (!name.startsWith(kPlaceholder))
-            others.push_back(storage);
-    for (const OperationRecord& r : parser->Operations()) {
-        for (long double* operand : { r.Operand1, r.Operand2, r.Kind == okVariable ? r.Result : nullptr })
-            if (operand && std::find(others.begin(), others.end(), operand) != others.end())
-                return false;
-    }
+    // A name the text route leaves in place (a parser variable) is refused there. The
+    // only variables are the inputs and the parser's own, so a cell that is neither an
+    // input nor a constant or result in the parser's storage is a parser variable.
+    const long double* storage = parser->StorageBegin();
+    const long double* storageEnd = storage + parser->StorageSize();
+    const long double* inputs = inputs_.data();
+    const long double* inputsEnd = inputs + count;
+    auto isOther = [&](const long double* cell) {
+        const std::less<const long double*> before;
+        return cell && (before(cell, storage) || !before(cell, storageEnd))
+            && (before(cell, inputs) || !before(cell, inputsEnd));
+    };
+    for (const OperationRecord& r : parser->Operations())
+        if (isOther(r.Operand1) || isOther(r.Operand2) || (r.Kind == okVariable && isOther(r.Result)))
+            return false;
     parser_ = std::move(parser);
     BuildSteps();
     return true;
 }
+
+namespace {
+
+// The inputs a value depends on, a bit each.
+struct TInputSet {
+    std::array<quint64, (MaxEquationSymbols + 63) / 64> words;
+    void Set(size_t i) { words[i / 64] |= quint64(1) << (i % 64); }
+    TInputSet& operator|=(const TInputSet& other)
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+            words[w] |= other.words[w];
+        return *this;
+    }
+    // Calls Visit for each input in the set, in ascending order.
+    template <typename F> void ForEach(F Visit) const
+    {
+        for (size_t w = 0; w < words.size(); ++w)
+            for (quint64 bits = words[w]; bits != 0; bits &= bits - 1)
+                Visit(w * 64 + size_t(std::countr_zero(bits)));
+    }
+};
+
+} // namespace
 
 void TCompiledEquation::BuildSteps()
 {
@@ -294,28 +401,37 @@ void TCompiledEquation::BuildSteps()
     flat_ = false;
     random_ = false;
     const size_t n = inputs_.size();
-    if (n > size_t(MaxEquationSymbols) || parser_->Operations().empty())
+    const std::vector<OperationRecord>& operations = parser_->Operations();
+    if (n > size_t(MaxEquationSymbols) || operations.empty())
         return;
-    const OperationRoutine rnd = parser_->FindFunction1(u"RND");
-    const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
+    // Every parser reads its functions from the same shared tables.
+    static const OperationRoutine rnd = parser_->FindFunction1(u"RND");
+    static const OperationRoutine random = parser_->FindFunction1(u"RANDOM");
     // Slots: the inputs, then every constant and result cell of the parser in order of
     // use. The parser's cells lie in one array, so each is found by its place there.
     const long double* storage = parser_->StorageBegin();
     const size_t storageSize = size_t(parser_->StorageSize());
-    std::vector<int> storageSlots(storageSize, -1);
+    QVarLengthArray<int, 256> storageSlots(parser_->StorageSize());
+    std::fill(storageSlots.begin(), storageSlots.end(), -1);
     std::vector<const long double*> otherCells; // any other cell, looked up one by one
     std::vector<size_t> otherSlots;
+    slots_.reserve(n + storageSize);
     slots_.assign(n, 0.0L);
-    auto within = [](const long double* cell, const long double* begin, size_t count) {
-        return begin && !std::less<const long double*>()(cell, begin)
-            && std::less<const long double*>()(cell, begin + count);
+    steps_.reserve(operations.size());
+    // The place of a cell in an array of cells, as an address difference: a cell before
+    // the array or after it (another object) is at a place beyond its count.
+    auto place = [](const long double* cell, const long double* begin) {
+        return (reinterpret_cast<std::uintptr_t>(cell) - reinterpret_cast<std::uintptr_t>(begin)) / sizeof(long double);
     };
-    auto slot = [&](const long double* cell) {
-        if (within(cell, inputs_.data(), n))
-            return size_t(cell - inputs_.data());
+    auto slot = [&](const long double* cell) __attribute__((always_inline))
+    {
+        const size_t input = place(cell, inputs_.data());
+        if (input < n)
+            return input;
         int* known = nullptr;
-        if (within(cell, storage, storageSize)) {
-            known = &storageSlots[size_t(cell - storage)];
+        const size_t cellPlace = place(cell, storage);
+        if (cellPlace < storageSize) {
+            known = &storageSlots[qsizetype(cellPlace)];
             if (*known >= 0)
                 return size_t(*known);
         } else {
@@ -331,17 +447,18 @@ void TCompiledEquation::BuildSteps()
         return slots_.size() - 1;
     };
     // The inputs each slot's value depends on, and each step's.
-    using Inputs = std::bitset<MaxEquationSymbols>;
-    std::vector<Inputs> slotInputs;
-    std::vector<Inputs> stepInputs;
+    QVarLengthArray<TInputSet, 128> slotInputs(qsizetype(n + storageSize));
+    std::fill(slotInputs.begin(), slotInputs.end(), TInputSet {});
+    QVarLengthArray<TInputSet, 128> stepInputs;
+    stepInputs.reserve(qsizetype(operations.size()));
     auto inputsOf = [&](size_t s) {
-        Inputs inputs = s < slotInputs.size() ? slotInputs[s] : Inputs();
+        TInputSet inputs = s < size_t(slotInputs.size()) ? slotInputs[qsizetype(s)] : TInputSet {};
         if (s < n)
-            inputs.set(s);
+            inputs.Set(s);
         return inputs;
     };
     size_t result = 0;
-    for (const OperationRecord& r : parser_->Operations()) {
+    for (const OperationRecord& r : operations) {
         if (r.Kind == okVariable || r.Kind == okConstant) {
             result = slot(r.Result); // the whole expression is one name or number
             continue;
@@ -381,23 +498,24 @@ void TCompiledEquation::BuildSteps()
         step.result = quint16(result);
         if (r.Routine == rnd || r.Routine == random)
             random_ = true;
-        Inputs inputs = inputsOf(a);
+        TInputSet inputs = inputsOf(a);
         if (step.hasB)
             inputs |= inputsOf(b);
-        if (slotInputs.size() <= result)
-            slotInputs.resize(slots_.size());
-        slotInputs[result] = inputs;
+        if (size_t(slotInputs.size()) <= result)
+            slotInputs.resize(qsizetype(slots_.size()), TInputSet {});
+        slotInputs[qsizetype(result)] = inputs;
         stepInputs.push_back(inputs);
         steps_.push_back(step);
     }
     resultSlot_ = quint16(result);
     // The steps whose results are checked (see RunStep).
-    std::vector<int> producer(slots_.size(), -1);
+    QVarLengthArray<int, 256> producer(qsizetype(slots_.size()));
+    std::fill(producer.begin(), producer.end(), -1);
     for (size_t k = 0; k < steps_.size(); ++k)
         producer[steps_[k].result] = int(k);
     auto check = [&](size_t s) {
-        if (producer[s] >= 0)
-            steps_[size_t(producer[s])].check = true;
+        if (producer[qsizetype(s)] >= 0)
+            steps_[size_t(producer[qsizetype(s)])].check = true;
     };
     for (const Step& step : steps_) {
         if (step.kind == kCallRoutine) {
@@ -409,94 +527,95 @@ void TCompiledEquation::BuildSteps()
         }
     }
     check(resultSlot_);
+    // The steps depending on each input, in order: input i's are
+    // dependents[firstDependent[i] .. firstDependent[i + 1]).
+    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1));
+    std::fill(firstDependent.begin(), firstDependent.end(), 0);
+    for (const TInputSet& inputs : stepInputs)
+        inputs.ForEach([&](size_t i) { ++firstDependent[qsizetype(i + 1)]; });
+    for (size_t i = 0; i < n; ++i)
+        firstDependent[qsizetype(i + 1)] += firstDependent[qsizetype(i)];
+    const qsizetype total = firstDependent[qsizetype(n)];
+    QVarLengthArray<quint32, 256> dependents(total);
+    {
+        QVarLengthArray<quint32, 64> fill(firstDependent.begin(), firstDependent.end() - 1);
+        for (size_t k = 0; k < size_t(stepInputs.size()); ++k)
+            stepInputs[qsizetype(k)].ForEach(
+                [&](size_t i) { dependents[qsizetype(fill[qsizetype(i)]++)] = quint32(k); });
+    }
+    // At most one operation and one run slot for each dependent step.
+    changeOps_.reserve(size_t(total));
+    runSlots_.reserve(size_t(total));
+    changeStart_.reserve(n + 1);
     changeStart_.push_back(0);
-    std::vector<size_t> dependents;
+    // The operations of one input at a time, and the marks of the slots (see
+    // AppendChangeRun).
+    QVarLengthArray<ChangeOp, 128> ops(qsizetype(steps_.size()));
+    QVarLengthArray<quint32, 256> marks(qsizetype(slots_.size()));
+    std::fill(marks.begin(), marks.end(), 0);
     for (size_t i = 0; i < n; ++i) {
-        dependents.clear();
-        for (size_t k = 0; k < steps_.size(); ++k)
-            if (stepInputs[k].test(i))
-                dependents.push_back(k);
-        AppendChangeRun(i, dependents);
+        AppendChangeRun(i, dependents.data() + firstDependent[qsizetype(i)],
+            firstDependent[qsizetype(i + 1)] - firstDependent[qsizetype(i)], ops.data(), marks.data());
         changeStart_.push_back(quint32(changeOps_.size()));
     }
     flat_ = true;
 }
 
-void TCompiledEquation::AppendChangeRun(size_t input, const std::vector<size_t>& dependents)
+void TCompiledEquation::AppendChangeRun(
+    size_t input, const quint32* dependents, size_t m, ChangeOp* ops, quint32* marks)
 {
-    const size_t m = dependents.size();
-    std::vector<ChangeOp> ops(m);
+    size_t running = input;
     for (size_t j = 0; j < m; ++j) {
         const Step& s = steps_[dependents[j]];
-        const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
+        running = s.result;
         ChangeOp& op = ops[j];
         op.check = s.check;
+        op.runningOnly = false;
         op.result = s.result;
+        op.count = 1;
         op.code = kSlotStep;
-        op.at = quint32(dependents[j]);
+        op.at = dependents[j];
         // A power or a minus reads its first operand alone (a power of a constant
         // exponent keeps it as the second). Where both operands of another step are
         // the running value, or neither, the step runs on the slots.
-        const bool unary = s.kind == okMinus || s.kind == okSquare || s.kind == okCube || s.kind == okFourthPower;
-        if (unary ? !aRuns : aRuns == bRuns)
-            continue;
-        const quint32 other = aRuns ? s.b : s.a;
-        switch (s.kind) {
-        case okAdd: // the same sum in either order
-            op.code = kChainAdd;
-            op.at = other;
-            break;
-        case okMultiply: // the same product in either order
-            op.code = kChainMultiply;
-            op.at = other;
-            break;
-        case okSubtract:
-            op.code = aRuns ? kChainSubtract : kChainSubtractFrom;
-            op.at = other;
-            break;
-        case okDivide:
-            op.code = aRuns ? kChainDivide : kChainDivideInto;
-            op.at = other;
-            break;
-        case okMinus:
-        case okSquare:
-        case okCube:
-        case okFourthPower:
-            op.code = s.kind == okMinus ? kChainMinus
-                : s.kind == okSquare    ? kChainSquare
-                : s.kind == okCube      ? kChainCube
-                                        : kChainFourthPower;
-            op.at = 0;
-            break;
-        default:
-            break;
+        const TChainCodes& codes = kChainCodes[s.kind];
+        if (codes.unary) {
+            if (aRuns) {
+                op.code = codes.firstRuns;
+                op.at = 0;
+            }
+        } else if (aRuns != bRuns) {
+            const quint8 code = aRuns ? codes.firstRuns : codes.secondRuns;
+            if (code != kSlotStep) {
+                op.code = code;
+                op.at = aRuns ? s.b : s.a;
+            }
         }
     }
-    // The slots an operation reads: the other operand of a running operation, both of
-    // a step run on the slots.
-    auto reads = [&](size_t j, size_t slot) {
-        const ChangeOp& op = ops[j];
-        if (op.code == kSlotStep) {
-            const Step& s = steps_[op.at];
-            return s.a == slot || (s.hasB && s.b == slot);
-        }
-        return op.code <= kChainDivideInto && op.at == slot;
-    };
     // A result is written where it is the equation's or a later operation reads it from
     // its slot before another writes there; a step run on the slots writes its own.
-    for (size_t k = 0; k < m; ++k) {
-        if (ops[k].code == kSlotStep || ops[k].result == resultSlot_)
-            continue;
-        bool read = false;
-        for (size_t j = k + 1; j < m && !read; ++j) {
-            read = reads(j, ops[k].result);
-            if (ops[j].result == ops[k].result)
-                break;
+    // Read backwards, a slot's mark tells what the operations after the present one do
+    // with it first: read it (the input's read mark), or write it or nothing (any other
+    // mark, those of earlier inputs included).
+    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
+    for (size_t k = m; k-- > 0;) {
+        ChangeOp& op = ops[k];
+        const quint16 result = op.result;
+        if (op.code != kSlotStep && result != resultSlot_ && marks[result] != read)
+            op.result = kNoSlot;
+        // The slots an operation reads: the other operand of a running operation, both of
+        // a step run on the slots. A read by the same operation comes before its write.
+        marks[result] = written;
+        if (op.code == kSlotStep) {
+            const Step& s = steps_[op.at];
+            marks[s.a] = read;
+            if (s.hasB)
+                marks[s.b] = read;
+        } else if (op.code <= kChainDivideInto) {
+            marks[op.at] = read;
         }
-        if (!read)
-            ops[k].result = kNoSlot;
     }
     const size_t first = changeOps_.size();
     for (size_t j = 0; j < m;) {
@@ -844,19 +963,19 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
 {
     auto& programs = Programs();
     constexpr size_t kMaxPrograms = 5000;
-    // The symbols, one blank between two, "|" and the equation, written once.
+    // The symbols, one blank between two, "|" and the equation, written in one pass.
     qsizetype length = Equation.size() + 1;
     for (const QString& symbol : Symbols)
         length += symbol.size() + 1;
-    QString key;
-    key.reserve(length);
+    QString key(Symbols.isEmpty() ? length : length - 1, Qt::Uninitialized);
+    QChar* to = key.data();
     for (qsizetype i = 0; i < Symbols.size(); ++i) {
         if (i > 0)
-            key += QLatin1Char(' ');
-        key += Symbols[i];
+            *to++ = QLatin1Char(' ');
+        to = std::copy(Symbols[i].begin(), Symbols[i].end(), to);
     }
-    key += QLatin1Char('|');
-    key += Equation;
+    *to++ = QLatin1Char('|');
+    std::copy(Equation.begin(), Equation.end(), to);
     if (programs.size() >= kMaxPrograms) {
         const auto known = programs.find(key);
         if (known != programs.end())
@@ -869,13 +988,18 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
         return entry->second;
     QString text;
     if (PreparedEquationText(Equation, Symbols, text)) {
-        // The number of inputs is part of the shape: a text may leave one unused.
-        const QString count = QString::number(Symbols.size());
-        QString shape;
-        shape.reserve(count.size() + 1 + text.size());
-        shape += count;
-        shape += QLatin1Char('|');
-        shape += text;
+        // The number of inputs is part of the shape: a text may leave one unused. It is
+        // written in decimal digits, "|" and the text after them.
+        char16_t digits[12];
+        int places = 0;
+        for (qsizetype rest = Symbols.size(); places == 0 || rest > 0; rest /= 10)
+            digits[places++] = char16_t(u'0' + rest % 10);
+        QString shape(places + 1 + text.size(), Qt::Uninitialized);
+        QChar* at = shape.data();
+        while (places > 0)
+            *at++ = QChar(digits[--places]);
+        *at++ = QLatin1Char('|');
+        std::copy(text.begin(), text.end(), at);
         const auto [found, compile] = Shapes().try_emplace(std::move(shape), nullptr);
         if (compile) {
             auto compiled = std::make_unique<TCompiledEquation>();

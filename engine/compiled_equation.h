@@ -109,7 +109,9 @@ private:
     };
     // Puts back the slots the last change wrote where input Index is to change now.
     inline void StartChange(KeptEvaluation& Kept, int Index);
-    void AppendChangeRun(size_t Input, const std::vector<size_t>& Dependents);
+    // Appends input Input's operations for its dependent steps, using Ops (room for
+    // Count) and Marks (one a slot, left from the inputs before) as working storage.
+    void AppendChangeRun(size_t Input, const quint32* Dependents, size_t Count, ChangeOp* Ops, quint32* Marks);
     std::vector<ChangeOp> changeOps_;
     std::vector<quint32> changeStart_;
     std::vector<quint16> runSlots_; // the kept operands of the runs, in order

@@ -20,7 +20,7 @@ bool IsIdentifierChar(QChar c)
 
 // Characters that may stand before and after a symbol for it to count as a whole word;
 // "=" counts only before it.
-bool IsSymbolBoundaryAfter(QChar c)
+constexpr bool IsSymbolBoundaryAfter(QChar c)
 {
     switch (c.unicode()) {
     case ' ':
@@ -39,9 +39,36 @@ bool IsSymbolBoundaryAfter(QChar c)
         return false;
     }
 }
-bool IsSymbolBoundaryBefore(QChar c)
+constexpr bool IsSymbolBoundaryBefore(QChar c)
 {
     return c == QLatin1Char('=') || IsSymbolBoundaryAfter(c);
+}
+
+// The same three tests as bits of one table of the ASCII characters, for the scans that
+// read every character of a text.
+enum : quint8 { kIdentifierChar = 1, kBoundaryBefore = 2, kBoundaryAfter = 4 };
+constexpr auto kSymbolCharClasses = [] {
+    std::array<quint8, 128> classes {};
+    for (char16_t u = 0; u < 128; ++u) {
+        const QChar c(u);
+        const bool identifier = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+        classes[u] = quint8((identifier ? kIdentifierChar : 0) | (IsSymbolBoundaryBefore(c) ? kBoundaryBefore : 0)
+            | (IsSymbolBoundaryAfter(c) ? kBoundaryAfter : 0));
+    }
+    return classes;
+}();
+quint8 SymbolCharClass(QChar c)
+{
+    return c.unicode() < 128 ? kSymbolCharClasses[c.unicode()] : 0;
+}
+
+// Copies a few characters one by one: names and their replacements are too short for a
+// call to copy them to pay.
+QChar* CopyShort(const QChar* from, const QChar* end, QChar* to)
+{
+    while (from != end)
+        *to++ = *from++;
+    return to;
 }
 
 // The shared loop of ReplaceAll and ReplaceAllNoCase. After a replacement at p the text
@@ -218,7 +245,8 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
     for (const QString& name : Names) {
         const QChar* data = name.constData();
         const qsizetype size = name.size();
-        if (size == 0 || !std::all_of(data, data + size, IsIdentifierChar)
+        if (size == 0
+            || !std::all_of(data, data + size, [](QChar c) { return (SymbolCharClass(c) & kIdentifierChar) != 0; })
             || (size >= Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), data)))
             return false;
         names.push_back({ data, size });
@@ -240,16 +268,16 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
     QChar* const start = to;
     qsizetype i = 0;
     while (i < n) {
-        if (!IsIdentifierChar(in[i]) || (i > 0 && !IsSymbolBoundaryBefore(in[i - 1]))) {
+        if (!(SymbolCharClass(in[i]) & kIdentifierChar) || (i > 0 && !(SymbolCharClass(in[i - 1]) & kBoundaryBefore))) {
             *to++ = in[i++];
             continue;
         }
         qsizetype end = i;
-        while (end < n && IsIdentifierChar(in[end]))
+        while (end < n && (SymbolCharClass(in[end]) & kIdentifierChar))
             ++end;
         const QStringView run(in + i, end - i);
         qsizetype found = -1;
-        if (end == n || IsSymbolBoundaryAfter(in[end]))
+        if (end == n || (SymbolCharClass(in[end]) & kBoundaryAfter))
             for (qsizetype k = firstOf[bucketOf(run.size(), run.back())]; found < 0 && k >= 0; k = nextOf[k]) {
                 const NameChars& name = names[k];
                 // Names of one equation often differ only in their last character.
@@ -258,7 +286,7 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
                     found = k;
             }
         if (found >= 0) {
-            to = std::copy(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
+            to = CopyShort(Prefix.constData(), Prefix.constData() + Prefix.size(), to);
             // The index in decimal digits, as QString::number writes it.
             char16_t digits[8];
             int length = 0;
@@ -267,7 +295,7 @@ bool ReplaceSymbolsInTurn(QStringView Text, const QStringList& Names, const QStr
             while (length > 0)
                 *to++ = QChar(digits[--length]);
         } else {
-            to = std::copy(run.begin(), run.end(), to);
+            to = CopyShort(run.begin(), run.end(), to);
         }
         i = end;
     }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <random>
 
@@ -601,12 +602,22 @@ namespace {
 
 // The order of QString, by UTF-16 code units, here without a call into Qt for each
 // of the few short names a look-up compares: negative, zero or positive.
-int CompareNames(QStringView a, QStringView b)
+[[gnu::always_inline]] inline int CompareNames(QStringView a, QStringView b)
 {
     const char16_t* x = a.utf16();
     const char16_t* y = b.utf16();
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+    // Four code units at a time while they agree: the names of one list often share
+    // their first letters.
+    for (; i + 4 <= n; i += 4) {
+        quint64 p, q;
+        std::memcpy(&p, x + i, sizeof p);
+        std::memcpy(&q, y + i, sizeof q);
+        if (p != q)
+            break;
+    }
+    for (; i < n; ++i)
         if (x[i] != y[i])
             return x[i] < y[i] ? -1 : 1;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -781,8 +792,7 @@ void TCustomParser::BuildOperationList()
         }
     } trim { tree };
     tree.Nodes.clear();
-    for (std::vector<int>& level : tree.Order)
-        level.clear();
+    tree.LevelStart.clear();
     if (searchDepth <= CallerStackSearchDepth) {
         SplitSearch(text, *this).Run(tree);
     } else {
@@ -805,9 +815,11 @@ void TCustomParser::BuildOperationList()
     }
 
     // Storage: one cell for every constant and every operation result.
-    int cells = 0;
-    for (const ParserTreeNode& node : tree.Nodes)
+    int cells = 0, operations = 0;
+    for (const ParserTreeNode& node : tree.Nodes) {
         cells += node.Kind != okVariable;
+        operations += node.Kind != okVariable && node.Kind != okConstant;
+    }
     FStorage = std::make_unique<long double[]>(std::max(cells, 1));
     FStorageSize = std::max(cells, 1);
     int next = 0;
@@ -832,10 +844,10 @@ void TCustomParser::BuildOperationList()
     }
     // Deepest level first, within a level in the order of the breadth-first walk, so
     // that every operand is computed before it is used; the root comes last.
-    FOperations.reserve(tree.Nodes.size());
-    for (auto it = tree.Order.rbegin(); it != tree.Order.rend(); ++it) {
-        for (int i : *it) {
-            const ParserTreeNode& node = tree.Nodes[i];
+    FOperations.reserve(size_t(operations));
+    for (size_t level = tree.LevelStart.size() - 1; level-- > 0;) {
+        for (int i = tree.LevelStart[level]; i < tree.LevelStart[level + 1]; ++i) {
+            const ParserTreeNode& node = tree.Nodes[size_t(i)];
             if (node.Kind == okVariable || node.Kind == okConstant)
                 continue;
             OperationRecord r;

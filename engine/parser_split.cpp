@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,19 @@ bool IsNameChar(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
+// The characters of an operand's run in the common form: name characters and ".".
+constexpr auto kOperandChars = [] {
+    std::array<bool, 128> chars {};
+    for (char16_t u = 0; u < 128; ++u)
+        chars[u] = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.';
+    return chars;
+}();
+bool IsOperandChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 && kOperandChars[u];
+}
+
 } // namespace
 
 OperationKind OperationKindOf(TermKind kind)
@@ -96,14 +110,15 @@ OperationKind PowerKind(bool rightIsNumber, long double v)
 
 void CheckLevels(const ParserTree& tree)
 {
-    for (size_t level = 0; level < tree.Order.size(); ++level) {
-        if (tree.Order[level].empty())
+    for (size_t level = 0; level + 1 < tree.LevelStart.size(); ++level) {
+        const int first = tree.LevelStart[level], end = tree.LevelStart[level + 1];
+        if (first == end)
             continue;
         if (int(level) > MaxParserLevel)
             throw ETooManyNestings(QStringLiteral("Expression contains too many nestings"));
         int operations = 0;
-        for (int i : tree.Order[level])
-            operations += tree.Nodes[i].Kind != okVariable && tree.Nodes[i].Kind != okConstant;
+        for (int i = first; i < end; ++i)
+            operations += tree.Nodes[size_t(i)].Kind != okVariable && tree.Nodes[size_t(i)].Kind != okConstant;
         if (operations > MaxOperationsPerLevel)
             throw EExpressionTooComplex(QStringLiteral("Expression is too complex"));
     }
@@ -141,7 +156,7 @@ int SplitSearch::PrevAt(int type, int at) const
     return at < 0 ? -1 : FPrev[size_t(type) * n + at];
 }
 
-void SplitSearch::Peel(int& a, int& b) const
+[[gnu::always_inline]] inline void SplitSearch::Peel(int& a, int& b) const
 {
     while (a < b && s[a] == QLatin1Char('(') && FMatch[a] == b - 1) {
         ++a;
@@ -177,7 +192,7 @@ void SplitSearch::ClearMemo(size_t slots)
     FMemoCount = 0;
 }
 
-const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
+[[gnu::always_inline]] inline const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
 {
     const std::vector<MemoSlot>& memo = FScratch->Memo;
     const quint32 stamp = FScratch->MemoStamp;
@@ -190,23 +205,29 @@ const SplitSearch::Info* SplitSearch::FindMemo(quint64 key) const
     }
 }
 
-void SplitSearch::AddMemo(quint64 key, const Info& info)
+void SplitSearch::GrowMemo()
 {
     std::vector<MemoSlot>& memo = FScratch->Memo;
     const quint32 stamp = FScratch->MemoStamp;
-    if (2 * (FMemoCount + 1) > memo.size()) {
-        std::vector<MemoSlot> old(2 * memo.size());
-        old.swap(memo);
-        const size_t mask = memo.size() - 1;
-        for (const MemoSlot& slot : old) {
-            if (slot.Stamp != stamp)
-                continue;
-            size_t i = SlotOf(slot.Key, mask);
-            while (memo[i].Stamp == stamp)
-                i = (i + 1) & mask;
-            memo[i] = slot;
-        }
+    std::vector<MemoSlot> old(2 * memo.size());
+    old.swap(memo);
+    const size_t mask = memo.size() - 1;
+    for (const MemoSlot& slot : old) {
+        if (slot.Stamp != stamp)
+            continue;
+        size_t i = SlotOf(slot.Key, mask);
+        while (memo[i].Stamp == stamp)
+            i = (i + 1) & mask;
+        memo[i] = slot;
     }
+}
+
+[[gnu::always_inline]] inline void SplitSearch::AddMemo(quint64 key, const Info& info)
+{
+    if (2 * (FMemoCount + 1) > FScratch->Memo.size())
+        GrowMemo();
+    std::vector<MemoSlot>& memo = FScratch->Memo;
+    const quint32 stamp = FScratch->MemoStamp;
     const size_t mask = memo.size() - 1;
     size_t i = SlotOf(key, mask);
     while (memo[i].Stamp == stamp)
@@ -215,7 +236,7 @@ void SplitSearch::AddMemo(quint64 key, const Info& info)
     ++FMemoCount;
 }
 
-SplitSearch::Info SplitSearch::Classify(int a, int b)
+[[gnu::always_inline]] inline SplitSearch::Info SplitSearch::Classify(int a, int b)
 {
     const quint64 key = ((quint64(quint32(a)) << 32) | quint32(b)) + 1;
     if (const Info* known = FindMemo(key))
@@ -341,7 +362,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
                 i = FMatch[i] + 1;
             } else {
                 const int start = i;
-                while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                while (i < b && IsOperandChar(s[i]))
                     ++i;
                 if (i == start)
                     return false;
@@ -355,7 +376,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
                     if (((before >= '0' && before <= '9') || before == '.')
                         && !(head <= FMaxVariableLength && FParser.FindVariable(QStringView(s + start, head)))) {
                         ++i;
-                        while (i < b && (IsNameChar(s[i]) || s[i] == QLatin1Char('.')))
+                        while (i < b && IsOperandChar(s[i]))
                             ++i;
                     }
                 }
@@ -391,6 +412,14 @@ bool SplitSearch::ClassifySimple(int a, int b)
     if (operators.isEmpty())
         return ClassifySimpleOperand(a, b);
     auto key = [](int from, int to) { return ((quint64(quint32(from)) << 32) | quint32(to)) + 1; };
+    // A side holding no operator of this level is one operand: a name or number is
+    // classified as it stands, without reading it again.
+    auto side = [&](int from, int to) {
+        const int* next = std::lower_bound(operators.begin(), operators.end(), from);
+        if (s[from] != QLatin1Char('(') && (next == operators.end() || *next >= to))
+            return ClassifySimpleOperand(from, to);
+        return ClassifySimpleSide(from, to);
+    };
     // A sum or a product: each right side is the same form from the next operator on.
     // A difference or a quotient: each left side is the same form up to the one before.
     const char16_t op = plus ? '+' : minus ? '-' : star ? '*' : slash ? '/' : '^';
@@ -403,7 +432,7 @@ bool SplitSearch::ClassifySimple(int a, int b)
         if (carets != 1)
             return false;
         const int p = at[0];
-        if (!ClassifySimpleSide(a, p) || !ClassifySimpleSide(p + 1, b))
+        if (!side(a, p) || !side(p + 1, b))
             return false;
         // The tree reads the right side of a power as it stands, to tell a number: a
         // bracket there is no term of its own.
@@ -415,22 +444,22 @@ bool SplitSearch::ClassifySimple(int a, int b)
     if (kind == tkAdd || kind == tkMultiply) {
         int from = a;
         for (int p : at) {
-            if (!ClassifySimpleSide(from, p))
+            if (!side(from, p))
                 return false;
             AddMemo(key(from, b), { kind, p });
             from = p + 1;
         }
-        return ClassifySimpleSide(from, b);
+        return side(from, b);
     }
     int to = b;
     for (qsizetype k = at.size() - 1; k >= 0; --k) {
         const int p = at[k];
-        if (!ClassifySimpleSide(p + 1, to))
+        if (!side(p + 1, to))
             return false;
         AddMemo(key(a, to), { kind, p });
         to = p;
     }
-    return ClassifySimpleSide(a, to);
+    return side(a, to);
 }
 
 bool SplitSearch::ClassifySimpleSide(int a, int b)
@@ -467,15 +496,13 @@ ESyntaxError SplitSearch::SyntaxError() const
 
 int SplitSearch::MatchBrackets()
 {
+    // Only the places of brackets are written, and only those are read.
     std::vector<int>& match = FScratch->Match;
-    match.assign(n, -1);
+    match.resize(n);
     FMatch = match.data();
-    std::vector<int>& level = FScratch->Level;
-    level.assign(n, 0);
-    std::vector<int> stack;
+    QVarLengthArray<int, 64> stack;
     int maxLevel = 0;
     for (int i = 0; i < n; ++i) {
-        level[i] = int(stack.size());
         if (s[i] == QLatin1Char('(')) {
             stack.push_back(i);
             maxLevel = std::max(maxLevel, int(stack.size()));
@@ -485,7 +512,6 @@ int SplitSearch::MatchBrackets()
             match[stack.back()] = i;
             match[i] = stack.back();
             stack.pop_back();
-            level[i] = int(stack.size());
         }
     }
     if (!stack.empty())
@@ -536,7 +562,16 @@ void SplitSearch::MarkPositionTypes()
 
 void SplitSearch::IndexPositions(int maxLevel)
 {
-    const std::vector<int>& level = FScratch->Level;
+    // The bracket level of each position; a bracket stands at the level around it.
+    std::vector<int>& level = FScratch->Level;
+    level.resize(n);
+    for (int i = 0, depth = 0; i < n; ++i) {
+        if (s[i] == QLatin1Char(')'))
+            --depth;
+        level[i] = depth;
+        if (s[i] == QLatin1Char('('))
+            ++depth;
+    }
     const std::vector<quint16>& types = FScratch->Types;
     std::vector<int>& next = FScratch->Next;
     std::vector<int>& prev = FScratch->Prev;
@@ -578,22 +613,21 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
 {
     std::vector<Pending>& queue = FScratch->Queue;
     queue.clear();
-    // Two nodes for about every operator character: room enough in one allocation.
-    const size_t operators = size_t(std::count_if(s + a, s + b, [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == '+' || u == '-' || u == '*' || u == '/' || u == '^' || u == ',';
-    }));
-    tree.Nodes.reserve(2 * operators + 2);
-    queue.reserve(2 * operators + 2);
+    // About two nodes for every operator character: the text's length is room enough
+    // in one allocation, which the storage kept between parses has after the first.
+    tree.Nodes.reserve(size_t(b - a) + 2);
+    queue.reserve(size_t(b - a) + 2);
     queue.push_back({ a, b, 0, 0 });
     tree.Nodes.emplace_back();
     for (size_t head = 0; head < queue.size(); ++head) {
         const Pending t = queue[head];
-        if (int(tree.Order.size()) <= t.level)
-            tree.Order.resize(t.level + 1);
-        tree.Order[t.level].push_back(t.node);
+        // The queue is breadth first, and each node is made as it is queued: the first
+        // node of a deeper level starts it.
+        if (int(tree.LevelStart.size()) <= t.level)
+            tree.LevelStart.push_back(t.node);
         const Info info = Classify(t.a, t.b);
-        const auto addChild = [&](int slot, int ca, int cb) {
+        const auto addChild = [&](int slot, int ca, int cb) __attribute__((always_inline))
+        {
             Peel(ca, cb);
             const int index = int(tree.Nodes.size());
             tree.Nodes.emplace_back();
@@ -645,6 +679,7 @@ void SplitSearch::BuildTree(ParserTree& tree, int a, int b)
         }
         }
     }
+    tree.LevelStart.push_back(int(tree.Nodes.size()));
 }
 
 void SplitSearch::Run(ParserTree& tree)

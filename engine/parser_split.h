@@ -73,11 +73,12 @@ struct ParserTreeNode {
     OperationRoutine Function = nullptr; // kinds 14 and 15
 };
 
-// Nodes[0] is the root; Order[level] lists the nodes of each level, each level in
-// breadth-first order.
+// Nodes[0] is the root, and the nodes lie in breadth-first order, so that each level is
+// one stretch of them: level L holds the nodes from LevelStart[L] to before
+// LevelStart[L + 1] (the last entry is the number of nodes).
 struct ParserTree {
     std::vector<ParserTreeNode> Nodes;
-    std::vector<std::vector<int>> Order;
+    std::vector<int> LevelStart;
 };
 
 // The kind of an operator term and of a power by its right side.
@@ -100,14 +101,13 @@ public:
     void Run(ParserTree& tree);
 
 private:
-    // The phases of Run, in order. The brackets: the matching bracket and the level of
-    // each position (a bracket stands at the level around it); raises ESyntaxError when
-    // they do not match, answers the deepest level.
+    // The phases of Run, in order. The brackets: the matching bracket of each; raises
+    // ESyntaxError when they do not match, answers the deepest level.
     int MatchBrackets();
     // The types of each position: signs, binary-like signs, operators, commas.
     void MarkPositionTypes();
-    // The next and previous position of each type at the same bracket level, within the
-    // same brackets.
+    // The bracket level of each position, and the next and previous position of each
+    // type at the same bracket level, within the same brackets.
     void IndexPositions(int maxLevel);
     // The tree of the term from A to B, breadth first.
     void BuildTree(ParserTree& tree, int a, int b);
@@ -148,6 +148,7 @@ private:
     void ClearMemo(size_t slots);
     const Info* FindMemo(quint64 key) const;
     void AddMemo(quint64 key, const Info& info);
+    void GrowMemo(); // twice the slots, those taken kept
 
 public:
     // A term still to be put into the tree.

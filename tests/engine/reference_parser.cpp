@@ -128,9 +128,10 @@ long double ReferenceEvaluate(const TParser& Parser, const QString& Text)
     tree.Nodes.emplace_back();
     for (size_t head = 0; head < queue.size(); ++head) {
         const Pending t = queue[head];
-        if (int(tree.Order.size()) <= t.level)
-            tree.Order.resize(t.level + 1);
-        tree.Order[t.level].push_back(t.node);
+        // Breadth first, with each node made as it is queued: a level starts at its
+        // first node.
+        if (int(tree.LevelStart.size()) <= t.level)
+            tree.LevelStart.push_back(t.node);
         const auto info = split.Classify(t.a, t.b);
         const auto child = [&](int slot, int ca, int cb) {
             split.Strip(ca, cb);
@@ -182,6 +183,7 @@ long double ReferenceEvaluate(const TParser& Parser, const QString& Text)
             break;
         }
     }
+    tree.LevelStart.push_back(int(tree.Nodes.size()));
     CheckLevels(tree);
 
     // Evaluation in the parser's order: deepest level first, breadth-first within.
@@ -192,8 +194,8 @@ long double ReferenceEvaluate(const TParser& Parser, const QString& Text)
         if (tree.Nodes[i].Kind == okConstant)
             values[i] = tree.Nodes[i].Constant;
     }
-    for (auto level = tree.Order.rbegin(); level != tree.Order.rend(); ++level) {
-        for (int i : *level) {
+    for (size_t level = tree.LevelStart.size() - 1; level-- > 0;) {
+        for (int i = tree.LevelStart[level]; i < tree.LevelStart[level + 1]; ++i) {
             const ParserTreeNode& node = tree.Nodes[i];
             if (node.Kind == okVariable || node.Kind == okConstant)
                 continue;
