@@ -76,27 +76,6 @@ quint64 g_lastCalculation = 0;
 
 } // namespace
 
-bool CalculatedByParent(const TCell& parent, const TCell& child)
-{
-    switch (parent.FCellType) {
-    case kEquationCell:
-        return true;
-    case kQuantityCell: {
-        if (parent.FValueType != 0 || !IsUncertainty(child) || !child.FActive)
-            return false;
-        const TVstupStandardnejNeistoty& u = child.FUncertaintyInput;
-        const bool dependsOnValue = u.USType == 2 || u.USType == 3 || u.USType == 7;
-        const bool relativeOutput
-            = (u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1;
-        return child.ChildCount() > 0 || dependsOnValue || relativeOutput;
-    }
-    case kUncertaintyCell:
-        return child.FActive && child.ChildCount() > 0;
-    default:
-        return false;
-    }
-}
-
 bool ReadsParentValue(const TCell& source)
 {
     if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent || IsUncertainty(*source.FParent))
@@ -109,20 +88,23 @@ bool ReadsParentValue(const TCell& source)
 namespace {
 
 // Random functions in an equation text: "RND" or "RANDOM" in any case (only their
-// own small letters fold to their letters; "RANDOM" holds no "RND").
+// own small letters fold to their letters; "RANDOM" holds no "RND"). Setting bit 0x20
+// folds a capital to its small letter and nothing else onto a small letter, so a
+// character is one of a word's letters exactly where it folds to the small one. Both
+// words begin with R: only the places of an R or r are looked at.
 bool HasRandomFunctions(const QString& equation)
 {
-    auto at = [&equation](qsizetype i, const char* word) {
-        for (qsizetype k = 0; word[k]; ++k) {
-            const char16_t c = equation[i + k].unicode();
-            if (c != char16_t(word[k]) && c != char16_t(word[k] + 32))
+    const QStringView text(equation);
+    auto at = [text](qsizetype i, const char* word) {
+        for (qsizetype k = 0; word[k]; ++k)
+            if ((text[i + k].unicode() | 0x20) != char16_t(word[k] + 32))
                 return false;
-        }
         return true;
     };
-    for (qsizetype i = 0; i + 3 <= equation.size(); ++i)
-        if (at(i, "RND") || (i + 6 <= equation.size() && at(i, "RANDOM")))
-            return true;
+    for (const QChar r : { QChar(u'R'), QChar(u'r') })
+        for (qsizetype i = text.indexOf(r); i >= 0 && i + 3 <= text.size(); i = text.indexOf(r, i + 1))
+            if (at(i, "RND") || (i + 6 <= text.size() && at(i, "RANDOM")))
+                return true;
     return false;
 }
 

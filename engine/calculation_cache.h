@@ -3,14 +3,34 @@
 // (calculation_cache.cpp) share: which children a calculation calculates, and the
 // count of the messages the evaluation asked to show.
 
+#include "engine/cell.h"
+#include "engine/cell_records.h"
+
 #include <QtGlobal>
 
 namespace orvek {
 
-class TCell;
-
 // Whether the calculation of Parent calculates Child, or only reads its fields.
-bool CalculatedByParent(const TCell& parent, const TCell& child);
+// (Inline: every calculation asks it for every child.)
+inline bool CalculatedByParent(const TCell& parent, const TCell& child)
+{
+    switch (parent.FCellType) {
+    case kEquationCell:
+        return true;
+    case kQuantityCell: {
+        if (parent.FValueType != 0 || child.FCellType != kUncertaintyCell || !child.FActive)
+            return false;
+        const TVstupStandardnejNeistoty& u = child.FUncertaintyInput;
+        if (child.ChildCount() > 0 || u.USType == 2 || u.USType == 3 || u.USType == 7)
+            return true;
+        return (u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1;
+    }
+    case kUncertaintyCell:
+        return child.FActive && child.ChildCount() > 0;
+    default:
+        return false;
+    }
+}
 
 // Whether the u of a leaf source is computed from the value of its parent, so that it
 // is calculated again whenever the parent is.

@@ -224,6 +224,7 @@ QString FormulaOperand(const QString& valueText)
 std::vector<TCell*> CorrelationMatrixChildren(const TCell& equation)
 {
     std::vector<TCell*> children;
+    children.reserve(equation.FChildren.size());
     for (const auto& child : equation.FChildren)
         if (!IsUncertainty(*child))
             children.push_back(child.get());
@@ -510,6 +511,7 @@ TCompiledEquation* TCell::CompiledProgram()
     if (valid && k == FProgramSymbols.size())
         return FProgram;
     FProgramSymbols.clear();
+    FProgramSymbols.reserve(qsizetype(FChildren_.size()));
     for (const auto& child : FChildren_)
         if (!IsUncertainty(*child))
             FProgramSymbols << child->FSymbol.Text;

@@ -34,14 +34,23 @@ constexpr qint64 kPumpIntervalMs = 50;
 // into cells; 0 after they were cleared.
 quint64 g_resultsWriter = 0;
 
+// Clears the results of the sensitivity pass in one cell; a field that holds none is
+// left alone (a fresh tree holds none anywhere).
+void ClearCellSensitivityResults(TCell& cell)
+{
+    if (!cell.FNumSensitivity.isEmpty())
+        cell.TakeNumSensitivity(TCellNumber());
+    if (!cell.FNumContribution.isEmpty())
+        cell.TakeNumContribution(TCellNumber());
+    cell.TakeLargestContribution(false);
+}
+
 // Clears the results of the sensitivity pass in a subtree, so that no report shows
 // coefficients of an earlier state of the model.
 void ClearSensitivityResults(TCell& cell)
 {
     g_resultsWriter = 0;
-    cell.TakeNumSensitivity(TCellNumber());
-    cell.TakeNumContribution(TCellNumber());
-    cell.TakeLargestContribution(false);
+    ClearCellSensitivityResults(cell);
     for (const auto& child : cell.FChildren)
         ClearSensitivityResults(*child);
 }
@@ -51,13 +60,53 @@ void ClearSensitivityResults(TCell& cell)
 void ClearChangedSensitivityResults(TCell& cell, quint64 since)
 {
     g_resultsWriter = 0;
-    cell.TakeNumSensitivity(TCellNumber());
-    cell.TakeNumContribution(TCellNumber());
-    cell.TakeLargestContribution(false);
+    ClearCellSensitivityResults(cell);
     for (const auto& child : cell.FChildren)
         if (child->ChangedAt() > since)
             ClearChangedSensitivityResults(*child, since);
 }
+
+// Whether the pass takes Child, an input of an equation it walks, as a quantity: a
+// quantity cell, or a cell with active sources of its own.
+bool PassQuantity(const TCell& child)
+{
+    return child.FCellType == kQuantityCell || child.ActiveSourceCount() > 0;
+}
+
+// Whether the source list lists Cell, a cell without children: an active source, or
+// a quantity with a sum formula.
+bool ListedLeaf(const TCell& cell)
+{
+    return (cell.FCellType == kQuantityCell && cell.FValueType == 2)
+        || (cell.FCellType == kUncertaintyCell && cell.FActive);
+}
+
+// What a plan for a tree holds, counted before it is built, so that its lists are
+// made at their size: the equations and the quantities exactly (the inputs that
+// PassQuantity takes, down the equations from an equation root), and the cells below
+// them up to their sources' level, which bound the other lists unless an uncertainty
+// cell holds sources of its own. The count stops once past the quantity list's limit.
+struct PlanCount {
+    size_t equations = 0, quantities = 0, cells = 1;
+    void Walk(const TCell& equation)
+    {
+        ++equations;
+        cells += equation.FChildren.size();
+        for (const auto& child : equation.FChildren) {
+            const TCell& c = *child;
+            if (c.FCellType == kUncertaintyCell)
+                continue;
+            if (PassQuantity(c))
+                ++quantities;
+            if (quantities > size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
+                return;
+            if (c.FCellType == kEquationCell)
+                Walk(c);
+            else
+                cells += c.FChildren.size();
+        }
+    }
+};
 
 // Counts the listings of the passes' plans, so that a cell's place from one never
 // stands for another.
@@ -239,15 +288,6 @@ struct TSensitivityPass::Plan {
     // The cells keep their place among the items, with the listing that gave it.
     std::vector<Items> items;
     quint64 listing = 0;
-    Items& ItemsFor(TCell& cell)
-    {
-        if (cell.FPassListing != listing || cell.FPassItem < 0 || size_t(cell.FPassItem) >= items.size()) {
-            cell.FPassListing = listing;
-            cell.FPassItem = qint32(items.size());
-            items.emplace_back();
-        }
-        return items[size_t(cell.FPassItem)];
-    }
     const Items* ItemsOf(const TCell& cell) const
     {
         return cell.FPassListing == listing && cell.FPassItem >= 0 && size_t(cell.FPassItem) < items.size()
@@ -298,57 +338,11 @@ bool TSensitivityPass::TakeStructure()
         Refuse();
         return false;
     }
-    plan = Plan();
-    plan.listing = ++g_listings;
-    // The quantities in the order of the quantity list, each with the path of
-    // equations above it up to the root: the walk goes down the equations, each a
-    // level of the paths below it.
-    struct Quantities {
-        Plan& plan;
-        std::vector<Plan::Level> levels; // from the root down to the equation walked
-        void Walk(TCell& equation, int node)
-        {
-            int input = 0;
-            for (const auto& child : equation.FChildren) {
-                TCell& c = *child;
-                if (c.FCellType == kUncertaintyCell)
-                    continue;
-                levels.push_back({ node, input++ });
-                if (c.FCellType == kQuantityCell || c.ActiveSourceCount() > 0) {
-                    if (plan.quantities.size() >= size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
-                        throw TooManyQuantitiesError();
-                    Plan::Quantity q;
-                    q.cell = &c;
-                    q.path.append(levels.data(), qsizetype(levels.size()));
-                    std::reverse(q.path.begin(), q.path.end());
-                    q.reachesRoot = true;
-                    plan.ItemsFor(c).quantity = int(plan.quantities.size());
-                    plan.quantities.push_back(std::move(q));
-                }
-                if (c.FCellType == kEquationCell)
-                    Walk(c, Add(c));
-                levels.pop_back();
-            }
-        }
-        int Add(TCell& equation)
-        {
-            Plan::Equation e;
-            e.cell = &equation;
-            e.program = equation.CompiledProgram();
-            e.inputs = CorrelationMatrixChildren(equation);
-            plan.ItemsFor(equation).equation = int(plan.equations.size());
-            plan.equations.push_back(std::move(e));
-            return int(plan.equations.size()) - 1;
-        }
-    };
-    try {
-        // Quantities below a cell that is no equation have no equation above them
-        // to take them to it.
-        if (root_.FCellType == kEquationCell) {
-            Quantities walk { plan, {} };
-            walk.Walk(root_, walk.Add(root_));
-        }
-    } catch (const EEvaluationRangeError&) {
+    // The quantities are counted first: past the quantity list's limit nothing is built.
+    PlanCount count;
+    if (root_.FCellType == kEquationCell)
+        count.Walk(root_);
+    if (count.quantities > size_t(TInfo_o_bunkach_typu_velicina_2::Capacity)) {
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
         plan = Plan();
@@ -361,39 +355,96 @@ bool TSensitivityPass::TakeStructure()
         Refuse();
         return false;
     }
-    // The sources in the order of the source list, each with the cell whose
-    // coefficient it takes.
-    struct Sources {
+    plan = Plan();
+    plan.listing = ++g_listings;
+    plan.equations.reserve(count.equations);
+    plan.quantities.reserve(count.quantities);
+    plan.items.reserve(count.cells);
+    plan.owners.reserve(count.equations + count.quantities + 1);
+    plan.sources.reserve(count.cells - count.equations);
+    // One walk down the tree lists, each in tree order: the owners (every cell that is
+    // no source, for the sources below it that take its coefficient), the sources, and,
+    // down the equations from an equation root, the equations and the quantities, each
+    // quantity with the path of equations above it up to the root (a level of the paths
+    // below each equation). Every cell is met once, so each gets its item when first met.
+    struct Walk {
         Plan& plan;
-        void Fill(TCell& cell, int owner)
+        std::vector<Plan::Level> levels; // from the root down to the equation walked
+        int NewItem(TCell& cell)
+        {
+            cell.FPassListing = plan.listing;
+            cell.FPassItem = qint32(plan.items.size());
+            plan.items.emplace_back();
+            return cell.FPassItem;
+        }
+        int AddEquation(TCell& equation, int item)
+        {
+            plan.items[size_t(item)].equation = int(plan.equations.size());
+            Plan::Equation& e = plan.equations.emplace_back();
+            e.cell = &equation;
+            e.program = equation.CompiledProgram();
+            e.inputs = CorrelationMatrixChildren(equation);
+            return int(plan.equations.size()) - 1;
+        }
+        // Cell is the root or has children. Owner: the owner whose coefficient the
+        // sources below an uncertainty cell take; Quantity: the cell's place among the
+        // quantities (-1 when it is none); Node: its place among the equations when the
+        // walk takes its inputs as quantities, else -1.
+        void Visit(TCell& cell, int owner, int quantity, int node)
         {
             if (cell.FCellType != kUncertaintyCell) {
                 owner = int(plan.owners.size());
-                const Plan::Items* items = plan.ItemsOf(cell);
-                const int quantity = items ? items->quantity : -1;
                 plan.owners.push_back({ &cell, quantity });
                 if (quantity >= 0)
                     plan.quantities[size_t(quantity)].owner = owner;
             }
+            int inputs = 0;
             for (const auto& child : cell.FChildren) {
                 TCell& c = *child;
+                int item = -1, childQuantity = -1, childNode = -1;
+                const bool input = node >= 0 && c.FCellType != kUncertaintyCell;
+                if (input) {
+                    levels.push_back({ node, inputs++ });
+                    if (PassQuantity(c)) {
+                        item = NewItem(c);
+                        childQuantity = int(plan.quantities.size());
+                        plan.items[size_t(item)].quantity = childQuantity;
+                        Plan::Quantity& q = plan.quantities.emplace_back();
+                        q.cell = &c;
+                        q.path.resize(qsizetype(levels.size()));
+                        std::reverse_copy(levels.begin(), levels.end(), q.path.begin());
+                        q.reachesRoot = true;
+                    }
+                    if (c.FCellType == kEquationCell) {
+                        if (item < 0)
+                            item = NewItem(c);
+                        childNode = AddEquation(c, item);
+                    }
+                }
                 if (c.ChildCount() > 0) {
-                    Fill(c, owner);
-                } else if ((c.FCellType == kQuantityCell && c.FValueType == 2)
-                    || (c.FCellType == kUncertaintyCell && c.FActive)) {
-                    plan.ItemsFor(c).source = int(plan.sources.size());
+                    Visit(c, owner, childQuantity, childNode);
+                } else if (ListedLeaf(c)) {
+                    if (item < 0)
+                        item = NewItem(c);
+                    plan.items[size_t(item)].source = int(plan.sources.size());
                     plan.sources.push_back({ &c, c.FCellType == kQuantityCell ? -1 : owner });
                 }
+                if (input)
+                    levels.pop_back();
             }
         }
     };
+    Walk walk { plan, {} };
+    // Quantities below a cell that is no equation have no equation above them to
+    // take them to it.
+    const int rootNode = root_.FCellType == kEquationCell ? walk.AddEquation(root_, walk.NewItem(root_)) : -1;
     const TCell* rootOwner = OwnerOfChildren(root_);
     int owner = -1;
     if (rootOwner && rootOwner != &root_) {
         owner = int(plan.owners.size());
         plan.owners.push_back({ rootOwner, -1 });
     }
-    Sources { plan }.Fill(root_, owner);
+    walk.Visit(root_, owner, -1, rootNode);
     // The sources by owner, for the owners that are quantities.
     auto quantityOwner
         = [&plan](const Plan::Source& s) { return s.owner >= 0 && plan.owners[size_t(s.owner)].quantity >= 0; };
@@ -418,6 +469,9 @@ bool TSensitivityPass::TakeStructure()
         stepCount += 2 * size_t(q.path.size());
     }
     plan.steps.assign(stepCount, Plan::Step());
+    // An equation's quantities are cut into groups only by the subtrees of its
+    // equation inputs: fewer groups than twice the equations.
+    plan.groups.reserve(std::min(plan.quantities.size(), 2 * plan.equations.size()));
     for (size_t i = 0; i < plan.quantities.size(); ++i) {
         const Plan::Path& path = plan.quantities[i].path;
         const bool same = !plan.groups.empty()

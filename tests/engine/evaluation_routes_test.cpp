@@ -856,10 +856,12 @@ TEST_F(EvaluationRoutes, SeveralChangesBetweenTwoPassesKeepTheTextsOfAFreshCalcu
 }
 
 // An equation with a random function is calculated again by every calculation, in
-// whatever case the function is written, while the rest of the model is kept.
+// whatever case the function is written and wherever it stands, while the rest of the
+// model is kept; other functions with an R in their names are not random.
 TEST_F(EvaluationRoutes, EquationsWithRandomFunctionsAreCalculatedEveryTime)
 {
-    for (const char* rhs : { "a+RND(1000)", "a+rnd(1000)", "a+Random(1000)", "a*1" }) {
+    for (const char* rhs : { "a+RND(1000)", "a+rnd(1000)", "a+Random(1000)", "rAnDoM(1000)*a", "a*1",
+             "SQRT(a)+ARCTAN(a)*TRUNC(a)-SQR(a)" }) {
         TPrenosInfoDoNovejBunky info;
         info.CellType = kEquationCell;
         info.CellName = info.Symbol = "y";
