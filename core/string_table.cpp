@@ -307,6 +307,10 @@ private:
 
 QString FormatArgs(const QString& pattern, const FormatArg* args, qsizetype count)
 {
+    // Most texts are looked up without arguments and hold no placeholder: the pattern
+    // is the text, shared instead of copied character by character.
+    if (count == 0 && !pattern.contains(QLatin1Char('%')))
+        return pattern;
     try {
         return Formatter(pattern, args, count).Run();
     } catch (const FormatMismatch&) {

@@ -83,6 +83,7 @@ TEST(Format, PlaceholdersAndMismatches)
         { "%s", { 7 }, "%s" },
         { "%q", { 1 }, "%q" },
         { "trailing %", {}, "trailing %" },
+        { "%s without its argument", {}, "%s without its argument" },
         { "%5", { 1 }, "%5" },
         { "%3:s", { "a" }, "%3:s" },
     };
