@@ -31,7 +31,7 @@ TEST(ServerDatabaseSeam, ServerLocationsAreParsedAndNeverCarryAPassword)
     EXPECT_TRUE(error.contains(".pgpass")) << error.toStdString();
     EXPECT_FALSE(ParseServerLocation("postgresql://host", server, &error));
     // Folders, however they look further on, against a server's forms.
-    for (const char* folder : { "/home/lab/Database/", "  /srv/lab:5432/db", "/postgresql://x/y", "\t/x" })
+    for (const char* folder : { "/home/lab/Database/", "  /srv/lab:5432/db", "/postgresql://x/y", "\t/x", "", "  " })
         EXPECT_FALSE(IsServerLocation(folder)) << folder;
     for (const char* address : { "postgresql://lab/db", " lab-server:5432/db", "postgres:db", "Other://x" })
         EXPECT_TRUE(IsServerLocation(address)) << address;
