@@ -193,6 +193,11 @@ void TOrvekProgram::MakeServices(const Options& options)
     // The database of this run: the command line's over the settings' choice.
     ApplyDatabaseArgument(options.Arguments);
 
+    // The windows look up hundreds of texts as they are built: the string table's file is
+    // checked for changes once per turn of the event loop instead of at every lookup.
+    CheckStringTableOncePerTurn(true);
+    OnEnd([] { CheckStringTableOncePerTurn(false); });
+
     // Qt's own texts (standard buttons, file and print dialogs) in the program's language.
     LoadQtTranslations(LanguageID);
 

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/sql_database.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,9 +26,11 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace orvek {
 
@@ -304,6 +307,10 @@ private:
 
 QString FormatArgs(const QString& pattern, const FormatArg* args, qsizetype count)
 {
+    // Most texts are looked up without arguments and hold no placeholder: the pattern
+    // is the text, shared instead of copied character by character.
+    if (count == 0 && !pattern.contains(QLatin1Char('%')))
+        return pattern;
     try {
         return Formatter(pattern, args, count).Run();
     } catch (const FormatMismatch&) {
@@ -435,7 +442,9 @@ QString SourceFileStamp(const QString& path)
 // lookup instead of a query. The copy belongs to one database file: it is read again
 // when AppDir names another folder or the file changed on disk (another instance, a
 // copied-in table), which a stat of the file tells. Writes of this process (import,
-// the browser's edits) update the copy themselves.
+// the browser's edits) update the copy themselves. Checked per turn, the stat is made
+// at the first lookup of each turn of the event loop only: a window built in one turn
+// looks up hundreds of texts, and a change on disk shows from the next turn.
 class LoadedStrings {
 public:
     static LoadedStrings& Instance()
@@ -484,8 +493,36 @@ public:
         return true;
     }
 
+    // Checks the file once per turn of the event loop of the calling thread, or at every
+    // lookup again. False when the thread has no event dispatcher to tell its turns.
+    bool CheckPerTurn(bool on)
+    {
+        QMutexLocker lock(&mutex_);
+        for (const QMetaObject::Connection& connection : turnEnds_)
+            QObject::disconnect(connection);
+        turnEnds_.clear();
+        checkedThisTurn_ = false;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (!on || !dispatcher)
+            return !on;
+        // A dispatcher announces each pass: awake as it begins, aboutToBlock before it
+        // waits for the next event. The flag is atomic rather than under the mutex, so
+        // that a pass never waits for a lookup that holds it.
+        const auto turnEnded = [] { checkedThisTurn_ = false; };
+        turnEnds_ = { QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, turnEnded),
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, turnEnded),
+            QObject::connect(dispatcher, &QObject::destroyed, [this] {
+                // No more turns to tell: every lookup checks again.
+                QMutexLocker endLock(&mutex_);
+                turnEnds_.clear();
+                checkedThisTurn_ = false;
+            }) };
+        return true;
+    }
+
     void Forget()
     {
+        checkedThisTurn_ = false;
         loaded_ = {};
         for (QHash<int, QString>& texts : texts_)
             texts.clear();
@@ -528,12 +565,13 @@ private:
     // language asked for is read: a program shows one language at a time.
     bool Current(int language)
     {
-        if (appDir_ != AppDir || !(FileStamp(path_) == stamp_)) {
+        if (appDir_ != AppDir || (!checkedThisTurn_ && !(FileStamp(path_) == stamp_))) {
             Forget();
             appDir_ = AppDir;
             path_ = QFile::encodeName(FolderDatabasePath(StringTableFolder()));
             stamp_ = FileStamp(path_);
         }
+        checkedThisTurn_ = !turnEnds_.empty();
         if (loaded_[size_t(language)])
             return true;
         QHash<int, QString>& texts = texts_[size_t(language)];
@@ -555,6 +593,8 @@ private:
     }
 
     QMutex mutex_;
+    std::vector<QMetaObject::Connection> turnEnds_;
+    static inline std::atomic<bool> checkedThisTurn_ = false;
     std::array<bool, 3> loaded_ {};
     QString appDir_;
     QByteArray path_;
@@ -577,6 +617,11 @@ QString Format(const QString& pattern, const QVector<FormatArg>& args)
 QString StringTableFolder()
 {
     return AppDir + QStringLiteral("Strings/");
+}
+
+bool CheckStringTableOncePerTurn(bool on)
+{
+    return LoadedStrings::Instance().CheckPerTurn(on);
 }
 
 QString GetString(int id, std::initializer_list<FormatArg> args)

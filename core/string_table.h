@@ -8,7 +8,8 @@
 // Czech; "\t", "\r", "\n" and "\\" escaped; one header line), which ImportStringTable
 // brings in. The texts are read into memory at the first lookup and kept; they are read
 // again when the database file changed on disk, so a text edited by another running
-// instance shows at the next lookup.
+// instance shows at the next lookup (or at the next turn of the event loop, see
+// CheckStringTableOncePerTurn).
 
 #include <QString>
 #include <QVector>
@@ -64,6 +65,14 @@ QString GetStringIn(int id, int language);
 // arguments (missing argument, wrong type, unknown placeholder) is returned unformatted.
 QString Format(const QString& pattern, std::initializer_list<FormatArg> args);
 QString Format(const QString& pattern, const QVector<FormatArg>& args);
+
+// With On, a lookup checks the table's file on disk only at the first lookup of each
+// turn of the calling thread's event loop, so that the hundreds of lookups of a window
+// being built cost one check: a table changed or replaced on disk then shows from the
+// next turn, and the writes of this process (import, UpdateStringTexts) at once. Without
+// it (the default, and after Off) every lookup checks the file. False when On was asked
+// and the thread has no event dispatcher; the lookups then go on checking every time.
+bool CheckStringTableOncePerTurn(bool on);
 
 // The connection name and folder of the string table.
 inline constexpr const char* kStringsConnection = "OrvekStrings";

@@ -439,8 +439,13 @@ bool IsRestoreWorkingFile(const QString& name)
 {
     // Staged files and the note are written through save files: a restore killed while
     // writing one leaves its temporary ("<name>.XXXXXX") beside it.
+    // Every such name holds ".restore"; the others are told without the expression.
+    if (name == kRestoreLock)
+        return true;
+    if (!name.contains(QLatin1String(".restore")))
+        return false;
     static const QRegularExpression pattern(QStringLiteral("(\\.restore|^Orvek\\.restore-note)(\\.[A-Za-z0-9]{6})?$"));
-    return name == kRestoreLock || pattern.match(name).hasMatch();
+    return pattern.match(name).hasMatch();
 }
 
 void SetRestoreStepHook(std::function<void(const char* step)> hook)

@@ -134,6 +134,12 @@ QString AddressServerName(const QString& text)
 
 bool IsServerLocation(const QString& location)
 {
+    // A folder's path, the common case, begins with "/", and no location (the setting's
+    // default) is blank: neither is any of those below, and both are answered without
+    // the expression, which the first match would compile.
+    const auto first = std::find_if_not(location.begin(), location.end(), [](QChar c) { return c.isSpace(); });
+    if (first == location.end() || *first == QLatin1Char('/'))
+        return false;
     // A scheme, of any name, followed by "//"; PostgreSQL's scheme with anything but
     // "//" after it; a server's name and a port before the first "/".
     static const QRegularExpression address(

@@ -5,6 +5,7 @@
 #include "tests/support/test_env.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -82,6 +83,7 @@ TEST(Format, PlaceholdersAndMismatches)
         { "%s", { 7 }, "%s" },
         { "%q", { 1 }, "%q" },
         { "trailing %", {}, "trailing %" },
+        { "%s without its argument", {}, "%s without its argument" },
         { "%5", { 1 }, "%5" },
         { "%3:s", { "a" }, "%3:s" },
     };
@@ -283,6 +285,55 @@ TEST_F(StringTableTest, LookupsFollowTheTableThroughImportsAndEdits)
     }
     EXPECT_EQ(LookedUpTexts(ids), TableTexts(ids));
     EXPECT_EQ(GetString(5), "");
+}
+
+TEST_F(StringTableTest, CheckedOncePerTurnTheTableShowsChangesOnDiskFromTheNextTurn)
+{
+    const auto otherInstanceWrites = [](const char* statement) {
+        const QString other = QStringLiteral("another instance");
+        {
+            QSqlDatabase db = OpenFolderDatabase(other, StringTableFolder(), false);
+            ASSERT_TRUE(PostStatement(db, statement));
+        }
+        CloseFolderDatabase(other);
+    };
+    QString error;
+    ASSERT_TRUE(ImportStringTable(
+        WriteSource("turns.tsv", { "1\tS1\tone\tjeden\tjedna", "2\tS2\ttwo\tdva\tdvě" }), StringTableFolder(), &error))
+        << error.toStdString();
+    ASSERT_TRUE(CheckStringTableOncePerTurn(true));
+    struct Off {
+        ~Off() { CheckStringTableOncePerTurn(false); }
+    } off;
+    EXPECT_EQ(GetString(1), "one");
+
+    // Another instance's change shows from the next turn of the event loop, in every
+    // language.
+    otherInstanceWrites("UPDATE Strings SET English = 'uno', Czech = 'jedna!' WHERE ID = 1");
+    EXPECT_EQ(GetString(1), "one");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GetString(1), "uno");
+    LanguageID = 2;
+    EXPECT_EQ(GetString(1), "jedna!");
+    LanguageID = 0;
+
+    // The writes of this process and another folder show at once.
+    ASSERT_TRUE(UpdateStringTexts(2, "TWO", "DVA", &error)) << error.toStdString();
+    EXPECT_EQ(GetString(2), "TWO");
+    ASSERT_TRUE(ImportStringTable(WriteSource("turns2.tsv", { "1\tS1\tone\tjeden\tjedna", "3\tS3\tthree\ttri\ttři" }),
+        StringTableFolder(), &error))
+        << error.toStdString();
+    EXPECT_EQ(GetString(3), "three");
+    const QString first = AppDir;
+    AppDir = test::TestRoot() + "/turns-elsewhere/";
+    EXPECT_EQ(GetString(3), "");
+    AppDir = first;
+    EXPECT_EQ(GetString(3), "three");
+
+    // Checked at every lookup again once turned off.
+    ASSERT_TRUE(CheckStringTableOncePerTurn(false));
+    otherInstanceWrites("UPDATE Strings SET English = 'THREE' WHERE ID = 3");
+    EXPECT_EQ(GetString(3), "THREE");
 }
 
 TEST(StringTableData, EveryTextNumberInTheCodeHasThreeTexts)

@@ -30,7 +30,11 @@ TEST(ServerDatabaseSeam, ServerLocationsAreParsedAndNeverCarryAPassword)
     EXPECT_FALSE(ParseServerLocation("postgresql://lab:secret@host/db", server, &error));
     EXPECT_TRUE(error.contains(".pgpass")) << error.toStdString();
     EXPECT_FALSE(ParseServerLocation("postgresql://host", server, &error));
-    EXPECT_FALSE(IsServerLocation("/home/lab/Database/"));
+    // Folders, however they look further on, against a server's forms.
+    for (const char* folder : { "/home/lab/Database/", "  /srv/lab:5432/db", "/postgresql://x/y", "\t/x", "", "  " })
+        EXPECT_FALSE(IsServerLocation(folder)) << folder;
+    for (const char* address : { "postgresql://lab/db", " lab-server:5432/db", "postgres:db", "Other://x" })
+        EXPECT_TRUE(IsServerLocation(address)) << address;
     // A location made from its parts reads back as those parts.
     for (const TServerDatabase& parts : { TServerDatabase { "lab-server", 5432, "orvek", "lab", "" },
              TServerDatabase { "10.0.0.5", 5433, "záznamy", "", "lab" } }) {
