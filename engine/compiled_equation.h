@@ -109,6 +109,9 @@ private:
     };
     // Puts back the slots the last change wrote where input Index is to change now.
     inline void StartChange(KeptEvaluation& Kept, int Index);
+    // The running value R after operation Op, any but a step on the slots.
+    [[gnu::always_inline]] inline long double OnRunningValue(
+        const ChangeOp& Op, long double R, const long double* Slots) const;
     void AppendChangeRun(size_t Input, const std::vector<size_t>& Dependents);
     std::vector<ChangeOp> changeOps_;
     std::vector<quint32> changeStart_;
