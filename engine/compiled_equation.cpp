@@ -752,6 +752,36 @@ bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluatio
     return true;
 }
 
+inline long double TCompiledEquation::OnRunningValue(const ChangeOp& Op, long double R, const long double* Slots) const
+{
+    switch (Op.code) {
+    case kChainAdd:
+        return R + Slots[Op.at];
+    case kChainSubtract:
+        return R - Slots[Op.at];
+    case kChainSubtractFrom:
+        return Slots[Op.at] - R;
+    case kChainMultiply:
+        return R * Slots[Op.at];
+    case kChainDivide:
+        return R / Slots[Op.at];
+    case kChainDivideInto:
+        return Slots[Op.at] / R;
+    case kChainMinus:
+        return -R;
+    case kChainSquare:
+        return R * R;
+    case kChainCube:
+        return R * R * R;
+    case kChainFourthPower:
+        return (R * R) * (R * R);
+    case kAddRun:
+        return SumOnSlots(R, Slots, runSlots_.data() + Op.at, Op.count);
+    default: // kMultiplyRun
+        return ProductOnSlots(R, Slots, runSlots_.data() + Op.at, Op.count);
+    }
+}
+
 inline void TCompiledEquation::StartChange(KeptEvaluation& Kept, int Index)
 {
     // The operations of one input read only the kept values of the others and what
@@ -790,51 +820,14 @@ bool TCompiledEquation::EvaluateChanged(KeptEvaluation& Kept, int Index, long do
     long double r = X;
     try {
         for (const ChangeOp* op = first; op != last; ++op) {
-            switch (op->code) {
-            case kChainAdd:
-                r = r + slots[op->at];
-                break;
-            case kChainSubtract:
-                r = r - slots[op->at];
-                break;
-            case kChainSubtractFrom:
-                r = slots[op->at] - r;
-                break;
-            case kChainMultiply:
-                r = r * slots[op->at];
-                break;
-            case kChainDivide:
-                r = r / slots[op->at];
-                break;
-            case kChainDivideInto:
-                r = slots[op->at] / r;
-                break;
-            case kChainMinus:
-                r = -r;
-                break;
-            case kChainSquare:
-                r = r * r;
-                break;
-            case kChainCube:
-                r = r * r * r;
-                break;
-            case kChainFourthPower:
-                r = (r * r) * (r * r);
-                break;
-            case kAddRun:
-                r = SumOnSlots(r, slots, runSlots_.data() + op->at, op->count);
-                break;
-            case kMultiplyRun:
-                r = ProductOnSlots(r, slots, runSlots_.data() + op->at, op->count);
-                break;
-            default: {
+            if (op->code == kSlotStep) {
                 const Step& step = steps_[op->at];
                 if (!RunStepOutOfLine(step, slots))
                     return false;
                 r = slots[step.result];
                 continue;
             }
-            }
+            r = OnRunningValue(*op, r, slots);
             if (op->check && !std::isfinite(r))
                 return false;
             if (op->result != kNoSlot)
@@ -864,7 +857,8 @@ void TCompiledEquation::EvaluateChangedMany(
     StartChange(Kept, Index);
     long double* slots = Kept.work.data();
     // The operations read the other operands from the kept slots and the input from its
-    // own; no routine runs, so nothing raises. A check that fails ends that value's run.
+    // own; no step runs on the slots, so nothing raises. A check that fails ends that
+    // value's run.
     for (size_t k = 0; k < Count; ++k) {
         long double r = X[k];
         if (!std::isfinite(r)) {
@@ -874,46 +868,7 @@ void TCompiledEquation::EvaluateChangedMany(
         slots[Index] = r;
         bool ok = true;
         for (const ChangeOp* op = first; op != last && ok; ++op) {
-            switch (op->code) {
-            case kChainAdd:
-                r = r + slots[op->at];
-                break;
-            case kChainSubtract:
-                r = r - slots[op->at];
-                break;
-            case kChainSubtractFrom:
-                r = slots[op->at] - r;
-                break;
-            case kChainMultiply:
-                r = r * slots[op->at];
-                break;
-            case kChainDivide:
-                r = r / slots[op->at];
-                break;
-            case kChainDivideInto:
-                r = slots[op->at] / r;
-                break;
-            case kChainMinus:
-                r = -r;
-                break;
-            case kChainSquare:
-                r = r * r;
-                break;
-            case kChainCube:
-                r = r * r * r;
-                break;
-            case kChainFourthPower:
-                r = (r * r) * (r * r);
-                break;
-            case kAddRun:
-                for (const quint16 *s = runSlots_.data() + op->at, *end = s + op->count; s != end; ++s)
-                    r = r + slots[*s];
-                break;
-            default: // kMultiplyRun
-                for (const quint16 *s = runSlots_.data() + op->at, *end = s + op->count; s != end; ++s)
-                    r = r * slots[*s];
-                break;
-            }
+            r = OnRunningValue(*op, r, slots);
             ok = !op->check || std::isfinite(r);
         }
         Ok[k] = ok;

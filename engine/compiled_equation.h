@@ -109,6 +109,9 @@ private:
     };
     // Puts back the slots the last change wrote where input Index is to change now.
     inline void StartChange(KeptEvaluation& Kept, int Index);
+    // The running value R after operation Op, any but a step on the slots.
+    [[gnu::always_inline]] inline long double OnRunningValue(
+        const ChangeOp& Op, long double R, const long double* Slots) const;
     // Appends input Input's operations for its dependent steps, using Ops (room for
     // Count) and Marks (one a slot, left from the inputs before) as working storage.
     void AppendChangeRun(size_t Input, const quint32* Dependents, size_t Count, ChangeOp* Ops, quint32* Marks);

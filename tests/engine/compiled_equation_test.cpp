@@ -141,7 +141,7 @@ TEST(CompiledEquation, ValuesThatAreNoFiniteNumberGoThroughTheParser)
     EXPECT_EQ(value, 2);
     ASSERT_TRUE(program.EvaluateChanged(kept, 1, 3, value));
     EXPECT_EQ(value, 3.25L);
-    // Among finite values of the same input.
+    // An infinite value among finite ones of the same input.
     const long double xs[] = { 8, HUGE_VALL, 1 };
     long double results[3] = {};
     bool oks[3] = {};
