@@ -451,8 +451,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     // perturbed input rounded as their texts are.
     std::vector<long double>&c = w.c, &derivative = w.derivative, &terms = w.terms;
     std::vector<char>& hasC = w.hasC;
-    c.assign(n, 0);
-    derivative.assign(n, 0);
+    // A coefficient and its quotient are read only where HasC says they were taken.
+    c.resize(n);
+    derivative.resize(n);
     hasC.assign(n, 0);
     terms.clear();
     // The steps of each input, kept with the evaluations: an input whose value and u
