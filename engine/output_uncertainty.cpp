@@ -201,13 +201,14 @@ void TCell::ComputeOutputUncertainty()
     FRelativeUncertainty_.clear();
     FRelativeExpandedUncertainty_.clear();
 
+    // An active source, a quantity with u, or an equation without u leaves the cell
+    // without u.
     for (const auto& child : FChildren_) {
-        const bool noU = child->FCombinedUncertainty.isEmpty();
-        if (child->FCellType == kUncertaintyCell && child->FActive && noU)
-            return;
-        if (child->FCellType == kQuantityCell && (child->FValueType == 0 || child->FValueType == 2) && noU)
-            return;
-        if (child->FCellType == kEquationCell && noU)
+        if (!child->FCombinedUncertainty_.isEmpty())
+            continue;
+        const quint8 type = child->FCellType_;
+        if ((type == kUncertaintyCell && child->FActive_)
+            || (type == kQuantityCell && (child->FValueType_ == 0 || child->FValueType_ == 2)) || type == kEquationCell)
             return;
     }
 
@@ -450,8 +451,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
     // perturbed input rounded as their texts are.
     std::vector<long double>&c = w.c, &derivative = w.derivative, &terms = w.terms;
     std::vector<char>& hasC = w.hasC;
-    c.assign(n, 0);
-    derivative.assign(n, 0);
+    // A coefficient and its quotient are read only where HasC says they were taken.
+    c.resize(n);
+    derivative.resize(n);
     hasC.assign(n, 0);
     terms.clear();
     // The steps of each input, kept with the evaluations: an input whose value and u
@@ -572,23 +574,6 @@ void ReadDofInput(
     in.nuZero = nu == QLatin1String("0");
 }
 
-// The u and degrees of freedom a child counts with, into In; False for a child that
-// does not count.
-bool CountedInput(const TCell& c, TDofInput& in)
-{
-    if (c.FCellType == kEquationCell || (c.FCellType == kQuantityCell && c.FValueType == 0)
-        || (c.FCellType == kUncertaintyCell && c.FActive && c.ChildCount() > 0)) {
-        ReadDofInput(c.FCombinedUncertainty, c.FDegreesOfFreedom, in);
-        return true;
-    }
-    if (c.FCellType == kUncertaintyCell && c.FActive) {
-        ReadDofInput(c.FUncertaintyInput.HSN, GetDegreesOfFreedomText(c.FUncertaintyInput), c.FCombinedUncertainty,
-            c.FDegreesOfFreedom, in);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void TCell::ComputeDegreesOfFreedom()
@@ -607,9 +592,19 @@ void TCell::ComputeDegreesOfFreedom()
         bool allInfinite = true;
         long double sigma = 0;
         for (size_t i = 0; i < n; ++i) {
+            // What the child counts with: an equation, a quantity with u from its
+            // sources or a source with parts by their own fields, another active
+            // source by its record; nothing else counts.
             const TCell& child = *FChildren_[i];
+            const quint8 type = child.FCellType_;
             TDofInput in;
-            if (!CountedInput(child, in))
+            if (type == kEquationCell || (type == kQuantityCell && child.FValueType_ == 0)
+                || (type == kUncertaintyCell && child.FActive_ && !child.FChildren_.empty()))
+                ReadDofInput(child.FCombinedUncertainty_, child.FDegreesOfFreedom_, in);
+            else if (type == kUncertaintyCell && child.FActive_)
+                ReadDofInput(child.FUncertaintyInput_.HSN, GetDegreesOfFreedomText(child.FUncertaintyInput_),
+                    child.FCombinedUncertainty_, child.FDegreesOfFreedom_, in);
+            else
                 continue;
             if (!in.nuSet)
                 return;

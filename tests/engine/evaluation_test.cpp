@@ -188,6 +188,43 @@ TEST_F(Evaluation, DegreesOfFreedomAndCoverage)
     EXPECT_TRUE(missing->FExpandedUncertainty.isEmpty());
 }
 
+// The equation's own sources take the coefficient 1 where the effective degrees of
+// freedom are worked out: none where a counted input has no degrees of freedom (even
+// one after an input that cannot count) or where all are infinite, and up to the
+// first input that cannot count (zero degrees of freedom), which leaves the output
+// without them.
+TEST_F(Evaluation, OwnSourcesTakeCoefficientOneUpToTheFirstThatCannotCount)
+{
+    const struct {
+        const char* dof[3];
+        const char* outputDof; // "number" for a finite number
+        const char* coefficients[3];
+    } cases[] = {
+        { { "5", "5", "5" }, "number", { "1", "1", "1" } },
+        { { "5", "0", "5" }, "", { "1", "1", "" } },
+        { { "5", "", "5" }, "", { "", "", "" } },
+        { { "0", "5", "" }, "", { "", "", "" } },
+        { { "Nekonecno", "Nekonecno", "Nekonecno" }, "Nekonecno", { "", "", "" } },
+    };
+    for (const auto& c : cases) {
+        auto y = Equation("y = a");
+        Source(*Quantity(*y, "a", "1"), "0.1");
+        TCell* sources[3];
+        for (int i = 0; i < 3; ++i)
+            sources[i] = Source(*y, "0.2", c.dof[i]);
+        y->Calculate();
+        const QString dof = y->FDegreesOfFreedom;
+        const std::string label = QStringList { c.dof[0], c.dof[1], c.dof[2] }.join('/').toStdString();
+        EXPECT_FALSE(y->FCombinedUncertainty.isEmpty()) << label;
+        if (QLatin1String(c.outputDof) == QLatin1String("number"))
+            EXPECT_GT(Number(dof), 0) << label;
+        else
+            EXPECT_EQ(dof, QLatin1String(c.outputDof)) << label;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sources[i]->FSensitivity.Text(), QLatin1String(c.coefficients[i])) << label << " source " << i;
+    }
+}
+
 TEST_F(Evaluation, ZeroAndNegativeInputsContribute)
 {
     for (int mode : { 0, 1 }) {
