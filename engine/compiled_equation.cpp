@@ -192,37 +192,37 @@ struct TRightSideTraits {
     bool comma = false;
     bool semicolon = false;
 };
+// The characters ReadRightSideTraits looks at, by class: any other is of none.
+enum : quint8 { kTraitBlank = 1, kTraitComma = 2, kTraitSemicolon = 4, kTraitSign = 8, kTraitQ = 16 };
+constexpr auto kTraitClasses = [] {
+    std::array<quint8, 128> classes {};
+    classes[' '] = kTraitBlank;
+    classes[','] = kTraitComma;
+    classes[';'] = kTraitSemicolon;
+    classes['+'] = classes['-'] = classes['*'] = kTraitSign;
+    classes['q'] = classes['Q'] = kTraitQ;
+    return classes;
+}();
+
 TRightSideTraits ReadRightSideTraits(QStringView text)
 {
     TRightSideTraits traits;
     const char16_t* chars = text.utf16();
     const qsizetype n = text.size();
+    auto classOf = [](char16_t c) { return c < 128 ? kTraitClasses[c] : quint8(0); };
     auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
-    auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'*'; };
     for (qsizetype i = 0; i < n; ++i) {
-        switch (chars[i]) {
-        case u' ':
-            traits.blank = true;
-            break;
-        case u',':
-            traits.comma = true;
-            break;
-        case u';':
-            traits.semicolon = true;
-            break;
-        case u'+':
-        case u'-':
-        case u'*':
-            traits.signPair = traits.signPair || (i > 0 && isSign(chars[i - 1]));
-            break;
-        case u'q':
-        case u'Q':
+        const quint8 found = classOf(chars[i]);
+        if (found == 0)
+            continue;
+        traits.blank = traits.blank || found == kTraitBlank;
+        traits.comma = traits.comma || found == kTraitComma;
+        traits.semicolon = traits.semicolon || found == kTraitSemicolon;
+        if (found == kTraitSign)
+            traits.signPair = traits.signPair || (i > 0 && classOf(chars[i - 1]) == kTraitSign);
+        else if (found == kTraitQ)
             traits.placeholder = traits.placeholder
                 || (i >= 2 && i + 1 < n && is(chars[i - 2], u'z') && is(chars[i - 1], u'z') && is(chars[i + 1], u'v'));
-            break;
-        default:
-            break;
-        }
     }
     return traits;
 }
