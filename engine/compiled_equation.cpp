@@ -193,7 +193,7 @@ struct TRightSideTraits {
     bool semicolon = false;
 };
 // The characters ReadRightSideTraits looks at, by class: any other is of none.
-enum : quint8 { kTraitBlank = 1, kTraitComma = 2, kTraitSemicolon = 4, kTraitSign = 8, kTraitQ = 16 };
+enum TTraitClass : quint8 { kTraitBlank = 1, kTraitComma = 2, kTraitSemicolon = 4, kTraitSign = 8, kTraitQ = 16 };
 constexpr auto kTraitClasses = [] {
     std::array<quint8, 128> classes {};
     classes[' '] = kTraitBlank;
@@ -529,7 +529,7 @@ void TCompiledEquation::BuildSteps()
     check(resultSlot_);
     // The steps depending on each input, in order: input i's are
     // dependents[firstDependent[i] .. firstDependent[i + 1]).
-    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1));
+    QVarLengthArray<quint32, MaxEquationSymbols + 1> firstDependent(qsizetype(n + 1));
     std::fill(firstDependent.begin(), firstDependent.end(), 0);
     for (const TInputSet& inputs : stepInputs)
         inputs.ForEach([&](size_t i) { ++firstDependent[qsizetype(i + 1)]; });
@@ -538,10 +538,10 @@ void TCompiledEquation::BuildSteps()
     const qsizetype total = firstDependent[qsizetype(n)];
     QVarLengthArray<quint32, 256> dependents(total);
     {
-        QVarLengthArray<quint32, 64> fill(firstDependent.begin(), firstDependent.end() - 1);
+        QVarLengthArray<quint32, MaxEquationSymbols> nextOf(firstDependent.begin(), firstDependent.end() - 1);
         for (size_t k = 0; k < size_t(stepInputs.size()); ++k)
             stepInputs[qsizetype(k)].ForEach(
-                [&](size_t i) { dependents[qsizetype(fill[qsizetype(i)]++)] = quint32(k); });
+                [&](size_t i) { dependents[qsizetype(nextOf[qsizetype(i)]++)] = quint32(k); });
     }
     // At most one operation and one run slot for each dependent step.
     changeOps_.reserve(size_t(total));
