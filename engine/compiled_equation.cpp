@@ -564,56 +564,52 @@ void TCompiledEquation::BuildSteps()
 void TCompiledEquation::AppendChangeRun(
     size_t input, const quint32* dependents, size_t m, ChangeOp* ops, quint32* marks)
 {
-    size_t running = input;
-    for (size_t j = 0; j < m; ++j) {
+    // The operations from the last to the first: each one's running value is the result
+    // of the step before it (the input for the first), and a result is written where it
+    // is the equation's or a later operation reads it from its slot before another
+    // writes there; a step run on the slots writes its own. Read backwards, a slot's
+    // mark tells what the operations after the present one do with it first: read it
+    // (the input's read mark), or write it or nothing (any other mark, those of earlier
+    // inputs included).
+    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
+    for (size_t j = m; j-- > 0;) {
         const Step& s = steps_[dependents[j]];
+        const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
-        running = s.result;
-        ChangeOp& op = ops[j];
-        op.check = s.check;
-        op.result = s.result;
-        op.count = 1;
-        op.code = kSlotStep;
-        op.at = dependents[j];
+        quint8 code = kSlotStep;
+        quint32 at = dependents[j];
         // A power or a minus reads its first operand alone (a power of a constant
         // exponent keeps it as the second). Where both operands of another step are
         // the running value, or neither, the step runs on the slots.
         const TChainCodes& codes = kChainCodes[s.kind];
         if (codes.unary) {
             if (aRuns) {
-                op.code = codes.firstRuns;
-                op.at = 0;
+                code = codes.firstRuns;
+                at = 0;
             }
         } else if (aRuns != bRuns) {
-            const quint8 code = aRuns ? codes.firstRuns : codes.secondRuns;
-            if (code != kSlotStep) {
-                op.code = code;
-                op.at = aRuns ? s.b : s.a;
+            const quint8 chain = aRuns ? codes.firstRuns : codes.secondRuns;
+            if (chain != kSlotStep) {
+                code = chain;
+                at = aRuns ? s.b : s.a;
             }
         }
-    }
-    // A result is written where it is the equation's or a later operation reads it from
-    // its slot before another writes there; a step run on the slots writes its own.
-    // Read backwards, a slot's mark tells what the operations after the present one do
-    // with it first: read it (the input's read mark), or write it or nothing (any other
-    // mark, those of earlier inputs included).
-    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
-    for (size_t k = m; k-- > 0;) {
-        ChangeOp& op = ops[k];
-        const quint16 result = op.result;
-        if (op.code != kSlotStep && result != resultSlot_ && marks[result] != read)
-            op.result = kNoSlot;
+        ChangeOp& op = ops[j];
+        op.check = s.check;
+        op.count = 1;
+        op.code = code;
+        op.at = at;
+        op.result = code != kSlotStep && s.result != resultSlot_ && marks[s.result] != read ? kNoSlot : s.result;
         // The slots an operation reads: the other operand of a running operation, both of
         // a step run on the slots. A read by the same operation comes before its write.
-        marks[result] = written;
-        if (op.code == kSlotStep) {
-            const Step& s = steps_[op.at];
+        marks[s.result] = written;
+        if (code == kSlotStep) {
             marks[s.a] = read;
             if (s.hasB)
                 marks[s.b] = read;
-        } else if (op.code <= kChainDivideInto) {
-            marks[op.at] = read;
+        } else if (code <= kChainDivideInto) {
+            marks[at] = read;
         }
     }
     for (size_t j = 0; j < m;) {
