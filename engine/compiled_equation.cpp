@@ -192,37 +192,37 @@ struct TRightSideTraits {
     bool comma = false;
     bool semicolon = false;
 };
+// The characters ReadRightSideTraits looks at, by class: any other is of none.
+enum TTraitClass : quint8 { kTraitBlank = 1, kTraitComma = 2, kTraitSemicolon = 4, kTraitSign = 8, kTraitQ = 16 };
+constexpr auto kTraitClasses = [] {
+    std::array<quint8, 128> classes {};
+    classes[' '] = kTraitBlank;
+    classes[','] = kTraitComma;
+    classes[';'] = kTraitSemicolon;
+    classes['+'] = classes['-'] = classes['*'] = kTraitSign;
+    classes['q'] = classes['Q'] = kTraitQ;
+    return classes;
+}();
+
 TRightSideTraits ReadRightSideTraits(QStringView text)
 {
     TRightSideTraits traits;
     const char16_t* chars = text.utf16();
     const qsizetype n = text.size();
+    auto classOf = [](char16_t c) { return c < 128 ? kTraitClasses[c] : quint8(0); };
     auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
-    auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'*'; };
     for (qsizetype i = 0; i < n; ++i) {
-        switch (chars[i]) {
-        case u' ':
-            traits.blank = true;
-            break;
-        case u',':
-            traits.comma = true;
-            break;
-        case u';':
-            traits.semicolon = true;
-            break;
-        case u'+':
-        case u'-':
-        case u'*':
-            traits.signPair = traits.signPair || (i > 0 && isSign(chars[i - 1]));
-            break;
-        case u'q':
-        case u'Q':
+        const quint8 found = classOf(chars[i]);
+        if (found == 0)
+            continue;
+        traits.blank = traits.blank || found == kTraitBlank;
+        traits.comma = traits.comma || found == kTraitComma;
+        traits.semicolon = traits.semicolon || found == kTraitSemicolon;
+        if (found == kTraitSign)
+            traits.signPair = traits.signPair || (i > 0 && classOf(chars[i - 1]) == kTraitSign);
+        else if (found == kTraitQ)
             traits.placeholder = traits.placeholder
                 || (i >= 2 && i + 1 < n && is(chars[i - 2], u'z') && is(chars[i - 1], u'z') && is(chars[i + 1], u'v'));
-            break;
-        default:
-            break;
-        }
     }
     return traits;
 }
@@ -529,7 +529,7 @@ void TCompiledEquation::BuildSteps()
     check(resultSlot_);
     // The steps depending on each input, in order: input i's are
     // dependents[firstDependent[i] .. firstDependent[i + 1]).
-    QVarLengthArray<quint32, 65> firstDependent(qsizetype(n + 1));
+    QVarLengthArray<quint32, MaxEquationSymbols + 1> firstDependent(qsizetype(n + 1));
     std::fill(firstDependent.begin(), firstDependent.end(), 0);
     for (const TInputSet& inputs : stepInputs)
         inputs.ForEach([&](size_t i) { ++firstDependent[qsizetype(i + 1)]; });
@@ -538,10 +538,10 @@ void TCompiledEquation::BuildSteps()
     const qsizetype total = firstDependent[qsizetype(n)];
     QVarLengthArray<quint32, 256> dependents(total);
     {
-        QVarLengthArray<quint32, 64> fill(firstDependent.begin(), firstDependent.end() - 1);
+        QVarLengthArray<quint32, MaxEquationSymbols> nextOf(firstDependent.begin(), firstDependent.end() - 1);
         for (size_t k = 0; k < size_t(stepInputs.size()); ++k)
             stepInputs[qsizetype(k)].ForEach(
-                [&](size_t i) { dependents[qsizetype(fill[qsizetype(i)]++)] = quint32(k); });
+                [&](size_t i) { dependents[qsizetype(nextOf[qsizetype(i)]++)] = quint32(k); });
     }
     // At most one operation and one run slot for each dependent step.
     changeOps_.reserve(size_t(total));
@@ -564,57 +564,53 @@ void TCompiledEquation::BuildSteps()
 void TCompiledEquation::AppendChangeRun(
     size_t input, const quint32* dependents, size_t m, ChangeOp* ops, quint32* marks)
 {
-    size_t running = input;
-    for (size_t j = 0; j < m; ++j) {
+    // The operations from the last to the first: each one's running value is the result
+    // of the step before it (the input for the first), and a result is written where it
+    // is the equation's or a later operation reads it from its slot before another
+    // writes there; a step run on the slots writes its own. Read backwards, a slot's
+    // mark tells what the operations after the present one do with it first: read it
+    // (the input's read mark), or write it or nothing (any other mark, those of earlier
+    // inputs included).
+    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
+    for (size_t j = m; j-- > 0;) {
         const Step& s = steps_[dependents[j]];
+        const size_t running = j == 0 ? input : steps_[dependents[j - 1]].result;
         const bool aRuns = s.a == running;
         const bool bRuns = s.hasB && s.b == running;
-        running = s.result;
-        ChangeOp& op = ops[j];
-        op.check = s.check;
-        op.runningOnly = false;
-        op.result = s.result;
-        op.count = 1;
-        op.code = kSlotStep;
-        op.at = dependents[j];
+        quint8 code = kSlotStep;
+        quint32 at = dependents[j];
         // A power or a minus reads its first operand alone (a power of a constant
         // exponent keeps it as the second). Where both operands of another step are
         // the running value, or neither, the step runs on the slots.
         const TChainCodes& codes = kChainCodes[s.kind];
         if (codes.unary) {
             if (aRuns) {
-                op.code = codes.firstRuns;
-                op.at = 0;
+                code = codes.firstRuns;
+                at = 0;
             }
         } else if (aRuns != bRuns) {
-            const quint8 code = aRuns ? codes.firstRuns : codes.secondRuns;
-            if (code != kSlotStep) {
-                op.code = code;
-                op.at = aRuns ? s.b : s.a;
+            const quint8 chain = aRuns ? codes.firstRuns : codes.secondRuns;
+            if (chain != kSlotStep) {
+                code = chain;
+                at = aRuns ? s.b : s.a;
             }
         }
-    }
-    // A result is written where it is the equation's or a later operation reads it from
-    // its slot before another writes there; a step run on the slots writes its own.
-    // Read backwards, a slot's mark tells what the operations after the present one do
-    // with it first: read it (the input's read mark), or write it or nothing (any other
-    // mark, those of earlier inputs included).
-    const quint32 written = 2 * quint32(input) + 2, read = written + 1;
-    for (size_t k = m; k-- > 0;) {
-        ChangeOp& op = ops[k];
-        const quint16 result = op.result;
-        if (op.code != kSlotStep && result != resultSlot_ && marks[result] != read)
-            op.result = kNoSlot;
+        ChangeOp& op = ops[j];
+        op.check = s.check;
+        op.runningOnly = false;
+        op.count = 1;
+        op.code = code;
+        op.at = at;
+        op.result = code != kSlotStep && s.result != resultSlot_ && marks[s.result] != read ? kNoSlot : s.result;
         // The slots an operation reads: the other operand of a running operation, both of
         // a step run on the slots. A read by the same operation comes before its write.
-        marks[result] = written;
-        if (op.code == kSlotStep) {
-            const Step& s = steps_[op.at];
+        marks[s.result] = written;
+        if (code == kSlotStep) {
             marks[s.a] = read;
             if (s.hasB)
                 marks[s.b] = read;
-        } else if (op.code <= kChainDivideInto) {
-            marks[op.at] = read;
+        } else if (code <= kChainDivideInto) {
+            marks[at] = read;
         }
     }
     const size_t first = changeOps_.size();

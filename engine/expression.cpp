@@ -46,7 +46,7 @@ constexpr bool IsSymbolBoundaryBefore(QChar c)
 
 // The same three tests as bits of one table of the ASCII characters, for the scans that
 // read every character of a text.
-enum : quint8 { kIdentifierChar = 1, kBoundaryBefore = 2, kBoundaryAfter = 4 };
+enum TSymbolCharClass : quint8 { kIdentifierChar = 1, kBoundaryBefore = 2, kBoundaryAfter = 4 };
 constexpr auto kSymbolCharClasses = [] {
     std::array<quint8, 128> classes {};
     for (char16_t u = 0; u < 128; ++u) {

@@ -3,6 +3,7 @@
 // evaluations with one input changed on kept values.
 
 #include "engine/compiled_equation.h"
+#include "engine/expression.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -202,6 +203,39 @@ TEST(CompiledEquation, ARightSideHoldingTheNameOfAnInputIsRefused)
     for (const auto& c : cases) {
         TCompiledEquation program;
         EXPECT_EQ(program.Compile(QStringLiteral("y=") + c.rhs, c.symbols), c.taken) << c.rhs;
+    }
+}
+
+// An equation as it is typed (blanks, doubled signs, decimal commas, semicolons between
+// arguments, a second "=") is made ready as the text route makes it: it compiles, and
+// gives the text route's text.
+TEST(CompiledEquation, TypedEquationsAreMadeReadyAsTheTextRouteMakesThem)
+{
+    const char* const equations[] = {
+        "y = a + b * c",
+        "y=a+-b--c",
+        "y=a + -b - -c",
+        "y=a**b+c",
+        "y=2,5*a+MAX(a;b)-c",
+        "y = POWER( a ; 2 ) + 0,5",
+        "y==a-b",
+    };
+    const QStringList symbols = { "a", "b", "c" };
+    const QStringList values = { "1.5", "-2", "3" };
+    TSymbolValues pairs;
+    for (int i = 0; i < symbols.size(); ++i)
+        pairs[size_t(i + 1)] = { symbols[i], values[i] };
+    for (const char* equation : equations) {
+        QString text;
+        EvaluateEquationWithValues(QLatin1String(equation), int(symbols.size()), pairs, text);
+        TCompiledEquation program;
+        ASSERT_TRUE(program.Compile(QLatin1String(equation), symbols)) << equation;
+        EXPECT_EQ(program.Evaluate(values), text) << equation;
+        const std::vector<long double> numbers = Numbers(values);
+        long double parser = 0, steps = 0;
+        const bool parserOk = ParserValue(program, values, parser);
+        const bool stepsOk = program.EvaluateNumbers(numbers.data(), steps);
+        ExpectSame(parserOk, parser, stepsOk, steps, equation);
     }
 }
 
