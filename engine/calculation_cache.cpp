@@ -91,20 +91,20 @@ namespace {
 // own small letters fold to their letters; "RANDOM" holds no "RND"). Setting bit 0x20
 // folds a capital to its small letter and nothing else onto a small letter, so a
 // character is one of a word's letters exactly where it folds to the small one. Both
-// words begin with R: only the places of an R or r are looked at.
+// words begin with R: only the places of an R or r are looked at further.
 bool HasRandomFunctions(const QString& equation)
 {
-    const QStringView text(equation);
+    const QChar* text = equation.constData();
+    const qsizetype size = equation.size();
     auto at = [text](qsizetype i, const char* word) {
         for (qsizetype k = 0; word[k]; ++k)
             if ((text[i + k].unicode() | 0x20) != char16_t(word[k] + 32))
                 return false;
         return true;
     };
-    for (const QChar r : { QChar(u'R'), QChar(u'r') })
-        for (qsizetype i = text.indexOf(r); i >= 0 && i + 3 <= text.size(); i = text.indexOf(r, i + 1))
-            if (at(i, "RND") || (i + 6 <= text.size() && at(i, "RANDOM")))
-                return true;
+    for (qsizetype i = 0; i + 3 <= size; ++i)
+        if ((text[i].unicode() | 0x20) == u'r' && (at(i, "RND") || (i + 6 <= size && at(i, "RANDOM"))))
+            return true;
     return false;
 }
 

@@ -36,6 +36,12 @@ class TSensitivityPass;
 struct TDerivativeEvaluations;
 struct TSourceListFill;
 
+// The places of a cell among the equations, quantities and sources of the plan of a
+// model-wide pass (sensitivity_pass.cpp); -1 where it is none of them.
+struct TPassPlaces {
+    qint32 equation = -1, quantity = -1, source = -1;
+};
+
 // Cell kinds.
 constexpr quint8 kEquationCell = 0;
 constexpr quint8 kQuantityCell = 1;
@@ -497,6 +503,11 @@ private:
     // and the shared state it began from and left.
     quint64 FChangedAt = 0;
     quint64 FStructureChangedAt = 0;
+    // The cell's places in the plan of the model-wide pass that listed it last, and
+    // that listing (sensitivity_pass.cpp); next to the counts of changes, which the
+    // pass reads with them.
+    quint64 FPassListing = 0;
+    TPassPlaces FPassPlaces;
     quint64 FCalculatedAt = 0;
     quint64 FCalculatedEpoch = 0;
     QString FParserErrorBefore, FParserErrorAfter;
@@ -518,10 +529,6 @@ private:
     std::unique_ptr<TSensitivityPass> FPass;
     // The derivative evaluations of this equation's last calculation on numbers.
     std::unique_ptr<TDerivativeEvaluations> FDerivatives;
-    // The cell's place among the items of the model-wide pass that listed it last, and
-    // that listing (sensitivity_pass.cpp).
-    quint64 FPassListing = 0;
-    qint32 FPassItem = -1;
     // The steps of ComputeOutputUncertainty on formula texts (output_uncertainty.cpp):
     // they write each coefficient into its input's cell as they take it.
     struct TTextsRoute;

@@ -84,8 +84,8 @@ bool ListedLeaf(const TCell& cell)
 // What a plan for a tree holds, counted before it is built, so that its lists are
 // made at their size: the equations and the quantities exactly (the inputs that
 // PassQuantity takes, down the equations from an equation root), and the cells below
-// them up to their sources' level, which bound the other lists unless an uncertainty
-// cell holds sources of its own. The count stops once past the quantity list's limit.
+// them up to their sources' level, which bound the sources unless an uncertainty cell
+// holds sources of its own. The count stops once past the quantity list's limit.
 struct PlanCount {
     size_t equations = 0, quantities = 0, cells = 1;
     void Walk(const TCell& equation)
@@ -281,18 +281,20 @@ struct TSensitivityPass::Plan {
         bool taken = false;
     };
     std::vector<Group> groups;
-    // The items of each cell, by cell, for the cells that changed.
-    struct Items {
-        int equation = -1, quantity = -1, source = -1;
-    };
-    // The cells keep their place among the items, with the listing that gave it.
-    std::vector<Items> items;
+    // The cells keep their places in the plan, with the listing that gave them
+    // (TCell::FPassPlaces), for the cells that changed.
     quint64 listing = 0;
-    const Items* ItemsOf(const TCell& cell) const
+    TPassPlaces& PlacesFor(TCell& cell)
     {
-        return cell.FPassListing == listing && cell.FPassItem >= 0 && size_t(cell.FPassItem) < items.size()
-            ? &items[size_t(cell.FPassItem)]
-            : nullptr;
+        if (cell.FPassListing != listing) {
+            cell.FPassListing = listing;
+            cell.FPassPlaces = TPassPlaces();
+        }
+        return cell.FPassPlaces;
+    }
+    const TPassPlaces* PlacesOf(const TCell& cell) const
+    {
+        return cell.FPassListing == listing ? &cell.FPassPlaces : nullptr;
     }
 
     // What the plan was made from and last read.
@@ -359,27 +361,19 @@ bool TSensitivityPass::TakeStructure()
     plan.listing = ++g_listings;
     plan.equations.reserve(count.equations);
     plan.quantities.reserve(count.quantities);
-    plan.items.reserve(count.cells);
     plan.owners.reserve(count.equations + count.quantities + 1);
     plan.sources.reserve(count.cells - count.equations);
     // One walk down the tree lists, each in tree order: the owners (every cell that is
     // no source, for the sources below it that take its coefficient), the sources, and,
     // down the equations from an equation root, the equations and the quantities, each
     // quantity with the path of equations above it up to the root (a level of the paths
-    // below each equation). Every cell is met once, so each gets its item when first met.
+    // below each equation).
     struct Walk {
         Plan& plan;
         std::vector<Plan::Level> levels; // from the root down to the equation walked
-        int NewItem(TCell& cell)
+        int AddEquation(TCell& equation)
         {
-            cell.FPassListing = plan.listing;
-            cell.FPassItem = qint32(plan.items.size());
-            plan.items.emplace_back();
-            return cell.FPassItem;
-        }
-        int AddEquation(TCell& equation, int item)
-        {
-            plan.items[size_t(item)].equation = int(plan.equations.size());
+            plan.PlacesFor(equation).equation = int(plan.equations.size());
             Plan::Equation& e = plan.equations.emplace_back();
             e.cell = &equation;
             e.program = equation.CompiledProgram();
@@ -401,32 +395,26 @@ bool TSensitivityPass::TakeStructure()
             int inputs = 0;
             for (const auto& child : cell.FChildren) {
                 TCell& c = *child;
-                int item = -1, childQuantity = -1, childNode = -1;
+                int childQuantity = -1, childNode = -1;
                 const bool input = node >= 0 && c.FCellType != kUncertaintyCell;
                 if (input) {
                     levels.push_back({ node, inputs++ });
                     if (PassQuantity(c)) {
-                        item = NewItem(c);
                         childQuantity = int(plan.quantities.size());
-                        plan.items[size_t(item)].quantity = childQuantity;
+                        plan.PlacesFor(c).quantity = childQuantity;
                         Plan::Quantity& q = plan.quantities.emplace_back();
                         q.cell = &c;
                         q.path.resize(qsizetype(levels.size()));
                         std::reverse_copy(levels.begin(), levels.end(), q.path.begin());
                         q.reachesRoot = true;
                     }
-                    if (c.FCellType == kEquationCell) {
-                        if (item < 0)
-                            item = NewItem(c);
-                        childNode = AddEquation(c, item);
-                    }
+                    if (c.FCellType == kEquationCell)
+                        childNode = AddEquation(c);
                 }
                 if (c.ChildCount() > 0) {
                     Visit(c, owner, childQuantity, childNode);
                 } else if (ListedLeaf(c)) {
-                    if (item < 0)
-                        item = NewItem(c);
-                    plan.items[size_t(item)].source = int(plan.sources.size());
+                    plan.PlacesFor(c).source = int(plan.sources.size());
                     plan.sources.push_back({ &c, c.FCellType == kQuantityCell ? -1 : owner });
                 }
                 if (input)
@@ -437,7 +425,7 @@ bool TSensitivityPass::TakeStructure()
     Walk walk { plan, {} };
     // Quantities below a cell that is no equation have no equation above them to
     // take them to it.
-    const int rootNode = root_.FCellType == kEquationCell ? walk.AddEquation(root_, walk.NewItem(root_)) : -1;
+    const int rootNode = root_.FCellType == kEquationCell ? walk.AddEquation(root_) : -1;
     const TCell* rootOwner = OwnerOfChildren(root_);
     int owner = -1;
     if (rootOwner && rootOwner != &root_) {
@@ -532,17 +520,17 @@ void TSensitivityPass::TakeChanges()
         bool listedElsewhere = false;
         void Mark(const TCell& cell, bool sourceOnly)
         {
-            const Plan::Items* items = plan.ItemsOf(cell);
-            if (!items) {
+            const TPassPlaces* places = plan.PlacesOf(cell);
+            if (!places) {
                 listedElsewhere = listedElsewhere || (cell.FPassListing != 0 && cell.FPassListing != plan.listing);
                 return;
             }
-            if (items->equation >= 0 && !sourceOnly)
-                plan.equations[size_t(items->equation)].stale = true;
-            if (items->quantity >= 0 && !sourceOnly)
-                plan.quantities[size_t(items->quantity)].stale = true;
-            if (items->source >= 0)
-                plan.MarkSourceStale(plan.sources[size_t(items->source)]);
+            if (places->equation >= 0 && !sourceOnly)
+                plan.equations[size_t(places->equation)].stale = true;
+            if (places->quantity >= 0 && !sourceOnly)
+                plan.quantities[size_t(places->quantity)].stale = true;
+            if (places->source >= 0)
+                plan.MarkSourceStale(plan.sources[size_t(places->source)]);
         }
         void Visit(const TCell& cell)
         {
