@@ -442,8 +442,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         valueOnly[j] = inputs[j]->FCellType_ == kQuantityCell && inputs[j]->FValueType_ == 1;
         const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
         hasU[j] = !uField.isEmpty();
-        u[j] = 0;
-        if (hasU[j] && !uField.Plain(u[j]))
+        if (!hasU[j])
+            u[j] = 0;
+        else if (!uField.Plain(u[j]))
             return false;
     }
 
