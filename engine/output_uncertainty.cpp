@@ -17,7 +17,6 @@
 #include "engine/formula_arithmetic.h"
 #include "platform/dialogs.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -201,8 +200,8 @@ void TCell::ComputeOutputUncertainty()
     FRelativeUncertainty_.clear();
     FRelativeExpandedUncertainty_.clear();
 
-    // An active source, a quantity with u, or an equation without u leaves the cell
-    // without u.
+    // A child that must have u and has none (an active source, a quantity of value
+    // type 0 or 2, an equation) leaves the cell without u.
     for (const auto& child : FChildren_) {
         if (!child->FCombinedUncertainty_.isEmpty())
             continue;
@@ -306,8 +305,9 @@ private:
 struct TPropagationScratch {
     std::vector<TCell*> inputs;
     std::vector<long double> x, u, args, c, derivative, terms, parts;
+    std::vector<char> hasU, hasC;
     // Whether each input is a quantity given by its value only.
-    std::vector<char> hasU, hasC, valueOnly;
+    std::vector<char> valueOnly;
     TCompiledEquation::KeptEvaluation kept;
     TRoundingMemo coefficients;
     bool inUse = false;
@@ -442,8 +442,9 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         valueOnly[j] = inputs[j]->FCellType_ == kQuantityCell && inputs[j]->FValueType_ == 1;
         const TCellNumber& uField = inputs[j]->FCombinedUncertainty_;
         hasU[j] = !uField.isEmpty();
-        u[j] = 0;
-        if (hasU[j] && !uField.Plain(u[j]))
+        if (!hasU[j])
+            u[j] = 0;
+        else if (!uField.Plain(u[j]))
             return false;
     }
 
