@@ -308,6 +308,9 @@ struct TSensitivityPass::Plan {
     bool compiled = true;
     quint64 epoch = 0;
     quint64 changesRead = 0;
+    // Every equation, quantity and source is stale, as the plan was built: no changes
+    // were taken into it since.
+    bool untouched = true;
     const DistributionTextService* distributions = nullptr;
     // The source list the last run installed, while nothing else wrote the list since.
     const TInfo_o_bunkach_typu_neistota* listData = nullptr;
@@ -494,7 +497,11 @@ void TSensitivityPass::TakeChanges()
     Plan& plan = *plan_;
     const quint64 since = plan.changesRead;
     plan.changesRead = ChangeCount();
-    auto allStale = [&plan] {
+    const bool untouched = plan.untouched;
+    plan.untouched = false;
+    auto allStale = [&plan, untouched] {
+        if (untouched)
+            return; // a plan just built: everything is stale already
         for (Plan::Equation& e : plan.equations)
             e.stale = true;
         for (Plan::Quantity& q : plan.quantities)
@@ -632,7 +639,8 @@ struct TSensitivityPass::Differentiation {
     bool PerturbedOnTexts(Plan::Quantity& q, long double x, long double& y);
     // X - H and X + H as their texts read, for quantity Q: those its own equation's
     // calculation worked out for the same X and H, or rounded here.
-    std::array<long double, 2> PerturbedValues(const Plan::Quantity& q, long double x, long double h) const;
+    [[gnu::always_inline]] std::array<long double, 2> PerturbedValues(
+        const Plan::Quantity& q, long double x, long double h) const;
     // The coefficient and contribution of one quantity, with the root's value Y0;
     // Start and Batched as for RootNumberWith.
     [[gnu::always_inline]] void TakeCoefficient(
@@ -685,7 +693,10 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
         plan.listOwn = false;
     }
     Differentiation d { plan, root, route, restore, n };
-    d.sincePump.start();
+    // The clock of the event pump is read only where Advance pumps events (more than
+    // 15 quantities, no wait window).
+    if (n > 15)
+        d.sincePump.start();
     const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
     for (Plan::Group& g : plan.groups) {
         const int start = d.StartOf(g);
@@ -922,7 +933,7 @@ inline void TSensitivityPass::Differentiation::Publish(
     q.written = true;
 }
 
-std::array<long double, 2> TSensitivityPass::Differentiation::PerturbedValues(
+inline std::array<long double, 2> TSensitivityPass::Differentiation::PerturbedValues(
     const Plan::Quantity& q, long double x, long double h) const
 {
     if (h != 0 && !q.path.isEmpty()) {
@@ -952,11 +963,15 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
         const bool read = cell->FValue.Text.Read(x);
         const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
         if (read != q.read || !IdenticalLongDoubles(x, q.x) || !IdenticalLongDoubles(h, q.h)) {
+            // The steps of a quantity whose value did not read are clear: it is never
+            // walked, and it lost its steps when it stopped reading (or never had any,
+            // as the plan was built).
+            if (q.read)
+                ForgetSteps(q);
             q.read = read;
             q.x = x;
             q.h = h;
             q.perturbed = PerturbedValues(q, x, h);
-            ForgetSteps(q);
         }
         q.u = cell->FCombinedUncertainty.DoubleOrZero();
     }
