@@ -57,11 +57,7 @@ public:
             SetTextOf(x);
             return;
         }
-        given_ = x;
-        separator_ = OwnDecimalSeparator;
-        kind_ = Kind::Number;
-        computed_ = true;
-        textMade_ = false;
+        TakeComputed(x);
         rounded_ = false;
     }
     void SetNumber(long double x, long double rounded)
@@ -71,12 +67,8 @@ public:
             SetTextOf(x);
             return;
         }
-        given_ = x;
+        TakeComputed(x);
         number_ = rounded;
-        separator_ = OwnDecimalSeparator;
-        kind_ = Kind::Number;
-        computed_ = true;
-        textMade_ = false;
         rounded_ = true;
     }
     void clear()
@@ -166,6 +158,15 @@ private:
     // The text of X, made now and read as any text is: SetNumber of a number that is
     // not finite or whose rounding is not.
     void SetTextOf(long double x);
+    // Holds the finite number X as the evaluation computed it, its text made when asked.
+    void TakeComputed(long double x)
+    {
+        given_ = x;
+        separator_ = OwnDecimalSeparator;
+        kind_ = Kind::Number;
+        computed_ = true;
+        textMade_ = false;
+    }
     void MakeText() const;
     // Read of a text that is not a plain number.
     bool ReadText(long double& value) const;
