@@ -647,10 +647,10 @@ void TCompiledEquation::AppendChangeRun(
     changeOps_[first].runningOnly = runningOnly;
 }
 
-bool TCompiledEquation::RunOn(const long double* Values, long double* Slots, long double& Value)
+bool TCompiledEquation::RunOn(const long double* Values, long double* Slots, long double& Value, bool OnSlots)
 {
     const size_t n = inputs_.size();
-    if (!flat_ || !AllFinite(Values, n)) {
+    if (!OnSlots) {
         // The parser itself, where a value that is no finite number may pass through.
         std::copy(Values, Values + n, inputs_.begin());
         try {
@@ -718,10 +718,11 @@ bool TCompiledEquation::EvaluateNumbers(const long double* Values, long double& 
         return true;
     }
     slotsHold_ = false;
-    if (!RunOn(Values, slots_.data(), Value))
+    const bool onSlots = flat_ && AllFinite(Values, inputs_.size());
+    if (!RunOn(Values, slots_.data(), Value, onSlots))
         return false;
     // The steps ran on the slots, the inputs first, and gave a finite number.
-    slotsHold_ = flat_ && !random_ && AllFinite(Values, inputs_.size());
+    slotsHold_ = onSlots && !random_;
     return true;
 }
 
@@ -730,14 +731,16 @@ bool TCompiledEquation::EvaluateAndKeep(const long double* Values, KeptEvaluatio
     Kept.ready = false;
     if (!parser_)
         return false;
-    if (!flat_ || random_ || !AllFinite(Values, inputs_.size()))
-        return EvaluateNumbers(Values, Value);
+    // Slots that hold an evaluation hold one of flat steps without random values, on
+    // finite inputs: the same inputs need no other look.
     if (HoldsEvaluationOf(Values)) {
         Kept.base = slots_;
         Value = slots_[resultSlot_];
     } else {
+        if (!flat_ || random_ || !AllFinite(Values, inputs_.size()))
+            return EvaluateNumbers(Values, Value);
         Kept.base = slots_;
-        if (!RunOn(Values, Kept.base.data(), Value))
+        if (!RunOn(Values, Kept.base.data(), Value, true))
             return false;
         slots_ = Kept.base;
         slotsHold_ = true;

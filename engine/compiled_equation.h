@@ -76,8 +76,9 @@ private:
         void (*routine)(OperationRecord&) = nullptr;
     };
     void BuildSteps();
-    // Evaluates on these slots (the parser's storage where the steps cannot run).
-    bool RunOn(const long double* Values, long double* Slots, long double& Value);
+    // Evaluates on these slots where OnSlots (the steps are flat and every value is a
+    // finite number), else on the parser's storage.
+    bool RunOn(const long double* Values, long double* Slots, long double& Value, bool OnSlots);
 
     std::unique_ptr<Parser> parser_;
     std::vector<long double> inputs_;

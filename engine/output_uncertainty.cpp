@@ -337,6 +337,25 @@ struct TNumbersRoute {
         return program->EvaluateNumbers(args.data(), f);
     }
 
+    // The values with input j at Plus and at Minus (not taken in derivative mode 1): on
+    // kept steps both go through the input's operations in one call.
+    bool ValuesWith(size_t j, long double plus, long double minus, long double& fPlus, long double& fMinus)
+    {
+        if (DerivativeMode == 1)
+            return ValueWith(j, plus, fPlus);
+        if (!kept.ready)
+            return ValueWith(j, plus, fPlus) && ValueWith(j, minus, fMinus);
+        const long double at[2] = { plus, minus };
+        long double value[2] = { 0, 0 };
+        bool ok[2] = { false, false };
+        program->EvaluateChangedMany(kept, int(j), at, 2, value, ok);
+        if (!ok[0] || !ok[1])
+            return false;
+        fPlus = value[0];
+        fMinus = value[1];
+        return true;
+    }
+
     bool Input(size_t j, long double& xj, bool& hasUj, long double& uj) const
     {
         xj = x[j];
@@ -365,10 +384,8 @@ struct TNumbersRoute {
             return false;
         long double fPlus = 0, fMinus = 0;
         const long double plus = made.plus[j];
-        if (!ValueWith(j, plus, fPlus))
-            return false;
         const long double minus = made.minus[j];
-        if (DerivativeMode != 1 && !ValueWith(j, minus, fMinus))
+        if (!ValuesWith(j, plus, minus, fPlus, fMinus))
             return false;
         const bool finite = std::isfinite(fPlus) && std::isfinite(fMinus);
         if (record && finite) {

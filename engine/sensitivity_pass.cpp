@@ -854,13 +854,15 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
             bool evaluated = false;
             // The calculation's own evaluations are those of the quantity's own equation
             // at the quantity's steps: above it a program that keeps its steps gives the
-            // same values, without the comparisons.
+            // same values, without the comparisons. A side looks first at the evaluation of
+            // its own side (x - h is In[0], x + h In[1]; two equal inputs gave equal values).
             const TDerivativeEvaluations* made = level == 0 || !e.keeps ? e.calculated : nullptr;
-            if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[0][size_t(index)], v)) {
-                r = made->out[0][size_t(index)];
+            const size_t own = size_t(side), other = 1 - own;
+            if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[own][size_t(index)], v)) {
+                r = made->out[own][size_t(index)];
                 evaluated = true;
-            } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[1][size_t(index)], v)) {
-                r = made->out[1][size_t(index)];
+            } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[other][size_t(index)], v)) {
+                r = made->out[other][size_t(index)];
                 evaluated = true;
             } else {
                 if (!e.keptAtValues)

@@ -135,7 +135,12 @@ TEST(CompiledEquation, ValuesThatAreNoFiniteNumberGoThroughTheParser)
     long double value = -1;
     ASSERT_TRUE(program.EvaluateNumbers(values, value));
     EXPECT_EQ(value, 2);
+    // The same values again are no evaluation to keep: the parser gives the value.
     TCompiledEquation::KeptEvaluation kept;
+    value = -1;
+    ASSERT_TRUE(program.EvaluateAndKeep(values, kept, value));
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(kept.ready);
     const long double finite[] = { 4, 2 };
     ASSERT_TRUE(program.EvaluateAndKeep(finite, kept, value));
     ASSERT_TRUE(program.EvaluateChanged(kept, 0, HUGE_VALL, value));
