@@ -11,8 +11,8 @@ namespace orvek {
 
 namespace {
 
-// The double a number text reads as (ReadPlainNumber: its 15 digits D rounded to
-// the nearest double), from Rounded, the extended number nearest to D: rounding
+// The double a number text reads as (ReadPlainNumber: its digits D rounded to the
+// nearest double), from Rounded, the extended number nearest to D: rounding
 // Rounded to a double gives the same unless Rounded lies exactly halfway between two
 // doubles (D may lie on either side of that midpoint) or outside the range of normal
 // doubles. False then, and the text is read.
@@ -32,6 +32,20 @@ bool DoubleOfRounded(long double Rounded, double& Value)
     } else {
         return false;
     }
+}
+
+// Whether a plain number text is short enough that its extended number is the one
+// nearest to its digits: without an exponent and with at most 19 characters, all its
+// digits fit the 64-bit significand and one exact power of ten scales them. Such a
+// text reads as a double (ReadPlainNumber) exactly as its extended number rounds to one.
+bool NearestExtendedOfText(const QString& Text)
+{
+    if (Text.size() > 19)
+        return false;
+    for (const QChar c : Text)
+        if (c == u'E')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -125,8 +139,16 @@ bool TCellNumber::ReadDouble(double& value) const
         Round();
     if (kind_ == Kind::Empty)
         return false;
-    if (kind_ == Kind::Number && computed_ && DoubleOfRounded(number_, value))
-        return true;
+    if (kind_ == Kind::Number) {
+        // A text whose number is zero (a zero of either sign, or a magnitude below the
+        // range) reads as +0, computed or typed.
+        if (number_ == 0) {
+            value = 0;
+            return true;
+        }
+        if ((computed_ || NearestExtendedOfText(text_)) && DoubleOfRounded(number_, value))
+            return true;
+    }
     return ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value);
 }
 

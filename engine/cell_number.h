@@ -133,6 +133,12 @@ public:
             Round();
         return kind_ != Kind::Empty && !computed_ && text_ == text;
     }
+    bool IsTypedText(const QString& text) const
+    {
+        if (!rounded_)
+            Round();
+        return kind_ != Kind::Empty && !computed_ && (text_.isSharedWith(text) || text_ == text);
+    }
     // IsZeroText of the text.
     bool IsZero() const
     {

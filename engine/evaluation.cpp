@@ -654,15 +654,18 @@ void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
     e.DistributionText = std::move(distribution);
+    const TCellNumber& u = cell.FCombinedUncertainty;
     if (sumFormula) {
-        e.Uncertainty = cell.FCombinedUncertainty;
+        e.Uncertainty = u;
         e.DegreesOfFreedom = cell.FDegreesOfFreedom;
+        e.UncertaintyValue = u.DoubleOrZero();
     } else {
         e.Uncertainty = cell.FUncertaintyInput.HSN;
         e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput);
+        // The calculation took the record's u into the cell's, where it was read once.
+        e.UncertaintyValue
+            = e.Uncertainty.isEmpty() || u.IsTypedText(e.Uncertainty) ? u.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
     }
-    e.UncertaintyValue
-        = e.Uncertainty.isEmpty() ? cell.FCombinedUncertainty.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
     e.UnitText = cell.FUnit.Text;
 }
 

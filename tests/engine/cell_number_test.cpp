@@ -1,11 +1,13 @@
 // Whether two number fields hold the same text: computed numbers are compared without
-// making their texts, and must give exactly the answer that comparing the texts gives.
+// making their texts, and must give exactly the answer that comparing the texts gives;
+// and the double a field reads as, which it takes from its number where it can.
 
 #include "core/number_text.h"
 #include "engine/cell_number.h"
 
 #include <QString>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -110,6 +112,59 @@ TEST(NumberFields, SameNumbersDifferInTheirSeparatorAndFromTypedTexts)
     notFinite.SetNumber(std::numeric_limits<long double>::infinity());
     EXPECT_FALSE(notFinite.SameAs(point));
     EXPECT_TRUE(notFinite.SameAs(TCellNumber(QStringLiteral("INF"))));
+}
+
+// The double a number field reads as must be the double of its text, bit for bit,
+// however the field reaches it without reading the text again.
+TEST(NumberFields, ReadDoubleGivesTheDoubleOfTheText)
+{
+    std::vector<QString> texts = { QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("0.000"),
+        QStringLiteral("-0,0"), QStringLiteral("0.01"), QStringLiteral("0,02"), QStringLiteral("-2.5"),
+        QStringLiteral("1E-5"), QStringLiteral("2.5E300"), QStringLiteral("1E-400"), QStringLiteral("1E-5000"),
+        QStringLiteral("1E5000"), QStringLiteral("1.7976931348623157E308"), QStringLiteral("4.9E-324"),
+        QStringLiteral("0.0000000000000001"), QStringLiteral("1234567890123456789"),
+        QStringLiteral("12345678901234567890"), QStringLiteral("9999999999999999999.5"), QStringLiteral("1e5"),
+        QStringLiteral(" 1.5"), QStringLiteral("Nekonecno"), QStringLiteral("1+2") };
+    // Integers at and beside the midpoints between neighbouring doubles, up to 19 digits.
+    for (int a = 53; a <= 62; ++a) {
+        const unsigned long long midpoint = (1ULL << a) + (1ULL << (a - 53));
+        for (unsigned long long n : { midpoint - 1, midpoint, midpoint + 1, midpoint + (1ULL << (a - 52)) })
+            texts.push_back(QString::number(n));
+        texts.push_back(QString::number(midpoint) + QStringLiteral(".5"));
+    }
+    // Plain numbers of 1 to 22 digits with the point anywhere, of both signs and separators.
+    std::mt19937_64 random(68);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(random() % 22);
+        const int point = int(random() % (digits + 1));
+        QString text = random() % 2 ? QStringLiteral("-") : QString();
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                text += random() % 4 ? QChar('.') : QChar(',');
+            text += QChar('0' + int(random() % 10));
+        }
+        texts.push_back(text);
+    }
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const QString& text : texts) {
+        double expected = 0;
+        const bool readable = ReadPlainNumber(QStringView(text), expected) || TryStrToFloatNeutral(text, expected);
+        const TCellNumber field(text);
+        double value = 0;
+        ASSERT_EQ(field.ReadDouble(value), readable) << text.toStdString();
+        if (readable) {
+            ASSERT_TRUE(same(value, expected)) << text.toStdString() << " " << value << " " << expected;
+        }
+    }
+    // Computed numbers, zeros of both signs among them, read as their texts do.
+    for (long double x : { 0.0L, -0.0L, 1e-4950L, -1e-4950L, 0.1L, -2.675L, 1e300L, 1e-310L }) {
+        TCellNumber field;
+        field.SetNumber(x);
+        double value = 0, expected = 0;
+        ASSERT_TRUE(field.ReadDouble(value));
+        ASSERT_TRUE(ReadPlainNumber(QStringView(field.Text()), expected)) << field.Text().toStdString();
+        EXPECT_TRUE(same(value, expected)) << field.Text().toStdString();
+    }
 }
 
 } // namespace
