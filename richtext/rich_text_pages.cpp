@@ -100,6 +100,7 @@ TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TP
     , width_(width)
 {
     doc_->setParent(nullptr); // owned here alone
+    SetAsideHeaderRows();
     // Making the layout, the margin and the page size each have the layout start over
     // from the top, where it takes a leading table whole at every start; with an empty
     // page size it only drops what it had. So the page size is emptied first and set
@@ -113,6 +114,42 @@ TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TP
 }
 
 TRichTextPages::~TRichTextPages() = default;
+
+void TRichTextPages::SetAsideHeaderRows()
+{
+    // The layout of a table with header rows asks, for every cell it places, for the
+    // bottom edge of the last header row: lookups of cells by position, which cost more
+    // the longer the table and the document. Without a page height (the layout is one
+    // endless page) the count changes nothing else that is placed or drawn, except for a
+    // table at the very top of the document, whose rows the layout keeps below the
+    // header's height. So every table with something above it is laid out without its
+    // count, which is kept here for the header repeated on the pages a table continues on.
+    int emptyBefore = 0;
+    bool atTop = true;
+    for (QTextFrame::iterator it = doc_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            auto* table = qobject_cast<QTextTable*>(frame);
+            const int count = table ? table->format().headerRowCount() : 0;
+            if (count > 0 && !atTop) {
+                QTextTableFormat format = table->format();
+                format.setHeaderRowCount(0);
+                table->setFormat(format);
+                headerRowCounts_[table] = count;
+            }
+            atTop = false;
+            continue;
+        }
+        // An empty paragraph right before a table takes no height; anything else does.
+        if (it.currentBlock().length() > 1 || ++emptyBefore > 1)
+            atTop = false;
+    }
+}
+
+int TRichTextPages::HeaderRowCount(const QTextTable* table) const
+{
+    const auto found = headerRowCounts_.find(table);
+    return found != headerRowCounts_.end() ? found->second : table->format().headerRowCount();
+}
 
 int TRichTextPages::TextLength() const
 {
@@ -247,7 +284,7 @@ void TRichTextPages::BuildUnits()
     for (const Unit& u : units_) {
         if (u.table && u.table != current) {
             current = u.table;
-            headerRows = current->format().headerRowCount();
+            headerRows = HeaderRowCount(current);
         }
         if (!u.table || u.row < 0 || u.row >= headerRows)
             continue;
@@ -330,8 +367,8 @@ TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstC
 
     // A table continued from an earlier page shows its header rows again.
     double headerTop = 0, headerBottom = 0, headerContentTop = 0;
-    if (start.table && start.row >= start.table->format().headerRowCount()
-        && start.table->format().headerRowCount() > 0) {
+    const int startHeaderRows = start.table ? HeaderRowCount(start.table) : 0;
+    if (startHeaderRows > 0 && start.row >= startHeaderRows) {
         const auto found = headers_.find(start.table);
         const bool any = found != headers_.end();
         if (any) {

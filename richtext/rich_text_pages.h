@@ -74,6 +74,11 @@ private:
     struct HeaderRows {
         double top = 0, bottom = 0;
     };
+    // Clears the header row count of the tables of the root frame that have something
+    // above them, for the layout, and keeps it in headerRowCounts_.
+    void SetAsideHeaderRows();
+    // The header rows of Table, whether the document still holds their count or not.
+    int HeaderRowCount(const QTextTable* table) const;
     void BuildUnits();
     // True when the cells of table cell format CellFormat (a format index of the
     // document) are placed at the top of their row.
@@ -90,6 +95,8 @@ private:
     std::vector<Unit> units_;
     // The extent of the header rows of each table that has them.
     std::unordered_map<const QTextTable*, HeaderRows> headers_;
+    // The header row counts of the tables whose count the document no longer holds.
+    std::unordered_map<const QTextTable*, int> headerRowCounts_;
     mutable size_t resumeUnit_ = size_t(-1);
     mutable QList<QTextFormat> formats_; // the document's formats, read for AtRowTop
     mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet

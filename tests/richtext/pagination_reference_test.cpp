@@ -119,32 +119,39 @@ TEST(PaginationReference, LongReportPagesAreTheReferencePages)
 
 // Cells that span rows and columns: the rows a cell spans go to a page together, a page
 // that starts inside the table repeats its header row, and a row whose spanning cell
-// holds a paragraph that keeps with the next goes to the page of the row after it.
+// holds a paragraph that keeps with the next goes to the page of the row after it. The
+// table stands below a line, and at the very top of the document, where the layout
+// keeps the rows below the header row's height.
 TEST(PaginationReference, TableWithMergedCellsPagesAreTheReferencePages)
 {
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    cursor.insertText("Before the table");
-    cursor.insertBlock();
-    constexpr int kRows = 150;
-    QTextTable* table = cursor.insertTable(kRows, 3, RtfTableFormat({ 2000, 4000, 6000 }, 0, 70, 1, true, 3));
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < 3; ++c)
-            table->cellAt(r, c).firstCursorPosition().insertText(QString("r%1 c%2").arg(r).arg(c));
-    for (int r = 5; r + 3 < kRows; r += 9) {
-        table->mergeCells(r, 0, 3, 1); // three rows
-        table->mergeCells(r + 1, 1, 1, 2); // two columns
-        // Several lines in the cell that spans rows, the last of them keeping with the next.
-        QTextCursor in = table->cellAt(r, 0).lastCursorPosition();
-        in.insertBlock();
-        in.insertText("second line");
-        QTextBlockFormat keep = in.blockFormat();
-        keep.setProperty(rtfprop::KeepWithNext, r % 2 == 1);
-        in.setBlockFormat(keep);
+    for (const bool lineBefore : { true, false }) {
+        SCOPED_TRACE(lineBefore ? "below a line" : "at the top");
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        if (lineBefore) {
+            cursor.insertText("Before the table");
+            cursor.insertBlock();
+        }
+        constexpr int kRows = 150;
+        QTextTable* table = cursor.insertTable(kRows, 3, RtfTableFormat({ 2000, 4000, 6000 }, 0, 70, 1, true, 3));
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < 3; ++c)
+                table->cellAt(r, c).firstCursorPosition().insertText(QString("r%1 c%2").arg(r).arg(c));
+        for (int r = 5; r + 3 < kRows; r += 9) {
+            table->mergeCells(r, 0, 3, 1); // three rows
+            table->mergeCells(r + 1, 1, 1, 2); // two columns
+            // Several lines in the cell that spans rows, the last of them keeping with the next.
+            QTextCursor in = table->cellAt(r, 0).lastCursorPosition();
+            in.insertBlock();
+            in.insertText("second line");
+            QTextBlockFormat keep = in.blockFormat();
+            keep.setProperty(rtfprop::KeepWithNext, r % 2 == 1);
+            in.setBlockFormat(keep);
+        }
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText("After the table");
+        EXPECT_GE(ComparePages(doc, Taken::Copy, nullptr), 4);
     }
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText("After the table");
-    EXPECT_GE(ComparePages(doc, Taken::Copy, nullptr), 4);
 }
 
 // Pages that end with a table, or with a line just before or after it: the page ends at
