@@ -206,24 +206,24 @@ constexpr auto kTraitClasses = [] {
 
 TRightSideTraits ReadRightSideTraits(QStringView text)
 {
-    TRightSideTraits traits;
+    // The classes met are gathered without a branch a character; the placeholder, whose
+    // letter Q is rare, is looked for only where one was met.
     const char16_t* chars = text.utf16();
     const qsizetype n = text.size();
-    auto classOf = [](char16_t c) { return c < 128 ? kTraitClasses[c] : quint8(0); };
-    auto is = [](char16_t c, char16_t small) { return char16_t(c | 0x20) == small; };
+    quint8 seen = 0, previous = 0, pairs = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const quint8 found = classOf(chars[i]);
-        if (found == 0)
-            continue;
-        traits.blank = traits.blank || found == kTraitBlank;
-        traits.comma = traits.comma || found == kTraitComma;
-        traits.semicolon = traits.semicolon || found == kTraitSemicolon;
-        if (found == kTraitSign)
-            traits.signPair = traits.signPair || (i > 0 && classOf(chars[i - 1]) == kTraitSign);
-        else if (found == kTraitQ)
-            traits.placeholder = traits.placeholder
-                || (i >= 2 && i + 1 < n && is(chars[i - 2], u'z') && is(chars[i - 1], u'z') && is(chars[i + 1], u'v'));
+        const char16_t c = chars[i];
+        const quint8 found = c < 128 ? kTraitClasses[c] : quint8(0);
+        seen |= found;
+        pairs |= found & previous;
+        previous = found;
     }
+    TRightSideTraits traits;
+    traits.blank = (seen & kTraitBlank) != 0;
+    traits.comma = (seen & kTraitComma) != 0;
+    traits.semicolon = (seen & kTraitSemicolon) != 0;
+    traits.signPair = (pairs & kTraitSign) != 0;
+    traits.placeholder = (seen & kTraitQ) != 0 && HoldsPlaceholder(text);
     return traits;
 }
 
@@ -893,9 +893,18 @@ std::unordered_map<QString, TCompiledEquation*>& Programs()
     static std::unordered_map<QString, TCompiledEquation*> programs;
     return programs;
 }
-std::unordered_map<QString, std::unique_ptr<TCompiledEquation>>& Shapes()
+// A shape: the number of inputs (a text may leave one unused) and the text the parser reads.
+struct TShapeKey {
+    int inputs = 0;
+    QString text;
+    bool operator==(const TShapeKey&) const = default;
+};
+struct TShapeKeyHash {
+    size_t operator()(const TShapeKey& key) const noexcept { return qHash(key.text, size_t(key.inputs)); }
+};
+std::unordered_map<TShapeKey, std::unique_ptr<TCompiledEquation>, TShapeKeyHash>& Shapes()
 {
-    static std::unordered_map<QString, std::unique_ptr<TCompiledEquation>> shapes;
+    static std::unordered_map<TShapeKey, std::unique_ptr<TCompiledEquation>, TShapeKeyHash> shapes;
     return shapes;
 }
 quint64 g_generation = 1;
@@ -942,22 +951,11 @@ TCompiledEquation* CompiledEquationFor(const QString& Equation, const QStringLis
         return entry->second;
     QString text;
     if (PreparedEquationText(Equation, Symbols, text)) {
-        // The number of inputs is part of the shape: a text may leave one unused. It is
-        // written in decimal digits, "|" and the text after them.
-        char16_t digits[12];
-        int places = 0;
-        for (qsizetype rest = Symbols.size(); places == 0 || rest > 0; rest /= 10)
-            digits[places++] = char16_t(u'0' + rest % 10);
-        QString shape(places + 1 + text.size(), Qt::Uninitialized);
-        QChar* at = shape.data();
-        while (places > 0)
-            *at++ = QChar(digits[--places]);
-        *at++ = QLatin1Char('|');
-        std::copy(text.begin(), text.end(), at);
-        const auto [found, compile] = Shapes().try_emplace(std::move(shape), nullptr);
+        const int inputs = int(Symbols.size());
+        const auto [found, compile] = Shapes().try_emplace(TShapeKey { inputs, text }, nullptr);
         if (compile) {
             auto compiled = std::make_unique<TCompiledEquation>();
-            if (compiled->CompilePrepared(text, int(Symbols.size())))
+            if (compiled->CompilePrepared(text, inputs))
                 found->second = std::move(compiled);
         }
         entry->second = found->second.get();

@@ -577,6 +577,25 @@ void ReadDofInput(const TCellNumber& u, const TCellNumber& nu, TDofInput& in)
     in.nuZero = nu.Plain(zero) && zero == 0 && nu.Text() == QLatin1String("0");
 }
 
+// ReadNumber of a record's text. Degrees of freedom are mostly typed as whole numbers,
+// which read as their exact value (at most 18 digits are exact in a long double).
+bool ReadRecordNumber(const QString& text, long double& value)
+{
+    const qsizetype n = text.size();
+    if (n > 0 && n <= 18) {
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        unsigned long long whole = 0;
+        qsizetype i = 0;
+        for (; i < n && chars[i] >= u'0' && chars[i] <= u'9'; ++i)
+            whole = whole * 10 + unsigned(chars[i] - u'0');
+        if (i == n) {
+            value = static_cast<long double>(whole);
+            return true;
+        }
+    }
+    return ReadNumber(text, value);
+}
+
 // From the texts of a source record. A text that one of the cell's own fields holds as
 // the very same text (the u a source copies from its record) is taken as that field's
 // number, read when it was set, rather than read again.
@@ -584,11 +603,11 @@ void ReadDofInput(
     const QString& u, const QString& nu, const TCellNumber& uField, const TCellNumber& nuField, TDofInput& in)
 {
     in.uSet = !u.isEmpty();
-    in.uRead = in.uSet && (SameText(uField.Text(), u) ? uField.Read(in.u) : ReadNumber(u, in.u));
+    in.uRead = in.uSet && (SameText(uField.Text(), u) ? uField.Read(in.u) : ReadRecordNumber(u, in.u));
     in.nuSet = !nu.isEmpty();
     in.nuInfinite = nu == kInfinite;
-    in.nuRead
-        = in.nuSet && !in.nuInfinite && (SameText(nuField.Text(), nu) ? nuField.Read(in.nu) : ReadNumber(nu, in.nu));
+    in.nuRead = in.nuSet && !in.nuInfinite
+        && (SameText(nuField.Text(), nu) ? nuField.Read(in.nu) : ReadRecordNumber(nu, in.nu));
     in.nuZero = nu == QLatin1String("0");
 }
 

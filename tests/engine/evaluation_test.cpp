@@ -188,6 +188,37 @@ TEST_F(Evaluation, DegreesOfFreedomAndCoverage)
     EXPECT_TRUE(missing->FExpandedUncertainty.isEmpty());
 }
 
+// A source's degrees of freedom are read from its record text as a typed number reads,
+// whole numbers (with leading zeros, short and long texts) and other number texts
+// alike: a quantity with two equal sources has twice as many (below the cap of 10^6).
+TEST_F(Evaluation, DegreesOfFreedomOfSourceTextsReadAsTypedNumbers)
+{
+    const struct {
+        const char* dof;
+        long double expected;
+    } cases[] = {
+        { "20", 40 },
+        { "007", 14 },
+        { "2.5", 5 },
+        { "2,5", 5 },
+        { "1E3", 2000 },
+        { " 9", 18 },
+        { "000000000000400000", 800000 },
+        { "0000000000000000000400000", 800000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dof);
+        auto y = Equation("y = a");
+        TCell* a = Quantity(*y, "a", "1");
+        Source(*a, "0.1", c.dof);
+        Source(*a, "0.1", c.dof);
+        y->Calculate();
+        long double nu = 0;
+        ASSERT_TRUE(a->FDegreesOfFreedom.Read(nu)) << a->FDegreesOfFreedom.Text().toStdString();
+        EXPECT_NEAR(double(nu / c.expected), 1.0, 1e-12);
+    }
+}
+
 // The equation's own sources take the coefficient 1 where the effective degrees of
 // freedom are worked out: none where a counted input has no degrees of freedom (even
 // one after an input that cannot count) or where all are infinite, and up to the
