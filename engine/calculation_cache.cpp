@@ -174,7 +174,9 @@ bool TCell::VariesByRun()
     return false;
 }
 
-bool TCell::CalculationIsCurrent() const
+// Inline: every calculation within a running one asks it first (only this file
+// calls it).
+[[gnu::always_inline]] inline bool TCell::CalculationIsCurrent() const
 {
     return FCalculatedAt != 0 && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt
         && FAbortedBefore == CalculationAborted && SameText(FParserErrorBefore, ParserErrorText);
@@ -182,18 +184,61 @@ bool TCell::CalculationIsCurrent() const
 
 bool TCell::CalculatedChildrenCurrent() const
 {
+    const quint64 epoch = g_calculationEpoch;
+    const auto stands = [epoch](const TCell& c) {
+        return c.FCalculatedAt != 0 && c.FCalculatedEpoch == epoch && c.FChangedAt <= c.FCalculatedAt;
+    };
+    if (FCellType_ == kEquationCell) {
+        // An equation calculates each of its children.
+        for (const auto& child : FChildren_)
+            if (!stands(*child) && !(IsUncertainty(*child) && !child->FActive_))
+                return false;
+        return true;
+    }
     for (const auto& child : FChildren_) {
         if (!CalculatedByParent(*this, *child) || (IsUncertainty(*child) && !child->FActive_))
             continue;
-        const TCell& c = *child;
-        if (c.FCalculatedAt == 0 || c.FCalculatedEpoch != g_calculationEpoch || c.FChangedAt > c.FCalculatedAt)
+        if (!stands(*child))
             return false;
     }
     return true;
 }
 
+namespace {
+
+// Whether two texts are the very same storage: a text that was kept unchanged.
+[[gnu::always_inline]] inline bool SameTextStorage(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.data_ptr().data() == b.data_ptr().data();
+}
+
+// Out of line, so that the common case (the text held already) saves no registers.
+[[gnu::noinline]] void TakeKeptErrorText(const QString& text)
+{
+    ParserErrorText = text;
+}
+
+} // namespace
+
+[[gnu::always_inline]] inline void TCell::TakeKeptCalculation() const
+{
+    CalculationAborted = FAbortedAfter;
+    // Mostly the text it holds already (most often none).
+    if (!SameTextStorage(ParserErrorText, FParserErrorAfter))
+        TakeKeptErrorText(FParserErrorAfter);
+}
+
 void TCell::Calculate()
 {
+    // Within a running calculation the scope and the settings are already the outer
+    // one's, so a kept calculation only gives back what it ended with. Here the error
+    // text is compared by its storage alone; CalculateCell compares it by content.
+    if (g_calculateDepth > 0 && g_keepingCalculations && CalculationAborted != 1 && FCalculatedAt != 0
+        && FCalculatedEpoch == g_calculationEpoch && FChangedAt <= FCalculatedAt && FAbortedBefore == CalculationAborted
+        && SameTextStorage(FParserErrorBefore, ParserErrorText)) {
+        TakeKeptCalculation();
+        return;
+    }
     CalculateCell(false);
 }
 
@@ -213,11 +258,7 @@ void TCell::CalculateCell(bool force)
         }
     }
     if (g_keepingCalculations && !force && CalculationIsCurrent()) {
-        // Mostly the text it holds already (most often none).
-        if (ParserErrorText.constData() != FParserErrorAfter.constData()
-            || ParserErrorText.size() != FParserErrorAfter.size())
-            ParserErrorText = FParserErrorAfter;
-        CalculationAborted = FAbortedAfter;
+        TakeKeptCalculation();
         return;
     }
     g_lastCalculated = this;

@@ -474,6 +474,8 @@ private:
     // message shown), nothing in the subtree changed since, and it began from the
     // shared state it finds now (calculation_cache.cpp).
     bool CalculationIsCurrent() const;
+    // Takes the error text and the abort state a current calculation ended with.
+    void TakeKeptCalculation() const;
     // Whether every child this cell's calculation calculates has a current calculation.
     bool CalculatedChildrenCurrent() const;
     // A calculation whose texts may differ on the next run with the same inputs: random
