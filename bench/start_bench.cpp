@@ -3,12 +3,13 @@
 // every thread) and wall time are read at the moment the window manager lists its
 // log-in window. In the same run and in turn, the floor: a bare Qt Widgets program of
 // this build that shows one small dialog (bench/floor/bare_dialog.cpp), timed the same
-// way to its dialog. A second program file (the previous build's) may be timed in the
-// same turns. Each program gets its own program folder, laid out from the folder of its
-// program file as the build's is, and its own home; the first start of each makes the
-// user's database and settings and is not counted. Minima and medians of the rounds are
-// printed with the load average before and after.
-//   start_bench [rounds] [--other PROGRAM_FILE]
+// way to its dialog. Other program files (a previous build's, a floor that links more
+// libraries and titles its dialog "Login") may be timed in the same turns, each to a
+// window titled as the log-in is. Each program gets its own program folder,
+// laid out from the folder of its program file as the build's is, and its own home; the
+// first start of each makes the user's database and settings and is not counted. Minima
+// and medians of the rounds are printed with the load average before and after.
+//   start_bench [rounds] [--other PROGRAM_FILE]...
 // Without a display that has a window manager (DISPLAY unset), the benchmark starts its
 // own Xvfb (1280x1024x24) and openbox and ends them at the end.
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -310,10 +312,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int rounds = 10;
-    QString other;
+    QStringList others;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--other") == 0 && i + 1 < argc)
-            other = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
+            others.append(QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath());
         else
             rounds = std::max(1, std::atoi(argv[i]));
     }
@@ -363,8 +365,9 @@ int main(int argc, char** argv)
     programs.emplace_back("bare Qt dialog (floor)", (bin + QStringLiteral("/bare_dialog")).toStdString(),
         QRegularExpression(QStringLiteral("^Bare dialog$")));
     programs.emplace_back("program", (bin + QStringLiteral("/orvek")).toStdString(), login);
-    if (!other.isEmpty())
-        programs.emplace_back("other program", other.toStdString(), login);
+    for (const QString& other : others)
+        programs.emplace_back(
+            others.size() == 1 ? std::string("other program") : other.toStdString(), other.toStdString(), login);
     for (size_t p = 0; p < programs.size(); ++p)
         programs[p].env = Environment(
             root.path() + QStringLiteral("/p%1").arg(p), QString::fromStdString(programs[p].file), displayName);
