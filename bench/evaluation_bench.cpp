@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -97,16 +98,19 @@ void BM_FromScratch(benchmark::State& state)
     static SilentDialogs dialogs;
     SetDialogHandler(&dialogs);
     SensitivityPassEnabled = true;
+    // Timed by hand around the evaluation alone: pausing the benchmark's clocks reads
+    // the process's CPU time, a system call that on some virtual machines costs
+    // microseconds, as much as a whole evaluation of the smallest model.
     std::unique_ptr<TCell> root;
     for (auto _ : state) {
-        state.PauseTiming();
         root.reset();
         root = bench::GeneratedModel(int(state.range(0)));
         ForgetRememberedResults();
         ForgetCompiledEquations();
-        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
         EvaluateOnce(*root, TSensitivityRoute::Path, true);
         benchmark::DoNotOptimize(root->FCombinedUncertainty);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     if (root->FCombinedUncertainty.isEmpty())
         state.SkipWithError("the generated model does not evaluate");
@@ -231,6 +235,6 @@ BENCHMARK(BM_CalculateOnly)->Apply(AllSizes);
 BENCHMARK(BM_Peer)->Apply(AllSizes)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EditCalculatePassTextRoute)->Apply(UpTo1000);
 BENCHMARK(BM_CalculateOnlyTextRoute)->Apply(UpTo1000);
-BENCHMARK(BM_FromScratch)->Apply(AllSizes);
+BENCHMARK(BM_FromScratch)->Apply(AllSizes)->UseManualTime();
 BENCHMARK(BM_Cold)->Apply(UpTo1000);
 BENCHMARK(BM_WholeTreeCold)->Apply(UpTo100);
