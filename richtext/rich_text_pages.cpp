@@ -5,10 +5,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -95,11 +98,23 @@ TRichTextPages::TRichTextPages(const QTextDocument& source, const TPageMetrics& 
 }
 
 TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width)
+    : TRichTextPages(std::move(document), metrics, width, TPieceLimits())
+{
+}
+
+TRichTextPages::TRichTextPages(
+    std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width, const TPieceLimits& limits)
     : layoutDevice_(metrics)
     , doc_(std::move(document))
     , width_(width)
+    , metrics_(metrics)
+    , limits_(limits)
 {
     doc_->setParent(nullptr); // owned here alone
+    if (TextLength() > limits_.Chars) {
+        StartPieces();
+        return;
+    }
     SetAsideHeaderRows();
     // Making the layout, the margin and the page size each have the layout start over
     // from the top, where it takes a leading table whole at every start; with an empty
@@ -109,8 +124,236 @@ TRichTextPages::TRichTextPages(std::unique_ptr<QTextDocument> document, const TP
     doc_->documentLayout()->setPaintDevice(&layoutDevice_);
     doc_->setDocumentMargin(0);
     doc_->setPageSize(QSizeF(qMax(width, 1), -1)); // the text width; starts the layout
-    doc_->documentLayout()->documentSize(); // completes the layout
-    BuildUnits();
+    const double height = doc_->documentLayout()->documentSize().height(); // completes the layout
+    if (height <= limits_.Height) {
+        BuildUnits();
+        return;
+    }
+    // Too tall for one layout: the document becomes the text of the pieces again.
+    doc_->setPageSize(QSizeF(0, 0));
+    for (const auto& [table, count] : headerRowCounts_) {
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(count);
+        const_cast<QTextTable*>(table)->setFormat(format);
+    }
+    headerRowCounts_.clear();
+    limits_.Chars = std::max(1, int(TextLength() * (limits_.Height / 2 / height)));
+    StartPieces();
+}
+
+void TRichTextPages::StartPieces()
+{
+    pieced_ = true;
+    FindBreaks();
+}
+
+void TRichTextPages::FindBreaks()
+{
+    int lastBlock = 0;
+    for (QTextFrame::iterator it = doc_->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            auto* table = qobject_cast<QTextTable*>(frame);
+            if (!table)
+                continue;
+            // The widths of columns sized by their contents would change with rows
+            // left out: such a table is not split.
+            const QList<QTextLength> widths = table->format().columnWidthConstraints();
+            if (widths.size() < table->columns() || std::any_of(widths.begin(), widths.end(), [](const QTextLength& w) {
+                    return w.type() == QTextLength::VariableLength;
+                }))
+                continue;
+            const int first = std::max(1, table->format().headerRowCount());
+            const int columns = table->columns();
+            for (int r = first; r < table->rows(); ++r) {
+                bool starts = true;
+                for (int c = 0; c < columns && starts; ++c)
+                    starts = table->cellAt(r, c) != table->cellAt(r - 1, c);
+                if (starts)
+                    breaks_.push_back({ table->cellAt(r, 0).firstPosition(), table, r, lastBlock });
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        lastBlock = block.position();
+        breaks_.push_back({ lastBlock, nullptr, -1, 0 });
+    }
+}
+
+namespace {
+
+// The table of the root frame of Doc that is its first (or last) frame.
+QTextTable* EdgeTable(QTextDocument& doc, bool last)
+{
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    if (frames.isEmpty())
+        return nullptr;
+    return qobject_cast<QTextTable*>(last ? frames.last() : frames.first());
+}
+
+// Removes Count rows of Table from row From on, rows no cell spans into from outside.
+// The layout does not get over the removal of a cell spanning rows, so such cells are
+// split first.
+void RemoveWholeRows(QTextTable& table, int from, int count)
+{
+    for (int r = from; r < from + count; ++r)
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextTableCell cell = table.cellAt(r, c);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                table.splitCell(cell.row(), cell.column(), 1, 1);
+        }
+    table.removeRows(from, count);
+}
+
+} // namespace
+
+size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
+{
+    // A piece holds the break it starts at, the one a page starts at and one more.
+    minEnd = std::max(minEnd, first + 3);
+    for (;;) {
+        size_t end = first + 1;
+        while (end < breaks_.size() && (end < minEnd || breaks_[end].pos - breaks_[first].pos < chars))
+            ++end;
+        const Break& from = breaks_[first];
+        const int start = from.table ? from.lead : from.pos;
+        int stop = TextLength();
+        if (end < breaks_.size())
+            stop = breaks_[end].table ? breaks_[end].table->lastPosition() + 1 : breaks_[end].pos;
+        QTextCursor range(doc_.get());
+        range.setPosition(start);
+        range.setPosition(stop, QTextCursor::KeepAnchor);
+        auto text = std::make_unique<QTextDocument>();
+        text->setUndoRedoEnabled(false);
+        text->setDefaultFont(doc_->defaultFont());
+        text->setDefaultTextOption(doc_->defaultTextOption());
+        text->setIndentWidth(doc_->indentWidth());
+        text->setUseDesignMetrics(doc_->useDesignMetrics());
+        text->setDocumentMargin(doc_->documentMargin());
+        text->rootFrame()->setFrameFormat(doc_->rootFrame()->frameFormat());
+        text->setBaseUrl(doc_->baseUrl());
+        QTextCursor cursor(text.get());
+        cursor.insertFragment(QTextDocumentFragment(range));
+        // The pictures the piece shows come along.
+        for (const QTextFormat& format : text->allFormats())
+            if (format.isImageFormat()) {
+                const QUrl name(format.toImageFormat().name());
+                text->addResource(
+                    QTextDocument::ImageResource, name, doc_->resource(QTextDocument::ImageResource, name));
+            }
+        // The first paragraph keeps its own formats, not those of the empty one it went into.
+        const QTextBlock opening = doc_->findBlock(start);
+        cursor.setPosition(0);
+        cursor.setBlockFormat(opening.blockFormat());
+        cursor.setBlockCharFormat(opening.charFormat());
+
+        Piece piece;
+        piece.first = first;
+        piece.end = end;
+        piece.shift = start;
+        piece.skipAt = std::numeric_limits<int>::max();
+        int removedRows = 0;
+        if (from.table) {
+            // A table continued from the piece before: its header rows, then the row
+            // the piece starts at.
+            const int header = from.table->format().headerRowCount();
+            QTextTable* table = EdgeTable(*text, false);
+            if (table && from.row > header) {
+                removedRows = from.row - header;
+                piece.skipAt = table->cellAt(header, 0).firstPosition();
+                const int before = text->characterCount();
+                RemoveWholeRows(*table, header, removedRows);
+                piece.skipped = before - text->characterCount();
+            }
+        }
+        if (end < breaks_.size() && breaks_[end].table) {
+            const Break& to = breaks_[end];
+            QTextTable* table = EdgeTable(*text, true);
+            const int row = to.row - (to.table == from.table ? removedRows : 0);
+            if (table && row > 0 && row < table->rows())
+                RemoveWholeRows(*table, row, table->rows() - row);
+        }
+        piece.validBegin = first == 0 ? 0 : breaks_[first + 1].pos;
+        piece.validEnd = end < breaks_.size() ? breaks_[end - 1].pos : std::numeric_limits<int>::max();
+        TPieceLimits whole;
+        whole.Chars = std::numeric_limits<int>::max();
+        whole.Height = std::numeric_limits<double>::infinity();
+        piece.pages = std::make_unique<TRichTextPages>(std::move(text), metrics_, width_, whole);
+        const double height = piece.pages->doc_->documentLayout()->documentSize().height();
+        if (height > limits_.Height && end > minEnd && chars > 1) {
+            chars /= 2;
+            continue;
+        }
+        pieces_.push_back(std::move(piece));
+        return pieces_.size() - 1;
+    }
+}
+
+int TRichTextPages::ToLocal(const Piece& piece, int pos) const
+{
+    const int local = pos - piece.shift;
+    return local >= piece.skipAt + piece.skipped ? local - piece.skipped : local;
+}
+
+int TRichTextPages::ToDocument(const Piece& piece, int local) const
+{
+    return local >= piece.skipAt ? local + piece.skipped + piece.shift : local + piece.shift;
+}
+
+TRichTextPages::TPageCut TRichTextPages::CutPieces(const QRect& target, int firstChar) const
+{
+    TPageCut cut;
+    if (target.width() <= 0 || target.height() <= 0) {
+        cut.NextChar = -1;
+        return cut;
+    }
+    if (breaks_.empty() || firstChar >= TextLength()) {
+        cut.NextChar = TextLength();
+        return cut;
+    }
+    firstChar = std::max(firstChar, 0);
+    // The break the page starts in, and the one before, where a piece made for it starts.
+    const auto after = std::upper_bound(
+        breaks_.begin(), breaks_.end(), firstChar, [](int pos, const Break& b) { return pos < b.pos; });
+    const size_t in = after == breaks_.begin() ? 0 : size_t(after - breaks_.begin()) - 1;
+    const size_t lead = in > 0 ? in - 1 : 0;
+    int chars = limits_.Chars;
+    size_t minEnd = 0;
+    for (;;) {
+        size_t found = pieces_.size();
+        for (size_t i = pieces_.size(); i-- > 0;)
+            if (pieces_[i].validBegin <= firstChar && firstChar < pieces_[i].validEnd) {
+                found = i;
+                break;
+            }
+        if (found < pieces_.size()) {
+            const Piece& piece = pieces_[found];
+            cut = piece.pages->CutPage(target, ToLocal(piece, firstChar));
+            cut.Piece = int(found);
+            if (cut.NextChar < 0)
+                return cut;
+            const bool last = piece.end >= breaks_.size();
+            if (cut.NextChar >= piece.pages->TextLength()) {
+                if (last) {
+                    cut.NextChar = TextLength();
+                    return cut;
+                }
+            } else {
+                const int next = ToDocument(piece, cut.NextChar);
+                if (last || next < piece.validEnd) {
+                    cut.NextChar = next;
+                    return cut;
+                }
+            }
+            // The page reaches past what the piece holds whole: a longer one is made.
+            if (piece.first == lead) {
+                chars = chars < std::numeric_limits<int>::max() / 2 ? 2 * std::max(chars, 1) : chars;
+                minEnd = piece.end + 1;
+            }
+        }
+        MakePiece(lead, chars, minEnd);
+    }
 }
 
 TRichTextPages::~TRichTextPages() = default;
@@ -348,6 +591,8 @@ void TRichTextPages::DrawSlice(
 
 TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstChar) const
 {
+    if (pieced_)
+        return CutPieces(target, firstChar);
     TPageCut cut;
     if (target.width() <= 0 || target.height() <= 0) {
         cut.NextChar = -1;
@@ -431,6 +676,10 @@ TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstC
 
 bool TRichTextPages::FitsOnePage(const QRect& target) const
 {
+    if (pieced_) {
+        const TPageCut cut = CutPieces(target, 0);
+        return cut.NextChar >= TextLength() && cut.Scale == 1.0;
+    }
     if (units_.empty())
         return true;
     const Unit& start = units_.front();
@@ -445,6 +694,11 @@ void TRichTextPages::DrawPage(QPainter& painter, const QRect& target, const TPag
 {
     if (cut.Empty)
         return;
+    if (pieced_) {
+        if (cut.Piece >= 0 && size_t(cut.Piece) < pieces_.size())
+            pieces_[size_t(cut.Piece)].pages->DrawPage(painter, target, cut);
+        return;
+    }
     if (cut.HeaderBottom - cut.HeaderTop > 0)
         DrawSlice(painter, cut.HeaderTop, cut.HeaderBottom, target.left(), target.top(), 1.0, cut.HeaderContentTop);
     DrawSlice(painter, cut.Top, cut.Bottom, target.left(), target.top() + cut.Offset, cut.Scale, cut.ContentTop);

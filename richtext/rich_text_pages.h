@@ -8,6 +8,15 @@
 // a whole page is one such chain. A page that starts inside a table shows the table's
 // border above its first row. Anything taller than a whole page body (a picture, a row)
 // gets a page of its own, scaled down to fit.
+//
+// The text layout misplaces what lies about 2^23 device pixels below the top of a
+// document (rows pushed 2^15 pixels apart). A long document is therefore laid out in
+// pieces, each a copy of a stretch of it well below that height: a piece starts one
+// paragraph or table row before the first page cut from it (so that the page is laid
+// out as in the whole document), a table split between pieces brings its header rows
+// along, and a page is cut and drawn from a piece that holds it whole. A table whose
+// columns are sized by their contents is not split, since its widths depend on all
+// its rows.
 
 #include "richtext/page_picture.h"
 
@@ -26,6 +35,14 @@ namespace orvek {
 
 class TRichTextPages {
 public:
+    // How long a document is laid out in one piece: a document of more characters than
+    // Chars is laid out in pieces of about that many, and a piece (or a document)
+    // taller than Height device pixels is cut into shorter ones.
+    struct TPieceLimits {
+        int Chars = 400000;
+        double Height = 6291456; // 3/4 of 2^23
+    };
+
     // Lays Source out Width device pixels wide for the device Metrics describes (its
     // resolution resolves the fonts). Source is copied; it may change or go away afterwards.
     TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width);
@@ -33,6 +50,9 @@ public:
     // layout keeps what it worked out for another device): it is taken as it is, which
     // spares the copy.
     TRichTextPages(std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width);
+    // The same with other limits for the pieces.
+    TRichTextPages(
+        std::unique_ptr<QTextDocument> document, const TPageMetrics& metrics, int width, const TPieceLimits& limits);
     ~TRichTextPages();
 
     // What one page body holds: found from the layout alone, drawn later (or never).
@@ -43,6 +63,7 @@ public:
         bool Empty = true; // nothing to draw
         double Top = 0, Bottom = 0, ContentTop = -1e9, Scale = 1.0, Offset = 0;
         double HeaderTop = 0, HeaderBottom = 0, HeaderContentTop = 0; // a repeated table header
+        int Piece = 0; // the piece of a long document the page is drawn from
     };
 
     // Cuts the page body of Target (device pixels) that starts at FirstChar. The pages
@@ -61,8 +82,35 @@ public:
 
     int TextLength() const;
     int Width() const { return width_; }
+    // The pieces the document is laid out in so far (1 for a document laid out whole).
+    int PieceCount() const { return pieces_.empty() ? 1 : int(pieces_.size()); }
 
 private:
+    // A place a piece may start or end at: a paragraph of the root frame, or a row of a
+    // table of the root frame (Row > 0, not a header row) that no cell above spans into.
+    struct Break {
+        int pos = 0;
+        QTextTable* table = nullptr;
+        int row = -1;
+        int lead = 0; // a row's: the paragraph the table comes after
+    };
+    struct Piece {
+        std::unique_ptr<TRichTextPages> pages;
+        size_t first = 0, end = 0; // the breaks it starts and ends at (end: breaks_.size())
+        int skipAt = 0, skipped = 0; // local positions from SkipAt on stand Skipped further on
+        int shift = 0; // the position of the piece's first character in the document
+        int validBegin = 0, validEnd = 0; // the pages it can cut start between these
+    };
+    // Cuts a laid-out document that is too tall, or one too long, into pieces.
+    void StartPieces();
+    void FindBreaks();
+    // Makes the piece that starts at break First and holds about Chars characters, at
+    // least up to break MinEnd, and answers its index.
+    size_t MakePiece(size_t first, int chars, size_t minEnd) const;
+    int ToLocal(const Piece& piece, int pos) const;
+    int ToDocument(const Piece& piece, int local) const;
+    TPageCut CutPieces(const QRect& target, int firstChar) const;
+
     struct Unit {
         double top = 0, bottom = 0;
         int pos = 0;
@@ -100,6 +148,12 @@ private:
     mutable size_t resumeUnit_ = size_t(-1);
     mutable QList<QTextFormat> formats_; // the document's formats, read for AtRowTop
     mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet
+    // A long document: doc_ is the text the pieces are copied from and is not laid out.
+    TPageMetrics metrics_;
+    TPieceLimits limits_;
+    bool pieced_ = false;
+    std::vector<Break> breaks_;
+    mutable std::vector<Piece> pieces_;
 };
 
 } // namespace orvek

@@ -1,3 +1,4 @@
+#include "platform/rtf_reader.h"
 #include "richtext/markup_render.h"
 #include "richtext/page_picture.h"
 #include "richtext/rich_text_pages.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 using namespace orvek;
 
@@ -353,4 +355,166 @@ TEST(RichTextPages, ADocumentOpeningWithATableIsLaidOutOnce)
     for (int first = 0; first < pages.TextLength() && count < 100; ++count)
         first = pages.CutPage(body, first).NextChar;
     EXPECT_GT(count, 3);
+}
+
+namespace {
+
+// A document of what reports hold: headings kept with what follows, paragraphs of
+// several lines, a long bordered table with a header row (some rows of two lines, one
+// row spanning into the next), an empty paragraph before a table, a table without
+// header rows.
+std::unique_ptr<QTextDocument> MixedDocument()
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    QTextBlockFormat heading;
+    heading.setProperty(rtfprop::KeepWithNext, true);
+    heading.setTopMargin(6);
+    const QTextBlockFormat plain;
+    QTextTableFormat bordered;
+    bordered.setBorder(1);
+    bordered.setCellPadding(2);
+    bordered.setHeaderRowCount(1);
+    bordered.setColumnWidthConstraints({ QTextLength(QTextLength::FixedLength, 90),
+        QTextLength(QTextLength::PercentageLength, 30), QTextLength(QTextLength::FixedLength, 120) });
+    for (int part = 0; part < 3; ++part) {
+        cursor.insertBlock(heading);
+        cursor.insertText(QString("Heading %1").arg(part));
+        cursor.insertBlock(plain);
+        for (int i = 0; i < 14; ++i)
+            cursor.insertText(QString("word%1 ").arg(i));
+        // A picture in every part, so that later pieces show one too.
+        QImage picture(120, 40, QImage::Format_RGB32);
+        picture.fill(QColor(40 * part, 90, 200));
+        const QString name = QString("picture%1").arg(part);
+        doc->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        cursor.insertImage(name);
+        cursor.insertBlock(plain);
+        QTextTable* table = cursor.insertTable(70, 3, bordered);
+        table->cellAt(0, 0).firstCursorPosition().insertText("Symbol");
+        table->cellAt(0, 1).firstCursorPosition().insertText("Value");
+        table->cellAt(0, 2).firstCursorPosition().insertText("Note");
+        for (int r = 1; r < 70; ++r) {
+            table->cellAt(r, 0).firstCursorPosition().insertText(QString("x%1").arg(r));
+            table->cellAt(r, 1).firstCursorPosition().insertText(QString::number(r * 1.25));
+            table->cellAt(r, 2).firstCursorPosition().insertText(r % 7 == 0 ? "two\nlines" : "one");
+        }
+        table->mergeCells(20, 2, 2, 1);
+        cursor = table->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.insertText("After the table.");
+        cursor.insertBlock(plain);
+        cursor.insertBlock(plain);
+        QTextTableFormat simple;
+        simple.setBorder(1);
+        QTextTable* second = cursor.insertTable(12, 2, simple);
+        for (int r = 0; r < 12; ++r)
+            second->cellAt(r, 0).firstCursorPosition().insertText(QString("row %1").arg(r));
+        cursor = second->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.insertText("Closing line.");
+    }
+    return doc;
+}
+
+struct DrawnPages {
+    std::vector<TRichTextPages::TPageCut> cuts;
+    std::vector<QImage> images;
+    int pieces = 0;
+};
+
+DrawnPages DrawAll(const QTextDocument& doc, const QRect& body, const TRichTextPages::TPieceLimits& limits)
+{
+    DrawnPages drawn;
+    TRichTextPages pages(std::unique_ptr<QTextDocument>(doc.clone()), test::kLetter96, body.width(), limits);
+    for (int first = 0; first < pages.TextLength() && drawn.cuts.size() < 200;) {
+        const TRichTextPages::TPageCut cut = pages.CutPage(body, first);
+        if (cut.NextChar <= first)
+            break;
+        QImage image(body.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            pages.DrawPage(painter, QRect(QPoint(0, 0), body.size()), cut);
+        }
+        drawn.cuts.push_back(cut);
+        drawn.images.push_back(image);
+        first = cut.NextChar;
+    }
+    drawn.pieces = pages.PieceCount();
+    return drawn;
+}
+
+} // namespace
+
+// A long document is laid out in pieces; the pages cut and drawn from them are the
+// pages of the document laid out whole: the same cuts and the same pixels, with pieces
+// cut by length and by height, short and long.
+TEST(RichTextPages, PiecesGiveThePagesOfTheWholeLayout)
+{
+    const auto doc = MixedDocument();
+    for (const int bodyHeight : { 300, 520 }) {
+        const QRect body(0, 0, 600, bodyHeight);
+        const DrawnPages whole = DrawAll(*doc, body, {});
+        ASSERT_EQ(whole.pieces, 1);
+        ASSERT_GT(whole.cuts.size(), 10u);
+        const TRichTextPages::TPieceLimits limits[] = { { 40, 1e9 }, { 900, 1e9 }, { 1 << 30, 2000 } };
+        for (const auto& limit : limits) {
+            SCOPED_TRACE(testing::Message()
+                << "body " << bodyHeight << ", pieces of " << limit.Chars << " characters, " << limit.Height << " px");
+            const DrawnPages pieced = DrawAll(*doc, body, limit);
+            EXPECT_GT(pieced.pieces, 2);
+            ASSERT_EQ(pieced.cuts.size(), whole.cuts.size());
+            for (size_t i = 0; i < whole.cuts.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "page " << i);
+                const auto& a = whole.cuts[i];
+                const auto& b = pieced.cuts[i];
+                EXPECT_EQ(b.NextChar, a.NextChar);
+                EXPECT_EQ(b.Scale, a.Scale);
+                EXPECT_NEAR(b.Bottom - b.Top, a.Bottom - a.Top, 1e-6);
+                EXPECT_NEAR(b.HeaderBottom - b.HeaderTop, a.HeaderBottom - a.HeaderTop, 1e-6);
+                EXPECT_EQ(b.Offset, a.Offset);
+                EXPECT_TRUE(pieced.images[i] == whole.images[i]);
+            }
+        }
+    }
+}
+
+// Past 2^23 device pixels from the top of one layout the text layout leaves rows out of
+// place (a gap, rows drawn scaled down on pages of their own). A document that tall, at
+// the printer's resolution, is cut into full pages of whole rows throughout.
+TEST(RichTextPages, ADocumentTallerThanOneLayoutFillsItsPages)
+{
+    const TPageMetrics metrics { 1200, 1200, 10200, 13200 };
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(8);
+    format.setHeaderRowCount(1);
+    format.setColumnWidthConstraints(
+        { QTextLength(QTextLength::FixedLength, 3000), QTextLength(QTextLength::FixedLength, 3000) });
+    cursor.insertText("Sources");
+    constexpr int kRows = 9000;
+    QTextTable* table = cursor.insertTable(kRows, 2, format);
+    table->cellAt(0, 0).firstCursorPosition().insertText("Source");
+    for (int r = 1; r < kRows; ++r) {
+        table->cellAt(r, 0).firstCursorPosition().insertText(QString("x%1").arg(r));
+        table->cellAt(r, 1).firstCursorPosition().insertText("0.010\nnormal\ndistribution\nt");
+    }
+    const QRect body(0, 0, 9600, 12000);
+    TRichTextPages pages(std::move(doc), metrics, body.width());
+    std::vector<double> heights;
+    for (int first = 0; first < pages.TextLength();) {
+        const TRichTextPages::TPageCut cut = pages.CutPage(body, first);
+        ASSERT_GT(cut.NextChar, first);
+        EXPECT_EQ(cut.Scale, 1.0) << "page " << heights.size() + 1 << " scaled down";
+        heights.push_back(cut.Bottom - cut.Top + cut.Offset);
+        first = cut.NextChar;
+    }
+    ASSERT_GT(heights.size(), 2u);
+    EXPECT_GT(std::accumulate(heights.begin(), heights.end(), 0.0), 1.05 * (1 << 23));
+    // A row is a tenth of a page: every page but the last holds more than nine tenths.
+    for (size_t i = 0; i + 1 < heights.size(); ++i)
+        EXPECT_GT(heights[i], 0.9 * body.height()) << "page " << i + 1 << " not full";
 }
