@@ -118,7 +118,7 @@ long double ExtendedFromBits(bool negative, int biasedExponent, unsigned long lo
 // Every kind of extended number: random ones over the whole exponent range (most
 // near the range the 128-bit route takes, |binary exponent| <= 200, and past it),
 // random doubles, exact ties at the 16th digit (whole numbers and binary fractions)
-// with their neighbours, powers of ten with their neighbours, subnormal numbers, the
+// with their neighbours, powers of ten and of two with their neighbours, subnormal numbers, the
 // limits of the range, signed zeros, infinities and NaN.
 std::vector<long double> WholeRangeNumbers()
 {
@@ -165,6 +165,10 @@ std::vector<long double> WholeRangeNumbers()
         std::from_chars(text.data(), text.data() + text.size(), power);
         withNeighbours(power);
     }
+    // Powers of two: the number just below one rounds up to it as a double, from which
+    // the exponent of the rounding by powers of ten is read.
+    for (int k = -64; k <= 160; ++k)
+        withNeighbours(std::ldexp(1.0L, k));
     for (int i = 0; i < 5000; ++i)
         numbers.push_back(ExtendedFromBits(random() % 2, 0, random() >> (random() % 64)));
     for (long double x : { std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
