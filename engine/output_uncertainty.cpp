@@ -275,7 +275,7 @@ void TCell::ComputeOutputUncertainty()
 
 namespace {
 
-// AsText of the numbers last rounded, by their bits: a coefficient's quotient is
+// AsText of the numbers last rounded: a coefficient's quotient is
 // mostly the very number of the calculation before (an edit moves few of them), and
 // is then not rounded again. An entry holds a number and its rounding (at first 0 and
 // 0), so any number found in it is a number rounded before.
@@ -283,11 +283,12 @@ class TRoundingMemo {
 public:
     long double AsText(long double x)
     {
-        unsigned long long significand = 0;
-        unsigned short top = 0;
-        std::memcpy(&significand, &x, sizeof significand);
-        std::memcpy(&top, reinterpret_cast<const char*>(&x) + sizeof significand, sizeof top);
-        Entry& entry = entries_[size_t(((significand ^ top) * 0x9E3779B97F4A7C15ULL) >> 58)];
+        // Hashed by the bits of the number as a double: read from a register, where the
+        // extended format's ten bytes would be stored and read back in parts.
+        const double near = static_cast<double>(x);
+        unsigned long long bits = 0;
+        std::memcpy(&bits, &near, sizeof bits);
+        Entry& entry = entries_[size_t((bits * 0x9E3779B97F4A7C15ULL) >> 58)];
         if (!IdenticalLongDoubles(entry.x, x))
             entry = { x, orvek::AsText(x) };
         return entry.rounded;
@@ -367,8 +368,8 @@ struct TNumbersRoute {
     // The value of input j is x[j].
     bool Coefficient(size_t j, long double, long double h)
     {
-        if (made.stepHasU[j] != hasU[j] || !IdenticalLongDoubles(made.stepX[j], x[j])
-            || !IdenticalLongDoubles(made.stepU[j], u[j])) {
+        if (made.stepHasU[j] != hasU[j] || !IdenticalStoredLongDoubles(made.stepX[j], x[j])
+            || !IdenticalStoredLongDoubles(made.stepU[j], u[j])) {
             made.stepHasU[j] = hasU[j];
             made.stepX[j] = x[j];
             made.stepU[j] = u[j];

@@ -613,10 +613,10 @@ struct TSensitivityPass::Differentiation {
     // Start, the lowest whose equation changed since its group was last taken; with
     // Batched its step there was just evaluated (EvaluateGroupAt).
     [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, bool batched, long double& y);
-    // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Side, Start and Batched as for RootNumberWith.
-    [[gnu::always_inline]] bool Perturbed(
-        Plan::Quantity& q, int side, int start, bool batched, long double x, long double& y)
+    // The perturbed root value as a number; False when there is none. Side, Start
+    // and Batched as for RootNumberWith; the formula texts take the value x - h or
+    // x + h (worked out only for them).
+    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, bool batched, long double& y)
     {
         if (onNumbers) {
             const int found = RootNumberWith(q, side, start, batched, y);
@@ -624,7 +624,7 @@ struct TSensitivityPass::Differentiation {
                 return found == 1;
         }
         q.complete[size_t(side)] = false;
-        return PerturbedOnTexts(q, x, y);
+        return PerturbedOnTexts(q, side == 0 ? q.x - q.h : q.x + q.h, y);
     }
     // The level of the group's path from which its quantities take up their values:
     // that of the lowest equation that changed since the group was last taken, 0 when
@@ -850,7 +850,7 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
         Plan::Step& step = steps[level];
         if (e.state == 0 || step.state != e.state || (evaluatedBelow && !IdenticalLongDoubles(step.in, v))) {
             evaluatedBelow = true;
-            long double r = 0;
+            long double out = 0;
             bool evaluated = false;
             // The calculation's own evaluations are those of the quantity's own equation
             // at the quantity's steps: above it a program that keeps its steps gives the
@@ -859,14 +859,15 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
             const TDerivativeEvaluations* made = level == 0 || !e.keeps ? e.calculated : nullptr;
             const size_t own = size_t(side), other = 1 - own;
             if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[own][size_t(index)], v)) {
-                r = made->out[own][size_t(index)];
+                out = made->out[own][size_t(index)];
                 evaluated = true;
             } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[other][size_t(index)], v)) {
-                r = made->out[other][size_t(index)];
+                out = made->out[other][size_t(index)];
                 evaluated = true;
             } else {
                 if (!e.keptAtValues)
                     Keep(e);
+                long double r = 0;
                 if (e.kept.ready) {
                     evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
                 } else {
@@ -874,11 +875,12 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
                     plan.args[size_t(index)] = v;
                     evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
                 }
+                out = r;
             }
             step.state = e.state;
             step.in = v;
-            step.evaluated = evaluated && std::isfinite(r);
-            step.out = step.evaluated ? AsText(r) : 0;
+            step.evaluated = evaluated && std::isfinite(out);
+            step.out = step.evaluated ? AsText(out) : 0;
         }
         if (!step.evaluated)
             return 0; // no value here, so none above
@@ -986,9 +988,9 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
     long double v1 = 0, v2 = 0;
     bool has1 = false, has2 = false;
     try {
-        has1 = Perturbed(q, 0, start, batched, q.x - q.h, v1);
+        has1 = Perturbed(q, 0, start, batched, v1);
         Advance();
-        has2 = Perturbed(q, 1, start, batched, q.x + q.h, v2);
+        has2 = Perturbed(q, 1, start, batched, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
         Publish(q, false, 0, false);
@@ -1031,7 +1033,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     // The calculation evaluated the same equation at the same values.
     const TDerivativeEvaluations* made = e.cell->DerivativeEvaluations();
     if (made && made->valid && made->values.size() == e.values.size()
-        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), IdenticalLongDoubles))
+        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), IdenticalStoredLongDoubles))
         e.calculated = made;
     if (same)
         return;
