@@ -340,13 +340,17 @@ struct TNumbersRoute {
 
     // The values with input j at Plus and at Minus (not taken in derivative mode 1): on
     // kept steps both go through the input's operations in one call.
-    bool ValuesWith(size_t j, long double plus, long double minus, long double& fPlus, long double& fMinus)
+    // Plus and Minus are stored numbers (the steps of the input), copied by their bytes.
+    bool ValuesWith(
+        size_t j, const long double& plus, const long double& minus, long double& fPlus, long double& fMinus)
     {
         if (DerivativeMode == 1)
             return ValueWith(j, plus, fPlus);
         if (!kept.ready)
             return ValueWith(j, plus, fPlus) && ValueWith(j, minus, fMinus);
-        const long double at[2] = { plus, minus };
+        long double at[2];
+        std::memcpy(&at[0], &plus, sizeof at[0]);
+        std::memcpy(&at[1], &minus, sizeof at[1]);
         long double value[2] = { 0, 0 };
         bool ok[2] = { false, false };
         program->EvaluateChangedMany(kept, int(j), at, 2, value, ok);
@@ -384,14 +388,12 @@ struct TNumbersRoute {
         if (step == 0)
             return false;
         long double fPlus = 0, fMinus = 0;
-        const long double plus = made.plus[j];
-        const long double minus = made.minus[j];
-        if (!ValuesWith(j, plus, minus, fPlus, fMinus))
+        if (!ValuesWith(j, made.plus[j], made.minus[j], fPlus, fMinus))
             return false;
         const bool finite = std::isfinite(fPlus) && std::isfinite(fMinus);
         if (record && finite) {
-            made.in[0][j] = minus;
-            made.in[1][j] = plus;
+            std::memcpy(&made.in[0][j], &made.minus[j], sizeof(long double));
+            std::memcpy(&made.in[1][j], &made.plus[j], sizeof(long double));
             made.out[0][j] = fMinus;
             made.out[1][j] = fPlus;
             made.known[j] = 1;

@@ -362,5 +362,35 @@ TEST(GeneralDigits, SignificantNumbersReadAsTheirTextsRead)
         EXPECT_EQ(SignificantNumber(2, n.x, number), !n.noise) << n.x;
 }
 
+// The caches that keep what was worked out from a number take a number for the same
+// one only by its bits: -0 is not 0, neighbours differ, and a NaN is worked out again
+// (in registers; in memory a NaN of the same bits is the same).
+TEST(GeneralDigits, IdenticalLongDoublesTellNumbersByTheirBits)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    struct Case {
+        long double a, b;
+        bool identical, stored;
+    } cases[] = {
+        { 1.5L, 1.5L, true, true },
+        { 0.0L, 0.0L, true, true },
+        { -0.0L, -0.0L, true, true },
+        { 0.0L, -0.0L, false, false },
+        { -0.0L, 0.0L, false, false },
+        { 1.0L, std::nextafter(1.0L, 2.0L), false, false },
+        { -3e-4000L, -3e-4000L, true, true },
+        { std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::denorm_min(), true, true },
+        { std::numeric_limits<long double>::denorm_min(), 0.0L, false, false },
+        { HUGE_VALL, HUGE_VALL, true, true },
+        { HUGE_VALL, -HUGE_VALL, false, false },
+        { nan, nan, false, true },
+        { nan, 1.0L, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IdenticalLongDoubles(c.a, c.b), c.identical) << double(c.a) << " " << double(c.b);
+        EXPECT_EQ(IdenticalStoredLongDoubles(c.a, c.b), c.stored) << double(c.a) << " " << double(c.b);
+    }
+}
+
 } // namespace
 } // namespace orvek
