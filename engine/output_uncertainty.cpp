@@ -359,13 +359,9 @@ struct TNumbersRoute {
         return ok[0] && ok[1];
     }
 
-    bool Input(size_t j, long double& xj, bool& hasUj, long double& uj) const
-    {
-        xj = x[j];
-        hasUj = hasU[j];
-        uj = u[j];
-        return true;
-    }
+    // The value and u of each input were read before the steps, and Coefficient takes
+    // them from x, hasU and u where it uses them.
+    bool Input(size_t, long double&, bool&, long double&) const { return true; }
 
     // The value of input j is x[j], its u u[j] where hasU[j]; its step is worked out
     // only when they are not those its steps were taken for.
