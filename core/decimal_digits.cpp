@@ -19,16 +19,7 @@ using WideUnsigned = unsigned __int128;
 constexpr bool kExtendedFormat = std::numeric_limits<long double>::digits == 64
     && std::numeric_limits<long double>::max_exponent == 16384 && sizeof(long double) >= 10;
 
-// 10^0 .. 10^27: every one is exact in a long double (5^27 < 2^64).
-constexpr std::array<long double, 28> kPowersOfTen = [] {
-    std::array<long double, 28> p {};
-    long double v = 1;
-    for (long double& x : p) {
-        x = v;
-        v *= 10;
-    }
-    return p;
-}();
+using digits_detail::kPowersOfTen;
 
 // 10^k as Significand x 2^Shift with a 128-bit significand High:Low in [2^127, 2^128),
 // for |k| <= kWidePowerLimit: the bits past the 128th are cut off, so it never lies
@@ -337,45 +328,8 @@ bool ExactDecimalValue(unsigned long long Digits, int Exponent, long double& Val
     return true;
 }
 
-namespace {
-
-// RoundToGeneralDigits by powers of ten for |X| from about 10^-12 to 10^40, where
-// 10^(14 - e) and its inverse are exact: X scaled to 15 digits before the point with
-// one rounding (an error below 2^-15 of a unit there), rounded to a whole number by
-// adding and removing 1.5 x 2^63, and scaled back with one exact operation, as
-// ScaledValue does. False where the part rounded off lies within 2^-12 of one half,
-// and outside that range: the exact routes decide there. The sign rides along: each
-// step rounds X and -X to numbers of opposite sign.
-[[gnu::always_inline]] inline bool RoundedByPowersOfTen(long double X, long double& Value)
-{
-    unsigned long long significand = 0;
-    int binary = 0;
-    bool negative = false;
-    if (!SplitExtended(X, significand, binary, negative) || binary < -40 || binary > 133)
-        return false;
-    int power = 14 - ((binary * 78913) >> 18); // e = floor(binary x log10(2)) or one less than the exponent
-    auto scaled = [X](int p) { return p >= 0 ? X * kPowersOfTen[size_t(p)] : X / kPowersOfTen[size_t(-p)]; };
-    long double m = scaled(power);
-    if (std::fabs(m) >= 1e15L) {
-        --power;
-        m = scaled(power);
-    }
-    if (power < -27 || power > 27)
-        return false;
-    // The sum lies in [2^63, 2^64), where the unit is one, so it is m rounded.
-    constexpr long double kWhole = 0x1.8p63L;
-    const long double whole = (m + kWhole) - kWhole;
-    const long double off = std::fabs(m - whole); // exact: both lie within one binade pair
-    if (std::fabs(off - 0.5L) <= 0x1p-12L)
-        return false;
-    Value = power >= 0 ? whole / kPowersOfTen[size_t(power)] : whole * kPowersOfTen[size_t(-power)];
-    return true;
-}
-
-// RoundToGeneralDigits where the powers of ten leave it open: by the 15 digits, found
-// by the 128-bit scaling or by to_chars. Out of line, so that the common route keeps
-// none of its working storage.
-[[gnu::noinline]] long double RoundedByDigits(long double X)
+// By the 15 digits, found by the 128-bit scaling or by to_chars.
+long double RoundToGeneralDigitsExactly(long double X)
 {
     if constexpr (kExtendedFormat) {
         unsigned long long significand = 0, mantissa = 0;
@@ -389,18 +343,6 @@ namespace {
     if (X == 0)
         return 0;
     return ValueOfDigits(DigitsOf(X));
-}
-
-} // namespace
-
-long double RoundToGeneralDigits(long double X)
-{
-    if constexpr (kExtendedFormat) {
-        long double value;
-        if (RoundedByPowersOfTen(X, value))
-            return value;
-    }
-    return RoundedByDigits(X);
 }
 
 long double ValueOfDigits(const DecimalDigits& d)

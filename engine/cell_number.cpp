@@ -93,7 +93,7 @@ bool TCellNumber::SameAs(const TCellNumber& other) const
         // The text is that of the given number with the separator, so the same given
         // number needs no rounding to tell (a number rounded past the range is no
         // longer computed, and the same given number is rounded so on both sides).
-        if (IdenticalLongDoubles(given_, other.given_))
+        if (IdenticalStoredLongDoubles(given_, other.given_))
             return true;
         // Two numbers that round to the same 15 digits lie within one unit of the
         // 15th digit of each other, less than 10^-14 of either; twice that apart,

@@ -10,11 +10,6 @@
 
 namespace orvek {
 
-long double AsText(long double X)
-{
-    return RoundToGeneralDigits(X);
-}
-
 bool SumAsFormula(const std::vector<long double>& Terms, long double& Sum)
 {
     long double sum = Terms.back();

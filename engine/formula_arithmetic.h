@@ -4,6 +4,8 @@
 // reads "a+b+c" as a+(b+c), "x^2" as x*x and "a*b/c" as a*(b/c); a number written
 // into a formula has been rounded to the 15 significant digits of its text.
 
+#include "core/decimal_digits.h"
+
 #include <QString>
 #include <vector>
 
@@ -12,7 +14,10 @@ namespace orvek {
 class TCellNumber;
 
 // RoundToGeneralDigits: the number that the text of X stands for.
-long double AsText(long double X);
+[[gnu::always_inline]] inline long double AsText(long double X)
+{
+    return RoundToGeneralDigits(X);
+}
 
 // Terms[0] + (Terms[1] + (... + Terms[n-1])); False when it is not finite (the
 // parser raises there). Terms is not empty.

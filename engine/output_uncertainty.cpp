@@ -83,7 +83,7 @@ bool PropagateInputs(Route& route, size_t count, const QString& correlationMatri
     for (size_t j = 0; j < count; ++j) {
         long double x = 0, u = 0;
         bool hasU = false;
-        if (!route.Input(j, x, hasU, u) || !route.Coefficient(j, x, DerivativeStep(x, hasU, u)))
+        if (!route.Input(j, x, hasU, u) || !route.Coefficient(j, x, hasU, u))
             return false;
     }
     R = 0;
@@ -133,9 +133,10 @@ struct TCell::TTextsRoute {
         return true;
     }
 
-    bool Coefficient(size_t j, long double x, long double h)
+    bool Coefficient(size_t j, long double x, bool hasU, long double u)
     {
         TCell* child = inputs[j];
+        const long double h = DerivativeStep(x, hasU, u);
         const QString H = ExtendedText(h);
         if (IsZeroText(H))
             return true;
@@ -275,7 +276,7 @@ void TCell::ComputeOutputUncertainty()
 
 namespace {
 
-// AsText of the numbers last rounded, by their bits: a coefficient's quotient is
+// AsText of the numbers last rounded: a coefficient's quotient is
 // mostly the very number of the calculation before (an edit moves few of them), and
 // is then not rounded again. An entry holds a number and its rounding (at first 0 and
 // 0), so any number found in it is a number rounded before.
@@ -283,11 +284,12 @@ class TRoundingMemo {
 public:
     long double AsText(long double x)
     {
-        unsigned long long significand = 0;
-        unsigned short top = 0;
-        std::memcpy(&significand, &x, sizeof significand);
-        std::memcpy(&top, reinterpret_cast<const char*>(&x) + sizeof significand, sizeof top);
-        Entry& entry = entries_[size_t(((significand ^ top) * 0x9E3779B97F4A7C15ULL) >> 58)];
+        // Hashed by the bits of the number as a double: read from a register, where the
+        // extended format's ten bytes would be stored and read back in parts.
+        const double near = static_cast<double>(x);
+        unsigned long long bits = 0;
+        std::memcpy(&bits, &near, sizeof bits);
+        Entry& entry = entries_[size_t((bits * 0x9E3779B97F4A7C15ULL) >> 58)];
         if (!IdenticalLongDoubles(entry.x, x))
             entry = { x, orvek::AsText(x) };
         return entry.rounded;
@@ -337,38 +339,37 @@ struct TNumbersRoute {
         return program->EvaluateNumbers(args.data(), f);
     }
 
-    // The values with input j at Plus and at Minus (not taken in derivative mode 1): on
-    // kept steps both go through the input's operations in one call.
-    bool ValuesWith(size_t j, long double plus, long double minus, long double& fPlus, long double& fMinus)
+    // The values F[0] with input j at Plus and F[1] at Minus (0 in derivative mode 1,
+    // where it is not taken): on kept steps both go through the input's operations in
+    // one call. Plus and Minus are stored numbers (the steps of the input), copied by
+    // their bytes.
+    bool ValuesWith(size_t j, const long double& plus, const long double& minus, long double (&f)[2])
     {
-        if (DerivativeMode == 1)
-            return ValueWith(j, plus, fPlus);
+        if (DerivativeMode == 1) {
+            f[1] = 0;
+            return ValueWith(j, plus, f[0]);
+        }
         if (!kept.ready)
-            return ValueWith(j, plus, fPlus) && ValueWith(j, minus, fMinus);
-        const long double at[2] = { plus, minus };
-        long double value[2] = { 0, 0 };
+            return ValueWith(j, plus, f[0]) && ValueWith(j, minus, f[1]);
+        long double at[2];
+        std::memcpy(&at[0], &plus, sizeof at[0]);
+        std::memcpy(&at[1], &minus, sizeof at[1]);
         bool ok[2] = { false, false };
-        program->EvaluateChangedMany(kept, int(j), at, 2, value, ok);
-        if (!ok[0] || !ok[1])
-            return false;
-        fPlus = value[0];
-        fMinus = value[1];
-        return true;
+        program->EvaluateChangedMany(kept, int(j), at, 2, f, ok);
+        return ok[0] && ok[1];
     }
 
-    bool Input(size_t j, long double& xj, bool& hasUj, long double& uj) const
-    {
-        xj = x[j];
-        hasUj = hasU[j];
-        uj = u[j];
-        return true;
-    }
+    // The value and u of each input were read before the steps, and Coefficient takes
+    // them from x, hasU and u where it uses them.
+    bool Input(size_t, long double&, bool&, long double&) const { return true; }
 
-    // The value of input j is x[j].
-    bool Coefficient(size_t j, long double, long double h)
+    // The value of input j is x[j], its u u[j] where hasU[j]; its step is worked out
+    // only when they are not those its steps were taken for.
+    bool Coefficient(size_t j, long double, bool, long double)
     {
-        if (made.stepHasU[j] != hasU[j] || !IdenticalLongDoubles(made.stepX[j], x[j])
-            || !IdenticalLongDoubles(made.stepU[j], u[j])) {
+        if (made.stepHasU[j] != hasU[j] || !IdenticalStoredLongDoubles(made.stepX[j], x[j])
+            || !IdenticalStoredLongDoubles(made.stepU[j], u[j])) {
+            const long double h = DerivativeStep(x[j], hasU[j], u[j]);
             made.stepHasU[j] = hasU[j];
             made.stepX[j] = x[j];
             made.stepU[j] = u[j];
@@ -382,15 +383,14 @@ struct TNumbersRoute {
         const long double step = made.step[j];
         if (step == 0)
             return false;
-        long double fPlus = 0, fMinus = 0;
-        const long double plus = made.plus[j];
-        const long double minus = made.minus[j];
-        if (!ValuesWith(j, plus, minus, fPlus, fMinus))
+        long double f[2];
+        if (!ValuesWith(j, made.plus[j], made.minus[j], f))
             return false;
+        const long double fPlus = f[0], fMinus = f[1];
         const bool finite = std::isfinite(fPlus) && std::isfinite(fMinus);
         if (record && finite) {
-            made.in[0][j] = minus;
-            made.in[1][j] = plus;
+            std::memcpy(&made.in[0][j], &made.minus[j], sizeof(long double));
+            std::memcpy(&made.in[1][j], &made.plus[j], sizeof(long double));
             made.out[0][j] = fMinus;
             made.out[1][j] = fPlus;
             made.known[j] = 1;

@@ -612,11 +612,13 @@ struct TSensitivityPass::Differentiation {
     // it in the last run, one a level. A complete side takes up its values at level
     // Start, the lowest whose equation changed since its group was last taken; with
     // Batched its step there was just evaluated (EvaluateGroupAt).
-    [[gnu::always_inline]] int RootNumberWith(Plan::Quantity& q, int side, int start, bool batched, long double& y);
-    // The perturbed root value as a number; False when there is none. X is the
-    // perturbed value, Side, Start and Batched as for RootNumberWith.
-    [[gnu::always_inline]] bool Perturbed(
-        Plan::Quantity& q, int side, int start, bool batched, long double x, long double& y)
+    [[gnu::always_inline]] int RootNumberWith(
+        Plan::Quantity& q, int side, int start, bool batched, const long double*& y);
+    // The perturbed root value as a number; False when there is none. Side, Start
+    // and Batched as for RootNumberWith; the formula texts take the value x - h or
+    // x + h (worked out only for them).
+    // Y points to the value where it is kept: a step of the side, or OnTexts.
+    [[gnu::always_inline]] bool Perturbed(Plan::Quantity& q, int side, int start, bool batched, const long double*& y)
     {
         if (onNumbers) {
             const int found = RootNumberWith(q, side, start, batched, y);
@@ -624,8 +626,11 @@ struct TSensitivityPass::Differentiation {
                 return found == 1;
         }
         q.complete[size_t(side)] = false;
-        return PerturbedOnTexts(q, x, y);
+        y = &onTexts[size_t(side)];
+        return PerturbedOnTexts(q, side == 0 ? q.x - q.h : q.x + q.h, onTexts[size_t(side)]);
     }
+    // The perturbed root values the formula texts gave, by side.
+    std::array<long double, 2> onTexts {};
     // The level of the group's path from which its quantities take up their values:
     // that of the lowest equation that changed since the group was last taken, 0 when
     // every level is to be walked.
@@ -815,10 +820,12 @@ bool TSensitivityPass::Differentiation::EvaluateGroupAt(const Plan::Group& g, in
 }
 
 inline int TSensitivityPass::Differentiation::RootNumberWith(
-    Plan::Quantity& q, int side, int start, bool batched, long double& y)
+    Plan::Quantity& q, int side, int start, bool batched, const long double*& y)
 {
     Plan::Step* steps = plan.steps.data() + q.steps + size_t(side) * size_t(q.path.size());
-    long double v = q.perturbed[size_t(side)];
+    // The value that comes up to a level, where it is kept: it is compared and copied
+    // by its bytes, and loaded as a number only to be evaluated.
+    const long double* v = &q.perturbed[size_t(side)];
     qsizetype level = 0;
     // A level whose step stands and whose input came from a step that stood gets the
     // same value as last time: its step needs no comparison of the value. A step that
@@ -826,7 +833,7 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
     bool evaluatedBelow = false;
     if (start > 0 && q.complete[size_t(side)]) {
         level = start;
-        v = steps[start - 1].out;
+        v = &steps[start - 1].out;
         evaluatedBelow = batched;
         // The group's evaluation found the root's equation usable and wrote or kept this
         // side's step there: the step gives the root's value.
@@ -835,7 +842,7 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
             q.complete[size_t(side)] = step.evaluated;
             if (!step.evaluated)
                 return 0;
-            y = step.out;
+            y = &step.out;
             return 1;
         }
     }
@@ -848,9 +855,9 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
             return -1;
         const int index = q.path[level].index;
         Plan::Step& step = steps[level];
-        if (e.state == 0 || step.state != e.state || (evaluatedBelow && !IdenticalLongDoubles(step.in, v))) {
+        if (e.state == 0 || step.state != e.state || (evaluatedBelow && !IdenticalStoredLongDoubles(step.in, *v))) {
             evaluatedBelow = true;
-            long double r = 0;
+            long double out = 0;
             bool evaluated = false;
             // The calculation's own evaluations are those of the quantity's own equation
             // at the quantity's steps: above it a program that keeps its steps gives the
@@ -858,31 +865,34 @@ inline int TSensitivityPass::Differentiation::RootNumberWith(
             // its own side (x - h is In[0], x + h In[1]; two equal inputs gave equal values).
             const TDerivativeEvaluations* made = level == 0 || !e.keeps ? e.calculated : nullptr;
             const size_t own = size_t(side), other = 1 - own;
-            if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[own][size_t(index)], v)) {
-                r = made->out[own][size_t(index)];
+            if (made && made->known[size_t(index)] && IdenticalStoredLongDoubles(made->in[own][size_t(index)], *v)) {
+                out = made->out[own][size_t(index)];
                 evaluated = true;
-            } else if (made && made->known[size_t(index)] && IdenticalLongDoubles(made->in[other][size_t(index)], v)) {
-                r = made->out[other][size_t(index)];
+            } else if (made && made->known[size_t(index)]
+                && IdenticalStoredLongDoubles(made->in[other][size_t(index)], *v)) {
+                out = made->out[other][size_t(index)];
                 evaluated = true;
             } else {
                 if (!e.keptAtValues)
                     Keep(e);
+                long double r = 0;
                 if (e.kept.ready) {
-                    evaluated = e.program->EvaluateChanged(e.kept, index, v, r);
+                    evaluated = e.program->EvaluateChanged(e.kept, index, *v, r);
                 } else {
                     plan.args = e.values;
-                    plan.args[size_t(index)] = v;
+                    plan.args[size_t(index)] = *v;
                     evaluated = e.program->EvaluateNumbers(plan.args.data(), r);
                 }
+                out = r;
             }
             step.state = e.state;
-            step.in = v;
-            step.evaluated = evaluated && std::isfinite(r);
-            step.out = step.evaluated ? AsText(r) : 0;
+            std::memcpy(&step.in, v, sizeof step.in);
+            step.evaluated = evaluated && std::isfinite(out);
+            step.out = step.evaluated ? AsText(out) : 0;
         }
         if (!step.evaluated)
             return 0; // no value here, so none above
-        v = step.out;
+        v = &step.out;
     }
     if (!q.reachesRoot)
         return -1;
@@ -983,12 +993,13 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
         Advance();
         return;
     }
-    long double v1 = 0, v2 = 0;
+    // Where the two perturbed root values are kept (Perturbed).
+    const long double *v1 = nullptr, *v2 = nullptr;
     bool has1 = false, has2 = false;
     try {
-        has1 = Perturbed(q, 0, start, batched, q.x - q.h, v1);
+        has1 = Perturbed(q, 0, start, batched, v1);
         Advance();
-        has2 = Perturbed(q, 1, start, batched, q.x + q.h, v2);
+        has2 = Perturbed(q, 1, start, batched, v2);
     } catch (...) {
         // The quantity is left without results, as it is while it is perturbed.
         Publish(q, false, 0, false);
@@ -1001,7 +1012,7 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
         Publish(q, false, 0, false);
         return;
     }
-    Publish(q, true, ((v2 - Y0) / q.h + (Y0 - v1) / q.h) / 2, rootHasU);
+    Publish(q, true, ((*v2 - Y0) / q.h + (Y0 - *v1) / q.h) / 2, rootHasU);
 }
 
 namespace {
@@ -1031,7 +1042,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     // The calculation evaluated the same equation at the same values.
     const TDerivativeEvaluations* made = e.cell->DerivativeEvaluations();
     if (made && made->valid && made->values.size() == e.values.size()
-        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), IdenticalLongDoubles))
+        && std::equal(e.values.begin(), e.values.end(), made->values.begin(), IdenticalStoredLongDoubles))
         e.calculated = made;
     if (same)
         return;

@@ -118,7 +118,7 @@ long double ExtendedFromBits(bool negative, int biasedExponent, unsigned long lo
 // Every kind of extended number: random ones over the whole exponent range (most
 // near the range the 128-bit route takes, |binary exponent| <= 200, and past it),
 // random doubles, exact ties at the 16th digit (whole numbers and binary fractions)
-// with their neighbours, powers of ten with their neighbours, subnormal numbers, the
+// with their neighbours, powers of ten and of two with their neighbours, subnormal numbers, the
 // limits of the range, signed zeros, infinities and NaN.
 std::vector<long double> WholeRangeNumbers()
 {
@@ -165,6 +165,10 @@ std::vector<long double> WholeRangeNumbers()
         std::from_chars(text.data(), text.data() + text.size(), power);
         withNeighbours(power);
     }
+    // Powers of two: the number just below one rounds up to it as a double, from which
+    // the exponent of the rounding by powers of ten is read.
+    for (int k = -64; k <= 160; ++k)
+        withNeighbours(std::ldexp(1.0L, k));
     for (int i = 0; i < 5000; ++i)
         numbers.push_back(ExtendedFromBits(random() % 2, 0, random() >> (random() % 64)));
     for (long double x : { std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
@@ -356,6 +360,36 @@ TEST(GeneralDigits, SignificantNumbersReadAsTheirTextsRead)
               { 9.99999999994e-17, false }, { -1e-16, true }, { 1e-17, false }, { 1.1e-16, false }, { 1e-15, false } };
     for (const auto& n : noise)
         EXPECT_EQ(SignificantNumber(2, n.x, number), !n.noise) << n.x;
+}
+
+// The caches that keep what was worked out from a number take a number for the same
+// one only by its bits: -0 is not 0, neighbours differ, and a NaN is worked out again
+// (in registers; in memory a NaN of the same bits is the same).
+TEST(GeneralDigits, IdenticalLongDoublesTellNumbersByTheirBits)
+{
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    struct Case {
+        long double a, b;
+        bool identical, stored;
+    } cases[] = {
+        { 1.5L, 1.5L, true, true },
+        { 0.0L, 0.0L, true, true },
+        { -0.0L, -0.0L, true, true },
+        { 0.0L, -0.0L, false, false },
+        { -0.0L, 0.0L, false, false },
+        { 1.0L, std::nextafter(1.0L, 2.0L), false, false },
+        { -3e-4000L, -3e-4000L, true, true },
+        { std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::denorm_min(), true, true },
+        { std::numeric_limits<long double>::denorm_min(), 0.0L, false, false },
+        { HUGE_VALL, HUGE_VALL, true, true },
+        { HUGE_VALL, -HUGE_VALL, false, false },
+        { nan, nan, false, true },
+        { nan, 1.0L, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IdenticalLongDoubles(c.a, c.b), c.identical) << double(c.a) << " " << double(c.b);
+        EXPECT_EQ(IdenticalStoredLongDoubles(c.a, c.b), c.stored) << double(c.a) << " " << double(c.b);
+    }
 }
 
 } // namespace
