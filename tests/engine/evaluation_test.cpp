@@ -470,6 +470,57 @@ TEST_F(Evaluation, CompiledEquationsStandInOnlyWhereTheyMeanTheSame)
     EXPECT_EQ(CompiledEquationFor("y=a+", { "a" }), nullptr);
 }
 
+// A kept program is found by the whole equation and the whole list of symbols: the same
+// text over other symbols, the same symbols in another order or an equation edited and
+// edited back each get the program that means what they say.
+TEST_F(Evaluation, CompiledEquationsAreKeptByEquationAndSymbols)
+{
+    ForgetCompiledEquations();
+    const struct {
+        const char* equation;
+        QStringList symbols;
+        QStringList values;
+        const char* value;
+    } cases[] = {
+        { "y=a-b", { "a", "b" }, { "5", "3" }, "2" },
+        { "y=a-b", { "b", "a" }, { "5", "3" }, "-2" },
+        { "y=c-d", { "c", "d" }, { "7", "3" }, "4" },
+        { "y=a-b", { "a", "b", "c" }, { "5", "3", "1" }, "2" },
+        { "y=a+b", { "a", "b" }, { "5", "3" }, "8" },
+        { "y=a-b", { "a", "b" }, { "9", "3" }, "6" },
+        { "y=ab-c", { "ab", "c" }, { "5", "3" }, "2" },
+        { "y=ab-c", { "a", "bc" }, { "5", "3" }, nullptr },
+        { "y=a-bc", { "a", "bc" }, { "5", "3" }, "2" },
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.equation) + " over " + c.symbols.join(' ').toStdString());
+            TCompiledEquation* program = CompiledEquationFor(c.equation, c.symbols);
+            if (!c.value) {
+                EXPECT_EQ(program, nullptr);
+                continue;
+            }
+            ASSERT_NE(program, nullptr);
+            EXPECT_EQ(program->InputCount(), c.symbols.size());
+            EXPECT_EQ(program->Evaluate(c.values), c.value);
+        }
+
+    // A cell's equation edited back and forth, and an input renamed, over programs kept
+    // from before.
+    auto y = Equation("y=a-b");
+    TCell* a = Quantity(*y, "a", "5");
+    Quantity(*y, "b", "3");
+    for (const auto& [equation, value] : { std::pair { "y=a+b", "8" }, { "y=a-b", "2" }, { "y=a+b", "8" } }) {
+        y->SetEquation(equation);
+        y->Calculate();
+        EXPECT_EQ(y->FValue.Text, value) << equation;
+    }
+    a->SetSymbol(QString("c"));
+    y->SetEquation("y=c-b");
+    y->Calculate();
+    EXPECT_EQ(y->FValue.Text, "2");
+}
+
 // A write counts a change only when it changes the field, and then as the kind of
 // change it is: the written cell and its path to the root, the structure only where the
 // working lists are built from the field. An equation retyped with other blanks is the
