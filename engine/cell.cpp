@@ -111,6 +111,10 @@ TCell::~TCell()
 {
     SetTimerEnabled(false);
     TSuspendedUpdates suspended(FHost);
+    // The source list's rows point into the tree they were listed from: a tree that
+    // goes takes its rows along, so that no report or window reads a cell gone.
+    if (!FParent && SourceListNamesTree())
+        ClearSourceList();
     while (!FChildren.empty())
         FChildren_.pop_back();
     ClearFields();

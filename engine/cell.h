@@ -228,6 +228,9 @@ public:
     void FillSourceList(TSourceListFill& fill);
     void AddToSourceList(TSourceListFill& fill);
     static void ClearSourceList();
+    // Whether a row of the source list names this cell or a cell below it, told by
+    // address alone, so that rows of a tree already gone are never read.
+    bool SourceListNamesTree() const;
     void FillEquationVariableList();
     bool CheckQuantityValues();
     bool IsComplete() const;

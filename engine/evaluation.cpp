@@ -600,6 +600,28 @@ void TCell::ClearSourceList()
     UncertaintySourceList.clear();
 }
 
+namespace {
+
+bool TreeHoldsCell(const TCell& root, const TCell* cell)
+{
+    if (&root == cell)
+        return true;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (TreeHoldsCell(*root.Child(i), cell))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TCell::SourceListNamesTree() const
+{
+    for (const TInfo_o_bunkach_typu_neistota& row : UncertaintySourceList)
+        if (row.Cell)
+            return TreeHoldsCell(*this, row.Cell);
+    return false;
+}
+
 void RewriteSourceList(size_t count)
 {
     ++g_sourceListWrites;

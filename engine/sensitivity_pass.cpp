@@ -487,6 +487,9 @@ void TSensitivityPass::Refuse()
 {
     Plan& plan = *plan_;
     QuantityList.Clear();
+    // Rows listed from another tree would stand in this model's budget.
+    if (!UncertaintySourceList.empty() && !root_.SourceListNamesTree())
+        TCell::ClearSourceList();
     ShowEvaluationError(GetString(22900));
     plan.changesRead = ChangeCount();
     plan.listWrites = SourceListWrites();

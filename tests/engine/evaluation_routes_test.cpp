@@ -1082,6 +1082,29 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     root->SetEquation("y=" + subs.join('+'));
     root->Child(0)->Child(0)->SetLargestContribution(true);
 
+    // The source list holds the rows of a small model evaluated before; they would stand
+    // in this model's budget.
+    auto small = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
+    {
+        TPrenosInfoDoNovejBunky quantity;
+        quantity.CellType = kQuantityCell;
+        quantity.CellName = quantity.Symbol = "a";
+        quantity.Value = "1";
+        TCell* a = small->AddChild(quantity);
+        TPrenosInfoDoNovejBunky source;
+        source.CellType = kUncertaintyCell;
+        source.Active = 1;
+        source.UncertaintyInput.TSN = 3;
+        source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.1";
+        source.UncertaintyInput.PSV_2_3.Text = "Nekonecno";
+        a->AddChild(source);
+        small->SetEquation("y=2*a");
+        small->Calculate();
+        small->ComputeSensitivityByDifference();
+        ASSERT_EQ(UncertaintySourceList.size(), 1u);
+        EXPECT_TRUE(small->SourceListNamesTree());
+    }
+
     test::DialogScript& script = test::DialogScript::Instance();
     script.Reset();
     DialogHandler* previous = SetDialogHandler(&script);
@@ -1102,6 +1125,17 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     collect(*root);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     EXPECT_EQ(QuantityList.Count, 0);
+    EXPECT_TRUE(UncertaintySourceList.empty());
+
+    // A tree that goes takes the rows listed from it along; another tree's stay.
+    small->BuildSourceList();
+    ASSERT_EQ(UncertaintySourceList.size(), 1u);
+    {
+        auto other = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
+    }
+    EXPECT_EQ(UncertaintySourceList.size(), 1u);
+    small.reset();
+    EXPECT_TRUE(UncertaintySourceList.empty());
 
     // The pass remembers the refusal for the same structure and says it again on every
     // run; what was written since (a coefficient given by a dialog, the sources' "1.0"
