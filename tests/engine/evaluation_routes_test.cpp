@@ -372,6 +372,26 @@ std::vector<TCell*> CellsWhere(TCell& root, const std::function<bool(const TCell
 }
 
 // The N-th cell (modulo their count) that Wanted accepts; null when there is none.
+// Adds a quantity Symbol = Value to Parent with one normal-distribution source of
+// uncertainty U and degrees of freedom Dof.
+TCell* AddQuantityWithSource(
+    TCell& parent, const QString& symbol, const QString& value, const QString& u, const QString& dof)
+{
+    TPrenosInfoDoNovejBunky info;
+    info.CellType = kQuantityCell;
+    info.CellName = info.Symbol = info.QuantityName = symbol;
+    info.Value = value;
+    TCell* q = parent.AddChild(info);
+    TPrenosInfoDoNovejBunky source;
+    source.CellType = kUncertaintyCell;
+    source.Active = 1;
+    source.UncertaintyInput.TSN = 3;
+    source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = u;
+    source.UncertaintyInput.PSV_2_3.Text = dof;
+    q->AddChild(source);
+    return q;
+}
+
 TCell* NthCell(TCell& root, size_t n, const std::function<bool(const TCell&)>& wanted)
 {
     const std::vector<TCell*> cells = CellsWhere(root, wanted);
@@ -481,18 +501,7 @@ const std::vector<ModelEdit>& ModelEdits()
                 TCell* e = NthCell(root, n, IsEquation);
                 if (!e)
                     return false;
-                TPrenosInfoDoNovejBunky info;
-                info.CellType = kQuantityCell;
-                info.CellName = info.Symbol = info.QuantityName = "added";
-                info.Value = "3.5";
-                TCell* q = e->AddChild(info);
-                TPrenosInfoDoNovejBunky source;
-                source.CellType = kUncertaintyCell;
-                source.Active = 1;
-                source.UncertaintyInput.TSN = 3;
-                source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
-                source.UncertaintyInput.PSV_2_3.Text = "12";
-                q->AddChild(source);
+                AddQuantityWithSource(*e, "added", "3.5", "0.25", "12");
                 e->SetEquation(e->FEquation + "+added^2");
                 return true;
             } },
@@ -698,19 +707,9 @@ std::vector<SequenceStep> SequenceSteps(ModelGenerator& random, int step)
                 TCell* e = NthCell(root, s.n, IsEquation);
                 if (!e)
                     return false;
-                TPrenosInfoDoNovejBunky info;
-                info.CellType = kQuantityCell;
-                info.CellName = info.Symbol = info.QuantityName = QStringLiteral("n%1").arg(s.pick);
-                info.Value = s.text;
-                TCell* q = e->AddChild(info);
-                TPrenosInfoDoNovejBunky source;
-                source.CellType = kUncertaintyCell;
-                source.Active = 1;
-                source.UncertaintyInput.TSN = 3;
-                source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.25";
-                source.UncertaintyInput.PSV_2_3.Text = "12";
-                q->AddChild(source);
-                e->SetEquation(e->FNormalizedEquation + "+" + info.Symbol + "^2");
+                const QString symbol = QStringLiteral("n%1").arg(s.pick);
+                AddQuantityWithSource(*e, symbol, s.text, "0.25", "12");
+                e->SetEquation(e->FNormalizedEquation + "+" + symbol + "^2");
                 return true;
             } },
         { "source removed", 0, QString(), 0,
@@ -1086,18 +1085,7 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     // in this model's budget.
     auto small = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
     {
-        TPrenosInfoDoNovejBunky quantity;
-        quantity.CellType = kQuantityCell;
-        quantity.CellName = quantity.Symbol = "a";
-        quantity.Value = "1";
-        TCell* a = small->AddChild(quantity);
-        TPrenosInfoDoNovejBunky source;
-        source.CellType = kUncertaintyCell;
-        source.Active = 1;
-        source.UncertaintyInput.TSN = 3;
-        source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = "0.1";
-        source.UncertaintyInput.PSV_2_3.Text = "Nekonecno";
-        a->AddChild(source);
+        AddQuantityWithSource(*small, "a", "1", "0.1", "Nekonecno");
         small->SetEquation("y=2*a");
         small->Calculate();
         small->ComputeSensitivityByDifference();
