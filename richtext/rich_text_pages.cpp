@@ -304,15 +304,6 @@ int TRichTextPages::ToDocument(const Piece& piece, int local) const
 TRichTextPages::TPageCut TRichTextPages::CutPieces(const QRect& target, int firstChar) const
 {
     TPageCut cut;
-    if (target.width() <= 0 || target.height() <= 0) {
-        cut.NextChar = -1;
-        return cut;
-    }
-    if (breaks_.empty() || firstChar >= TextLength()) {
-        cut.NextChar = TextLength();
-        return cut;
-    }
-    firstChar = std::max(firstChar, 0);
     // The break the page starts in, and the one before, where a piece made for it starts.
     const auto after = std::upper_bound(
         breaks_.begin(), breaks_.end(), firstChar, [](int pos, const Break& b) { return pos < b.pos; });
@@ -591,17 +582,17 @@ void TRichTextPages::DrawSlice(
 
 TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstChar) const
 {
-    if (pieced_)
-        return CutPieces(target, firstChar);
     TPageCut cut;
     if (target.width() <= 0 || target.height() <= 0) {
         cut.NextChar = -1;
         return cut;
     }
-    if (units_.empty() || firstChar >= TextLength()) {
+    if ((pieced_ ? breaks_.empty() : units_.empty()) || firstChar >= TextLength()) {
         cut.NextChar = TextLength();
         return cut;
     }
+    if (pieced_)
+        return CutPieces(target, std::max(firstChar, 0));
     const double height = target.height();
     // The page after the one just cut starts at the unit that one stopped at, even
     // where two units share a character position.
@@ -677,7 +668,7 @@ TRichTextPages::TPageCut TRichTextPages::CutPage(const QRect& target, int firstC
 bool TRichTextPages::FitsOnePage(const QRect& target) const
 {
     if (pieced_) {
-        const TPageCut cut = CutPieces(target, 0);
+        const TPageCut cut = CutPage(target, 0);
         return cut.NextChar >= TextLength() && cut.Scale == 1.0;
     }
     if (units_.empty())

@@ -109,6 +109,8 @@ private:
     size_t MakePiece(size_t first, int chars, size_t minEnd) const;
     int ToLocal(const Piece& piece, int pos) const;
     int ToDocument(const Piece& piece, int local) const;
+    // CutPage of a document laid out in pieces, for a valid Target and a FirstChar
+    // within the text.
     TPageCut CutPieces(const QRect& target, int firstChar) const;
 
     struct Unit {
