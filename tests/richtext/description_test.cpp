@@ -23,7 +23,11 @@ protected:
         LastDescribedCellType = 3;
         DescribeSubtree = true;
     }
-    void TearDown() override { LanguageID = EditionFlag; }
+    void TearDown() override
+    {
+        LanguageID = EditionFlag;
+        DescribeSubtree = true; // the program's default, which later suites' reports take
+    }
 
     QString Heading(int number, int textId) const
     {
