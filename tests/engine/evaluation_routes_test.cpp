@@ -371,7 +371,6 @@ std::vector<TCell*> CellsWhere(TCell& root, const std::function<bool(const TCell
     return cells;
 }
 
-// The N-th cell (modulo their count) that Wanted accepts; null when there is none.
 // Adds a quantity Symbol = Value to Parent with one normal-distribution source of
 // uncertainty U and degrees of freedom Dof.
 TCell* AddQuantityWithSource(
@@ -392,6 +391,7 @@ TCell* AddQuantityWithSource(
     return q;
 }
 
+// The N-th cell (modulo their count) that Wanted accepts; null when there is none.
 TCell* NthCell(TCell& root, size_t n, const std::function<bool(const TCell&)>& wanted)
 {
     const std::vector<TCell*> cells = CellsWhere(root, wanted);
