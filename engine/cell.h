@@ -133,6 +133,9 @@ public:
     ~TCell();
     TCell(const TCell&) = delete;
     TCell& operator=(const TCell&) = delete;
+    // Cells live in blocks of their own, backed by large pages (cell_storage.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* cell, std::size_t size) noexcept;
 
     // --- model (content) ---
     void ClearFields();
