@@ -23,17 +23,24 @@ constexpr std::size_t kSlotAlign = 64; // a cache line
 constexpr std::size_t kSlotSize = (sizeof(TCell) + kSlotAlign - 1) & ~(kSlotAlign - 1);
 constexpr std::size_t kKeptEmptyBlocks = 4;
 
-// A block begins with this header; its cell slots follow, each on a cache line.
+// A block begins with a header of one cache line; its cell slots follow, each on a
+// cache line.
+constexpr std::size_t kHeaderSize = kSlotAlign;
+constexpr std::size_t kSlotsPerBlock = (kBlockSize - kHeaderSize) / kSlotSize;
+static_assert(kSlotsPerBlock >= 64, "a block holds a useful number of cells");
+
 struct Block {
     void* freeSlots = nullptr; // slots given back, chained through their first word
     std::size_t used = 0; // slots ever handed out from the top
-    std::size_t live = 0; // cells in the block now
-    bool listed = false; // in the list of blocks with room
-    bool keptEmpty = false; // without cells, kept for the next ones
+    std::size_t live = 0; // cells in the block now; none: an empty block kept
 };
-constexpr std::size_t kFirstSlot = (sizeof(Block) + kSlotAlign - 1) & ~(kSlotAlign - 1);
-constexpr std::size_t kSlotsPerBlock = (kBlockSize - kFirstSlot) / kSlotSize;
-static_assert(kSlotsPerBlock >= 64, "a block holds a useful number of cells");
+
+// Whether a block has a slot to hand out, and so stands in the list of blocks with room.
+bool HasRoom(const Block& block)
+{
+    return block.freeSlots || block.used < kSlotsPerBlock;
+}
+static_assert(sizeof(Block) <= kHeaderSize, "the header fits its cache line");
 
 // Never destroyed: cells may still go at the end of the process.
 struct Storage {
@@ -89,28 +96,23 @@ void* TCell::operator new(std::size_t size)
         Block* block = NewBlock(s);
         if (!block)
             throw std::bad_alloc();
-        block->listed = true;
         s.withRoom.push_back(block);
     }
     Block* block = s.withRoom.back();
+    if (block->live == 0 && block->used > 0)
+        --s.emptyBlocks; // an empty block kept from before is in use again
     void* slot;
     if (block->freeSlots) {
         slot = block->freeSlots;
         block->freeSlots = *static_cast<void**>(slot);
     } else {
-        slot = reinterpret_cast<char*>(block) + kFirstSlot + block->used * kSlotSize;
+        slot = reinterpret_cast<char*>(block) + kHeaderSize + block->used * kSlotSize;
         ++block->used;
     }
     ++block->live;
-    if (block->keptEmpty) {
-        block->keptEmpty = false;
-        --s.emptyBlocks;
-    }
     ++s.cells;
-    if (!block->freeSlots && block->used == kSlotsPerBlock) {
-        block->listed = false;
+    if (!HasRoom(*block))
         s.withRoom.pop_back();
-    }
     return slot;
 }
 
@@ -125,17 +127,14 @@ void TCell::operator delete(void* cell, std::size_t size) noexcept
     Storage& s = TheStorage();
     std::lock_guard<std::mutex> hold(s.lock);
     Block* block = BlockOf(cell);
+    if (!HasRoom(*block))
+        s.withRoom.push_back(block);
     *static_cast<void**>(cell) = block->freeSlots;
     block->freeSlots = cell;
     --s.cells;
-    if (!block->listed) {
-        block->listed = true;
-        s.withRoom.push_back(block);
-    }
     if (--block->live > 0)
         return;
     if (s.emptyBlocks < kKeptEmptyBlocks) {
-        block->keptEmpty = true;
         ++s.emptyBlocks;
         return;
     }
