@@ -3,6 +3,7 @@
 #include "platform/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +15,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace orvek {
 
@@ -90,7 +93,121 @@ double BorderStrip(const QTextTable* table)
     return 4.0 * (table->format().border() + 1);
 }
 
+// The layout scales lengths of formats by the device's resolution over Qt's default one.
+double LayoutScale(const QPaintDevice& device)
+{
+    const int defaultDpi = QImage(1, 1, QImage::Format_Mono).logicalDpiY();
+    return defaultDpi > 0 ? double(device.logicalDpiY()) / defaultDpi : 1.0;
+}
+
 } // namespace
+
+// A collapsed line lies half a line, rounded up, before the edge of its cell, while a
+// cell draws its own lines inside its edges: every cell moves up and left by that much,
+// and its paddings, the last column's width and the table's margins make up for it.
+void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
+{
+    const double scale = LayoutScale(device);
+    // In device pixels: the table's border and half a grid line, each rounded as the
+    // layout rounds them, and how far a collapsed line lies before its cell.
+    const double border = std::round(scale), halfLine = std::round(scale / 2), before = std::ceil(scale / 2);
+    // The layout keeps the first row of a table at the very top of the document (and
+    // the first below its header) a little lower when the grid is collapsed; such a
+    // table keeps its grid, and so do tables inside tables.
+    int emptyBefore = 0;
+    bool atTop = true;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (!it.currentFrame()) {
+            if (it.currentBlock().length() > 1 || ++emptyBefore > 1)
+                atTop = false;
+            continue;
+        }
+        auto* table = qobject_cast<QTextTable*>(it.currentFrame());
+        const bool first = std::exchange(atTop, false);
+        if (!table || first)
+            continue;
+        QTextTableFormat format = table->format();
+        const double padding = format.cellPadding();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        const int rows = table->rows(), columns = table->columns();
+        if (!format.borderCollapse() || format.border() != 1 || padding < 1 || widths.size() != columns
+            || std::any_of(widths.begin(), widths.end(),
+                [](const QTextLength& w) { return w.type() != QTextLength::FixedLength; }))
+            continue;
+        // A cell with borders of its own keeps the table as it is.
+        std::vector<signed char> plain;
+        auto isPlain = [&](const QTextTableCell& cell) {
+            const size_t index = size_t(std::max(0, cell.tableCellFormatIndex()));
+            if (index >= plain.size())
+                plain.resize(index + 1, -1);
+            if (plain[index] < 0) {
+                const QTextTableCellFormat f = cell.format().toTableCellFormat();
+                plain[index] = !f.hasProperty(QTextFormat::TableCellTopBorderStyle)
+                    && !f.hasProperty(QTextFormat::TableCellBottomBorderStyle)
+                    && !f.hasProperty(QTextFormat::TableCellLeftBorderStyle)
+                    && !f.hasProperty(QTextFormat::TableCellRightBorderStyle);
+            }
+            return plain[index] == 1;
+        };
+        std::vector<std::pair<int, int>> starts;
+        bool all = true;
+        for (int r = 0; r < rows && all; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (!cell.isValid() || (r > 0 && table->cellAt(r - 1, c) == cell)
+                    || (c > 0 && table->cellAt(r, c - 1) == cell))
+                    continue;
+                if (!(all = isPlain(cell)))
+                    break;
+                starts.emplace_back(r, c);
+            }
+        if (!all)
+            continue;
+        const QBrush brush = format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
+        // Paddings in the format's units, a grid line being 1: the collapsed grid pads each
+        // side by half a line; a cell's own line takes a whole one of its padding.
+        const double shift = before / scale;
+        const double leading = padding + 0.5 + shift - 1, trailing = padding + 0.5 - shift, closing = padding - 0.5;
+        for (const auto& [r, c] : starts) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextTableCellFormat f = cell.format().toTableCellFormat();
+            const bool lastRow = r + f.tableCellRowSpan() >= rows, lastColumn = c + f.tableCellColumnSpan() >= columns;
+            f.setTopBorder(1);
+            f.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            f.setTopBorderBrush(brush);
+            f.setTopPadding(leading);
+            f.setLeftBorder(1);
+            f.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            f.setLeftBorderBrush(brush);
+            f.setLeftPadding(leading);
+            if (lastRow) {
+                f.setBottomBorder(1);
+                f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                f.setBottomBorderBrush(brush);
+            }
+            f.setBottomPadding(lastRow ? closing : trailing);
+            if (lastColumn) {
+                f.setRightBorder(1);
+                f.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                f.setRightBorderBrush(brush);
+            }
+            f.setRightPadding(lastColumn ? closing : trailing);
+            cell.setFormat(f);
+        }
+        // The cells start a shift earlier; the last column and the last row end where they did.
+        widths.last() = QTextLength(QTextLength::FixedLength, widths.last().rawValue() + shift);
+        format.setColumnWidthConstraints(widths);
+        format.setBorderCollapse(false);
+        format.setBorder(0);
+        format.setCellSpacing(0);
+        const double frame = (border + halfLine) / scale;
+        format.setTopMargin(format.topMargin() + frame - shift);
+        format.setLeftMargin(format.leftMargin() + frame - shift);
+        format.setBottomMargin(format.bottomMargin() + frame);
+        format.setRightMargin(format.rightMargin() + frame + shift);
+        table->setFormat(format);
+    }
+}
 
 TRichTextPages::TRichTextPages(const QTextDocument& source, const TPageMetrics& metrics, int width)
     : TRichTextPages(std::unique_ptr<QTextDocument>(source.clone()), metrics, width)
@@ -111,6 +228,7 @@ TRichTextPages::TRichTextPages(
     , limits_(limits)
 {
     doc_->setParent(nullptr); // owned here alone
+    SeparateGridLines(*doc_, layoutDevice_);
     if (TextLength() > limits_.Chars) {
         StartPieces();
         return;

@@ -27,11 +27,27 @@
 #include <unordered_map>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QTextDocument;
 class QTextTable;
 
 namespace orvek {
+
+// Gives every table of Doc that is drawn with a collapsed grid of one-pixel lines (as
+// the RTF reader makes its tables) that grid as borders of its cells instead: each cell
+// draws its top and left line, the cells of the last row and column their bottom and
+// right one too, and the borders are not collapsed. For a collapsed grid the layout
+// looks up the neighbours of every cell it places, on each of its four edges and
+// several times over, each a search of the table's cells by position: on a report of a
+// thousand pages that was most of the time of its layout. A cell's own borders need no
+// neighbour. Laid out for Device, the rows, the text and the lines stand where the
+// collapsed grid puts them, to the device pixel; a line where two collapsed lines meet
+// is painted once instead of twice, and the bottom right corner of a table is closed.
+// A table whose columns are not all of fixed width, whose cells have borders of their
+// own, that stands inside another or at the very top of the document stays as it is.
+// TRichTextPages does this to the document it lays out.
+void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device);
 
 class TRichTextPages {
 public:

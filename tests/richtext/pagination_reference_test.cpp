@@ -47,7 +47,12 @@ int ComparePages(const QTextDocument& doc, Taken taken, std::unique_ptr<QTextDoc
         ? std::make_unique<TRichTextPages>(doc, kLetter96, body.width())
         : std::make_unique<TRichTextPages>(std::move(fresh), kLetter96, body.width());
     const TRichTextPages& pages = *made;
-    TReferencePages reference(doc, kLetter96, body.width());
+    // The reference lays out the document with its grids separated, as the program's
+    // pagination does; SeparateGridLines is held to the collapsed grid on its own.
+    std::unique_ptr<QTextDocument> separated(doc.clone());
+    const TPagePicture device(kLetter96);
+    SeparateGridLines(*separated, device);
+    TReferencePages reference(*separated, kLetter96, body.width());
     EXPECT_EQ(pages.TextLength(), reference.TextLength());
     int first = 0, count = 0;
     for (;;) {

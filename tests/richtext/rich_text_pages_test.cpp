@@ -518,3 +518,100 @@ TEST(RichTextPages, ADocumentTallerThanOneLayoutFillsItsPages)
     for (size_t i = 0; i + 1 < heights.size(); ++i)
         EXPECT_GT(heights[i], 0.9 * body.height()) << "page " << i + 1 << " not full";
 }
+
+namespace {
+
+// Doc laid out Width pixels wide for a device of Dpi, drawn whole onto a white image.
+QImage DrawnWhole(QTextDocument& doc, int dpi, int width)
+{
+    const TPagePicture device({ dpi, dpi, width, 4 * width });
+    doc.documentLayout()->setPaintDevice(const_cast<TPagePicture*>(&device));
+    doc.setDocumentMargin(0);
+    doc.setPageSize(QSizeF(width, -1));
+    QImage image(width, int(std::ceil(doc.documentLayout()->documentSize().height())) + 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.end();
+    doc.documentLayout()->setPaintDevice(nullptr);
+    return image;
+}
+
+// True when every pixel darker than mid-grey in A has one within a pixel of it in B.
+bool DarkNearby(const QImage& a, const QImage& b)
+{
+    auto dark = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+    };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!dark(a, x, y))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = dark(b, x + dx, y + dy);
+            if (!near) {
+                ADD_FAILURE() << "a dark pixel at " << x << "," << y << " has none near it in the other drawing";
+                return false;
+            }
+        }
+    return true;
+}
+
+} // namespace
+
+// A table whose collapsed grid is given to its cells is laid out and drawn as before:
+// the same height and the text to the pixel, each line within a pixel of where the
+// collapsed grid draws it. The table has a header row and cells spanning rows and
+// columns; it stands below a line of another size (off the pixel grid), on a screen
+// and on a printer's resolution. A table at the very top of the document keeps its grid.
+TEST(SeparateGridLines, TheCellsDrawTheCollapsedGrid)
+{
+    for (const int dpi : { 96, 300 }) {
+        for (const bool lineBefore : { false, true }) {
+            SCOPED_TRACE(QString("%1 dpi, %2").arg(dpi).arg(lineBefore ? "below a line" : "at the top").toStdString());
+            for (const bool visibleLines : { false, true }) {
+                QTextDocument collapsed;
+                QTextCursor cursor(&collapsed);
+                if (lineBefore) {
+                    QTextCharFormat large;
+                    large.setFontPointSize(13.3);
+                    cursor.insertText("Before the table", large);
+                    cursor.insertBlock();
+                }
+                QTextTableFormat format = RtfTableFormat({ 2000, 4000, 6500 }, 100, 70, 1, true, 3);
+                if (!visibleLines)
+                    format.setBorderBrush(Qt::white);
+                QTextTable* table = cursor.insertTable(12, 3, format);
+                for (int r = 0; r < 12; ++r)
+                    for (int c = 0; c < 3; ++c)
+                        table->cellAt(r, c).firstCursorPosition().insertText(QString("r%1 c%2").arg(r).arg(c));
+                table->mergeCells(2, 0, 3, 1);
+                table->mergeCells(6, 1, 1, 2);
+                table->mergeCells(9, 2, 3, 1);
+                table->cellAt(2, 0).lastCursorPosition().insertText("\nsecond line");
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText("After the table");
+
+                std::unique_ptr<QTextDocument> separated(collapsed.clone());
+                SeparateGridLines(*separated, TPagePicture({ dpi, dpi, 800, 1000 }));
+                const QTextTable* converted = qobject_cast<QTextTable*>(separated->rootFrame()->childFrames().value(0));
+                ASSERT_TRUE(converted);
+                EXPECT_EQ(converted->format().borderCollapse(), !lineBefore);
+
+                const int width = 700 * dpi / 96;
+                const QImage before = DrawnWhole(collapsed, dpi, width), after = DrawnWhole(*separated, dpi, width);
+                ASSERT_EQ(before.size(), after.size());
+                if (!visibleLines) {
+                    EXPECT_TRUE(before == after) << "the text moved";
+                } else {
+                    EXPECT_TRUE(DarkNearby(before, after));
+                    EXPECT_TRUE(DarkNearby(after, before));
+                }
+            }
+        }
+    }
+}
