@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace orvek {
@@ -163,36 +164,47 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
             }
         if (!all)
             continue;
-        const QBrush brush = format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : format.borderBrush();
+        // A cell's line without a brush of its own is black, as the grid's is by default;
+        // every property a cell has is copied each time the layout reads its format.
+        const QBrush brush = format.borderBrush();
+        const bool black = brush.style() == Qt::NoBrush || brush == QBrush(Qt::black);
         // Paddings in the format's units, a grid line being 1: the collapsed grid pads each
         // side by half a line; a cell's own line takes a whole one of its padding.
         const double shift = before / scale;
         const double leading = padding + 0.5 + shift - 1, trailing = padding + 0.5 - shift, closing = padding - 0.5;
+        using Format = QTextTableCellFormat;
+        auto drawLine
+            = [&](Format& f, void (Format::*width)(qreal), void (Format::*style)(QTextFrameFormat::BorderStyle),
+                  void (Format::*brushOf)(const QBrush&)) {
+                  (f.*width)(1);
+                  (f.*style)(QTextFrameFormat::BorderStyle_Solid);
+                  if (!black)
+                      (f.*brushOf)(brush);
+              };
+        // The formats given, by the cell's format and whether it closes the last row and column.
+        std::unordered_map<qint64, QTextCharFormat> given;
         for (const auto& [r, c] : starts) {
             QTextTableCell cell = table->cellAt(r, c);
-            QTextTableCellFormat f = cell.format().toTableCellFormat();
-            const bool lastRow = r + f.tableCellRowSpan() >= rows, lastColumn = c + f.tableCellColumnSpan() >= columns;
-            f.setTopBorder(1);
-            f.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            f.setTopBorderBrush(brush);
-            f.setTopPadding(leading);
-            f.setLeftBorder(1);
-            f.setLeftBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            f.setLeftBorderBrush(brush);
-            f.setLeftPadding(leading);
-            if (lastRow) {
-                f.setBottomBorder(1);
-                f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-                f.setBottomBorderBrush(brush);
+            const QTextCharFormat old = cell.format();
+            const bool lastRow = r + old.tableCellRowSpan() >= rows,
+                       lastColumn = c + old.tableCellColumnSpan() >= columns;
+            const qint64 key = qint64(cell.tableCellFormatIndex()) * 4 + (lastRow ? 2 : 0) + (lastColumn ? 1 : 0);
+            auto [found, added] = given.try_emplace(key);
+            if (added) {
+                Format f = old.toTableCellFormat();
+                drawLine(f, &Format::setTopBorder, &Format::setTopBorderStyle, &Format::setTopBorderBrush);
+                drawLine(f, &Format::setLeftBorder, &Format::setLeftBorderStyle, &Format::setLeftBorderBrush);
+                if (lastRow)
+                    drawLine(f, &Format::setBottomBorder, &Format::setBottomBorderStyle, &Format::setBottomBorderBrush);
+                if (lastColumn)
+                    drawLine(f, &Format::setRightBorder, &Format::setRightBorderStyle, &Format::setRightBorderBrush);
+                f.setTopPadding(leading);
+                f.setLeftPadding(leading);
+                f.setBottomPadding(lastRow ? closing : trailing);
+                f.setRightPadding(lastColumn ? closing : trailing);
+                found->second = f;
             }
-            f.setBottomPadding(lastRow ? closing : trailing);
-            if (lastColumn) {
-                f.setRightBorder(1);
-                f.setRightBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-                f.setRightBorderBrush(brush);
-            }
-            f.setRightPadding(lastColumn ? closing : trailing);
-            cell.setFormat(f);
+            cell.setFormat(found->second);
         }
         // The cells start a shift earlier; the last column and the last row end where they did.
         widths.last() = QTextLength(QTextLength::FixedLength, widths.last().rawValue() + shift);
