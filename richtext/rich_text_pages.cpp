@@ -110,8 +110,10 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
 {
     const double scale = LayoutScale(device);
     // In device pixels: the table's border and half a grid line, each rounded as the
-    // layout rounds them, and how far a collapsed line lies before its cell.
-    const double border = std::round(scale), halfLine = std::round(scale / 2), before = std::ceil(scale / 2);
+    // layout rounds them; how far a collapsed line reaches before the edge of its cell,
+    // and how far the last row's and column's closing line reaches past it.
+    const double border = std::round(scale), halfLine = std::round(scale / 2);
+    const double before = std::ceil(scale / 2), after = std::floor(scale / 2);
     // The layout keeps the first row of a table at the very top of the document (and
     // the first below its header) a little lower when the grid is collapsed; such a
     // table keeps its grid, and so do tables inside tables.
@@ -170,8 +172,9 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
         const bool black = brush.style() == Qt::NoBrush || brush == QBrush(Qt::black);
         // Paddings in the format's units, a grid line being 1: the collapsed grid pads each
         // side by half a line; a cell's own line takes a whole one of its padding.
-        const double shift = before / scale;
-        const double leading = padding + 0.5 + shift - 1, trailing = padding + 0.5 - shift, closing = padding - 0.5;
+        const double shift = before / scale, reach = after / scale;
+        const double leading = padding + 0.5 + shift - 1, trailing = padding + 0.5 - shift;
+        const double closing = padding + 0.5 + reach - 1;
         using Format = QTextTableCellFormat;
         auto drawLine
             = [&](Format& f, void (Format::*width)(qreal), void (Format::*style)(QTextFrameFormat::BorderStyle),
@@ -207,16 +210,18 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
             cell.setFormat(found->second);
         }
         // The cells start a shift earlier; the last column and the last row end where they did.
-        widths.last() = QTextLength(QTextLength::FixedLength, widths.last().rawValue() + shift);
+        widths.last() = QTextLength(QTextLength::FixedLength, widths.last().rawValue() + shift + reach);
         format.setColumnWidthConstraints(widths);
         format.setBorderCollapse(false);
         format.setBorder(0);
         format.setCellSpacing(0);
+        // The table keeps its height; on the right, the layout's test of whether the table
+        // is wider than the page gives the answer it gave.
         const double frame = (border + halfLine) / scale;
         format.setTopMargin(format.topMargin() + frame - shift);
         format.setLeftMargin(format.leftMargin() + frame - shift);
-        format.setBottomMargin(format.bottomMargin() + frame);
-        format.setRightMargin(format.rightMargin() + frame + shift);
+        format.setBottomMargin(format.bottomMargin() + frame - reach);
+        format.setRightMargin(format.rightMargin() + (3 * border - halfLine) / scale - reach);
         table->setFormat(format);
     }
 }

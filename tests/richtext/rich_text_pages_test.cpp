@@ -542,17 +542,25 @@ QImage DrawnWhole(QTextDocument& doc, int dpi, int width)
 // True when every pixel darker than mid-grey in A has one within a pixel of it in B.
 bool DarkNearby(const QImage& a, const QImage& b)
 {
-    auto dark = [](const QImage& image, int x, int y) {
-        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+    const int width = a.width(), height = a.height();
+    auto darkMap = [&](const QImage& image) {
+        std::vector<char> dark(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                dark[size_t(y) * size_t(width) + size_t(x)] = qGray(line[x]) < 128;
+        }
+        return dark;
     };
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (!dark(a, x, y))
+    const std::vector<char> inA = darkMap(a), inB = darkMap(b);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!inA[size_t(y) * size_t(width) + size_t(x)])
                 continue;
             bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = dark(b, x + dx, y + dy);
+            for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1) && !near; ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1) && !near; ++nx)
+                    near = inB[size_t(ny) * size_t(width) + size_t(nx)];
             if (!near) {
                 ADD_FAILURE() << "a dark pixel at " << x << "," << y << " has none near it in the other drawing";
                 return false;
@@ -570,7 +578,7 @@ bool DarkNearby(const QImage& a, const QImage& b)
 // and on a printer's resolution. A table at the very top of the document keeps its grid.
 TEST(SeparateGridLines, TheCellsDrawTheCollapsedGrid)
 {
-    for (const int dpi : { 96, 300 }) {
+    for (const int dpi : { 96, 300, 1200 }) {
         for (const bool lineBefore : { false, true }) {
             SCOPED_TRACE(QString("%1 dpi, %2").arg(dpi).arg(lineBefore ? "below a line" : "at the top").toStdString());
             for (const bool visibleLines : { false, true }) {
@@ -602,7 +610,7 @@ TEST(SeparateGridLines, TheCellsDrawTheCollapsedGrid)
                 ASSERT_TRUE(converted);
                 EXPECT_EQ(converted->format().borderCollapse(), !lineBefore);
 
-                const int width = 700 * dpi / 96;
+                const int width = 460 * dpi / 96;
                 const QImage before = DrawnWhole(collapsed, dpi, width), after = DrawnWhole(*separated, dpi, width);
                 ASSERT_EQ(before.size(), after.size());
                 if (!visibleLines) {
