@@ -209,7 +209,8 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
             }
             cell.setFormat(found->second);
         }
-        // The cells start a shift earlier; the last column and the last row end where they did.
+        // The cells start a shift earlier; the last column and row end as far past their
+        // edge as the collapsed grid's closing line reaches.
         widths.last() = QTextLength(QTextLength::FixedLength, widths.last().rawValue() + shift + reach);
         format.setColumnWidthConstraints(widths);
         format.setBorderCollapse(false);
