@@ -152,19 +152,8 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
             }
             return plain[index] == 1;
         };
-        std::vector<std::pair<int, int>> starts;
-        bool all = true;
-        for (int r = 0; r < rows && all; ++r)
-            for (int c = 0; c < columns; ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (!cell.isValid() || (r > 0 && table->cellAt(r - 1, c) == cell)
-                    || (c > 0 && table->cellAt(r, c - 1) == cell))
-                    continue;
-                if (!(all = isPlain(cell)))
-                    break;
-                starts.emplace_back(r, c);
-            }
-        if (!all)
+        const std::vector<CellStart> starts = CellStarts(table);
+        if (!std::all_of(starts.begin(), starts.end(), [&](const CellStart& start) { return isPlain(start.cell); }))
             continue;
         // A cell's line without a brush of its own is black, as the grid's is by default;
         // every property a cell has is copied each time the layout reads its format.
@@ -186,7 +175,9 @@ void SeparateGridLines(QTextDocument& doc, const QPaintDevice& device)
               };
         // The formats given, by the cell's format and whether it closes the last row and column.
         std::unordered_map<qint64, QTextCharFormat> given;
-        for (const auto& [r, c] : starts) {
+        for (const CellStart& start : starts) {
+            // Asked of the table again: giving a cell its format may renumber the pieces of text.
+            const int r = start.row, c = start.column;
             QTextTableCell cell = table->cellAt(r, c);
             const QTextCharFormat old = cell.format();
             const bool lastRow = r + old.tableCellRowSpan() >= rows,
