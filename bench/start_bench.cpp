@@ -3,9 +3,10 @@
 // every thread) and wall time are read at the moment the window manager lists its
 // log-in window. In the same run and in turn, the floor: a bare Qt Widgets program of
 // this build that shows one small dialog (bench/floor/bare_dialog.cpp), timed the same
-// way to its dialog. Other program files (a previous build's, a floor that links more
-// libraries and titles its dialog "Login") may be timed in the same turns, each to a
-// window titled as the log-in is. Each program gets its own program folder,
+// way to its dialog; and the same dialog linked to every shared library the program
+// loads at its start, which tells what the libraries alone cost. Other program files (a
+// previous build's, for one) may be timed in the same turns, each to a window titled as
+// the log-in is. Each program gets its own program folder,
 // laid out from the folder of its program file as the build's is, and its own home; the
 // first start of each makes the user's database and settings and is not counted. Minima
 // and medians of the rounds are printed with the load average before and after.
@@ -363,6 +364,8 @@ int main(int argc, char** argv)
     const QRegularExpression login(QStringLiteral("(Prihlásenie|Přihlášení|Login)$"));
     std::vector<Program> programs;
     programs.emplace_back("bare Qt dialog (floor)", (bin + QStringLiteral("/bare_dialog")).toStdString(),
+        QRegularExpression(QStringLiteral("^Bare dialog$")));
+    programs.emplace_back("floor + program's libs", (bin + QStringLiteral("/linked_dialog")).toStdString(),
         QRegularExpression(QStringLiteral("^Bare dialog$")));
     programs.emplace_back("program", (bin + QStringLiteral("/orvek")).toStdString(), login);
     for (const QString& other : others)
