@@ -45,6 +45,19 @@ void Paginate(TPreviewPrinter& printer, int lines)
     ASSERT_TRUE(printer.PrintRichEdit(false, edit));
 }
 
+// The built string table's English texts while it lives, whatever language and program
+// folder a test run before it in the same process left.
+struct EnglishTexts {
+    EnglishTexts()
+    {
+        AppDir = test::TestProgramFolder();
+        LanguageID = 0;
+    }
+    ~EnglishTexts() { LanguageID = EditionFlag; }
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
+
 struct NavState {
     bool next, nextSpeed, last, prev, prevSpeed, first, pageNum;
 };
@@ -60,6 +73,7 @@ NavState Nav(const TPreviewForm& f)
 
 TEST(PreviewForm, NavigationAtFirstAndLastPage)
 {
+    const EnglishTexts english;
     TPreviewPrinter printer;
     Paginate(printer, 150);
     ASSERT_EQ(printer.PageCount(), 3);
@@ -113,6 +127,7 @@ TEST(PreviewForm, OnePageDisablesEveryNavigationControlAndTheTwoPageView)
 
 TEST(PreviewForm, ZoomChoicesAndTheZoomTool)
 {
+    const EnglishTexts english;
     TPreviewPrinter printer;
     printer.ZoomOption = zoTwoPages;
     Paginate(printer, 150);
@@ -256,6 +271,8 @@ TEST(FormSettings, PositionAndStateAreKept)
 
 TEST(PageSetupForm, LoadsSavedDefaultsIntoThePrinter)
 {
+    // Saved defaults of another test would be loaded as this one's.
+    test::ClearSettingsStore();
     TPreviewPrinter printer;
     printer.TextOptions.MarginLeft = 1.23456;
     {
@@ -295,6 +312,8 @@ TEST(PageSetupForm, LoadsSavedDefaultsIntoThePrinter)
 
 TEST(PageSetupForm, SetDefaultSavesOnlyAfterYes)
 {
+    // Saved defaults of another test would be loaded as this one's.
+    test::ClearSettingsStore();
     TPreviewPrinter printer;
     TPageSetupForm form(&printer);
     form.OptionsToControls();
