@@ -56,9 +56,14 @@ public:
         , cellIdCounter_(CellIdCounter)
         , loadValuesOnPaste_(LoadValuesOnPaste)
         , askOnPaste_(AskOnPaste)
+        , aborted_(CalculationAborted)
     {
         SignificantDigits = 2;
         DerivativeMode = 0;
+        // A calculation of the user's tree stopped at an expired source leaves the abort
+        // state set, and a calculation that finds it set does nothing: the demonstration
+        // tree is calculated from the start all the same.
+        CalculationAborted = 0;
     }
     ~RunSettings()
     {
@@ -67,6 +72,7 @@ public:
         CellIdCounter = cellIdCounter_;
         LoadValuesOnPaste = loadValuesOnPaste_;
         AskOnPaste = askOnPaste_;
+        CalculationAborted = aborted_;
         QuantityList.Clear();
     }
     RunSettings(const RunSettings&) = delete;
@@ -78,6 +84,7 @@ private:
     int cellIdCounter_;
     bool loadValuesOnPaste_;
     bool askOnPaste_;
+    quint8 aborted_;
 };
 
 QString DemonstrationFolder()

@@ -5,6 +5,7 @@
 #include "core/common_vars.h"
 #include "core/string_table.h"
 #include "database/self_validation.h"
+#include "engine/cell.h"
 #include "engine/model_file.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/test_env.h"
@@ -120,6 +121,8 @@ TEST_F(SelfValidationTest, RunsWithItsOwnSettingsAndPutsTheUsersBack)
     DerivativeMode = 1;
     LoadValuesOnPaste = false;
     AskOnPaste = true;
+    // The user's last calculation stopped at an expired source: the run still calculates.
+    CalculationAborted = 1;
     QString result, report;
     ASSERT_TRUE(SelfValidation(result, report));
     EXPECT_EQ(result, GetString(897));
@@ -127,6 +130,8 @@ TEST_F(SelfValidationTest, RunsWithItsOwnSettingsAndPutsTheUsersBack)
     EXPECT_EQ(DerivativeMode, 1);
     EXPECT_FALSE(LoadValuesOnPaste);
     EXPECT_TRUE(AskOnPaste);
+    EXPECT_EQ(CalculationAborted, 1);
+    CalculationAborted = 0;
 }
 
 TEST_F(SelfValidationTest, TwoRunsStayInTheLogInOrder)
