@@ -20,13 +20,19 @@
 // The models of 3,000 and 10,000 inputs have more than 2,000 quantities: the pass gives
 // no coefficients there and says so (the message is answered here).
 // Run with --benchmark_repetitions=5 and read the "_min" rows.
+// The evaluation runs as in the program, whose source list takes its distribution texts
+// from the string table: run the benchmark where the build put it, beside the build's
+// Strings folder (elsewhere it stops with a message).
 
 #include "bench/generated_model.h"
 #include "bench/silent_dialogs.h"
 #include "core/common_vars.h"
+#include "core/services.h"
+#include "core/string_table.h"
 #include "engine/cell.h"
 #include "engine/compiled_equation.h"
 #include "engine/evaluation.h"
+#include "richtext/report_texts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,14 +61,37 @@ enum class Start { Cold, AfterEdit, Unchanged };
         root.ComputeSensitivityByDifference(route, TPassStart::JustCalculated);
 }
 
-void Evaluate(benchmark::State& state, TSensitivityRoute route, Start start, bool pass = true, bool numeric = true)
+// The evaluation as the program runs it: the distribution column of the source list
+// filled by the program's own service, from the string table of this build (looked up
+// as the program does, its file checked once per turn of the event loop), and no
+// message waiting for an answer. False when the string table is missing.
+bool SetUpAsTheProgram()
 {
     int argc = 0;
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
     (void)app;
+    static const bool once = [] {
+        AppDir = ProgramFolder();
+        CheckStringTableOncePerTurn(true);
+        return true;
+    }();
+    (void)once;
     static SilentDialogs dialogs;
     SetDialogHandler(&dialogs);
+    static DistributionTextProvider distributions;
+    SetDistributionTextService(&distributions);
     SensitivityPassEnabled = true;
+    return !GetString(931).isEmpty();
+}
+
+constexpr const char* kNoStringTable = "no string table beside the benchmark: the source list would lack its texts";
+
+void Evaluate(benchmark::State& state, TSensitivityRoute route, Start start, bool pass = true, bool numeric = true)
+{
+    if (!SetUpAsTheProgram()) {
+        state.SkipWithError(kNoStringTable);
+        return;
+    }
     NumericEvaluation = numeric;
     auto root = bench::GeneratedModel(int(state.range(0)));
     root->Calculate();
@@ -92,12 +121,10 @@ void Evaluate(benchmark::State& state, TSensitivityRoute route, Start start, boo
 
 void BM_FromScratch(benchmark::State& state)
 {
-    int argc = 0;
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
-    (void)app;
-    static SilentDialogs dialogs;
-    SetDialogHandler(&dialogs);
-    SensitivityPassEnabled = true;
+    if (!SetUpAsTheProgram()) {
+        state.SkipWithError(kNoStringTable);
+        return;
+    }
     // Timed by hand around the evaluation alone: pausing the benchmark's clocks reads
     // the process's CPU time, a system call that on some virtual machines costs
     // microseconds, as much as a whole evaluation of the smallest model.
