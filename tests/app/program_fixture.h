@@ -6,6 +6,8 @@
 
 #include "app/program.h"
 #include "core/common_vars.h"
+#include "core/settings.h"
+#include "database/backups.h"
 #include "database/password_hash.h"
 #include "database/ui/login_dialog.h"
 #include "database/ui/password_dialog.h"
@@ -40,10 +42,16 @@ protected:
     void SetUp() override
     {
         ClearSettingsStore();
+        // Nothing read before, as in a new process: the column layouts of the grids.
+        Orvek1TableInfo = {};
+        OrvekDBTableInfo = {};
         CommonInit();
         LanguageID = 0;
-        // Every test starts on a database the program makes from the empty one.
+        // Every test starts on a database the program makes from the empty one, and
+        // with no working backup made.
         QDir(DatabaseDir).removeRecursively();
+        QFile::remove(AppDir + kBackupListFile);
+        RemoveTestFolder(WorkingBackupDir);
         Start();
     }
     void TearDown() override

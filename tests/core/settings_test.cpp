@@ -48,6 +48,9 @@ protected:
 TEST_F(SettingsTest, FirstStartWritesEveryValueWithItsDefault)
 {
     test::ClearSettingsStore();
+    // As a new process holds them: no layout read before.
+    Orvek1TableInfo = {};
+    OrvekDBTableInfo = {};
     CommonInit();
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kSetup, false));

@@ -43,6 +43,9 @@ protected:
         test::UserDatabase::SetUp();
         WorkingBackupDir = test::TestRoot() + "/work backups/";
         AdminBackupDir = test::TestRoot() + "/admin/";
+        test::RemoveTestFolder(WorkingBackupDir);
+        test::RemoveTestFolder(AdminBackupDir);
+        QFile::remove(AppDir + kBackupListFile);
         QDir().mkpath(AdminBackupDir);
         SetMessageWindowService(&progress);
         QFile ref(DatabaseDir + "val.ref");

@@ -30,9 +30,13 @@ protected:
         CommonInit();
         LanguageID = 0;
         ChartFactors = {};
+        GroupCount = 0;
+        test::RemoveTestFolder(DatabaseDir);
+        QFile::remove(AppDir + kErrorLogFile);
     }
     void TearDown() override
     {
+        CloseFolderDatabase("direct");
         if (!serverDatabase.isEmpty())
             test::DropServerDatabase(serverDatabase);
         CommonDone();

@@ -17,8 +17,11 @@ class SortableQuery : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        records = test::TestRoot() + "/records";
-        answers = test::TestRoot() + "/answers";
+        // Folders of this test's own: the databases of an earlier test in the same
+        // process may still be open under their names.
+        const QString own = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        records = test::TestRoot() + "/records " + own;
+        answers = test::TestRoot() + "/answers " + own;
         QDir().mkpath(records);
         QDir().mkpath(answers);
         session.SetAlias("OrvekDB", records);

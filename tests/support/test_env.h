@@ -19,5 +19,10 @@ QString BuildBinFolder();
 QString WhyNotTheProgramsScreen();
 // Removes the settings file, so the next read starts as on a first start.
 void ClearSettingsStore();
+// Removes Folder with everything in it, as a test that starts from a new process finds
+// it, when it lies below TestRoot (a folder elsewhere is left alone). Tests that write
+// into shared folders of the program call it first, so that they pass whatever test ran
+// before them in the same process.
+void RemoveTestFolder(const QString& folder);
 
 } // namespace orvek::test

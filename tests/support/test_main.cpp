@@ -151,6 +151,14 @@ void ClearSettingsStore()
     store.sync();
 }
 
+void RemoveTestFolder(const QString& folder)
+{
+    const QString root = QDir::cleanPath(TestRoot()) + QLatin1Char('/');
+    const QString path = QDir::cleanPath(folder);
+    if (!TestRoot().isEmpty() && path.startsWith(root))
+        QDir(path).removeRecursively();
+}
+
 } // namespace orvek::test
 
 int main(int argc, char** argv)
