@@ -46,14 +46,20 @@ void Paginate(TPreviewPrinter& printer, int lines)
 }
 
 // The built string table's English texts while it lives, whatever language and program
-// folder a test run before it in the same process left.
+// folder a test run before it in the same process left; both are given back afterwards.
 struct EnglishTexts {
     EnglishTexts()
     {
         AppDir = test::TestProgramFolder();
         LanguageID = 0;
     }
-    ~EnglishTexts() { LanguageID = EditionFlag; }
+    ~EnglishTexts()
+    {
+        AppDir = appDir;
+        LanguageID = languageID;
+    }
+    const QString appDir = AppDir;
+    const quint8 languageID = LanguageID;
     EnglishTexts(const EnglishTexts&) = delete;
     EnglishTexts& operator=(const EnglishTexts&) = delete;
 };
