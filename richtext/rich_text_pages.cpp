@@ -257,6 +257,13 @@ TRichTextPages::TRichTextPages(
         return;
     }
     // Too tall for one layout: the document becomes the text of the pieces again.
+    UndoLayout();
+    limits_.Chars = std::max(1, int(TextLength() * (limits_.Height / 2 / height)));
+    StartPieces();
+}
+
+void TRichTextPages::UndoLayout()
+{
     doc_->setPageSize(QSizeF(0, 0));
     for (const auto& [table, count] : headerRowCounts_) {
         QTextTableFormat format = table->format();
@@ -264,13 +271,12 @@ TRichTextPages::TRichTextPages(
         const_cast<QTextTable*>(table)->setFormat(format);
     }
     headerRowCounts_.clear();
-    limits_.Chars = std::max(1, int(TextLength() * (limits_.Height / 2 / height)));
-    StartPieces();
 }
 
 void TRichTextPages::StartPieces()
 {
     pieced_ = true;
+    length_ = doc_->characterCount() - 1;
     FindBreaks();
 }
 
@@ -347,33 +353,47 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
         const int start = from.table ? from.lead : from.pos;
         int stop = TextLength();
         if (end < breaks_.size())
-            stop = breaks_[end].table ? breaks_[end].table->lastPosition() + 1 : breaks_[end].pos;
-        QTextCursor range(doc_.get());
-        range.setPosition(start);
-        range.setPosition(stop, QTextCursor::KeepAnchor);
-        auto text = std::make_unique<QTextDocument>();
-        text->setUndoRedoEnabled(false);
-        text->setDefaultFont(doc_->defaultFont());
-        text->setDefaultTextOption(doc_->defaultTextOption());
-        text->setIndentWidth(doc_->indentWidth());
-        text->setUseDesignMetrics(doc_->useDesignMetrics());
-        text->setDocumentMargin(doc_->documentMargin());
-        text->rootFrame()->setFrameFormat(doc_->rootFrame()->frameFormat());
-        text->setBaseUrl(doc_->baseUrl());
+            stop = breaks_[end].table ? breaks_[end].table->lastPosition() + 1 + textStart_ : breaks_[end].pos;
+        // The last piece that starts at a paragraph takes the rest of the text itself:
+        // what comes before is taken out, which costs a fraction of a copy.
+        const bool takesRest = end >= breaks_.size() && !from.table;
+        const QTextBlock opening = doc_->findBlock(start - textStart_);
+        const QTextBlockFormat openingFormat = opening.blockFormat();
+        const QTextCharFormat openingCharFormat = opening.charFormat();
+        std::unique_ptr<QTextDocument> text;
+        if (takesRest) {
+            text = std::move(doc_);
+            text->setUndoRedoEnabled(false);
+            QTextCursor before(text.get());
+            before.setPosition(start - textStart_, QTextCursor::KeepAnchor);
+            before.removeSelectedText();
+        } else {
+            QTextCursor range(doc_.get());
+            range.setPosition(start - textStart_);
+            range.setPosition(stop - textStart_, QTextCursor::KeepAnchor);
+            text = std::make_unique<QTextDocument>();
+            text->setUndoRedoEnabled(false);
+            text->setDefaultFont(doc_->defaultFont());
+            text->setDefaultTextOption(doc_->defaultTextOption());
+            text->setIndentWidth(doc_->indentWidth());
+            text->setUseDesignMetrics(doc_->useDesignMetrics());
+            text->setDocumentMargin(doc_->documentMargin());
+            text->rootFrame()->setFrameFormat(doc_->rootFrame()->frameFormat());
+            text->setBaseUrl(doc_->baseUrl());
+            QTextCursor(text.get()).insertFragment(QTextDocumentFragment(range));
+            // The pictures the piece shows come along.
+            for (const QTextFormat& format : text->allFormats())
+                if (format.isImageFormat()) {
+                    const QUrl name(format.toImageFormat().name());
+                    text->addResource(
+                        QTextDocument::ImageResource, name, doc_->resource(QTextDocument::ImageResource, name));
+                }
+        }
+        // The first paragraph keeps its own formats, not those of the empty one it went
+        // into, or of the first paragraph of the text taken out before it.
         QTextCursor cursor(text.get());
-        cursor.insertFragment(QTextDocumentFragment(range));
-        // The pictures the piece shows come along.
-        for (const QTextFormat& format : text->allFormats())
-            if (format.isImageFormat()) {
-                const QUrl name(format.toImageFormat().name());
-                text->addResource(
-                    QTextDocument::ImageResource, name, doc_->resource(QTextDocument::ImageResource, name));
-            }
-        // The first paragraph keeps its own formats, not those of the empty one it went into.
-        const QTextBlock opening = doc_->findBlock(start);
-        cursor.setPosition(0);
-        cursor.setBlockFormat(opening.blockFormat());
-        cursor.setBlockCharFormat(opening.charFormat());
+        cursor.setBlockFormat(openingFormat);
+        cursor.setBlockCharFormat(openingCharFormat);
 
         Piece piece;
         piece.first = first;
@@ -409,12 +429,25 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
         piece.pages = std::make_unique<TRichTextPages>(std::move(text), metrics_, width_, whole);
         const double height = piece.pages->doc_->documentLayout()->documentSize().height();
         if (height > limits_.Height && end > minEnd && chars > 1) {
+            if (takesRest) {
+                // The rest is the text of the shorter pieces now.
+                TRichTextPages& rest = *piece.pages;
+                rest.UndoLayout();
+                rest.doc_->documentLayout()->setPaintDevice(nullptr);
+                doc_ = std::move(rest.doc_);
+                textStart_ = start;
+            }
             chars /= 2;
             continue;
         }
         pieces_.push_back(std::move(piece));
         return pieces_.size() - 1;
     }
+}
+
+bool TRichTextPages::HoldsTextFrom(size_t first) const
+{
+    return doc_ && (breaks_[first].table ? breaks_[first].lead : breaks_[first].pos) >= textStart_;
 }
 
 int TRichTextPages::ToLocal(const Piece& piece, int pos) const
@@ -469,6 +502,15 @@ TRichTextPages::TPageCut TRichTextPages::CutPieces(const QRect& target, int firs
                 chars = chars < std::numeric_limits<int>::max() / 2 ? 2 * std::max(chars, 1) : chars;
                 minEnd = piece.end + 1;
             }
+            // Pages cut again before the last piece, for a taller body, stop where their
+            // piece does: its text is no longer there to make a longer one.
+            if (!HoldsTextFrom(lead)) {
+                cut.NextChar = ToDocument(piece, std::min(cut.NextChar, piece.pages->TextLength()));
+                return cut;
+            }
+        } else if (!HoldsTextFrom(lead)) {
+            cut.NextChar = -1;
+            return cut;
         }
         MakePiece(lead, chars, minEnd);
     }
@@ -514,7 +556,7 @@ int TRichTextPages::HeaderRowCount(const QTextTable* table) const
 
 int TRichTextPages::TextLength() const
 {
-    return doc_->characterCount() - 1;
+    return pieced_ ? length_ : doc_->characterCount() - 1;
 }
 
 void TRichTextPages::BuildUnits()

@@ -84,6 +84,9 @@ public:
 
     // Cuts the page body of Target (device pixels) that starts at FirstChar. The pages
     // of a document are cut in order, each from the character the one before answered.
+    // A document laid out in pieces gives the rest of its text to its last piece: pages
+    // cut again before that piece, for another body, end where the piece they are cut
+    // from ends.
     TPageCut CutPage(const QRect& target, int firstChar) const;
     // True when the whole document fits one page body of Target.
     bool FitsOnePage(const QRect& target) const;
@@ -117,12 +120,16 @@ private:
         int shift = 0; // the position of the piece's first character in the document
         int validBegin = 0, validEnd = 0; // the pages it can cut start between these
     };
+    // Drops the layout of the document and gives the tables back their header rows.
+    void UndoLayout();
     // Cuts a laid-out document that is too tall, or one too long, into pieces.
     void StartPieces();
     void FindBreaks();
     // Makes the piece that starts at break First and holds about Chars characters, at
     // least up to break MinEnd, and answers its index.
     size_t MakePiece(size_t first, int chars, size_t minEnd) const;
+    // True while the text a piece that starts at break First needs is still there.
+    bool HoldsTextFrom(size_t first) const;
     int ToLocal(const Piece& piece, int pos) const;
     int ToDocument(const Piece& piece, int local) const;
     // CutPage of a document laid out in pieces, for a valid Target and a FirstChar
@@ -156,7 +163,8 @@ private:
         QPainter& painter, double top, double bottom, double x, double y, double scale, double contentTop = -1e9) const;
 
     TPagePicture layoutDevice_; // the layout keeps using it
-    std::unique_ptr<QTextDocument> doc_;
+    // The text; of a long document, the text the pieces are made from (see textStart_).
+    mutable std::unique_ptr<QTextDocument> doc_;
     int width_;
     std::vector<Unit> units_;
     // The extent of the header rows of each table that has them.
@@ -167,9 +175,13 @@ private:
     mutable QList<QTextFormat> formats_; // the document's formats, read for AtRowTop
     mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet
     // A long document: doc_ is the text the pieces are copied from and is not laid out.
+    // The last piece takes the rest of it: then doc_ is null, or, when that piece had to
+    // be made shorter, holds the text from position textStart_ of the document on.
     TPageMetrics metrics_;
     TPieceLimits limits_;
     bool pieced_ = false;
+    int length_ = 0; // the length of a long document's text
+    mutable int textStart_ = 0;
     std::vector<Break> breaks_;
     mutable std::vector<Piece> pieces_;
 };

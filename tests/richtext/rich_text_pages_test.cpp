@@ -445,6 +445,23 @@ DrawnPages DrawAll(const QTextDocument& doc, const QRect& body, const TRichTextP
     return drawn;
 }
 
+// The pages drawn from pieces are those of the whole layout: the same cuts and pixels.
+void ExpectSamePages(const DrawnPages& whole, const DrawnPages& pieced)
+{
+    ASSERT_EQ(pieced.cuts.size(), whole.cuts.size());
+    for (size_t i = 0; i < whole.cuts.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "page " << i);
+        const auto& a = whole.cuts[i];
+        const auto& b = pieced.cuts[i];
+        EXPECT_EQ(b.NextChar, a.NextChar);
+        EXPECT_EQ(b.Scale, a.Scale);
+        EXPECT_NEAR(b.Bottom - b.Top, a.Bottom - a.Top, 1e-6);
+        EXPECT_NEAR(b.HeaderBottom - b.HeaderTop, a.HeaderBottom - a.HeaderTop, 1e-6);
+        EXPECT_EQ(b.Offset, a.Offset);
+        EXPECT_TRUE(pieced.images[i] == whole.images[i]);
+    }
+}
+
 } // namespace
 
 // A long document is laid out in pieces; the pages cut and drawn from them are the
@@ -464,19 +481,47 @@ TEST(RichTextPages, PiecesGiveThePagesOfTheWholeLayout)
                 << "body " << bodyHeight << ", pieces of " << limit.Chars << " characters, " << limit.Height << " px");
             const DrawnPages pieced = DrawAll(*doc, body, limit);
             EXPECT_GT(pieced.pieces, 2);
-            ASSERT_EQ(pieced.cuts.size(), whole.cuts.size());
-            for (size_t i = 0; i < whole.cuts.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << "page " << i);
-                const auto& a = whole.cuts[i];
-                const auto& b = pieced.cuts[i];
-                EXPECT_EQ(b.NextChar, a.NextChar);
-                EXPECT_EQ(b.Scale, a.Scale);
-                EXPECT_NEAR(b.Bottom - b.Top, a.Bottom - a.Top, 1e-6);
-                EXPECT_NEAR(b.HeaderBottom - b.HeaderTop, a.HeaderBottom - a.HeaderTop, 1e-6);
-                EXPECT_EQ(b.Offset, a.Offset);
-                EXPECT_TRUE(pieced.images[i] == whole.images[i]);
-            }
+            ExpectSamePages(whole, pieced);
         }
+    }
+}
+
+// The last piece takes the rest of the text instead of a copy. Where the rest is too
+// tall for one piece (dense text first, a long run of one-letter lines at the end) it
+// becomes the text of shorter pieces, and the pages are still those of the whole
+// layout. Pages cut again before the last piece, for a taller body, still go on.
+TEST(RichTextPages, TheRestTooTallForTheLastPieceIsCutShorter)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    for (int i = 0; i < 20; ++i) {
+        for (int w = 0; w < 40; ++w)
+            cursor.insertText(QString("word%1 ").arg(w));
+        cursor.insertBlock();
+    }
+    for (int i = 0; i < 150; ++i) {
+        cursor.insertText(QString(QChar(u'a' + i % 26)));
+        cursor.insertBlock();
+    }
+    cursor.insertText("Closing line.");
+    const QRect body(0, 0, 600, 300);
+    const TRichTextPages::TPieceLimits limits { 2000, 1500 };
+    const DrawnPages whole = DrawAll(*doc, body, {});
+    const DrawnPages pieced = DrawAll(*doc, body, limits);
+    EXPECT_GT(pieced.pieces, 3);
+    ExpectSamePages(whole, pieced);
+
+    TRichTextPages pages(std::move(doc), test::kLetter96, body.width(), limits);
+    for (int first = 0; first < pages.TextLength();) {
+        const int next = pages.CutPage(body, first).NextChar;
+        ASSERT_GT(next, first);
+        first = next;
+    }
+    const QRect taller(0, 0, 600, 1400);
+    for (int first = 0; first < pages.TextLength();) {
+        const int next = pages.CutPage(taller, first).NextChar;
+        ASSERT_GT(next, first);
+        first = next;
     }
 }
 
