@@ -353,11 +353,11 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
         const int start = from.table ? from.lead : from.pos;
         int stop = TextLength();
         if (end < breaks_.size())
-            stop = breaks_[end].table ? breaks_[end].table->lastPosition() + 1 + textStart_ : breaks_[end].pos;
-        // The last piece that starts at a paragraph takes the rest of the text itself:
-        // what comes before is taken out, which costs a fraction of a copy.
-        const bool takesRest = end >= breaks_.size() && !from.table;
-        const QTextBlock opening = doc_->findBlock(start - textStart_);
+            stop = breaks_[end].table ? ToDocument(source_, breaks_[end].table->lastPosition() + 1) : breaks_[end].pos;
+        // The last piece takes the rest of the text itself: what comes before is taken
+        // out, which costs a fraction of a copy.
+        const bool takesRest = end >= breaks_.size();
+        const QTextBlock opening = doc_->findBlock(ToLocal(source_, start));
         const QTextBlockFormat openingFormat = opening.blockFormat();
         const QTextCharFormat openingCharFormat = opening.charFormat();
         std::unique_ptr<QTextDocument> text;
@@ -365,12 +365,12 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
             text = std::move(doc_);
             text->setUndoRedoEnabled(false);
             QTextCursor before(text.get());
-            before.setPosition(start - textStart_, QTextCursor::KeepAnchor);
+            before.setPosition(ToLocal(source_, start), QTextCursor::KeepAnchor);
             before.removeSelectedText();
         } else {
             QTextCursor range(doc_.get());
-            range.setPosition(start - textStart_);
-            range.setPosition(stop - textStart_, QTextCursor::KeepAnchor);
+            range.setPosition(ToLocal(source_, start));
+            range.setPosition(ToLocal(source_, stop), QTextCursor::KeepAnchor);
             text = std::make_unique<QTextDocument>();
             text->setUndoRedoEnabled(false);
             text->setDefaultFont(doc_->defaultFont());
@@ -400,24 +400,30 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
         piece.end = end;
         piece.shift = start;
         piece.skipAt = std::numeric_limits<int>::max();
+        // A row's index in the text the piece is made from, whose first table may lack
+        // rows already (see skipRows_).
+        auto sourceRow = [&](const Break& b) { return b.row - (b.table == skipTable_ ? skipRows_ : 0); };
         int removedRows = 0;
         if (from.table) {
             // A table continued from the piece before: its header rows, then the row
             // the piece starts at.
             const int header = from.table->format().headerRowCount();
             QTextTable* table = EdgeTable(*text, false);
-            if (table && from.row > header) {
-                removedRows = from.row - header;
+            const int row = sourceRow(from);
+            const bool skippedBefore = from.table == skipTable_;
+            if (table && (row > header || skippedBefore)) {
+                removedRows = row - header;
                 piece.skipAt = table->cellAt(header, 0).firstPosition();
                 const int before = text->characterCount();
-                RemoveWholeRows(*table, header, removedRows);
-                piece.skipped = before - text->characterCount();
+                if (removedRows > 0)
+                    RemoveWholeRows(*table, header, removedRows);
+                piece.skipped = before - text->characterCount() + (skippedBefore ? source_.skipped : 0);
             }
         }
         if (end < breaks_.size() && breaks_[end].table) {
             const Break& to = breaks_[end];
             QTextTable* table = EdgeTable(*text, true);
-            const int row = to.row - (to.table == from.table ? removedRows : 0);
+            const int row = sourceRow(to) - (to.table == from.table ? removedRows : 0);
             if (table && row > 0 && row < table->rows())
                 RemoveWholeRows(*table, row, table->rows() - row);
         }
@@ -435,7 +441,12 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
                 rest.UndoLayout();
                 rest.doc_->documentLayout()->setPaintDevice(nullptr);
                 doc_ = std::move(rest.doc_);
-                textStart_ = start;
+                source_.shift = piece.shift;
+                source_.skipAt = piece.skipAt;
+                source_.skipped = piece.skipped;
+                sourceFirst_ = first;
+                skipTable_ = from.table;
+                skipRows_ = from.table ? from.row - from.table->format().headerRowCount() : 0;
             }
             chars /= 2;
             continue;
@@ -447,7 +458,7 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
 
 bool TRichTextPages::HoldsTextFrom(size_t first) const
 {
-    return doc_ && (breaks_[first].table ? breaks_[first].lead : breaks_[first].pos) >= textStart_;
+    return doc_ && first >= sourceFirst_;
 }
 
 int TRichTextPages::ToLocal(const Piece& piece, int pos) const

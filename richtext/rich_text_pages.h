@@ -23,6 +23,7 @@
 #include <QList>
 #include <QRect>
 #include <QTextFormat>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -163,7 +164,7 @@ private:
         QPainter& painter, double top, double bottom, double x, double y, double scale, double contentTop = -1e9) const;
 
     TPagePicture layoutDevice_; // the layout keeps using it
-    // The text; of a long document, the text the pieces are made from (see textStart_).
+    // The text; of a long document, the text the pieces are made from (see source_).
     mutable std::unique_ptr<QTextDocument> doc_;
     int width_;
     std::vector<Unit> units_;
@@ -176,12 +177,17 @@ private:
     mutable std::vector<signed char> atRowTop_; // by format index: 1 yes, 0 no, -1 not read yet
     // A long document: doc_ is the text the pieces are copied from and is not laid out.
     // The last piece takes the rest of it: then doc_ is null, or, when that piece had to
-    // be made shorter, holds the text from position textStart_ of the document on.
+    // be made shorter, holds the text of that piece, from break sourceFirst_ on, placed
+    // in the document as source_ tells: when it starts in a table (skipTable_), the
+    // skipRows_ rows after that table's header rows are not in it.
     TPageMetrics metrics_;
     TPieceLimits limits_;
     bool pieced_ = false;
     int length_ = 0; // the length of a long document's text
-    mutable int textStart_ = 0;
+    mutable Piece source_ { nullptr, 0, 0, std::numeric_limits<int>::max(), 0, 0, 0, 0 };
+    mutable size_t sourceFirst_ = 0;
+    mutable const QTextTable* skipTable_ = nullptr;
+    mutable int skipRows_ = 0;
     std::vector<Break> breaks_;
     mutable std::vector<Piece> pieces_;
 };

@@ -487,41 +487,52 @@ TEST(RichTextPages, PiecesGiveThePagesOfTheWholeLayout)
 }
 
 // The last piece takes the rest of the text instead of a copy. Where the rest is too
-// tall for one piece (dense text first, a long run of one-letter lines at the end) it
-// becomes the text of shorter pieces, and the pages are still those of the whole
-// layout. Pages cut again before the last piece, for a taller body, still go on.
+// tall for one piece (dense text first, then a long run of one-line paragraphs or table
+// rows) it becomes the text of shorter pieces, and the pages are still those of the
+// whole layout. Pages cut again before the last piece, for a taller body, still go on.
 TEST(RichTextPages, TheRestTooTallForTheLastPieceIsCutShorter)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    QTextCursor cursor(doc.get());
-    for (int i = 0; i < 20; ++i) {
-        for (int w = 0; w < 40; ++w)
-            cursor.insertText(QString("word%1 ").arg(w));
-        cursor.insertBlock();
-    }
-    for (int i = 0; i < 150; ++i) {
-        cursor.insertText(QString(QChar(u'a' + i % 26)));
-        cursor.insertBlock();
-    }
-    cursor.insertText("Closing line.");
-    const QRect body(0, 0, 600, 300);
-    const TRichTextPages::TPieceLimits limits { 2000, 1500 };
-    const DrawnPages whole = DrawAll(*doc, body, {});
-    const DrawnPages pieced = DrawAll(*doc, body, limits);
-    EXPECT_GT(pieced.pieces, 3);
-    ExpectSamePages(whole, pieced);
+    for (const bool table : { false, true }) {
+        SCOPED_TRACE(table ? "a table at the end" : "short lines at the end");
+        auto doc = std::make_unique<QTextDocument>();
+        QTextCursor cursor(doc.get());
+        for (int i = 0; i < 20; ++i) {
+            for (int w = 0; w < 40; ++w)
+                cursor.insertText(QString("word%1 ").arg(w));
+            cursor.insertBlock();
+        }
+        if (table) {
+            QTextTableFormat format;
+            format.setBorder(1);
+            format.setHeaderRowCount(1);
+            format.setColumnWidthConstraints(
+                { QTextLength(QTextLength::FixedLength, 200), QTextLength(QTextLength::FixedLength, 200) });
+            QTextTable* rows = cursor.insertTable(150, 2, format);
+            for (int r = 0; r < 150; ++r)
+                rows->cellAt(r, 0).firstCursorPosition().insertText(r == 0 ? QString("Symbol") : QString("x%1").arg(r));
+            cursor = rows->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextBlock);
+        } else {
+            for (int i = 0; i < 150; ++i) {
+                cursor.insertText(QString(QChar(u'a' + i % 26)));
+                cursor.insertBlock();
+            }
+        }
+        cursor.insertText("Closing line.");
+        const QRect body(0, 0, 600, 300);
+        const TRichTextPages::TPieceLimits limits { 2000, 1500 };
+        const DrawnPages whole = DrawAll(*doc, body, {});
+        const DrawnPages pieced = DrawAll(*doc, body, limits);
+        EXPECT_GT(pieced.pieces, 3);
+        ExpectSamePages(whole, pieced);
 
-    TRichTextPages pages(std::move(doc), test::kLetter96, body.width(), limits);
-    for (int first = 0; first < pages.TextLength();) {
-        const int next = pages.CutPage(body, first).NextChar;
-        ASSERT_GT(next, first);
-        first = next;
-    }
-    const QRect taller(0, 0, 600, 1400);
-    for (int first = 0; first < pages.TextLength();) {
-        const int next = pages.CutPage(taller, first).NextChar;
-        ASSERT_GT(next, first);
-        first = next;
+        TRichTextPages pages(std::move(doc), test::kLetter96, body.width(), limits);
+        for (const QRect& target : { body, QRect(0, 0, 600, 1400) })
+            for (int first = 0; first < pages.TextLength();) {
+                const int next = pages.CutPage(target, first).NextChar;
+                ASSERT_GT(next, first);
+                first = next;
+            }
     }
 }
 
