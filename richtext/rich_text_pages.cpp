@@ -399,7 +399,6 @@ size_t TRichTextPages::MakePiece(size_t first, int chars, size_t minEnd) const
         piece.first = first;
         piece.end = end;
         piece.shift = start;
-        piece.skipAt = std::numeric_limits<int>::max();
         // A row's index in the text the piece is made from, whose first table may lack
         // rows already (see skipRows_).
         auto sourceRow = [&](const Break& b) { return b.row - (b.table == skipTable_ ? skipRows_ : 0); };

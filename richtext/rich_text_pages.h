@@ -117,7 +117,8 @@ private:
     struct Piece {
         std::unique_ptr<TRichTextPages> pages;
         size_t first = 0, end = 0; // the breaks it starts and ends at (end: breaks_.size())
-        int skipAt = 0, skipped = 0; // local positions from SkipAt on stand Skipped further on
+        // Local positions from SkipAt on stand Skipped further on (none by default).
+        int skipAt = std::numeric_limits<int>::max(), skipped = 0;
         int shift = 0; // the position of the piece's first character in the document
         int validBegin = 0, validEnd = 0; // the pages it can cut start between these
     };
@@ -184,7 +185,7 @@ private:
     TPieceLimits limits_;
     bool pieced_ = false;
     int length_ = 0; // the length of a long document's text
-    mutable Piece source_ { nullptr, 0, 0, std::numeric_limits<int>::max(), 0, 0, 0, 0 };
+    mutable Piece source_;
     mutable size_t sourceFirst_ = 0;
     mutable const QTextTable* skipTable_ = nullptr;
     mutable int skipRows_ = 0;
