@@ -467,6 +467,29 @@ public:
         return true;
     }
 
+    // The text of ID in Language formatted without arguments, as GetString gives it;
+    // False as Lookup. The texts last given are kept by number until the copy changes,
+    // so that a text asked for again (the distribution of each source in a listing, a
+    // caption of each window) is neither looked up nor formatted again.
+    bool LookupFormatted(int id, int language, QString& text)
+    {
+        QMutexLocker lock(&mutex_);
+        if (!Current(language))
+            return false;
+        Formatted& kept = formatted_[size_t(unsigned(id)) % formatted_.size()];
+        if (kept.id == id && kept.language == language && kept.generation == generation_) {
+            text = kept.text;
+            return true;
+        }
+        const QHash<int, QString>& texts = texts_[size_t(language)];
+        auto it = texts.constFind(id);
+        if (it == texts.constEnd())
+            return false;
+        text = FormatArgs(*it, nullptr, 0);
+        kept = { id, language, generation_, text };
+        return true;
+    }
+
     // Runs Post, the browser's write of the two texts of row ID, and puts the texts into
     // the copy when it was current before the write; otherwise the copy is read again at
     // the next lookup.
@@ -489,6 +512,7 @@ public:
             else
                 *it = language == 0 ? english : slovak;
         }
+        ++generation_;
         stamp_ = FileStamp(path_);
         return true;
     }
@@ -526,6 +550,7 @@ public:
         loaded_ = {};
         for (QHash<int, QString>& texts : texts_)
             texts.clear();
+        ++generation_;
     }
     void ForgetLocked()
     {
@@ -589,6 +614,7 @@ private:
             return false;
         }
         loaded_[size_t(language)] = true;
+        ++generation_;
         return true;
     }
 
@@ -600,6 +626,15 @@ private:
     QByteArray path_;
     Stamp stamp_;
     std::array<QHash<int, QString>, 3> texts_;
+    // Counts the changes of the copy: a kept formatted text holds while it is the same.
+    quint64 generation_ = 0;
+    struct Formatted {
+        int id = 0;
+        int language = -1;
+        quint64 generation = 0;
+        QString text;
+    };
+    std::array<Formatted, 64> formatted_;
 };
 
 } // namespace
@@ -630,6 +665,8 @@ QString GetString(int id, std::initializer_list<FormatArg> args)
         return QString();
     try {
         QString pattern;
+        if (args.size() == 0)
+            return LoadedStrings::Instance().LookupFormatted(id, LanguageID, pattern) ? pattern : QString();
         if (!LoadedStrings::Instance().Lookup(id, LanguageID, pattern))
             return QString();
         return Format(pattern, args);

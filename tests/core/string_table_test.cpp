@@ -168,6 +168,36 @@ TEST_F(StringTableTest, LookupByLanguageAndUnknownNumbers)
     EXPECT_FALSE(QFile::exists(FolderDatabasePath(StringTableFolder())));
 }
 
+// A text looked up again without arguments is given from the texts kept formatted:
+// each number and language keeps its own, also where two numbers share a place there,
+// and an edit shows at once.
+TEST_F(StringTableTest, TextsAskedAgainAreFormattedAsAtFirst)
+{
+    QString error;
+    ASSERT_TRUE(ImportStringTable(WriteSource("again.tsv",
+                                      { "1\tS1\tone\tjeden\tjedna", "65\tS65\t100%% sure\tna 100%%\tna 100%%",
+                                          "66\tS66\tFile %s\tSúbor %s\tSoubor %s" }),
+        StringTableFolder(), &error))
+        << error.toStdString();
+    for (int round = 0; round < 2; ++round) {
+        for (int id : { 1, 65, 1 })
+            EXPECT_EQ(GetString(id), id == 1 ? "one" : "100% sure");
+        EXPECT_EQ(GetString(66), "File %s");
+        EXPECT_EQ(GetString(66, { "x" }), "File x");
+        LanguageID = 1;
+        EXPECT_EQ(GetString(65), "na 100%");
+        EXPECT_EQ(GetString(1), "jeden");
+        LanguageID = 0;
+    }
+    // An edit shows at once in the text asked for again.
+    EXPECT_EQ(GetString(1), "one");
+    ASSERT_TRUE(UpdateStringTexts(1, "ONE", "JEDEN", &error)) << error.toStdString();
+    EXPECT_EQ(GetString(1), "ONE");
+    LanguageID = 1;
+    EXPECT_EQ(GetString(1), "JEDEN");
+    LanguageID = 0;
+}
+
 TEST_F(StringTableTest, ReimportKeepsEditedTextsUntilTheirSourceChanges)
 {
     QString error;
