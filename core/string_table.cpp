@@ -664,9 +664,11 @@ QString GetString(int id, std::initializer_list<FormatArg> args)
     if (LanguageID > 2)
         return QString();
     try {
+        if (args.size() == 0) {
+            QString text;
+            return LoadedStrings::Instance().LookupFormatted(id, LanguageID, text) ? text : QString();
+        }
         QString pattern;
-        if (args.size() == 0)
-            return LoadedStrings::Instance().LookupFormatted(id, LanguageID, pattern) ? pattern : QString();
         if (!LoadedStrings::Instance().Lookup(id, LanguageID, pattern))
             return QString();
         return Format(pattern, args);
