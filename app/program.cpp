@@ -47,8 +47,8 @@
 #include "platform/lock_file.h"
 #include "platform/server_faults.h"
 #include "platform/single_instance.h"
-#include "platform/ui/extension_pictures.h"
 #include "platform/ui/f1_book.h"
+#include "platform/ui/style_pictures.h"
 #include "platform/ui/widget_dialogs.h"
 #include "platform/ui/window_placement.h"
 #include "richtext/cell_hint.h"
@@ -160,7 +160,7 @@ TOrvekProgram::TOrvekProgram(const Options& options)
 {
     // The start reads no picture file before the log-in shows (the main window loads
     // them once the log-in has painted).
-    DeferExtensionPictures();
+    DeferStylePictures();
     MakeServices(options);
     MakeWindows();
 }

@@ -27,9 +27,9 @@
 #include "platform/db_session.h"
 #include "platform/sql_database.h"
 #include "platform/ui/children_by_name.h"
-#include "platform/ui/extension_pictures.h"
 #include "platform/ui/named_action.h"
 #include "platform/ui/rich_edit98.h"
+#include "platform/ui/style_pictures.h"
 #include "richtext/ui/preview_printer.h"
 
 #include <QAction>
@@ -622,7 +622,7 @@ void TfOrvek1::ReleaseFirstPaint()
     if (!firstPaintDone_) {
         SetToolIcons(this);
         SetImportPictures();
-        LoadExtensionPictures();
+        LoadStylePictures();
         // The tool bars lay their buttons out for the pictures before anything reads a
         // place in the window.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
