@@ -75,11 +75,13 @@ QIcon TDeferredPictureStyle::standardIcon(StandardPixmap icon, const QStyleOptio
 void TDeferredPictureStyle::EndDeferring()
 {
     deferring_ = false;
-    // As the box gives it: asked of the box's style, for the box.
+    // As the box gives it: asked of the box's style, for the box (of the button's own
+    // style when it was taken out of its box meanwhile).
     for (const TDeferredButton& deferred : std::exchange(buttons_, {}))
         if (deferred.button && deferred.button->icon().isNull()) {
             QWidget* box = deferred.button->parentWidget();
-            deferred.button->setIcon(box->style()->standardIcon(deferred.picture, nullptr, box));
+            const QStyle* style = box ? box->style() : deferred.button->style();
+            deferred.button->setIcon(style->standardIcon(deferred.picture, nullptr, box));
         }
 }
 

@@ -123,6 +123,10 @@ TEST_F(StylePictures, DialogButtonsMadeWhileDeferringGetTheirBoxsPicturesWhenLoa
     ASSERT_TRUE(help);
     const QIcon own = plain.style()->standardIcon(QStyle::SP_DirIcon);
     help->setIcon(own);
+    // A button taken out of its box, and a box gone before the pictures are loaded.
+    QDialogButtonBox other(QDialogButtonBox::Cancel);
+    std::unique_ptr<QAbstractButton> taken(other.button(QDialogButtonBox::Cancel));
+    other.removeButton(taken.get());
     auto* gone = new QDialogButtonBox(QDialogButtonBox::Ok);
     for (QAbstractButton* button : box.buttons()) {
         if (button != help) {
@@ -138,6 +142,7 @@ TEST_F(StylePictures, DialogButtonsMadeWhileDeferringGetTheirBoxsPicturesWhenLoa
         EXPECT_EQ(Picture(box.button(kind)->icon()), Picture(plain.button(kind)->icon())) << int(kind);
     }
     EXPECT_EQ(Picture(help->icon()), Picture(own));
+    EXPECT_EQ(Picture(taken->icon()), Picture(plain.button(QDialogButtonBox::Cancel)->icon()));
     // Boxes made now get their pictures at once.
     QDialogButtonBox later(QDialogButtonBox::No);
     EXPECT_EQ(Picture(later.button(QDialogButtonBox::No)->icon()), Picture(plain.button(QDialogButtonBox::No)->icon()));
