@@ -247,8 +247,10 @@ void TOrvekProgram::MakeServices(const Options& options)
     SetDatabaseDamageHandler([](const QString& file, const QString& cause) {
         if (DataModule1 && DataModule1->NoteDamage(file, cause))
             QTimer::singleShot(0, qApp, [] {
-                if (DatabaseDamageHandlerInstalled() && fOrvek1)
+                if (DatabaseDamageHandlerInstalled() && fOrvek1) {
+                    fOrvek1->BuildContent();
                     fOrvek1->RecordPanel->ShowDatabaseDamage();
+                }
             });
     });
     OnEnd([] { SetDatabaseDamageHandler({}); });
@@ -278,7 +280,9 @@ void TOrvekProgram::MakeServices(const Options& options)
 void TOrvekProgram::MakeWindows()
 {
     // The main window first; every other window is its child.
-    TfOrvek1* main = Keep(std::make_unique<TfOrvek1>());
+    // Its content is built once the log-in has painted: the log-in shows first.
+    TfOrvek1* main = Keep(
+        std::make_unique<TfOrvek1>(nullptr, std::function<quint32()>(), TfOrvek1::TContentBuild::AfterLoginPainted));
     mainWindow_ = main;
     InstallGlobal(fOrvek1, main);
     Install(SetMainWindowService, main);
@@ -400,6 +404,8 @@ void TOrvekProgram::MakeNextWindow()
 {
     if (otherWindows_.empty())
         return;
+    // The other windows are made with the main window's content.
+    mainWindow_->BuildContent();
     const std::function<void()> make = std::move(otherWindows_.front());
     otherWindows_.pop_front();
     make();
@@ -409,6 +415,7 @@ void TOrvekProgram::MakeNextWindow()
 
 void TOrvekProgram::MakeOtherWindows()
 {
+    mainWindow_->BuildContent();
     while (!otherWindows_.empty()) {
         const std::function<void()> make = std::move(otherWindows_.front());
         otherWindows_.pop_front();

@@ -113,29 +113,15 @@ QMenu* MakeMenu(QWidget* parent, const char* name)
 
 } // namespace
 
-TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock)
+TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock, TContentBuild build)
     : QMainWindow(parent)
+    , clock_(std::move(clock))
 {
     setObjectName(QStringLiteral("fOrvek1"));
     resize(1100, 720);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    CreatePages();
-    CreateMenus();
-    CreateRecordPanel();
-    // Tab goes from the tool bar's output buttons and zoom choice to the pages, then to
-    // the folders and the list.
-    Pane->FollowInTabOrder(Pane->ComboBox_Zoom);
-    SetToolPictures();
-    document_
-        = std::make_unique<TMainDocument>(Pane->Diagram, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
-    StartTimerLoop(std::move(clock));
-    FormCreate();
-    ConnectToolActions();
-    ConnectReportActions();
-    ConnectLanguageActions();
-    ConnectImportActions();
 
     FirstActivationTimer = new QTimer(this);
     FirstActivationTimer->setObjectName(QStringLiteral("FirstActivationTimer"));
@@ -148,6 +134,52 @@ TfOrvek1::TfOrvek1(QWidget* parent, std::function<quint32()> clock)
             CloseSplash();
     });
     FirstActivationTimer->start();
+
+    // The log-in reads the users' table: the database has the current structure first.
+    UpgradeDatabase();
+    if (build == TContentBuild::WithWindow)
+        BuildContent();
+}
+
+void TfOrvek1::BuildContent()
+{
+    if (contentBuilt_)
+        return;
+    contentBuilt_ = true;
+    CreatePages();
+    CreateMenus();
+    CreateRecordPanel();
+    // Tab goes from the tool bar's output buttons and zoom choice to the pages, then to
+    // the folders and the list.
+    Pane->FollowInTabOrder(Pane->ComboBox_Zoom);
+    SetToolPictures();
+    document_
+        = std::make_unique<TMainDocument>(Pane->Diagram, [] { return WindowUndoDatabase(QStringLiteral("MainUndo")); });
+    StartTimerLoop(std::move(clock_));
+    FormCreate();
+    ConnectToolActions();
+    ConnectReportActions();
+    ConnectLanguageActions();
+    ConnectImportActions();
+    if (isVisible()) {
+        // Built into the shown window: its menu bar, tool bars, status bar and panels
+        // show now, as they would have with the window (the layout would show them
+        // only a turn of the event loop later, after the window's first paint).
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+    }
+}
+
+void TfOrvek1::UpgradeDatabase()
+{
+    // The database is brought to the current structure before anything reads it; the
+    // undo table is the session's (OpenUserSession).
+    if (DataModule1) {
+        QSqlDatabase db = DataModule1->SessionOrvek().Database(AliasDB);
+        if (db.isOpen())
+            UpgradeDatabaseStructure(db);
+    }
 }
 
 void TfOrvek1::CreateMenus()
@@ -446,21 +478,13 @@ void TfOrvek1::FormCreate()
     Timer1->stop();
     FSessionOpen = false;
 
-    FFirstActivation = true;
-    Tick().FFirstActivation = true;
+    // Built after the first activation began (the log-in), the timer learns so.
+    Tick().FFirstActivation = FFirstActivation;
     document_->RootCell = nullptr;
     Pane->ShortReportStale = Pane->FormulaPageStale = true;
     Pane->SummaryShown = false;
     RecordPanel->FolderList->MultiSelect = false;
     Tick().FEmptyGridTicks = 0;
-
-    // The database is brought to the current structure before anything reads it; the
-    // undo table is the session's (OpenUserSession).
-    if (DataModule1) {
-        QSqlDatabase db = DataModule1->SessionOrvek().Database(AliasDB);
-        if (db.isOpen())
-            UpgradeDatabaseStructure(db);
-    }
 
     // The stored grid layout: five descriptors with their widths.
     GridColumns = RecordColumnsFromLayout(Orvek1TableInfo, &RecordPanel->View().RecordGridDescriptors);
@@ -618,6 +642,7 @@ void TfOrvek1::PaintOnceLoginShown()
 
 void TfOrvek1::ReleaseFirstPaint()
 {
+    BuildContent();
     // The pictures of the tools and menu items are read when they are first drawn.
     if (!firstPaintDone_) {
         SetToolIcons(this);
@@ -660,28 +685,33 @@ void TfOrvek1::CloseSplash()
 
 void TfOrvek1::FormActivate()
 {
-    document_->MakeCurrent();
+    if (document_)
+        document_->MakeCurrent();
     if (!FFirstActivation) {
         Trace("fOrvek1.FormActivate 20 End of Procedure");
         return;
     }
-    if (DerivativeMode == 0)
-        ActionVypocetDerivacie_PresnyVypocet->trigger();
-    else if (DerivativeMode == 1)
-        ActionVypocetDerivacie_Diferencia->trigger();
     TableCheckReport.clear();
     PaintOnceLoginShown();
     CloseSplash();
     FFirstActivation = false;
-    Tick().FFirstActivation = false;
+    if (tick_)
+        Tick().FFirstActivation = false;
 
     // A database that failed its check at the start is told, and its repair offered,
-    // before anyone logs in.
-    if (DataModule1)
+    // before anyone logs in; the repair works on the whole window.
+    if (DataModule1 && !DataModule1->Damage().IsEmpty()) {
+        BuildContent();
         OfferStartRepair(*DataModule1);
+    }
     if (DataModule1 && DataModule1->LoginDialog())
         Delay(200);
     ReleaseFirstPaint();
+    document_->MakeCurrent();
+    if (DerivativeMode == 0)
+        ActionVypocetDerivacie_PresnyVypocet->trigger();
+    else if (DerivativeMode == 1)
+        ActionVypocetDerivacie_Diferencia->trigger();
     if (LoginEnded)
         LoginEnded();
     if (CurrentUserRights >= 1 && CurrentUserRights <= 3) {
@@ -776,6 +806,8 @@ bool TfOrvek1::FormClose()
 
 void TfOrvek1::closeEvent(QCloseEvent* event)
 {
+    // The close asks about and stores what the content holds.
+    BuildContent();
     if (FormClose())
         event->accept();
     else

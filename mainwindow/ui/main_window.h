@@ -36,8 +36,13 @@ class TMainTickHost;
 class TfOrvek1 : public QMainWindow, public MainWindowService, public TDiagramPaneHost {
     Q_OBJECT
 public:
+    // When the window's content (menus, tool bars, panels, pages, the record and its
+    // timer) is built: with the window, or once the first activation's log-in has
+    // painted, so that the log-in shows without waiting for it.
+    enum class TContentBuild { WithWindow, AfterLoginPainted };
     // Clock gives the timer's millisecond tick count (a steady clock when empty).
-    explicit TfOrvek1(QWidget* parent = nullptr, std::function<quint32()> clock = {});
+    explicit TfOrvek1(QWidget* parent = nullptr, std::function<quint32()> clock = {},
+        TContentBuild build = TContentBuild::WithWindow);
     ~TfOrvek1() override;
 
     // ---- Menus, tool bars and pop-ups.
@@ -119,6 +124,10 @@ public:
     std::function<void()> LoginEnded;
 
     // ---- Life cycle (main_window.cpp).
+    // Builds the content when it is not built yet; every path that needs it before the
+    // log-in has painted calls it.
+    void BuildContent();
+    bool ContentBuilt() const { return contentBuilt_; }
     void FormCreate();
     void FormActivate();
     // True when the window may close.
@@ -239,7 +248,11 @@ private:
     void CloseSplash();
     void PaintOnceLoginShown();
     void ReleaseFirstPaint();
+    void UpgradeDatabase();
 
+    // The timer's clock until the content's timer loop takes it.
+    std::function<quint32()> clock_;
+    bool contentBuilt_ = false;
     std::unique_ptr<TMainDocument> document_;
     std::unique_ptr<TMainTickHost> tickHost_;
     std::unique_ptr<TMainTick> tick_;

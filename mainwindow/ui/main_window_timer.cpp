@@ -157,10 +157,12 @@ TfOrvek1::~TfOrvek1()
 {
     Timer1->stop();
     FormDestroy();
-    Pane->DetachHost();
-    // The record list stands in a panel of the window but belongs to the record panel,
-    // which still uses it while it is destroyed: it goes with it.
-    RecordPanel->Panel_RecordList->setParent(RecordPanel->FolderList);
+    if (contentBuilt_) {
+        Pane->DetachHost();
+        // The record list stands in a panel of the window but belongs to the record
+        // panel, which still uses it while it is destroyed: it goes with it.
+        RecordPanel->Panel_RecordList->setParent(RecordPanel->FolderList);
+    }
     tick_.reset();
     tickHost_.reset();
     if (fOrvek1 == this)

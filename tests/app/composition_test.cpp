@@ -26,6 +26,7 @@
 #include "engine/cell.h"
 #include "engine/evaluation.h"
 #include "mainwindow/cell_tool_windows.h"
+#include "mainwindow/main_tick.h"
 #include "mainwindow/ui/cell_properties_dialog.h"
 #include "mainwindow/ui/cell_tool_provider.h"
 #include "mainwindow/ui/directory_select.h"
@@ -59,14 +60,41 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 #include <map>
+#include <optional>
 
 using namespace orvek;
 using orvek::test::DialogScript;
 using orvek::test::ProgramTest;
 
 namespace {
+
+// Calls Seen for each event of Type that reaches Watched.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : watched_(watched)
+        , type_(type)
+        , seen_(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == watched_ && event->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QObject* watched_;
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 QString SourceRoot()
 {
@@ -418,6 +446,37 @@ TEST_F(Composition, TheProgramFillsEverySeamAndEmptiesEachWhenItEnds)
     Stop();
     for (const auto& [name, filled] : Seams())
         EXPECT_FALSE(filled()) << name.toStdString() << " is still filled once the program has ended";
+}
+
+TEST_F(ProgramTest, TheMainWindowsContentIsBuiltWhileTheLogInWaitsAndTheLogInRunsOnce)
+{
+    // Before the log-in the main window is a frame: its menus, panels and pages are
+    // built once the log-in has painted, into the shown window.
+    EXPECT_FALSE(Main().ContentBuilt());
+    EXPECT_EQ(Main().Pane, nullptr);
+    // The window's first paint shows the content whole, not a frame that fills a
+    // moment later.
+    std::optional<bool> wholeAtFirstPaint;
+    EventWatch firstPaint(&Main(), QEvent::Paint, [&] {
+        if (!wholeAtFirstPaint)
+            wholeAtFirstPaint = Main().centralWidget() && Main().centralWidget()->isVisible()
+                && Main().menuBar()->isVisible() && Main().statusBar()->isVisible();
+    });
+    bool builtWhileWaiting = false, shownWhileWaiting = false;
+    StartAsAdministrator([&] {
+        builtWhileWaiting = QTest::qWaitFor([this] { return Main().ContentBuilt(); }, 5000);
+        shownWhileWaiting = builtWhileWaiting && Main().menuBar()->isVisible() && Main().centralWidget()
+            && Main().centralWidget()->isVisible() && Main().statusBar()->isVisible();
+    });
+    EXPECT_TRUE(builtWhileWaiting);
+    EXPECT_TRUE(shownWhileWaiting);
+    EXPECT_EQ(wholeAtFirstPaint, std::optional<bool>(true));
+    // Content built during the first activation leaves it ended: no later activation
+    // asks for a log-in again, and the timer runs.
+    EXPECT_FALSE(Main().FFirstActivation);
+    EXPECT_FALSE(Main().Tick().FFirstActivation);
+    EXPECT_TRUE(Main().Timer1->isActive());
+    EXPECT_TRUE(Main().FSessionOpen);
 }
 
 TEST_F(Composition, WithoutAScriptTheProgramAnswersThroughTheRealDialogs)

@@ -91,10 +91,14 @@ protected:
     }
     static QStringList Shown() { return DialogScript::Instance().Shown(); }
 
-    // The login dialog answered with Name and Password (Cancel when Ok is false).
-    static void AnswerLogin(const QString& name, const QString& password, bool ok = true)
+    // The login dialog answered with Name and Password (Cancel when Ok is false), after
+    // AtLogIn has looked at the program while the dialog waits.
+    static void AnswerLogin(
+        const QString& name, const QString& password, bool ok = true, std::function<void()> atLogIn = {})
     {
-        WhenShown<TfPrihlasenieDoProgramu>([name, password, ok](TfPrihlasenieDoProgramu& dialog) {
+        WhenShown<TfPrihlasenieDoProgramu>([name, password, ok, atLogIn](TfPrihlasenieDoProgramu& dialog) {
+            if (atLogIn)
+                atLogIn();
             if (!ok) {
                 dialog.CancelBtn->click();
                 return;
@@ -123,10 +127,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Main().FFirstActivation; }, 10000));
     }
     // The first start of a new database: the administrator logs in with the first
-    // password and sets his own.
-    void StartAsAdministrator()
+    // password and sets his own (AtLogIn as for AnswerLogin).
+    void StartAsAdministrator(std::function<void()> atLogIn = {})
     {
-        AnswerLogin("admin", "orvek");
+        AnswerLogin("admin", "orvek", true, std::move(atLogIn));
         AnswerNewPassword("orvek", "heslo1");
         DialogScript::Instance().AnswerMessage(mrOk); // the password has been changed
         ShowAndWaitForLogin();

@@ -257,16 +257,11 @@ QStringList EnabledTools(QWidget& window)
 TEST_F(ProgramRecords, WithNobodyLoggedInTheToolBarsOfferNothing)
 {
     QStringList atLogIn = { "not asked" };
-    WhenShown<TfPrihlasenieDoProgramu>([&](TfPrihlasenieDoProgramu& dialog) {
+    StartAsAdministrator([&] {
+        // The tool bars as the window shows them behind the waiting log-in.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Main().ContentBuilt(); }, 5000));
         atLogIn = EnabledTools(Main());
-        dialog.ComboBox1->setCurrentText("admin");
-        dialog.Password->setText("orvek");
-        dialog.OKBtn->click();
     });
-    AnswerNewPassword("orvek", "heslo1");
-    DialogScript::Instance().AnswerMessage(mrOk); // the password has been changed
-    ShowAndWaitForLogin();
-    ASSERT_EQ(CurrentUserID, 1);
     EXPECT_EQ(atLogIn.join(QStringLiteral(", ")).toStdString(), "");
     WhenShown<TfOrvekDB>([&](TfOrvekDB& window) {
         WaitForShownTemplate(window);
