@@ -1,7 +1,7 @@
 #include "database/password_hash.h"
 
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -13,10 +13,24 @@ constexpr const char* kScheme = "pbkdf2-sha256";
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
+// PBKDF2 with HMAC-SHA-256 (RFC 8018) of the password's UTF-8 bytes: the key's one
+// block, as kHashBytes is the digest's length.
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
+    static_assert(kHashBytes == 32, "one block of HMAC-SHA-256");
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password.toUtf8());
+    hmac.addData(salt);
+    hmac.addData("\0\0\0\1", 4);
+    QByteArray u = hmac.result();
+    QByteArray key = u;
+    for (int i = 1; i < iterations; ++i) {
+        hmac.reset();
+        hmac.addData(u);
+        u = hmac.result();
+        for (qsizetype b = 0; b < key.size(); ++b)
+            key[b] = char(key[b] ^ u[b]);
+    }
+    return key;
 }
 
 } // namespace

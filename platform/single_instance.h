@@ -9,7 +9,7 @@
 #include <memory>
 
 class QLockFile;
-class QLocalServer;
+class QSocketNotifier;
 
 namespace orvek {
 
@@ -38,12 +38,17 @@ Q_SIGNALS:
     void ActivationRequested();
 
 private:
+    class NoticeReader;
+    void Listen();
     void OnNewConnection();
+    void ReadNotice(NoticeReader* reader);
 
     QString programId_;
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket and its notifier, while this instance is the first.
+    int listenFd_ = -1;
+    QSocketNotifier* listener_ = nullptr;
 };
 
 } // namespace orvek

@@ -8,6 +8,43 @@ namespace {
 
 class Users : public test::UserDatabase { };
 
+// Hashes stored by earlier builds keep verifying: the stored texts below were made by
+// an independent PBKDF2-HMAC-SHA-256 (Python's hashlib) for the same password, salt and
+// iterations. A text changed in any part, or another password, does not verify.
+TEST(PasswordHash, StoredHashesOfTheStandardDerivationVerify)
+{
+    const struct {
+        const char* password;
+        const char* stored;
+    } cases[] = {
+        { "orvek", "pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$YDBUrpJ5YKlOLVpFlr6EBlYWOfqQQN7JOJLtR9AAT10=" },
+        { "heslo1", "pbkdf2-sha256$1$AAECAwQFBgcICQoLDA0ODw==$t5EmkvQfrsW4NgR0uAZ68mP6Hph6c0j4TZJVTGKqC/0=" },
+        { "Žluťoučký kůň €", "pbkdf2-sha256$2$/////////////////////w==$gxaUAOaGZvs/Pse1O/SyREsmMJAJn/QWOFZUyaavuYo=" },
+        { "", "pbkdf2-sha256$100$c2FsdC1vZi1zaXh0ZWVuIQ==$uXMUU2oRwiKHOJb6VnChYg9cpViqTERpmzbRRKf7aUs=" },
+        { "pa\"ss' OR '1'='1",
+            "pbkdf2-sha256$4096$AAAAAAAAAAAAAAAAAAAAAQ==$VMHPeY6r4H6BP4tDiYkc9BAviP6a5NP/vQl2D4mgIxM=" },
+    };
+    for (const auto& c : cases) {
+        const QString password = QString::fromUtf8(c.password);
+        const QString stored = QString::fromLatin1(c.stored);
+        EXPECT_TRUE(VerifyPassword(password, stored)) << c.stored;
+        EXPECT_FALSE(VerifyPassword(password + "x", stored)) << c.stored;
+        const QStringList parts = stored.split('$');
+        // One more iteration, and the hash's first character changed.
+        EXPECT_FALSE(VerifyPassword(
+            password, QStringList { parts[0], QString::number(parts[1].toInt() + 1), parts[2], parts[3] }.join('$')))
+            << c.stored;
+        QString hash = parts[3];
+        hash[0] = hash[0] == 'A' ? 'B' : 'A';
+        EXPECT_FALSE(VerifyPassword(password, QStringList { parts[0], parts[1], parts[2], hash }.join('$')))
+            << c.stored;
+    }
+    // A new hash verifies its own password only.
+    const QString made = HashPassword("heslo1", 1000);
+    EXPECT_TRUE(VerifyPassword("heslo1", made));
+    EXPECT_FALSE(VerifyPassword("heslo2", made));
+}
+
 TEST_F(Users, AuthenticateBindsTheTextsAndChecksTheHash)
 {
     const QString quoted = "o\"'Brien; --";
