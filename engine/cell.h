@@ -35,6 +35,7 @@ class TCompiledEquation;
 class TSensitivityPass;
 struct TDerivativeEvaluations;
 struct TSourceListFill;
+struct TInfo_o_bunkach_typu_neistota;
 
 // The places of a cell among the equations, quantities and sources of the plan of a
 // model-wide pass (sensitivity_pass.cpp); -1 where it is none of them.
@@ -142,10 +143,10 @@ public:
     void MarkAsTemplate();
     void ClearTemplateMarks();
     void SetEquationTemplateFlag(quint8 value);
-    int ChildCount() const { return int(FChildren.size()); }
+    int ChildCount() const { return int(FChildren_.size()); }
     bool IsExpanded() const { return FExpanded; }
     bool IsVisible() const { return FVisible; }
-    TCell* Child(int index) const { return FChildren[size_t(index)].get(); }
+    TCell* Child(int index) const { return FChildren_[size_t(index)].get(); }
 
     // --- tree life cycle and layout ---
     TCell* AddChild(const TPrenosInfoDoNovejBunky& info);
@@ -332,27 +333,117 @@ public:
     bool TakeNumContribution(const TCellNumber& value) { return Write(FNumContribution_, value, TCount::None); }
     void TakeLargestContribution(bool value);
 
+    // The members are declared in the order of their use, not of their meaning: a
+    // model of a thousand inputs is far larger than the processor's caches, and every
+    // walk of the calculation and the sensitivity pass reads a few members of every
+    // cell. What the walks read comes first, on as few cache lines as it fits: the
+    // kind, the children and the pass's places; the views of the content (each a
+    // pointer that a read goes through); the counts of changes and the kept
+    // calculation; the box; then the content itself, the results first.
 private:
-    // The stored content behind the read-only views below. Those that every
-    // calculation and sensitivity pass looks at in every cell come first, together,
-    // so that looking at a cell touches little memory (a model of a thousand inputs
-    // is far larger than the processor's caches).
     quint8 FCellType_ = 0;
     quint8 FValueType_ = 0;
     bool FActive_ = false;
     bool FLargestContribution_ = false;
     quint8 FHighlightMode_ = 0;
     quint8 FCoverage_ = 0;
+    quint8 FAbortedBefore = 0, FAbortedAfter = 0;
+    bool FRandom = false;
+    bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
+    bool FTimerEnabled = false;
+    // The cell's places in the plan of the model-wide pass that listed it last, and
+    // that listing (sensitivity_pass.cpp).
+    TPassPlaces FPassPlaces;
     TCell* FParent_ = nullptr;
     std::vector<std::unique_ptr<TCell>> FChildren_;
-    TCellNumber FNumSensitivity_;
-    TNumberRec FValue_;
-    TStringRec FSymbol_;
+    quint64 FPassListing = 0;
+
+public:
+    // Fields. The stored content is read through these views and written through the
+    // setters, so that the compiler refuses any other write from outside the cell.
+    // The views that the walks read in every cell come first.
+    const quint8& FCellType = FCellType_;
+    const std::vector<std::unique_ptr<TCell>>& FChildren = FChildren_;
+    const bool& FActive = FActive_;
+    const TCellNumber& FCombinedUncertainty = FCombinedUncertainty_;
+    const TVstupStandardnejNeistoty& FUncertaintyInput = FUncertaintyInput_;
+    const TStringRec& FCellName = FCellName_;
+    const TStringRec& FUnit = FUnit_;
+    const bool& FLargestContribution = FLargestContribution_;
+    const quint8& FValueType = FValueType_;
+    const quint8& FHighlightMode = FHighlightMode_;
+    const TCellNumber& FNumSensitivity = FNumSensitivity_;
+    const TNumberRec& FValue = FValue_;
+    const TStringRec& FSymbol = FSymbol_;
+    const TCellNumber& FDegreesOfFreedom = FDegreesOfFreedom_;
+    const TCellNumber& FExpandedUncertainty = FExpandedUncertainty_;
+    const TNumberRec& FCoverageFactor = FCoverageFactor_;
+    const std::array<quint32, 6>& FColors = FColors_;
+    const TCellNumber& FNumContribution = FNumContribution_;
+    const TCellNumber& FSensitivity = FSensitivity_;
+    const TCellNumber& FRelativeUncertainty = FRelativeUncertainty_;
+    const TCellNumber& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
+    const QString& FErrorText = FErrorText_;
+    const quint8& FCoverage = FCoverage_;
+    TCell* const& FParent = FParent_;
+    const TStringRec& FCorrelationMatrix = FCorrelationMatrix_;
+    const QString& FNormalizedEquation = FNormalizedEquation_;
+    const TStringRec& FSumFormula = FSumFormula_;
+    const TStringRec& FCellComment = FCellComment_;
+    const TStringRec& FQuantityName = FQuantityName_;
+    const TStringRec& FSumFormulaDetails = FSumFormulaDetails_;
+    const QString& FEquation = FEquation_;
+    const quint8& FValueTransferred = FValueTransferred_;
+    const quint8& FCellTypeLock = FCellTypeLock_;
+    const quint8& FValueTypeLock = FValueTypeLock_;
+    const quint8& FActiveLock = FActiveLock_;
+    const quint8& FCoverageLock = FCoverageLock_;
+    const quint8& FEquationLock = FEquationLock_;
+
+private:
+    // Changes (calculation_cache.cpp). Every change of the content or the structure
+    // takes the next number of a program-wide count into the changed cell and each of
+    // its ancestors, so a cell holds the last change of its subtree. A calculation that
+    // may be kept holds the count at its end (0: none), the settings it was made in,
+    // and the shared state it began from and left (with FAbortedBefore and
+    // FAbortedAfter above).
+    quint64 FChangedAt = 0;
+    quint64 FStructureChangedAt = 0;
+    quint64 FCalculatedAt = 0;
+    quint64 FCalculatedEpoch = 0;
+    // Whether the equation has random functions (FRandom above), as of the structure
+    // change counted.
+    quint64 FRandomCheckedAt = 0;
+    TDiagramHost* FHost = nullptr;
+    TCompiledEquation* FProgram = nullptr;
+    quint64 FProgramGeneration = 0;
+    quint64 FProgramCheckedAt = 0; // the structure change as of which FProgram was found to fit
+    qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
+    QString FParserErrorBefore, FParserErrorAfter;
+    QString FProgramEquation;
+    QStringList FProgramSymbols;
+    // The model-wide pass of this cell, kept for its next run.
+    std::unique_ptr<TSensitivityPass> FPass;
+    // The derivative evaluations of this equation's last calculation on numbers.
+    std::unique_ptr<TDerivativeEvaluations> FDerivatives;
+
+public:
+    // The box and the working fields of the text writers and the listing, which the
+    // windows and the evaluation read and write directly. The box's colour is read
+    // at each calculation.
+    TCellBoxData FBox;
+
+private:
+    // The stored content behind the views above: first what the walks read in a
+    // source, then in a quantity or an equation.
     TCellNumber FCombinedUncertainty_;
+    TCellNumber FNumSensitivity_;
     TCellNumber FDegreesOfFreedom_;
     TCellNumber FSensitivity_;
     TStringRec FCellName_;
     TStringRec FUnit_;
+    TNumberRec FValue_;
+    TStringRec FSymbol_;
     TCellNumber FNumContribution_;
     TCellNumber FRelativeUncertainty_;
     TCellNumber FExpandedUncertainty_;
@@ -400,50 +491,6 @@ private:
     }
 
 public:
-    // Fields. The content above is read through these views and written through the
-    // setters, so that the compiler refuses any other write from outside the cell.
-    const quint8& FCellType = FCellType_;
-    const quint8& FValueType = FValueType_;
-    const bool& FActive = FActive_;
-    const bool& FLargestContribution = FLargestContribution_;
-    const quint8& FHighlightMode = FHighlightMode_;
-    const quint8& FCoverage = FCoverage_;
-    TCell* const& FParent = FParent_;
-    const std::vector<std::unique_ptr<TCell>>& FChildren = FChildren_;
-    const TCellNumber& FNumSensitivity = FNumSensitivity_;
-    const TNumberRec& FValue = FValue_;
-    const TStringRec& FSymbol = FSymbol_;
-    const TCellNumber& FCombinedUncertainty = FCombinedUncertainty_;
-    const TCellNumber& FDegreesOfFreedom = FDegreesOfFreedom_;
-    const TCellNumber& FSensitivity = FSensitivity_;
-    const TStringRec& FCellName = FCellName_;
-    const TStringRec& FUnit = FUnit_;
-    const TCellNumber& FNumContribution = FNumContribution_;
-    const TCellNumber& FRelativeUncertainty = FRelativeUncertainty_;
-    const TCellNumber& FExpandedUncertainty = FExpandedUncertainty_;
-    const TCellNumber& FRelativeExpandedUncertainty = FRelativeExpandedUncertainty_;
-    const QString& FErrorText = FErrorText_;
-    const TNumberRec& FCoverageFactor = FCoverageFactor_;
-    const TStringRec& FCorrelationMatrix = FCorrelationMatrix_;
-    const QString& FNormalizedEquation = FNormalizedEquation_;
-    const TStringRec& FSumFormula = FSumFormula_;
-    const std::array<quint32, 6>& FColors = FColors_;
-    const TVstupStandardnejNeistoty& FUncertaintyInput = FUncertaintyInput_;
-    const TStringRec& FCellComment = FCellComment_;
-    const TStringRec& FQuantityName = FQuantityName_;
-    const TStringRec& FSumFormulaDetails = FSumFormulaDetails_;
-    const QString& FEquation = FEquation_;
-    const quint8& FValueTransferred = FValueTransferred_;
-    const quint8& FCellTypeLock = FCellTypeLock_;
-    const quint8& FValueTypeLock = FValueTypeLock_;
-    const quint8& FActiveLock = FActiveLock_;
-    const quint8& FCoverageLock = FCoverageLock_;
-    const quint8& FEquationLock = FEquationLock_;
-
-    // The box and the working fields of the text writers and the listing, which the
-    // windows and the evaluation read and write directly.
-    TCellBoxData FBox;
-
     bool FExpanded = true;
     bool FVisible = true;
     QString FTextBuffer;
@@ -504,44 +551,18 @@ private:
     bool LoadFromReader(TDiagramLineReader& file, bool asChild, QString* error);
     void ApplySourceKey(const QString& key, const QString& value);
 
-    // Changes (calculation_cache.cpp). Every change of the content or the structure takes the
-    // next number of a program-wide count into the changed cell and each of its
-    // ancestors, so a cell holds the last change of its subtree. A calculation that
-    // may be kept holds the count at its end (0: none), the settings it was made in,
-    // and the shared state it began from and left.
-    quint64 FChangedAt = 0;
-    quint64 FStructureChangedAt = 0;
-    // The cell's places in the plan of the model-wide pass that listed it last, and
-    // that listing (sensitivity_pass.cpp); next to the counts of changes, which the
-    // pass reads with them.
-    quint64 FPassListing = 0;
-    TPassPlaces FPassPlaces;
-    quint64 FCalculatedAt = 0;
-    quint64 FCalculatedEpoch = 0;
-    QString FParserErrorBefore, FParserErrorAfter;
-    quint8 FAbortedBefore = 0, FAbortedAfter = 0;
-    // Whether the equation has random functions, as of the structure change counted.
-    quint64 FRandomCheckedAt = 0;
-    bool FRandom = false;
-
-    TDiagramHost* FHost = nullptr;
-    TCompiledEquation* FProgram = nullptr;
-    QString FProgramEquation;
-    QStringList FProgramSymbols;
-    quint64 FProgramGeneration = 0;
-    quint64 FProgramCheckedAt = 0; // the structure change as of which FProgram was found to fit
-    bool FPolls = false; // a cell shown by a host polls every 100 ms while its timer is enabled
-    bool FTimerEnabled = false;
-    qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
-    // The model-wide pass of this cell, kept for its next run.
-    std::unique_ptr<TSensitivityPass> FPass;
-    // The derivative evaluations of this equation's last calculation on numbers.
-    std::unique_ptr<TDerivativeEvaluations> FDerivatives;
     // The steps of ComputeOutputUncertainty on formula texts (output_uncertainty.cpp):
     // they write each coefficient into its input's cell as they take it.
     struct TTextsRoute;
     friend class TCellTicker;
     friend class TSensitivityPass;
+    // The walks of the calculation, the pass and the source list read the stored
+    // fields of every cell directly: a read through a view is one read more, on a
+    // line of its own.
+    friend bool IsUncertainty(const TCell& cell);
+    friend bool PassQuantity(const TCell& child);
+    friend bool ListedLeaf(const TCell& cell);
+    friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
     friend void FreeCellTree(TCell*& cell);
 };
 

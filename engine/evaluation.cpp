@@ -278,7 +278,7 @@ void TCell::CalculateEquation()
         }
         if (CalculationAborted == 1)
             return;
-        if (child->FValue.Text.isEmpty())
+        if (child->FValue_.Text.isEmpty())
             allValues = false;
     }
 
@@ -286,12 +286,12 @@ void TCell::CalculateEquation()
         ComputeValueFromEquation();
         bool allSourcesHaveU = true;
         for (auto& child : FChildren_) {
-            if (!IsUncertainty(*child) || !child->FActive)
+            if (!IsUncertainty(*child) || !child->FActive_)
                 continue;
             child->CalculateCell(ReadsParentValue(*child));
             if (CalculationAborted == 1)
                 return;
-            if (child->FCombinedUncertainty.isEmpty())
+            if (child->FCombinedUncertainty_.isEmpty())
                 allSourcesHaveU = false;
         }
         if (allSourcesHaveU) {
@@ -374,7 +374,7 @@ void TCell::CalculateQuantity()
         const quint8 kind = child->FUncertaintyInput_.USType;
         sourcesKept = sourcesKept && child->FChangedAt <= lastCalculation && !child->FSensitivity_.isEmpty()
             && kind != 3 && kind != 4 && kind != 7;
-        if (!IsUncertainty(*child) || !child->FActive)
+        if (!IsUncertainty(*child) || !child->FActive_)
             continue;
         if (CalculatedByParent(*this, *child)) {
             sourcesKept = false;
@@ -527,7 +527,7 @@ void TCell::RecomputeValueQuietly(TCompiledEquation* program)
     bool allValues = inputs.size() <= size_t(MaxEquationSymbols);
     QStringList values;
     for (TCell* child : inputs) {
-        if (child->FValue.Text.isEmpty())
+        if (child->FValue_.Text.isEmpty())
             allValues = false;
         values << NormalizeNumberText(child->FValue.Text.trimmed());
     }
@@ -667,28 +667,28 @@ void TCell::FillSourceList(TSourceListFill& fill)
 
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
 {
-    const bool sumFormula = cell.FCellType == kQuantityCell;
+    const bool sumFormula = cell.FCellType_ == kQuantityCell;
     e.Cell = &cell;
-    e.CellName = cell.FCellName.Text;
+    e.CellName = cell.FCellName_.Text;
     quint8 flag = 0;
     QString distribution;
     if (DistributionTextService* texts = DistributionTexts())
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
     e.DistributionText = std::move(distribution);
-    const TCellNumber& u = cell.FCombinedUncertainty;
+    const TCellNumber& u = cell.FCombinedUncertainty_;
     if (sumFormula) {
         e.Uncertainty = u;
-        e.DegreesOfFreedom = cell.FDegreesOfFreedom;
+        e.DegreesOfFreedom = cell.FDegreesOfFreedom_;
         e.UncertaintyValue = u.DoubleOrZero();
     } else {
-        e.Uncertainty = cell.FUncertaintyInput.HSN;
-        e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput);
+        e.Uncertainty = cell.FUncertaintyInput_.HSN;
+        e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput_);
         // The calculation took the record's u into the cell's, where it was read once.
         e.UncertaintyValue
             = e.Uncertainty.isEmpty() || u.IsTypedText(e.Uncertainty) ? u.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
     }
-    e.UnitText = cell.FUnit.Text;
+    e.UnitText = cell.FUnit_.Text;
 }
 
 void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
@@ -802,7 +802,7 @@ int TCell::ActiveSourceCount() const
 {
     int n = 0;
     for (const auto& child : FChildren_)
-        if (IsUncertainty(*child) && child->FActive)
+        if (IsUncertainty(*child) && child->FActive_)
             ++n;
     return n;
 }

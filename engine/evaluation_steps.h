@@ -46,9 +46,9 @@ inline const TCell* OwnerOfChildren(const TCell& cell)
     return owner;
 }
 
-inline bool IsUncertainty(const TCell& c)
+inline bool IsUncertainty(const TCell& cell)
 {
-    return c.FCellType == kUncertaintyCell;
+    return cell.FCellType_ == kUncertaintyCell;
 }
 
 // Texts are compared by content; the common case, a text that is still the very text

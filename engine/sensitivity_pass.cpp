@@ -66,20 +66,24 @@ void ClearChangedSensitivityResults(TCell& cell, quint64 since)
             ClearChangedSensitivityResults(*child, since);
 }
 
+} // namespace
+
 // Whether the pass takes Child, an input of an equation it walks, as a quantity: a
 // quantity cell, or a cell with active sources of its own.
 bool PassQuantity(const TCell& child)
 {
-    return child.FCellType == kQuantityCell || child.ActiveSourceCount() > 0;
+    return child.FCellType_ == kQuantityCell || child.ActiveSourceCount() > 0;
 }
 
 // Whether the source list lists Cell, a cell without children: an active source, or
 // a quantity with a sum formula.
 bool ListedLeaf(const TCell& cell)
 {
-    return (cell.FCellType == kQuantityCell && cell.FValueType == 2)
-        || (cell.FCellType == kUncertaintyCell && cell.FActive);
+    return (cell.FCellType_ == kQuantityCell && cell.FValueType_ == 2)
+        || (cell.FCellType_ == kUncertaintyCell && cell.FActive_);
 }
+
+namespace {
 
 // What a plan for a tree holds, counted before it is built, so that its lists are
 // made at their size: the equations and the quantities exactly (the inputs that
@@ -91,10 +95,11 @@ struct PlanCount {
     void Walk(const TCell& equation)
     {
         ++equations;
-        cells += equation.FChildren.size();
-        for (const auto& child : equation.FChildren) {
-            const TCell& c = *child;
-            if (c.FCellType == kUncertaintyCell)
+        const int count = equation.ChildCount();
+        cells += size_t(count);
+        for (int i = 0; i < count; ++i) {
+            const TCell& c = *equation.Child(i);
+            if (IsUncertainty(c))
                 continue;
             if (PassQuantity(c))
                 ++quantities;
@@ -103,7 +108,7 @@ struct PlanCount {
             if (c.FCellType == kEquationCell)
                 Walk(c);
             else
-                cells += c.FChildren.size();
+                cells += size_t(c.ChildCount());
         }
     }
 };
@@ -389,17 +394,17 @@ bool TSensitivityPass::TakeStructure()
         // walk takes its inputs as quantities, else -1.
         void Visit(TCell& cell, int owner, int quantity, int node)
         {
-            if (cell.FCellType != kUncertaintyCell) {
+            if (cell.FCellType_ != kUncertaintyCell) {
                 owner = int(plan.owners.size());
                 plan.owners.push_back({ &cell, quantity });
                 if (quantity >= 0)
                     plan.quantities[size_t(quantity)].owner = owner;
             }
             int inputs = 0;
-            for (const auto& child : cell.FChildren) {
+            for (const auto& child : cell.FChildren_) {
                 TCell& c = *child;
                 int childQuantity = -1, childNode = -1;
-                const bool input = node >= 0 && c.FCellType != kUncertaintyCell;
+                const bool input = node >= 0 && c.FCellType_ != kUncertaintyCell;
                 if (input) {
                     levels.push_back({ node, inputs++ });
                     if (PassQuantity(c)) {
@@ -411,14 +416,14 @@ bool TSensitivityPass::TakeStructure()
                         std::reverse_copy(levels.begin(), levels.end(), q.path.begin());
                         q.reachesRoot = true;
                     }
-                    if (c.FCellType == kEquationCell)
+                    if (c.FCellType_ == kEquationCell)
                         childNode = AddEquation(c);
                 }
                 if (c.ChildCount() > 0) {
                     Visit(c, owner, childQuantity, childNode);
                 } else if (ListedLeaf(c)) {
                     plan.PlacesFor(c).source = int(plan.sources.size());
-                    plan.sources.push_back({ &c, c.FCellType == kQuantityCell ? -1 : owner });
+                    plan.sources.push_back({ &c, c.FCellType_ == kQuantityCell ? -1 : owner });
                 }
                 if (input)
                     levels.pop_back();
@@ -1167,7 +1172,7 @@ void TSensitivityPass::MarkLargestContribution(bool rowsStood)
         return;
     }
     const auto unmark = [](TCell& cell) {
-        if (cell.FLargestContribution)
+        if (cell.FLargestContribution_)
             cell.TakeLargestContribution(false);
     };
     // Where the rows of the last listing stood and it marked a source, no other pass
