@@ -563,6 +563,7 @@ private:
     friend bool PassQuantity(const TCell& child);
     friend bool ListedLeaf(const TCell& cell);
     friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
+    friend void PrefetchSourceCell(const TCell& cell, int stage);
     friend void FreeCellTree(TCell*& cell);
 };
 

@@ -402,57 +402,57 @@ void TCell::ApplyHighlightColour()
 {
     const quint32 colorBefore = FBox.Color;
     const bool bevelBefore = FBox.InnerBevelLowered;
-    const bool hasChildren = !FChildren.empty();
+    const bool hasChildren = !FChildren_.empty();
     auto set = [](const auto& s) { return !s.isEmpty(); };
     bool filled = false;
-    if (FCellType == kEquationCell) {
-        filled = set(FValue.Text) && set(FCombinedUncertainty) && set(FExpandedUncertainty) && set(FDegreesOfFreedom)
-            && set(FCoverageFactor.Text);
-    } else if (FCellType == kQuantityCell) {
-        if (FValueType == 0)
-            filled = set(FValue.Text) && set(FCombinedUncertainty) && set(FDegreesOfFreedom);
-        else if (FValueType == 1)
-            filled = set(FValue.Text);
+    if (FCellType_ == kEquationCell) {
+        filled = set(FValue_.Text) && set(FCombinedUncertainty_) && set(FExpandedUncertainty_)
+            && set(FDegreesOfFreedom_) && set(FCoverageFactor_.Text);
+    } else if (FCellType_ == kQuantityCell) {
+        if (FValueType_ == 0)
+            filled = set(FValue_.Text) && set(FCombinedUncertainty_) && set(FDegreesOfFreedom_);
+        else if (FValueType_ == 1)
+            filled = set(FValue_.Text);
         else
-            filled = set(FSumFormula.Text) && set(FValue.Text);
+            filled = set(FSumFormula_.Text) && set(FValue_.Text);
     }
-    switch (FHighlightMode) {
+    switch (FHighlightMode_) {
     case 0:
-        if (FCellType == kUncertaintyCell) {
-            FBox.InnerBevelLowered = FActive;
-            if (!FActive) {
-                FBox.Color = FColors[5];
+        if (FCellType_ == kUncertaintyCell) {
+            FBox.InnerBevelLowered = FActive_;
+            if (!FActive_) {
+                FBox.Color = FColors_[5];
             } else {
                 const bool unfilled = hasChildren
-                    ? FCombinedUncertainty.isEmpty()
-                    : (GetDegreesOfFreedomText(FUncertaintyInput).isEmpty() || FUncertaintyInput.HSN.isEmpty());
-                FBox.Color = unfilled ? FColors[4] : FColors[3];
+                    ? FCombinedUncertainty_.isEmpty()
+                    : (GetDegreesOfFreedomText(FUncertaintyInput_).isEmpty() || FUncertaintyInput_.HSN.isEmpty());
+                FBox.Color = unfilled ? FColors_[4] : FColors_[3];
             }
         } else {
-            FBox.Color = filled ? FColors[0] : FColors[1];
+            FBox.Color = filled ? FColors_[0] : FColors_[1];
         }
         break;
     case 1:
-        if (FCellType == kEquationCell) {
+        if (FCellType_ == kEquationCell) {
             FBox.Color = kColorSilver;
-        } else if (FCellType == kQuantityCell) {
-            const bool ok = FValueType == 1 ? set(FValue.Text) : (set(FValue.Text) && set(FCombinedUncertainty));
+        } else if (FCellType_ == kQuantityCell) {
+            const bool ok = FValueType_ == 1 ? set(FValue_.Text) : (set(FValue_.Text) && set(FCombinedUncertainty_));
             FBox.Color = ok ? kColorSilver : kColorRed;
         } else {
-            FBox.InnerBevelLowered = FActive;
-            FBox.Color = (!FActive || hasChildren || set(FCombinedUncertainty)) ? kColorSilver : kColorRed;
+            FBox.InnerBevelLowered = FActive_;
+            FBox.Color = (!FActive_ || hasChildren || set(FCombinedUncertainty_)) ? kColorSilver : kColorRed;
         }
         break;
     case 2:
-        if (FCellType == kUncertaintyCell) {
-            FBox.InnerBevelLowered = FActive;
-            FBox.Color = (FActive && GetExpiryState() == 1) ? kColorRed : kColorSilver;
+        if (FCellType_ == kUncertaintyCell) {
+            FBox.InnerBevelLowered = FActive_;
+            FBox.Color = (FActive_ && GetExpiryState() == 1) ? kColorRed : kColorSilver;
         } else {
             FBox.Color = kColorSilver;
         }
         break;
     case 3:
-        FBox.Color = (FCellType == kUncertaintyCell && FLargestContribution) ? kColorBlue : kColorSilver;
+        FBox.Color = (FCellType_ == kUncertaintyCell && FLargestContribution_) ? kColorBlue : kColorSilver;
         break;
     default:
         break;

@@ -593,7 +593,17 @@ void TCell::FillQuantityList()
 void TCell::ClearSourceList()
 {
     ++g_sourceListWrites;
-    // The entries stay for the next build to write over.
+    // The entries stay for the next build to write over, but not the texts they share
+    // with the cells: those go now, with the cells or the results they were copied
+    // from, rather than at the next listing, whose every entry would first release the
+    // last owner of a text long out of the caches.
+    for (TInfo_o_bunkach_typu_neistota& row : UncertaintySourceList) {
+        row.CellName.clear();
+        row.UnitText.clear();
+        row.DegreesOfFreedom.clear();
+        row.Uncertainty.clear();
+        row.DistributionText.clear();
+    }
     std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
     if (UncertaintySourceList.size() >= spare.size())
         spare.swap(UncertaintySourceList);
@@ -689,6 +699,34 @@ void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
             = e.Uncertainty.isEmpty() || u.IsTypedText(e.Uncertainty) ? u.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
     }
     e.UnitText = cell.FUnit_.Text;
+}
+
+void PrefetchSourceCell(const TCell& cell, int stage)
+{
+    const TVstupStandardnejNeistoty& input = cell.FUncertaintyInput_;
+    const bool source = cell.FCellType_ != kQuantityCell;
+    if (stage == 0) {
+        __builtin_prefetch(&cell);
+        __builtin_prefetch(&cell.FCombinedUncertainty_);
+        __builtin_prefetch(&cell.FNumSensitivity_, 1);
+        __builtin_prefetch(&cell.FDegreesOfFreedom_);
+        __builtin_prefetch(&cell.FCellName_);
+        __builtin_prefetch(&cell.FUnit_);
+        __builtin_prefetch(&input);
+    } else if (stage == 1) {
+        // The method's own field: where it lies is known once the method is read.
+        if (source)
+            __builtin_prefetch(&GetDegreesOfFreedomText(input));
+    } else {
+        // Written: a copy counts one more owner.
+        const auto text = [](const QString& s) { __builtin_prefetch(s.constData(), 1); };
+        text(cell.FCellName_.Text);
+        text(cell.FUnit_.Text);
+        if (source) {
+            text(input.HSN);
+            text(GetDegreesOfFreedomText(input));
+        }
+    }
 }
 
 void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)

@@ -180,6 +180,13 @@ private:
 // The entry of Cell (an active source or a quantity with a sum formula) in the source
 // list, but for its coefficient and contribution: its texts and the number of its u.
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
+// Asks the processor, a few entries ahead of the listing, for what the entry of Cell
+// reads, in three stages an entry or more apart, each reading only what the one
+// before brought in: 0 the cell's own lines, 1 the field of its method, 2 the texts
+// the entry shares with the cell, whose copies write their counts of owners. Without
+// them each entry of a model far larger than the caches waits on every line in turn,
+// and a text's copy is a locked write that no later read passes.
+void PrefetchSourceCell(const TCell& cell, int stage);
 // Makes the source list COUNT entries long for a listing that writes every entry
 // whole: the entries of the list as it stands (or of the one last cleared) are
 // written over rather than made anew.

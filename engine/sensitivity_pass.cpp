@@ -550,10 +550,10 @@ void TSensitivityPass::TakeChanges()
         void Visit(const TCell& cell)
         {
             Mark(cell, false);
-            for (const auto& child : cell.FChildren) {
+            for (const auto& child : cell.FChildren_) {
                 if (child->ChangedAt() > since)
                     Visit(*child);
-                else if (child->FCellType == kUncertaintyCell && child->ChildCount() == 0
+                else if (child->FCellType_ == kUncertaintyCell && child->ChildCount() == 0
                     && CalculatedByParent(cell, *child))
                     // A source calculated with this cell (its u may be worked out from
                     // the cell's value) was calculated without a change of its own;
@@ -710,7 +710,7 @@ bool TSensitivityPass::Differentiate(TSensitivityRoute route, long double Y0, TP
     // 15 quantities, no wait window).
     if (n > 15)
         d.sincePump.start();
-    const bool rootHasU = !root.FCombinedUncertainty.isEmpty();
+    const bool rootHasU = !root.FCombinedUncertainty_.isEmpty();
     for (Plan::Group& g : plan.groups) {
         const int start = d.StartOf(g);
         const bool batched = d.onNumbers && d.EvaluateGroupAt(g, start);
@@ -745,7 +745,7 @@ void TSensitivityPass::Differentiation::ShowProgress()
 QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long double x)
 {
     cell->FValue_.Text = FloatToGeneralText(x);
-    if (cell->FCellType == kEquationCell)
+    if (cell->FCellType_ == kEquationCell)
         CurrentTargetCell = cell;
     if (route == TSensitivityRoute::WholeTree) {
         cell->MarkContentChanged();
@@ -755,11 +755,11 @@ QString TSensitivityPass::Differentiation::RootValueWith(TCell* cell, long doubl
             return QString();
         }
     } else {
-        for (TCell* p = cell->FParent; p; p = p->FParent)
-            if (p->FCellType == kEquationCell && p != CurrentTargetCell)
+        for (TCell* p = cell->FParent_; p; p = p->FParent_)
+            if (p->FCellType_ == kEquationCell && p != CurrentTargetCell)
                 p->RecomputeValueQuietly(p->CompiledProgram());
     }
-    return root.FValue.Text;
+    return root.FValue_.Text;
 }
 
 int TSensitivityPass::Differentiation::StartOf(Plan::Group& g)
@@ -913,7 +913,7 @@ bool TSensitivityPass::Differentiation::PerturbedOnTexts(Plan::Quantity& q, long
 {
     // Remember the value of the cell and of every ancestor the path route rewrites.
     valuesRewritten = true;
-    for (TCell* p = q.cell; p; p = p->FParent)
+    for (TCell* p = q.cell; p; p = p->FParent_)
         restore.values.emplace_back(p, p->FValue_.Text);
     const QString text = RootValueWith(q.cell, x);
     restore.PutValuesBack();
@@ -980,8 +980,8 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
         // The cell changed: its results are written again.
         q.written = false;
         long double x = 0;
-        const bool read = cell->FValue.Text.Read(x);
-        const long double h = read ? ExactStep(x, cell->FCombinedUncertainty) : 0;
+        const bool read = cell->FValue_.Text.Read(x);
+        const long double h = read ? ExactStep(x, cell->FCombinedUncertainty_) : 0;
         if (read != q.read || !IdenticalLongDoubles(x, q.x) || !IdenticalLongDoubles(h, q.h)) {
             // The steps of a quantity whose value did not read are clear: it is never
             // walked, and it lost its steps when it stopped reading (or never had any,
@@ -993,7 +993,7 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
             q.h = h;
             q.perturbed = PerturbedValues(q, x, h);
         }
-        q.u = cell->FCombinedUncertainty.DoubleOrZero();
+        q.u = cell->FCombinedUncertainty_.DoubleOrZero();
     }
     if (!q.read) {
         q.complete = {};
@@ -1103,14 +1103,14 @@ bool TSensitivityPass::ListSources()
         }
         e.Contribution = 0;
         if (s.owner < 0) {
-            e.Sensitivity = cell.FNumSensitivity.DoubleOrZero();
+            e.Sensitivity = cell.FNumSensitivity_.DoubleOrZero();
             return;
         }
         // Each owner's coefficient read once.
         Plan::Owner& owner = plan.owners[size_t(s.owner)];
         if (owner.readInListing != listing) {
             owner.readInListing = listing;
-            owner.text = &owner.cell->FNumSensitivity;
+            owner.text = &owner.cell->FNumSensitivity_;
             double value = 1.0;
             owner.valid = owner.text->ReadDouble(value);
             owner.value = owner.valid ? value : 1.0;
@@ -1138,7 +1138,15 @@ bool TSensitivityPass::ListSources()
                 listRow(size_t(plan.ownerSources[size_t(k)]));
         }
     } else {
-        for (size_t i = 0; i < plan.sources.size(); ++i) {
+        const size_t count = plan.sources.size();
+        for (size_t i = 0; i < count; ++i) {
+            // A model larger than the caches: each source's cell and texts are asked
+            // for a few entries ahead, in stages (see PrefetchSourceCell).
+            for (int stage = 0; stage < 3; ++stage) {
+                const size_t ahead = i + size_t(3 * (3 - stage));
+                if (ahead < count)
+                    PrefetchSourceCell(*plan.sources[ahead].cell, stage);
+            }
             const Plan::Source& s = plan.sources[i];
             const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
             if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
@@ -1219,7 +1227,7 @@ void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)
         root.BuildSourceList();
     TakeChanges();
     long double Y0 = 0;
-    if (root.FValue.Text.isEmpty() || !root.FValue.Text.Read(Y0)) {
+    if (root.FValue_.Text.isEmpty() || !root.FValue_.Text.Read(Y0)) {
         // No coefficient without a value: the lists stay as the tree gives them.
         root.BuildQuantityList();
         root.BuildSourceList();
