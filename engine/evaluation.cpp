@@ -718,8 +718,8 @@ void PrefetchSourceCell(const TCell& cell, int stage)
         if (source)
             __builtin_prefetch(&GetDegreesOfFreedomText(input));
     } else {
-        // Written: a copy counts one more owner.
-        const auto text = [](const QString& s) { __builtin_prefetch(s.constData(), 1); };
+        // The header of a text's storage, where a copy counts one more owner: written.
+        const auto text = [](const QString& s) { __builtin_prefetch(const_cast<QString&>(s).data_ptr().d_ptr(), 1); };
         text(cell.FCellName_.Text);
         text(cell.FUnit_.Text);
         if (source) {

@@ -179,10 +179,11 @@ struct TSensitivityPass::Plan {
     };
     // What one level gave for the value that came up to it: the rounded value the
     // next level reads, or none (no finite value, so none above either).
+    // (The numbers first: 48 bytes rather than 64 with a count between them.)
     struct Step {
-        quint64 state = 0;
         long double in = 0;
         long double out = 0;
+        quint64 state = 0;
         bool evaluated = false;
     };
     // A path is held in the quantity itself up to a depth of four levels, so that
@@ -323,15 +324,55 @@ struct TSensitivityPass::Plan {
     quint64 listWrites = 0;
     bool listOwn = false;
     std::vector<long double> args;
+
+    // Back to a plan of nothing, keeping the storage of its lists for the next: a
+    // model's plan is rebuilt in memory already the program's, not in pages the
+    // system must first give it.
+    void Reset()
+    {
+        Plan fresh;
+        const auto keep = [](auto& from, auto& to) {
+            from.clear();
+            to.swap(from);
+        };
+        keep(equations, fresh.equations);
+        keep(quantities, fresh.quantities);
+        keep(owners, fresh.owners);
+        keep(sources, fresh.sources);
+        keep(ownerStart, fresh.ownerStart);
+        keep(ownerSources, fresh.ownerSources);
+        keep(alwaysListed, fresh.alwaysListed);
+        keep(steps, fresh.steps);
+        keep(groups, fresh.groups);
+        *this = std::move(fresh);
+    }
 };
+
+namespace {
+
+// The plan of the last pass that ended, kept for the next pass to build its plan in.
+// Never destroyed: a tree may be freed after the program's statics.
+std::unique_ptr<TSensitivityPass::Plan>& SparePlan()
+{
+    static auto* spare = new std::unique_ptr<TSensitivityPass::Plan>();
+    return *spare;
+}
+
+} // namespace
 
 TSensitivityPass::TSensitivityPass(TCell& root)
     : root_(root)
-    , plan_(std::make_unique<Plan>())
+    , plan_(SparePlan() ? std::move(SparePlan()) : std::make_unique<Plan>())
 {
 }
 
-TSensitivityPass::~TSensitivityPass() = default;
+TSensitivityPass::~TSensitivityPass()
+{
+    if (!SparePlan()) {
+        plan_->Reset();
+        SparePlan() = std::move(plan_);
+    }
+}
 
 bool TSensitivityPass::TakeStructure()
 {
@@ -355,7 +396,7 @@ bool TSensitivityPass::TakeStructure()
     if (count.quantities > size_t(TInfo_o_bunkach_typu_velicina_2::Capacity)) {
         // Without coefficients for every quantity none are given: the old ones would
         // describe another model.
-        plan = Plan();
+        plan.Reset();
         plan.built = true;
         plan.refused = true;
         plan.structure = root_.StructureChangedAt();
@@ -365,7 +406,7 @@ bool TSensitivityPass::TakeStructure()
         Refuse();
         return false;
     }
-    plan = Plan();
+    plan.Reset();
     plan.listing = ++g_listings;
     plan.equations.reserve(count.equations);
     plan.quantities.reserve(count.quantities);
@@ -1141,11 +1182,17 @@ bool TSensitivityPass::ListSources()
         const size_t count = plan.sources.size();
         for (size_t i = 0; i < count; ++i) {
             // A model larger than the caches: each source's cell and texts are asked
-            // for a few entries ahead, in stages (see PrefetchSourceCell).
+            // for a few entries ahead, in stages (see PrefetchSourceCell), and so is
+            // the entry written, so that no copy of a text waits on it.
             for (int stage = 0; stage < 3; ++stage) {
                 const size_t ahead = i + size_t(3 * (3 - stage));
                 if (ahead < count)
                     PrefetchSourceCell(*plan.sources[ahead].cell, stage);
+            }
+            if (i + 3 < count) {
+                const char* entry = reinterpret_cast<const char*>(&list[i + 3]);
+                for (size_t at = 0; at < sizeof(TInfo_o_bunkach_typu_neistota); at += 64)
+                    __builtin_prefetch(entry + at, 1);
             }
             const Plan::Source& s = plan.sources[i];
             const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
