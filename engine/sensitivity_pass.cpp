@@ -178,8 +178,8 @@ struct TSensitivityPass::Plan {
         int index = 0;
     };
     // What one level gave for the value that came up to it: the rounded value the
-    // next level reads, or none (no finite value, so none above either).
-    // (The numbers first: 48 bytes rather than 64 with a count between them.)
+    // next level reads, or none (no finite value, so none above either). The numbers
+    // come first, so that a step takes 48 bytes rather than 64.
     struct Step {
         long double in = 0;
         long double out = 0;
