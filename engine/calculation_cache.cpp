@@ -78,9 +78,9 @@ quint64 g_lastCalculation = 0;
 
 bool ReadsParentValue(const TCell& source)
 {
-    if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent || IsUncertainty(*source.FParent))
+    if (!IsUncertainty(source) || source.ChildCount() > 0 || !source.FParent_ || IsUncertainty(*source.FParent_))
         return false;
-    const TVstupStandardnejNeistoty& u = source.FUncertaintyInput;
+    const TVstupStandardnejNeistoty& u = source.FUncertaintyInput_;
     return u.USType == 2 || u.USType == 3 || u.USType == 7
         || ((u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1);
 }

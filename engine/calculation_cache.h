@@ -14,19 +14,19 @@ namespace orvek {
 // (Inline: every calculation asks it for every child.)
 inline bool CalculatedByParent(const TCell& parent, const TCell& child)
 {
-    switch (parent.FCellType) {
+    switch (parent.FCellType_) {
     case kEquationCell:
         return true;
     case kQuantityCell: {
-        if (parent.FValueType != 0 || child.FCellType != kUncertaintyCell || !child.FActive)
+        if (parent.FValueType_ != 0 || child.FCellType_ != kUncertaintyCell || !child.FActive_)
             return false;
-        const TVstupStandardnejNeistoty& u = child.FUncertaintyInput;
+        const TVstupStandardnejNeistoty& u = child.FUncertaintyInput_;
         if (child.ChildCount() > 0 || u.USType == 2 || u.USType == 3 || u.USType == 7)
             return true;
         return (u.TSN == 9 || u.TSN == 11 || u.TSN == 12 || u.TSN == 13) && GetOutputChoice(u) == 1;
     }
     case kUncertaintyCell:
-        return child.FActive && child.ChildCount() > 0;
+        return child.FActive_ && child.ChildCount() > 0;
     default:
         return false;
     }

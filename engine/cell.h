@@ -560,6 +560,9 @@ private:
     // fields of every cell directly: a read through a view is one read more, on a
     // line of its own.
     friend bool IsUncertainty(const TCell& cell);
+    friend bool CalculatedByParent(const TCell& parent, const TCell& child);
+    friend bool ReadsParentValue(const TCell& source);
+    friend void DistributionText(const TCell& cell, quint8& flag, QString& text);
     friend bool PassQuantity(const TCell& child);
     friend bool ListedLeaf(const TCell& cell);
     friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);

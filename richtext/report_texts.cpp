@@ -106,18 +106,18 @@ void DistributionText(const TCell& cell, quint8& Flag, QString& Text)
 {
     Flag = 0;
     Text.clear();
-    if (cell.FCellType == kQuantityCell) {
-        if (cell.FValueType == 2)
+    if (cell.FCellType_ == kQuantityCell) {
+        if (cell.FValueType_ == 2)
             Text = GetString(931);
         else if (cell.ChildCount() == 1)
             DistributionText(*cell.Child(0), Flag, Text);
         else
             CombinedDistribution(cell, Flag, Text);
-    } else if (cell.FCellType == kUncertaintyCell) {
+    } else if (cell.FCellType_ == kUncertaintyCell) {
         if (cell.ChildCount() > 0)
             CombinedDistribution(cell, Flag, Text);
         else
-            SourceDistribution(cell.FUncertaintyInput, Flag, Text);
+            SourceDistribution(cell.FUncertaintyInput_, Flag, Text);
     }
 }
 
