@@ -505,7 +505,7 @@ TCompiledEquation* TCell::CompiledProgram()
     for (auto it = FChildren_.begin(); valid && it != FChildren_.end(); ++it) {
         if (IsUncertainty(**it))
             continue;
-        valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol.Text);
+        valid = k < FProgramSymbols.size() && SameText(FProgramSymbols[k], (*it)->FSymbol_.Text);
         ++k;
     }
     if (valid && k == FProgramSymbols.size())
@@ -514,7 +514,7 @@ TCompiledEquation* TCell::CompiledProgram()
     FProgramSymbols.reserve(qsizetype(FChildren_.size()));
     for (const auto& child : FChildren_)
         if (!IsUncertainty(*child))
-            FProgramSymbols << child->FSymbol.Text;
+            FProgramSymbols << child->FSymbol_.Text;
     FProgramEquation = FNormalizedEquation_;
     FProgram = CompiledEquationFor(FNormalizedEquation_, FProgramSymbols);
     FProgramGeneration = CompiledEquationGeneration();
