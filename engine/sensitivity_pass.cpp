@@ -275,6 +275,18 @@ struct TSensitivityPass::Plan {
     // the only row's cell the listing left marked.
     TCell* largest = nullptr;
     bool marksStand = false;
+    // What the mark of the largest contribution reads of the rows of the source list
+    // (TakeRowForMark). A listing that writes every row takes it while each row and
+    // its cell are at hand, so that the mark need not read them again: valid from that
+    // listing to the mark that follows it.
+    struct ListedMarks {
+        bool valid = false;
+        bool contributes = false; // some row's u c is not zero
+        int largest = -1; // the first row of the largest |u c|
+        double largestValue = -1;
+        std::vector<TCell*> marked; // the rows' cells that held the mark
+        std::vector<int> rewritten; // the rows whose contribution the mark writes anew
+    } listedMarks;
     // The steps of every quantity, made once with the quantities (Quantity::steps).
     std::vector<Step> steps;
     // The quantities of one equation, next to each other in the quantities: their paths
@@ -1121,6 +1133,26 @@ void Keep(TSensitivityPass::Plan::Equation& e)
 
 } // namespace
 
+// Inline: the listing takes every row.
+[[gnu::always_inline]] inline void TSensitivityPass::TakeRowForMark(
+    Plan& plan, const TInfo_o_bunkach_typu_neistota& row, int i, bool marked)
+{
+    Plan::ListedMarks& marks = plan.listedMarks;
+    const double contribution = row.UncertaintyValue * row.Sensitivity;
+    // The sum of every |u c| is zero only where each is: without a contribution no
+    // source is marked.
+    if (!(std::fabs(contribution) == 0))
+        marks.contributes = true;
+    if (std::fabs(contribution) > marks.largestValue) {
+        marks.largestValue = std::fabs(contribution);
+        marks.largest = i;
+    }
+    if (marked && row.Cell->FLargestContribution_)
+        marks.marked.push_back(row.Cell);
+    if (std::memcmp(&contribution, &row.Contribution, sizeof contribution) != 0)
+        marks.rewritten.push_back(i);
+}
+
 bool TSensitivityPass::ListSources()
 {
     Plan& plan = *plan_;
@@ -1132,6 +1164,8 @@ bool TSensitivityPass::ListSources()
     if (!own)
         RewriteSourceList(plan.sources.size());
     const quint64 listing = ++plan.listings;
+    Plan::ListedMarks& marks = plan.listedMarks;
+    marks.valid = false;
     static const TCellNumber one(QStringLiteral("1.0"));
     auto listRow = [&](size_t i) __attribute__((always_inline))
     {
@@ -1180,6 +1214,9 @@ bool TSensitivityPass::ListSources()
         }
     } else {
         const size_t count = plan.sources.size();
+        // A list written whole: what the mark reads of each row is taken here.
+        marks = Plan::ListedMarks();
+        marks.valid = !own;
         for (size_t i = 0; i < count; ++i) {
             // A model larger than the caches: each source's cell and texts are asked
             // for a few entries ahead, in stages (see PrefetchSourceCell), and so is
@@ -1200,6 +1237,8 @@ bool TSensitivityPass::ListSources()
                 && plan.quantities[size_t(listedOwner->quantity)].listed)
                 continue;
             listRow(i);
+            if (marks.valid)
+                TakeRowForMark(plan, list[i], int(i), true);
         }
         for (Plan::Quantity& q : plan.quantities)
             q.listed = true;
@@ -1218,11 +1257,21 @@ bool TSensitivityPass::ListSources()
 void TSensitivityPass::MarkLargestContribution(bool rowsStood)
 {
     Plan& plan = *plan_;
-    // The sum of every |u c| is zero only where each is: without a contribution no
-    // source is marked.
-    const auto contributes
-        = [](const TInfo_o_bunkach_typu_neistota& s) { return !(std::fabs(s.UncertaintyValue * s.Sensitivity) == 0); };
-    if (std::none_of(UncertaintySourceList.begin(), UncertaintySourceList.end(), contributes)) {
+    Plan::ListedMarks& marks = plan.listedMarks;
+    std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
+    // Where the rows of the last listing stood and it marked a source, no other pass
+    // wrote the results since and a source that got the mark otherwise counted a
+    // change: only the cell marked last and the sources changed since can hold it.
+    // Otherwise every row's cell is looked at.
+    const bool marksStood = rowsStood && plan.marksStand;
+    // Unless a listing of every row just took them, the rows are read here.
+    if (!marks.valid) {
+        marks = Plan::ListedMarks();
+        for (size_t i = 0; i < list.size(); ++i)
+            TakeRowForMark(plan, list[i], int(i), !marksStood);
+    }
+    marks.valid = false;
+    if (!marks.contributes) {
         plan.marksStand = false;
         return;
     }
@@ -1230,32 +1279,23 @@ void TSensitivityPass::MarkLargestContribution(bool rowsStood)
         if (cell.FLargestContribution_)
             cell.TakeLargestContribution(false);
     };
-    // Where the rows of the last listing stood and it marked a source, no other pass
-    // wrote the results since and a source that got the mark otherwise counted a
-    // change: only the cell marked last and the sources changed since can hold it.
-    // Otherwise every row's cell is looked at.
-    const bool marksStood = rowsStood && plan.marksStand;
     if (marksStood) {
         if (plan.largest)
             unmark(*plan.largest);
         for (const int i : plan.staleSources)
             unmark(*plan.sources[size_t(i)].cell);
     }
-    TInfo_o_bunkach_typu_neistota* largest = nullptr;
-    double largestValue = -1;
-    for (TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList) {
-        if (!marksStood)
-            unmark(*s.Cell);
+    for (TCell* cell : marks.marked)
+        unmark(*cell);
+    for (const int i : marks.rewritten) {
+        TInfo_o_bunkach_typu_neistota& s = list[size_t(i)];
         s.Contribution = s.UncertaintyValue * s.Sensitivity;
-        if (std::fabs(s.Contribution) > largestValue) {
-            largestValue = std::fabs(s.Contribution);
-            largest = &s;
-        }
     }
-    plan.largest = largest ? largest->Cell : nullptr;
+    TCell* largest = marks.largest >= 0 ? list[size_t(marks.largest)].Cell : nullptr;
+    plan.largest = largest;
     plan.marksStand = true;
     if (largest)
-        largest->Cell->TakeLargestContribution(true);
+        largest->TakeLargestContribution(true);
 }
 
 void TSensitivityPass::Run(TSensitivityRoute route, TPassStart start)

@@ -20,6 +20,7 @@ namespace orvek {
 
 class TCell;
 class TCellNumber;
+struct TInfo_o_bunkach_typu_neistota;
 struct TPassRestore;
 enum class TSensitivityRoute;
 enum class TPassStart;
@@ -57,6 +58,9 @@ private:
     bool ListSources();
     // Marks the source of the largest contribution; RowsStood as ListSources said.
     void MarkLargestContribution(bool rowsStood);
+    // Takes row I of the source list into what the mark reads of the rows (the plan's
+    // listed marks): its contribution, and with Marked whether its cell holds the mark.
+    static void TakeRowForMark(Plan& plan, const TInfo_o_bunkach_typu_neistota& row, int i, bool marked);
 
     TCell& root_;
     std::unique_ptr<Plan> plan_;

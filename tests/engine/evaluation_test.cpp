@@ -395,6 +395,29 @@ TEST_F(Evaluation, WorkingLists)
     EXPECT_EQ(EquationVariables[2].Occurrences, 1);
 }
 
+// A pass that lists every source anew marks the largest contribution from the rows
+// it writes: the mark leaves the cell that held it for the largest, and each row's
+// contribution is its u c.
+TEST_F(Evaluation, AFreshListingMovesTheMarkToTheLargestContribution)
+{
+    auto y = Equation("y = a + 3*b");
+    TCell* a = Quantity(*y, "a", "1");
+    TCell* s1 = Source(*a, "0.1");
+    TCell* b = Quantity(*y, "b", "2");
+    TCell* s2 = Source(*b, "0.1");
+    TCell* s3 = Source(*b, "0.05");
+    s1->SetLargestContribution(true);
+    y->Calculate();
+    y->ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::JustCalculated);
+    ASSERT_EQ(UncertaintySourceList.size(), 3u);
+    EXPECT_FALSE(s1->FLargestContribution);
+    EXPECT_TRUE(s2->FLargestContribution);
+    EXPECT_FALSE(s3->FLargestContribution);
+    for (const auto& row : UncertaintySourceList)
+        EXPECT_EQ(row.Contribution, row.UncertaintyValue * row.Sensitivity) << row.Cell->FSymbol.Text.toStdString();
+    EXPECT_NEAR(UncertaintySourceList[1].Contribution, 0.3, 1e-9);
+}
+
 TEST_F(Evaluation, SensitivityRoutesAgreeOnGeneratedModels)
 {
     for (int seed = 1; seed <= 40; ++seed) {
