@@ -420,7 +420,9 @@ private:
     quint64 FProgramCheckedAt = 0; // the structure change as of which FProgram was found to fit
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
     QString FParserErrorBefore, FParserErrorAfter;
-    QString FProgramEquation;
+    // The colours of the box (the view FColors), on the line of the calculation's
+    // fields: the calculation of a quantity or an equation reads them.
+    std::array<quint32, 6> FColors_ {};
     QStringList FProgramSymbols;
     // The model-wide pass of this cell, kept for its next run.
     std::unique_ptr<TSensitivityPass> FPass;
@@ -453,7 +455,7 @@ private:
     TStringRec FCorrelationMatrix_;
     QString FNormalizedEquation_;
     TStringRec FSumFormula_;
-    std::array<quint32, 6> FColors_ {};
+    QString FProgramEquation; // the equation FProgram was compiled from
     TVstupStandardnejNeistoty FUncertaintyInput_;
     TStringRec FCellComment_;
     TStringRec FQuantityName_;
@@ -567,6 +569,7 @@ private:
     friend bool ListedLeaf(const TCell& cell);
     friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
     friend void PrefetchSourceCell(const TCell& cell, int stage);
+    friend std::vector<TCell*> CorrelationMatrixChildren(const TCell& equation);
     friend void FreeCellTree(TCell*& cell);
 };
 

@@ -224,8 +224,8 @@ QString FormulaOperand(const QString& valueText)
 std::vector<TCell*> CorrelationMatrixChildren(const TCell& equation)
 {
     std::vector<TCell*> children;
-    children.reserve(equation.FChildren.size());
-    for (const auto& child : equation.FChildren)
+    children.reserve(equation.FChildren_.size());
+    for (const auto& child : equation.FChildren_)
         if (!IsUncertainty(*child))
             children.push_back(child.get());
     return children;

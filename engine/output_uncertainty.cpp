@@ -513,7 +513,7 @@ bool TCell::ComputeOutputUncertaintyOnNumbers()
         std::vector<long double>& parts = w.parts;
         parts.assign(1, AsText(sum));
         for (const auto& child : FChildren_) {
-            if (child->FCellType != kUncertaintyCell || !child->FActive)
+            if (child->FCellType_ != kUncertaintyCell || !child->FActive_)
                 continue;
             long double uc = 0;
             if (!child->FCombinedUncertainty_.Plain(uc))

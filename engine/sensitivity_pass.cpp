@@ -83,14 +83,12 @@ bool ListedLeaf(const TCell& cell)
         || (cell.FCellType_ == kUncertaintyCell && cell.FActive_);
 }
 
-namespace {
-
 // What a plan for a tree holds, counted before it is built, so that its lists are
 // made at their size: the equations and the quantities exactly (the inputs that
 // PassQuantity takes, down the equations from an equation root), and the cells below
 // them up to their sources' level, which bound the sources unless an uncertainty cell
 // holds sources of its own. The count stops once past the quantity list's limit.
-struct PlanCount {
+struct TSensitivityPass::PlanCount {
     size_t equations = 0, quantities = 0, cells = 1;
     void Walk(const TCell& equation)
     {
@@ -105,13 +103,15 @@ struct PlanCount {
                 ++quantities;
             if (quantities > size_t(TInfo_o_bunkach_typu_velicina_2::Capacity))
                 return;
-            if (c.FCellType == kEquationCell)
+            if (c.FCellType_ == kEquationCell)
                 Walk(c);
             else
                 cells += size_t(c.ChildCount());
         }
     }
 };
+
+namespace {
 
 // Counts the listings of the passes' plans, so that a cell's place from one never
 // stands for another.
@@ -636,7 +636,6 @@ void TSensitivityPass::PutValue(TCell& cell, const TCellNumber& value)
 }
 
 namespace {
-void Renew(TSensitivityPass::Plan::Equation& e);
 void Keep(TSensitivityPass::Plan::Equation& e);
 } // namespace
 
@@ -725,6 +724,9 @@ struct TSensitivityPass::Differentiation {
         else
             field.clear();
     }
+    // Brings an equation of the plan up to date: its program and values as they are
+    // now, evaluated again only when they differ from those kept.
+    static void Renew(Plan::Equation& e);
     // Makes every level of the quantity's paths evaluate again.
     void ForgetSteps(Plan::Quantity& q)
     {
@@ -1076,11 +1078,7 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
     Publish(q, true, ((*v2 - Y0) / q.h + (Y0 - *v1) / q.h) / 2, rootHasU);
 }
 
-namespace {
-
-// Brings an equation of the plan up to date: its program and values as they are now,
-// evaluated again only when they differ from those kept.
-void Renew(TSensitivityPass::Plan::Equation& e)
+void TSensitivityPass::Differentiation::Renew(Plan::Equation& e)
 {
     e.stale = false;
     e.calculated = nullptr;
@@ -1089,7 +1087,7 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     e.values.resize(e.inputs.size());
     for (size_t i = 0; e.usable && i < e.inputs.size(); ++i) {
         long double v = 0;
-        e.usable = e.inputs[i]->FValue.Text.Plain(v);
+        e.usable = e.inputs[i]->FValue_.Text.Plain(v);
         if (same && !IdenticalLongDoubles(v, e.values[i]))
             same = false;
         e.values[i] = v;
@@ -1114,6 +1112,8 @@ void Renew(TSensitivityPass::Plan::Equation& e)
     }
     Keep(e);
 }
+
+namespace {
 
 // Evaluates an equation of the plan at its values, keeping every step.
 void Keep(TSensitivityPass::Plan::Equation& e)

@@ -40,6 +40,8 @@ public:
     static void PutValue(TCell& cell, const TCellNumber& value);
 
 private:
+    // What a plan for a tree holds, counted before it is built (sensitivity_pass.cpp).
+    struct PlanCount;
     // Builds the plan of the tree anew when its structure changed; False, with the
     // coefficients of the tree cleared, beyond the quantity list's limit (remembered
     // for the same structure).
