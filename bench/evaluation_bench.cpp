@@ -10,7 +10,8 @@
 //   Cold               nothing remembered or compiled before
 //   FromScratch        a tree just built, as a record just opened: no result in its
 //                      cells, nothing calculated, compiled or remembered before; only
-//                      Calculate and the pass are timed
+//                      Calculate and the pass are timed; the counter fastest_ms is the
+//                      fastest single evaluation, beside the peer's fastest single run
 //   Peer               the Python package "uncertainties" (Debian's python3-uncertainties)
 //                      on the same model: the inputs as ufloats, the nested equations
 //                      evaluated, u and the derivative by every input read; run in the
@@ -129,6 +130,7 @@ void BM_FromScratch(benchmark::State& state)
     // the process's CPU time, a system call that on some virtual machines costs
     // microseconds, as much as a whole evaluation of the smallest model.
     std::unique_ptr<TCell> root;
+    double fastest = 0;
     for (auto _ : state) {
         root.reset();
         root = bench::GeneratedModel(int(state.range(0)));
@@ -137,10 +139,15 @@ void BM_FromScratch(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         EvaluateOnce(*root, TSensitivityRoute::Path, true);
         benchmark::DoNotOptimize(root->FCombinedUncertainty);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        fastest = fastest == 0 ? seconds : std::min(fastest, seconds);
     }
     if (root->FCombinedUncertainty.isEmpty())
         state.SkipWithError("the generated model does not evaluate");
+    // The fastest single evaluation in milliseconds, as the peer's figure is its fastest
+    // single run: the two read side by side without the mean's share of other loads.
+    state.counters["fastest_ms"] = fastest * 1000;
     state.SetLabel(root->FCombinedUncertainty.toStdString());
 }
 
