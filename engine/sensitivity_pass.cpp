@@ -189,42 +189,48 @@ struct TSensitivityPass::Plan {
     // A path is held in the quantity itself up to a depth of four levels, so that
     // building the plan of a large model allocates nothing per quantity for it.
     using Path = QVarLengthArray<Level, 4>;
+    // The numbers come first and the flags last, so that a quantity takes three lines
+    // of 64 bytes rather than four.
     struct Quantity {
         TCell* cell = nullptr;
         Path path; // from the quantity's own equation upwards
-        bool reachesRoot = false; // every level is an equation up to the pass's cell
-        bool stale = true;
-        bool read = false; // the value reads as a number
         long double x = 0, h = 0;
         std::array<long double, 2> perturbed {}; // x - h and x + h as their texts read
+        // The coefficient as a number (none when cleared).
+        long double c = 0;
+        // The contribution u c (none without the root's u).
+        long double contribution = 0;
         double u = 0; // as the quantity list reads it
         // Where the steps of its two sides begin in the plan's steps: first the side
         // x - h, then x + h, one step a level of the path each.
         size_t steps = 0;
+        int owner = -1; // its place among the owners, -1 when no source is below it
+        bool reachesRoot = false; // every level is an equation up to the pass's cell
+        bool stale = true;
+        bool read = false; // the value reads as a number
         // Each side's steps gave the root a value at the states its group holds
         // (Group::states): every level, with every value as it is now, up to the root.
         std::array<bool, 2> complete {};
-        // The coefficient as a number (none when cleared), and whether the sources below
-        // the quantity were listed with it.
         bool hasCoefficient = false;
-        long double c = 0;
-        bool listed = false;
-        // The contribution u c (none without the root's u).
         bool hasContribution = false;
-        long double contribution = 0;
+        // Whether the sources below the quantity were listed with its coefficient.
+        bool listed = false;
         // The cell holds the coefficient and the contribution above as this plan wrote
         // them: nothing wrote its results since.
         bool written = false;
-        int owner = -1; // its place among the owners, -1 when no source is below it
+        // Its steps were cleared for this plan: they may hold those of another plan
+        // until the quantity is first taken (TakeCoefficient).
+        bool stepsMade = false;
     };
+    static_assert(sizeof(Quantity) <= 192);
     struct Owner {
         const TCell* cell = nullptr;
-        int quantity = -1; // its place in the quantities, -1 when it is none
         // Its coefficient as the source list reads it, read once a listing.
         quint64 readInListing = 0;
-        bool valid = false;
         double value = 1.0;
         const TCellNumber* text = nullptr;
+        bool valid = false;
+        int quantity = -1; // its place in the quantities, -1 when it is none
     };
     struct Source {
         TCell* cell = nullptr;
@@ -287,7 +293,8 @@ struct TSensitivityPass::Plan {
         std::vector<TCell*> marked; // the rows' cells that held the mark
         std::vector<int> rewritten; // the rows whose contribution the mark writes anew
     } listedMarks;
-    // The steps of every quantity, made once with the quantities (Quantity::steps).
+    // The steps of every quantity, made once with the quantities (Quantity::steps);
+    // each quantity clears its own before their first use (Quantity::stepsMade).
     std::vector<Step> steps;
     // The quantities of one equation, next to each other in the quantities: their paths
     // are the same equations. States holds the state of each level's equation as the
@@ -354,7 +361,9 @@ struct TSensitivityPass::Plan {
         keep(ownerStart, fresh.ownerStart);
         keep(ownerSources, fresh.ownerSources);
         keep(alwaysListed, fresh.alwaysListed);
-        keep(steps, fresh.steps);
+        // The steps keep what they hold: a quantity clears its own at their first use
+        // (Quantity::stepsMade), rather than the plan writing every step twice.
+        steps.swap(fresh.steps);
         keep(groups, fresh.groups);
         *this = std::move(fresh);
     }
@@ -449,7 +458,7 @@ bool TSensitivityPass::TakeStructure()
         {
             if (cell.FCellType_ != kUncertaintyCell) {
                 owner = int(plan.owners.size());
-                plan.owners.push_back({ &cell, quantity });
+                plan.owners.push_back({ .cell = &cell, .quantity = quantity });
                 if (quantity >= 0)
                     plan.quantities[size_t(quantity)].owner = owner;
             }
@@ -491,7 +500,7 @@ bool TSensitivityPass::TakeStructure()
     int owner = -1;
     if (rootOwner && rootOwner != &root_) {
         owner = int(plan.owners.size());
-        plan.owners.push_back({ rootOwner, -1 });
+        plan.owners.push_back({ .cell = rootOwner, .quantity = -1 });
     }
     walk.Visit(root_, owner, -1, rootNode);
     // The sources by owner, for the owners that are quantities.
@@ -517,7 +526,7 @@ bool TSensitivityPass::TakeStructure()
         q.steps = stepCount;
         stepCount += 2 * size_t(q.path.size());
     }
-    plan.steps.assign(stepCount, Plan::Step());
+    plan.steps.resize(stepCount);
     // An equation's quantities are cut into groups only by the subtrees of its
     // equation inputs: fewer groups than twice the equations.
     plan.groups.reserve(std::min(plan.quantities.size(), 2 * plan.equations.size()));
@@ -1026,6 +1035,10 @@ inline void TSensitivityPass::Differentiation::TakeCoefficient(
     Plan::Quantity& q, int start, bool batched, long double Y0, bool rootHasU)
 {
     TCell* cell = q.cell;
+    if (!q.stepsMade) {
+        ForgetSteps(q);
+        q.stepsMade = true;
+    }
     Advance();
     CurrentTargetCell = nullptr;
     if (q.stale) {
