@@ -394,11 +394,6 @@ public:
     const TStringRec& FSumFormulaDetails = FSumFormulaDetails_;
     const QString& FEquation = FEquation_;
     const quint8& FValueTransferred = FValueTransferred_;
-    const quint8& FCellTypeLock = FCellTypeLock_;
-    const quint8& FValueTypeLock = FValueTypeLock_;
-    const quint8& FActiveLock = FActiveLock_;
-    const quint8& FCoverageLock = FCoverageLock_;
-    const quint8& FEquationLock = FEquationLock_;
 
 private:
     // Changes (calculation_cache.cpp). Every change of the content or the structure
@@ -407,22 +402,33 @@ private:
     // may be kept holds the count at its end (0: none), the settings it was made in,
     // and the shared state it began from and left (with FAbortedBefore and
     // FAbortedAfter above).
+    // What every calculation of a cell reads and writes lies on two lines of 64
+    // bytes after the views: these counts, the host its colour change is told to,
+    // the error texts and the box's colours (the view FColors).
     quint64 FChangedAt = 0;
     quint64 FStructureChangedAt = 0;
     quint64 FCalculatedAt = 0;
     quint64 FCalculatedEpoch = 0;
+    TDiagramHost* FHost = nullptr;
+    QString FParserErrorBefore, FParserErrorAfter;
+    std::array<quint32, 6> FColors_ {};
     // Whether the equation has random functions (FRandom above), as of the structure
     // change counted.
     quint64 FRandomCheckedAt = 0;
-    TDiagramHost* FHost = nullptr;
     TCompiledEquation* FProgram = nullptr;
     quint64 FProgramGeneration = 0;
     quint64 FProgramCheckedAt = 0; // the structure change as of which FProgram was found to fit
     qsizetype FTickerSlot = -1; // the cell's place among the polled cells, -1 when not polled
-    QString FParserErrorBefore, FParserErrorAfter;
-    // The colours of the box (the view FColors), on the line of the calculation's
-    // fields: the calculation of a quantity or an equation reads them.
-    std::array<quint32, 6> FColors_ {};
+
+public:
+    // The views of the locks, which no calculation reads.
+    const quint8& FCellTypeLock = FCellTypeLock_;
+    const quint8& FValueTypeLock = FValueTypeLock_;
+    const quint8& FActiveLock = FActiveLock_;
+    const quint8& FCoverageLock = FCoverageLock_;
+    const quint8& FEquationLock = FEquationLock_;
+
+private:
     QStringList FProgramSymbols;
     // The model-wide pass of this cell, kept for its next run.
     std::unique_ptr<TSensitivityPass> FPass;
