@@ -402,6 +402,7 @@ private:
     // may be kept holds the count at its end (0: none), the settings it was made in,
     // and the shared state it began from and left (with FAbortedBefore and
     // FAbortedAfter above).
+    //
     // What every calculation of a cell reads and writes lies on two lines of 64
     // bytes after the views: these counts, the host its colour change is told to,
     // the error texts and the box's colours (the view FColors).

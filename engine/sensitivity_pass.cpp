@@ -189,8 +189,8 @@ struct TSensitivityPass::Plan {
     // A path is held in the quantity itself up to a depth of four levels, so that
     // building the plan of a large model allocates nothing per quantity for it.
     using Path = QVarLengthArray<Level, 4>;
-    // The numbers come first and the flags last, so that a quantity takes three lines
-    // of 64 bytes rather than four.
+    // The numbers come first and the flags last, so that a quantity takes 192 bytes,
+    // three lines of 64, rather than 240.
     struct Quantity {
         TCell* cell = nullptr;
         Path path; // from the quantity's own equation upwards
