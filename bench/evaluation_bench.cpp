@@ -10,8 +10,9 @@
 //   Cold               nothing remembered or compiled before
 //   FromScratch        a tree just built, as a record just opened: no result in its
 //                      cells, nothing calculated, compiled or remembered before; only
-//                      Calculate and the pass are timed; the counter fastest_ms is the
-//                      fastest single evaluation, beside the peer's fastest single run
+//                      Calculate and the pass are timed
+//   FromScratchSingle  the same, one evaluation a repetition (30 of them): the fastest
+//                      single evaluation, beside the peer's fastest single run
 //   Peer               the Python package "uncertainties" (Debian's python3-uncertainties)
 //                      on the same model: the inputs as ufloats, the nested equations
 //                      evaluated, u and the derivative by every input read; run in the
@@ -130,7 +131,6 @@ void BM_FromScratch(benchmark::State& state)
     // the process's CPU time, a system call that on some virtual machines costs
     // microseconds, as much as a whole evaluation of the smallest model.
     std::unique_ptr<TCell> root;
-    double fastest = 0;
     for (auto _ : state) {
         root.reset();
         root = bench::GeneratedModel(int(state.range(0)));
@@ -139,15 +139,10 @@ void BM_FromScratch(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         EvaluateOnce(*root, TSensitivityRoute::Path, true);
         benchmark::DoNotOptimize(root->FCombinedUncertainty);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        fastest = fastest == 0 ? seconds : std::min(fastest, seconds);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     if (root->FCombinedUncertainty.isEmpty())
         state.SkipWithError("the generated model does not evaluate");
-    // The fastest single evaluation in milliseconds, as the peer's figure is its fastest
-    // single run: the two read side by side without the mean's share of other loads.
-    state.counters["fastest_ms"] = fastest * 1000;
     state.SetLabel(root->FCombinedUncertainty.toStdString());
 }
 
@@ -270,5 +265,13 @@ BENCHMARK(BM_Peer)->Apply(AllSizes)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EditCalculatePassTextRoute)->Apply(UpTo1000);
 BENCHMARK(BM_CalculateOnlyTextRoute)->Apply(UpTo1000);
 BENCHMARK(BM_FromScratch)->Apply(AllSizes)->UseManualTime();
+// The same, one evaluation a repetition: its "_min" row is the fastest single evaluation,
+// which reads beside the peer's fastest single run without the mean's share of other loads.
+BENCHMARK(BM_FromScratch)
+    ->Name("BM_FromScratchSingle")
+    ->Apply(UpTo1000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(30);
 BENCHMARK(BM_Cold)->Apply(UpTo1000);
 BENCHMARK(BM_WholeTreeCold)->Apply(UpTo100);
