@@ -13,6 +13,9 @@
 //                      Calculate and the pass are timed
 //   FromScratchSingle  the same, one evaluation a repetition (30 of them): the fastest
 //                      single evaluation, beside the peer's fastest single run
+//   FromScratchBesidePeer  rounds of the peer and of FromScratchSingle, each run as a
+//                      process of its own, one after the other: the ratio of the two
+//                      taken side by side (the label)
 //   Peer               the Python package "uncertainties" (Debian's python3-uncertainties)
 //                      on the same model: the inputs as ufloats, the nested equations
 //                      evaluated, u and the derivative by every input read; run in the
@@ -44,7 +47,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,30 +215,105 @@ for r in range(5 * max(3, int(2000 / n))):
 print(repr(best), run()[0])
 )";
 
-void BM_Peer(benchmark::State& state)
+// The fastest repetition ("_min"): on a shared machine the mean carries the other loads.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// The peer's fastest single run on the model of Inputs inputs, in seconds (its label
+// in Label); False when python3 or the package is missing.
+bool RunPeer(int inputs, double& seconds, std::string& label)
 {
     // Debian's interpreter, where Debian's package is installed, before any other.
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                   : QStringLiteral("python3");
     QProcess python;
-    python.start(
-        interpreter, { QStringLiteral("-c"), QString::fromUtf8(kPeerScript), QString::number(state.range(0)) });
+    python.start(interpreter, { QStringLiteral("-c"), QString::fromUtf8(kPeerScript), QString::number(inputs) });
     bool ok = python.waitForFinished(600000) && python.exitCode() == 0;
     const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(' ');
-    double seconds = ok && !out.isEmpty() ? out[0].toDouble(&ok) : 0;
-    if (!ok) {
-        state.SkipWithError("python3 with the package uncertainties is not installed");
+    seconds = ok && !out.isEmpty() ? out[0].toDouble(&ok) : 0;
+    label = out.size() > 1 ? out[1].trimmed().toStdString() : std::string();
+    return ok;
+}
+
+constexpr const char* kNoPeer = "python3 with the package uncertainties is not installed";
+
+void BM_Peer(benchmark::State& state)
+{
+    double seconds = 0;
+    std::string label;
+    if (!RunPeer(int(state.range(0)), seconds, label)) {
+        state.SkipWithError(kNoPeer);
         return;
     }
     for (auto _ : state)
         state.SetIterationTime(seconds);
-    state.SetLabel(out.size() > 1 ? out[1].trimmed().toStdString() : std::string());
+    state.SetLabel(label);
 }
 
-// The fastest repetition ("_min"): on a shared machine the mean carries the other loads.
-double Fastest(const std::vector<double>& times)
+// The fastest single evaluation from scratch of this program, run once more as a
+// process of its own for BM_FromScratchSingle on Inputs inputs, in seconds; False
+// when it gives none.
+bool RunFromScratchSingle(int inputs, double& seconds)
 {
-    return *std::min_element(times.begin(), times.end());
+    QProcess child;
+    const QString name = QStringLiteral("BM_FromScratchSingle/%1/").arg(inputs);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--benchmark_filter=") + name, QStringLiteral("--benchmark_format=csv") });
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return false;
+    // The row of the fastest repetition: name, iterations, real time (ms), ...
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() > 4 && fields[0].contains(name) && fields[0].contains(QLatin1String("_min"))
+            && fields[4] == QLatin1String("ms")) {
+            bool ok = false;
+            seconds = fields[2].toDouble(&ok) / 1000;
+            return ok;
+        }
+    }
+    return false;
+}
+
+// Rounds of the peer and of BM_FromScratchSingle one after the other, each in a
+// process of its own as the peer always is: on a shared machine whose speed drifts
+// from minute to minute, only figures taken side by side compare. The time is our
+// fastest single evaluation of all rounds; the label gives the peer's fastest, the
+// ratio of the two and the median of the rounds' ratios.
+void BM_FromScratchBesidePeer(benchmark::State& state)
+{
+    if (!SetUpAsTheProgram()) {
+        state.SkipWithError(kNoStringTable);
+        return;
+    }
+    const int inputs = int(state.range(0));
+    constexpr int kRounds = 10;
+    std::vector<double> peer, ours, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double p = 0, o = 0;
+        std::string label;
+        if (!RunPeer(inputs, p, label)) {
+            state.SkipWithError(kNoPeer);
+            return;
+        }
+        if (!RunFromScratchSingle(inputs, o) || o <= 0) {
+            state.SkipWithError("the evaluation from scratch in a process of its own gave no time");
+            return;
+        }
+        peer.push_back(p);
+        ours.push_back(o);
+        ratios.push_back(p / o);
+    }
+    const double fastestPeer = Fastest(peer), fastestOurs = Fastest(ours);
+    std::sort(ratios.begin(), ratios.end());
+    const double median = (ratios[kRounds / 2 - 1] + ratios[kRounds / 2]) / 2;
+    for (auto _ : state)
+        state.SetIterationTime(fastestOurs);
+    char label[160];
+    std::snprintf(label, sizeof label, "peer %.3f ms, %.2fx; median of %d rounds %.2fx", fastestPeer * 1000,
+        fastestPeer / fastestOurs, kRounds, median);
+    state.SetLabel(label);
 }
 
 // Every size up to Largest, timed in milliseconds, with the fastest repetition.
@@ -273,5 +353,6 @@ BENCHMARK(BM_FromScratch)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(30);
+BENCHMARK(BM_FromScratchBesidePeer)->Apply(UpTo1000)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Cold)->Apply(UpTo1000);
 BENCHMARK(BM_WholeTreeCold)->Apply(UpTo100);
