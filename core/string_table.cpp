@@ -659,14 +659,56 @@ bool CheckStringTableOncePerTurn(bool on)
     return LoadedStrings::Instance().CheckPerTurn(on);
 }
 
+namespace {
+thread_local StringLookupMemo* t_memo = nullptr;
+} // namespace
+
+StringLookupMemo::StringLookupMemo()
+    : outer_(t_memo)
+{
+    t_memo = this;
+}
+
+StringLookupMemo::~StringLookupMemo()
+{
+    t_memo = outer_;
+}
+
+StringLookupMemo* StringLookupMemo::Current()
+{
+    return t_memo;
+}
+
+const QString* StringLookupMemo::Find(int id, int language) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (entries_[i].id == id && entries_[i].language == language)
+            return &entries_[i].text;
+    return nullptr;
+}
+
+void StringLookupMemo::Keep(int id, int language, const QString& text)
+{
+    if (count_ < kCapacity)
+        entries_[count_++] = { id, language, text };
+}
+
 QString GetString(int id, std::initializer_list<FormatArg> args)
 {
     if (LanguageID > 2)
         return QString();
     try {
         if (args.size() == 0) {
+            StringLookupMemo* memo = t_memo;
+            if (memo)
+                if (const QString* kept = memo->Find(id, LanguageID))
+                    return *kept;
             QString text;
-            return LoadedStrings::Instance().LookupFormatted(id, LanguageID, text) ? text : QString();
+            if (!LoadedStrings::Instance().LookupFormatted(id, LanguageID, text))
+                text.clear();
+            if (memo)
+                memo->Keep(id, LanguageID, text);
+            return text;
         }
         QString pattern;
         if (!LoadedStrings::Instance().Lookup(id, LanguageID, pattern))

@@ -53,6 +53,38 @@ struct FormatArg {
 // table cannot be read or LanguageID is not 0, 1 or 2. Never throws.
 QString GetString(int id, std::initializer_list<FormatArg> args = {});
 
+// While one lives on a thread, the texts GetString gives without arguments on that
+// thread are kept in it by number and language and given again from it, without the
+// lock and the check of the table: for a loop that asks for the same few texts
+// thousands of times (the distribution of every row of a source listing). Make it
+// only where no event runs while it lives, so that the table cannot change under it.
+// Memos nest: the innermost one keeps.
+class StringLookupMemo {
+public:
+    StringLookupMemo();
+    ~StringLookupMemo();
+    StringLookupMemo(const StringLookupMemo&) = delete;
+    StringLookupMemo& operator=(const StringLookupMemo&) = delete;
+
+    // The memo of this thread, null when none lives.
+    static StringLookupMemo* Current();
+    // The text kept for ID in Language, null when none is.
+    const QString* Find(int id, int language) const;
+    // Keeps Text for ID in Language while there is room (a few texts).
+    void Keep(int id, int language, const QString& text);
+
+private:
+    struct Entry {
+        int id = 0;
+        int language = 0;
+        QString text;
+    };
+    static constexpr int kCapacity = 16;
+    Entry entries_[kCapacity];
+    int count_ = 0;
+    StringLookupMemo* outer_ = nullptr;
+};
+
 // The text number ID in Language (0 English, 1 Slovak, 2 Czech) as the table holds it,
 // unformatted; empty when the table has no such text. For texts the program stored in
 // the language of the moment, to recognise them in any language.

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 
 namespace orvek {
@@ -886,11 +887,22 @@ QString TCompiledEquation::Evaluate(const QStringList& ValueTexts)
 }
 
 namespace {
+// The keys below are hashed by their characters with the standard library's hash of a
+// text, which takes a fraction of the instructions of Qt's seeded hash: a model opened
+// looks up each of its equations, and the keys are as long as the equations. A key
+// that collides with another costs a comparison, never a wrong program.
+struct TTextHash {
+    size_t operator()(const QString& text) const noexcept
+    {
+        return std::hash<std::u16string_view> {}(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
+    }
+};
 // The programs by equation and symbols; each stands in the shapes, the programs by the
 // text the parser reads, where equations that differ only in their symbols share one.
-std::unordered_map<QString, TCompiledEquation*>& Programs()
+std::unordered_map<QString, TCompiledEquation*, TTextHash>& Programs()
 {
-    static std::unordered_map<QString, TCompiledEquation*> programs;
+    static std::unordered_map<QString, TCompiledEquation*, TTextHash> programs;
     return programs;
 }
 // A shape: the number of inputs (a text may leave one unused) and the text the parser reads.
@@ -900,7 +912,7 @@ struct TShapeKey {
     bool operator==(const TShapeKey&) const = default;
 };
 struct TShapeKeyHash {
-    size_t operator()(const TShapeKey& key) const noexcept { return qHash(key.text, size_t(key.inputs)); }
+    size_t operator()(const TShapeKey& key) const noexcept { return TTextHash {}(key.text) ^ size_t(key.inputs); }
 };
 std::unordered_map<TShapeKey, std::unique_ptr<TCompiledEquation>, TShapeKeyHash>& Shapes()
 {

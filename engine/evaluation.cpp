@@ -635,6 +635,8 @@ bool TCell::SourceListNamesTree() const
 void RewriteSourceList(size_t count)
 {
     ++g_sourceListWrites;
+    // The rows' distribution texts are a few texts asked for once a row.
+    StringLookupMemo texts;
     if (UncertaintySourceList.empty())
         UncertaintySourceList.swap(SpareSourceEntries());
     UncertaintySourceList.resize(count);

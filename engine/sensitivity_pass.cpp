@@ -1168,6 +1168,8 @@ void Keep(TSensitivityPass::Plan::Equation& e)
 
 bool TSensitivityPass::ListSources()
 {
+    // The rows' distribution texts are a few texts asked for once a row.
+    StringLookupMemo texts;
     Plan& plan = *plan_;
     std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
     // The list the last run left is written over where it still stands; otherwise it

@@ -198,6 +198,39 @@ TEST_F(StringTableTest, TextsAskedAgainAreFormattedAsAtFirst)
     LanguageID = 0;
 }
 
+// A memo gives each number in each language the text the table gave it first, for
+// more numbers than it keeps too, and from its end on the table answers again.
+TEST_F(StringTableTest, AMemoKeepsTheTextsOfItsLifeOnly)
+{
+    QString error;
+    QStringList lines;
+    for (int id = 1; id <= 20; ++id)
+        lines << QStringLiteral("%1\tS%1\ttext %1\ttext sk %1\ttext cz %1").arg(id);
+    lines << QStringLiteral("21\tS21\tFile %s\tSúbor %s\tSoubor %s");
+    ASSERT_TRUE(ImportStringTable(WriteSource("memo.tsv", lines), StringTableFolder(), &error)) << error.toStdString();
+    {
+        StringLookupMemo outer;
+        EXPECT_EQ(GetString(1), "text 1");
+        {
+            StringLookupMemo inner;
+            EXPECT_EQ(StringLookupMemo::Current(), &inner);
+            for (int round = 0; round < 2; ++round)
+                for (int id = 1; id <= 20; ++id)
+                    ASSERT_EQ(GetString(id), QStringLiteral("text %1").arg(id));
+            LanguageID = 1;
+            EXPECT_EQ(GetString(1), "text sk 1");
+            LanguageID = 0;
+            EXPECT_EQ(GetString(21, { "x" }), "File x");
+        }
+        EXPECT_EQ(StringLookupMemo::Current(), &outer);
+        // Within the memo an edit of a text it keeps does not show; it ends with the memo.
+        ASSERT_TRUE(UpdateStringTexts(1, "ONE", "JEDEN", &error)) << error.toStdString();
+        EXPECT_EQ(GetString(1), "text 1");
+    }
+    EXPECT_EQ(StringLookupMemo::Current(), nullptr);
+    EXPECT_EQ(GetString(1), "ONE");
+}
+
 TEST_F(StringTableTest, ReimportKeepsEditedTextsUntilTheirSourceChanges)
 {
     QString error;
