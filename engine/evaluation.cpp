@@ -635,8 +635,6 @@ bool TCell::SourceListNamesTree() const
 void RewriteSourceList(size_t count)
 {
     ++g_sourceListWrites;
-    // The rows' distribution texts are a few texts asked for once a row.
-    StringLookupMemo texts;
     if (UncertaintySourceList.empty())
         UncertaintySourceList.swap(SpareSourceEntries());
     UncertaintySourceList.resize(count);
@@ -645,6 +643,8 @@ void RewriteSourceList(size_t count)
 void TCell::BuildSourceList()
 {
     ++g_sourceListWrites;
+    // The rows' distribution texts are a few texts asked for once a row.
+    StringLookupMemo texts;
     if (UncertaintySourceList.empty())
         UncertaintySourceList.swap(SpareSourceEntries());
     TSourceListFill fill;
