@@ -68,12 +68,13 @@ public:
 
     // The memo of this thread, null when none lives.
     static StringLookupMemo* Current();
+
+private:
+    friend QString GetString(int id, std::initializer_list<FormatArg> args);
     // The text kept for ID in Language, null when none is.
     const QString* Find(int id, int language) const;
     // Keeps Text for ID in Language while there is room (a few texts).
     void Keep(int id, int language, const QString& text);
-
-private:
     struct Entry {
         int id = 0;
         int language = 0;
