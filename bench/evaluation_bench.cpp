@@ -26,7 +26,8 @@
 // no coefficients there and says so (the message is answered here).
 // Run with --benchmark_repetitions=5 and read the "_min" rows.
 // The evaluation runs as in the program, whose source list takes its distribution texts
-// from the string table: run the benchmark where the build put it, beside the build's
+// from the string table (when the list is read: a report or a listing; after an
+// evaluation nothing reads them): run the benchmark where the build put it, beside the build's
 // Strings folder (elsewhere it stops with a message).
 
 #include "bench/generated_model.h"

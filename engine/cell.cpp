@@ -112,9 +112,13 @@ TCell::~TCell()
     SetTimerEnabled(false);
     TSuspendedUpdates suspended(FHost);
     // The source list's rows point into the tree they were listed from: a tree that
-    // goes takes its rows along, so that no report or window reads a cell gone.
+    // goes takes its rows along, so that no report or window reads a cell gone. Any
+    // other cell that goes first gives the rows the texts still to be taken, as its
+    // own may be among them.
     if (!FParent && SourceListNamesTree())
         ClearSourceList();
+    else
+        ListPendingSourceTexts();
     while (!FChildren.empty())
         FChildren_.pop_back();
     ClearFields();

@@ -574,8 +574,9 @@ private:
     friend void DistributionText(const TCell& cell, quint8& flag, QString& text);
     friend bool PassQuantity(const TCell& child);
     friend bool ListedLeaf(const TCell& cell);
+    friend void ListSourceNumbers(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
     friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
-    friend void PrefetchSourceCell(const TCell& cell, int stage);
+    friend void PrefetchSourceCell(const TCell& cell);
     friend std::vector<TCell*> CorrelationMatrixChildren(const TCell& equation);
     friend void FreeCellTree(TCell*& cell);
 };

@@ -30,6 +30,8 @@ namespace {
 int g_scopeDepth = 0;
 // Counts the builds and clearings of the source list.
 quint64 g_sourceListWrites = 0;
+// Some row of the source list waits for its texts (TInfo_o_bunkach_typu_neistota::TextsPending).
+bool g_sourceTextsPending = false;
 QSet<QString> g_shownErrors;
 
 struct RememberedResult {
@@ -597,7 +599,7 @@ void TCell::ClearSourceList()
     // with the cells: those go now, with the cells or the results they were copied
     // from, rather than at the next listing, whose every entry would first release the
     // last owner of a text long out of the caches.
-    for (TInfo_o_bunkach_typu_neistota& row : UncertaintySourceList) {
+    for (TInfo_o_bunkach_typu_neistota& row : SourceListRows) {
         row.CellName.clear();
         row.UnitText.clear();
         row.DegreesOfFreedom.clear();
@@ -605,9 +607,9 @@ void TCell::ClearSourceList()
         row.DistributionText.clear();
     }
     std::vector<TInfo_o_bunkach_typu_neistota>& spare = SpareSourceEntries();
-    if (UncertaintySourceList.size() >= spare.size())
-        spare.swap(UncertaintySourceList);
-    UncertaintySourceList.clear();
+    if (SourceListRows.size() >= spare.size())
+        spare.swap(SourceListRows);
+    SourceListRows.clear();
 }
 
 namespace {
@@ -626,7 +628,7 @@ bool TreeHoldsCell(const TCell& root, const TCell* cell)
 
 bool TCell::SourceListNamesTree() const
 {
-    for (const TInfo_o_bunkach_typu_neistota& row : UncertaintySourceList)
+    for (const TInfo_o_bunkach_typu_neistota& row : SourceListRows)
         if (row.Cell)
             return TreeHoldsCell(*this, row.Cell);
     return false;
@@ -635,9 +637,9 @@ bool TCell::SourceListNamesTree() const
 void RewriteSourceList(size_t count)
 {
     ++g_sourceListWrites;
-    if (UncertaintySourceList.empty())
-        UncertaintySourceList.swap(SpareSourceEntries());
-    UncertaintySourceList.resize(count);
+    if (SourceListRows.empty())
+        SourceListRows.swap(SpareSourceEntries());
+    SourceListRows.resize(count);
 }
 
 void TCell::BuildSourceList()
@@ -645,12 +647,12 @@ void TCell::BuildSourceList()
     ++g_sourceListWrites;
     // The rows' distribution texts are a few texts asked for once a row.
     StringLookupMemo texts;
-    if (UncertaintySourceList.empty())
-        UncertaintySourceList.swap(SpareSourceEntries());
+    if (SourceListRows.empty())
+        SourceListRows.swap(SpareSourceEntries());
     TSourceListFill fill;
     fill.owner.owner = OwnerOfChildren(*this);
     FillSourceList(fill);
-    UncertaintySourceList.erase(UncertaintySourceList.begin() + qsizetype(fill.next), UncertaintySourceList.end());
+    SourceListRows.erase(SourceListRows.begin() + qsizetype(fill.next), SourceListRows.end());
 }
 
 void TCell::FillSourceList(TSourceListFill& fill)
@@ -677,10 +679,26 @@ void TCell::FillSourceList(TSourceListFill& fill)
         fill.owner = outer;
 }
 
+void ListSourceNumbers(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
+{
+    e.TextsPending = true;
+    g_sourceTextsPending = true;
+    e.Cell = &cell;
+    const TCellNumber& u = cell.FCombinedUncertainty_;
+    if (cell.FCellType_ == kQuantityCell) {
+        e.UncertaintyGiven = !u.isEmpty();
+        e.UncertaintyValue = u.DoubleOrZero();
+        return;
+    }
+    // The calculation took the record's u into the cell's, where it was read once.
+    const QString& given = cell.FUncertaintyInput_.HSN;
+    e.UncertaintyGiven = !given.isEmpty();
+    e.UncertaintyValue = given.isEmpty() || u.IsTypedText(given) ? u.DoubleOrZero() : ParsedOrZero(given);
+}
+
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
 {
-    const bool sumFormula = cell.FCellType_ == kQuantityCell;
-    e.Cell = &cell;
+    e.TextsPending = false;
     e.CellName = cell.FCellName_.Text;
     quint8 flag = 0;
     QString distribution;
@@ -688,47 +706,40 @@ void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& e)
         texts->DistributionText(cell, flag, distribution);
     e.DistributionFlag = flag;
     e.DistributionText = std::move(distribution);
-    const TCellNumber& u = cell.FCombinedUncertainty_;
-    if (sumFormula) {
-        e.Uncertainty = u;
+    if (cell.FCellType_ == kQuantityCell) {
+        e.Uncertainty = cell.FCombinedUncertainty_;
         e.DegreesOfFreedom = cell.FDegreesOfFreedom_;
-        e.UncertaintyValue = u.DoubleOrZero();
     } else {
         e.Uncertainty = cell.FUncertaintyInput_.HSN;
         e.DegreesOfFreedom = GetDegreesOfFreedomText(cell.FUncertaintyInput_);
-        // The calculation took the record's u into the cell's, where it was read once.
-        e.UncertaintyValue
-            = e.Uncertainty.isEmpty() || u.IsTypedText(e.Uncertainty) ? u.DoubleOrZero() : ParsedOrZero(e.Uncertainty);
     }
     e.UnitText = cell.FUnit_.Text;
 }
 
-void PrefetchSourceCell(const TCell& cell, int stage)
+void ListPendingSourceTexts()
 {
-    const TVstupStandardnejNeistoty& input = cell.FUncertaintyInput_;
-    const bool source = cell.FCellType_ != kQuantityCell;
-    if (stage == 0) {
-        __builtin_prefetch(&cell);
-        __builtin_prefetch(&cell.FCombinedUncertainty_);
-        __builtin_prefetch(&cell.FNumSensitivity_, 1);
-        __builtin_prefetch(&cell.FDegreesOfFreedom_);
-        __builtin_prefetch(&cell.FCellName_);
-        __builtin_prefetch(&cell.FUnit_);
-        __builtin_prefetch(&input);
-    } else if (stage == 1) {
-        // The method's own field: where it lies is known once the method is read.
-        if (source)
-            __builtin_prefetch(&GetDegreesOfFreedomText(input));
-    } else {
-        // The header of a text's storage, where a copy counts one more owner: written.
-        const auto text = [](const QString& s) { __builtin_prefetch(const_cast<QString&>(s).data_ptr().d_ptr(), 1); };
-        text(cell.FCellName_.Text);
-        text(cell.FUnit_.Text);
-        if (source) {
-            text(input.HSN);
-            text(GetDegreesOfFreedomText(input));
-        }
-    }
+    if (!g_sourceTextsPending)
+        return;
+    g_sourceTextsPending = false;
+    // The rows' distribution texts are a few texts asked for once a row.
+    StringLookupMemo texts;
+    for (TInfo_o_bunkach_typu_neistota& row : SourceListRows)
+        if (row.TextsPending && row.Cell)
+            ListSourceTexts(*row.Cell, row);
+}
+
+const std::vector<TInfo_o_bunkach_typu_neistota>& UncertaintySourceList()
+{
+    ListPendingSourceTexts();
+    return SourceListRows;
+}
+
+void PrefetchSourceCell(const TCell& cell)
+{
+    __builtin_prefetch(&cell);
+    __builtin_prefetch(&cell.FCombinedUncertainty_);
+    __builtin_prefetch(&cell.FNumSensitivity_, 1);
+    __builtin_prefetch(&cell.FUncertaintyInput_.HSN);
 }
 
 void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& owner)
@@ -740,7 +751,7 @@ void TakeSourceCoefficient(TInfo_o_bunkach_typu_neistota& e, TOwnerCoefficient& 
         return;
     }
     e.Sensitivity = TakeOwnersSensitivity(cell, owner);
-    if (!e.Uncertainty.isEmpty())
+    if (e.UncertaintyGiven)
         e.Contribution = e.UncertaintyValue * e.Sensitivity;
 }
 
@@ -750,9 +761,10 @@ void TCell::AddToSourceList(TSourceListFill& fill)
     const bool sumFormula = FCellType_ == kQuantityCell && FValueType_ == 2;
     if (!source && !sumFormula)
         return;
-    if (fill.next == UncertaintySourceList.size())
-        UncertaintySourceList.emplace_back();
-    TInfo_o_bunkach_typu_neistota& e = UncertaintySourceList[fill.next++];
+    if (fill.next == SourceListRows.size())
+        SourceListRows.emplace_back();
+    TInfo_o_bunkach_typu_neistota& e = SourceListRows[fill.next++];
+    ListSourceNumbers(*this, e);
     ListSourceTexts(*this, e);
     TakeSourceCoefficient(e, fill.owner);
 }
@@ -852,7 +864,7 @@ bool TCell::IsMethodAllowed(TCell* cell, int method)
     BuildSourceList();
     if (method != 6 && method != 7 && method != 13)
         return true;
-    for (const TInfo_o_bunkach_typu_neistota& e : UncertaintySourceList) {
+    for (const TInfo_o_bunkach_typu_neistota& e : SourceListRows) {
         if (e.Cell == cell || !e.Cell || e.Cell->FCellType != kUncertaintyCell)
             continue;
         const int m = e.Cell->FUncertaintyInput.TSN;

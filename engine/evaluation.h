@@ -82,10 +82,24 @@ struct TInfo_o_bunkach_typu_neistota {
     double Sensitivity = 0; // c
     QString DistributionText;
     quint8 DistributionFlag = 0;
+    // Whether the source has a text of u, known before the texts are: a source without
+    // one contributes nothing.
+    bool UncertaintyGiven = false;
+    // The texts above are still to be taken from the cell (ListPendingSourceTexts).
+    bool TextsPending = false;
 };
 
 inline TInfo_o_bunkach_typu_velicina_2 QuantityList;
-inline std::vector<TInfo_o_bunkach_typu_neistota> UncertaintySourceList;
+// The rows of the source list as the evaluation writes them. The sensitivity pass
+// lists each row's cell and numbers and leaves its texts to be taken when the list is
+// read: after an edit nobody reads them until a report or a listing asks, and at a
+// thousand sources copying them is a tenth of an evaluation from scratch. Read the
+// list through UncertaintySourceList().
+inline std::vector<TInfo_o_bunkach_typu_neistota> SourceListRows;
+// The source list with every row's texts: those the pass left are taken from the
+// cells now, as they stand since the pass (no calculation ran in between, or it
+// listed them again).
+const std::vector<TInfo_o_bunkach_typu_neistota>& UncertaintySourceList();
 
 // How the evaluation computes. On (the program): sums of squares, roots, relative
 // and expanded uncertainties and the derivatives are arithmetic on the numbers of
@@ -178,15 +192,17 @@ private:
 };
 
 // The entry of Cell (an active source or a quantity with a sum formula) in the source
-// list, but for its coefficient and contribution: its texts and the number of its u.
+// list, but for its coefficient and contribution: the number of its u and whether it
+// has a text of u, with its texts left to be taken (ListSourceNumbers); its texts
+// (ListSourceTexts).
+void ListSourceNumbers(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
 void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
-// Asks the processor, a few entries ahead of the listing, for what the entry of Cell
-// reads, in three stages an entry or more apart, each reading only what the one
-// before brought in: 0 the cell's own lines, 1 the field of its method, 2 the texts
-// the entry shares with the cell, whose copies write their counts of owners. Without
-// them each entry of a model far larger than the caches waits on every line in turn,
-// and a text's copy is a locked write that no later read passes.
-void PrefetchSourceCell(const TCell& cell, int stage);
+// Takes the texts of the rows the pass left without them, if any.
+void ListPendingSourceTexts();
+// Asks the processor, a few entries ahead of the listing, for the lines of Cell that
+// ListSourceNumbers reads: without it each entry of a model far larger than the
+// caches waits on every line in turn.
+void PrefetchSourceCell(const TCell& cell);
 // Makes the source list COUNT entries long for a listing that writes every entry
 // whole: the entries of the list as it stands (or of the one last cleared) are
 // written over rather than made anew.

@@ -768,7 +768,7 @@ bool TCell::ApplyImportedChartData(
     CurrentTargetCell = nullptr;
     BuildQuantityList();
     BuildSourceList();
-    TCell* source = UncertaintySourceList.empty() ? nullptr : UncertaintySourceList.front().Cell;
+    TCell* source = SourceListRows.empty() ? nullptr : SourceListRows.front().Cell;
     // The data go only into a subgroup chart whose values the template leaves open;
     // anything else would turn another method's source into a chart behind the user's back.
     int refusal = 0;

@@ -555,7 +555,7 @@ void TSensitivityPass::Refuse()
     Plan& plan = *plan_;
     QuantityList.Clear();
     // Rows listed from another tree would stand in this model's budget.
-    if (!UncertaintySourceList.empty() && !root_.SourceListNamesTree())
+    if (!SourceListRows.empty() && !root_.SourceListNamesTree())
         TCell::ClearSourceList();
     ShowEvaluationError(GetString(22900));
     plan.changesRead = ChangeCount();
@@ -1168,10 +1168,8 @@ void Keep(TSensitivityPass::Plan::Equation& e)
 
 bool TSensitivityPass::ListSources()
 {
-    // The rows' distribution texts are a few texts asked for once a row.
-    StringLookupMemo texts;
     Plan& plan = *plan_;
-    std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
+    std::vector<TInfo_o_bunkach_typu_neistota>& list = SourceListRows;
     // The list the last run left is written over where it still stands; otherwise it
     // is listed whole.
     const bool own = plan.listOwn && list.data() == plan.listData && list.size() == plan.listSize
@@ -1188,7 +1186,7 @@ bool TSensitivityPass::ListSources()
         TInfo_o_bunkach_typu_neistota& e = list[i];
         TCell& cell = *s.cell;
         if (!own || s.stale) {
-            ListSourceTexts(cell, e);
+            ListSourceNumbers(cell, e);
             s.stale = false;
         }
         e.Contribution = 0;
@@ -1208,7 +1206,7 @@ bool TSensitivityPass::ListSources()
         // Copied as it stands: the coefficient the pass just wrote.
         cell.FNumSensitivity_ = owner.valid ? *owner.text : one;
         e.Sensitivity = owner.value;
-        if (!e.Uncertainty.isEmpty())
+        if (e.UncertaintyGiven)
             e.Contribution = e.UncertaintyValue * e.Sensitivity;
     };
     const bool rowsStand = own && !plan.everySourceStale;
@@ -1233,14 +1231,10 @@ bool TSensitivityPass::ListSources()
         marks = Plan::ListedMarks();
         marks.valid = !own;
         for (size_t i = 0; i < count; ++i) {
-            // A model larger than the caches: each source's cell and texts are asked
-            // for a few entries ahead, in stages (see PrefetchSourceCell), and so is
-            // the entry written, so that no copy of a text waits on it.
-            for (int stage = 0; stage < 3; ++stage) {
-                const size_t ahead = i + size_t(3 * (3 - stage));
-                if (ahead < count)
-                    PrefetchSourceCell(*plan.sources[ahead].cell, stage);
-            }
+            // A model larger than the caches: each source's cell is asked for a few
+            // entries ahead, and so is the entry written.
+            if (i + 4 < count)
+                PrefetchSourceCell(*plan.sources[i + 4].cell);
             if (i + 3 < count) {
                 const char* entry = reinterpret_cast<const char*>(&list[i + 3]);
                 for (size_t at = 0; at < sizeof(TInfo_o_bunkach_typu_neistota); at += 64)
@@ -1273,7 +1267,7 @@ void TSensitivityPass::MarkLargestContribution(bool rowsStood)
 {
     Plan& plan = *plan_;
     Plan::ListedMarks& marks = plan.listedMarks;
-    std::vector<TInfo_o_bunkach_typu_neistota>& list = UncertaintySourceList;
+    std::vector<TInfo_o_bunkach_typu_neistota>& list = SourceListRows;
     // Where the rows of the last listing stood and it marked a source, no other pass
     // wrote the results since and a source that got the mark otherwise counted a
     // change: only the cell marked last and the sources changed since can hold it.

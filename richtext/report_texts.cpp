@@ -275,7 +275,7 @@ QString BuildSourceBudgetTable()
         t.ColWidths[size_t(c)] = widths[c - 1];
         t.Cells(c, 1) = HeaderCell(headers[c - 1]);
     }
-    for (const TInfo_o_bunkach_typu_neistota& source : UncertaintySourceList) {
+    for (const TInfo_o_bunkach_typu_neistota& source : UncertaintySourceList()) {
         const QString u = WithUnit(SignificantText(source.Uncertainty), source.UnitText);
         const QString dof = source.DegreesOfFreedom == InfiniteText ? InfinityCode : source.DegreesOfFreedom;
         QString ci, contribution;

@@ -506,7 +506,7 @@ TSpreadsheetListing SpreadsheetFormulas(TCell& root)
     // sources under quantities and of those directly under the root (R, F).
     QString ws, P, Q, R, F, missing;
     int k = 0;
-    for (const TInfo_o_bunkach_typu_neistota& entry : UncertaintySourceList) {
+    for (const TInfo_o_bunkach_typu_neistota& entry : UncertaintySourceList()) {
         TCell* cell = entry.Cell;
         if (!cell || (cell->FCellType == kUncertaintyCell && !cell->FActive))
             continue;

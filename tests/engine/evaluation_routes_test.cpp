@@ -113,7 +113,7 @@ RouteResult EvaluateRoute(TCell& root, bool numeric)
     r.diagram = root.SaveToText();
     static const QRegularExpression cellNumbers(QStringLiteral("(BeginCell|EndCell)=\\d+;"));
     r.diagram.replace(cellNumbers, QStringLiteral("\\1;"));
-    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
+    for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList())
         r.sources << QStringLiteral("%1|%2|%3|%4")
                          .arg(s.CellName)
                          .arg(s.UncertaintyValue, 0, 'g', 17)
@@ -893,7 +893,7 @@ TEST_F(EvaluationRoutes, APassOnAChangedTreeTakesTheValuesItHolds)
         NumericEvaluation = true;
         QStringList out;
         DumpResults(root, out);
-        for (const TInfo_o_bunkach_typu_neistota& e : UncertaintySourceList)
+        for (const TInfo_o_bunkach_typu_neistota& e : UncertaintySourceList())
             out << e.CellName + '|' + QString::number(e.Sensitivity, 'g', 17);
         return out;
     };
@@ -966,7 +966,7 @@ TEST_F(EvaluationRoutes, ThePassListsTheSourcesABuildAtItsEndLists)
         root.Calculate();
         root.ComputeSensitivityByDifference(TSensitivityRoute::Path, start);
         QStringList out;
-        for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList)
+        for (const TInfo_o_bunkach_typu_neistota& s : UncertaintySourceList())
             out << QStringList { s.Cell->FCellName.Text, s.CellName, s.Uncertainty, s.DegreesOfFreedom, s.UnitText,
                 s.DistributionText, QString::number(s.DistributionFlag), QString::number(s.UncertaintyValue, 'g', 17),
                 QString::number(s.Sensitivity, 'g', 17), QString::number(s.Contribution, 'g', 17) }
@@ -1089,7 +1089,7 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
         small->SetEquation("y=2*a");
         small->Calculate();
         small->ComputeSensitivityByDifference();
-        ASSERT_EQ(UncertaintySourceList.size(), 1u);
+        ASSERT_EQ(UncertaintySourceList().size(), 1u);
         EXPECT_TRUE(small->SourceListNamesTree());
     }
 
@@ -1113,17 +1113,17 @@ TEST_F(EvaluationRoutes, ModelBeyondTheQuantityLimitGetsNoCoefficients)
     collect(*root);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     EXPECT_EQ(QuantityList.Count, 0);
-    EXPECT_TRUE(UncertaintySourceList.empty());
+    EXPECT_TRUE(UncertaintySourceList().empty());
 
     // A tree that goes takes the rows listed from it along; another tree's stay.
     small->BuildSourceList();
-    ASSERT_EQ(UncertaintySourceList.size(), 1u);
+    ASSERT_EQ(UncertaintySourceList().size(), 1u);
     {
         auto other = std::make_unique<TCell>(nullptr, info, 0, 0, nullptr);
     }
-    EXPECT_EQ(UncertaintySourceList.size(), 1u);
+    EXPECT_EQ(UncertaintySourceList().size(), 1u);
     small.reset();
-    EXPECT_TRUE(UncertaintySourceList.empty());
+    EXPECT_TRUE(UncertaintySourceList().empty());
 
     // The pass remembers the refusal for the same structure and says it again on every
     // run; what was written since (a coefficient given by a dialog, the sources' "1.0"

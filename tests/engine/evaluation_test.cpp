@@ -374,16 +374,16 @@ TEST_F(Evaluation, WorkingLists)
     EXPECT_NEAR(Number(y->FCombinedUncertainty), std::sqrt(0.01 + 0.36 + 0.0025), 1e-12);
 
     y->BuildSourceList();
-    ASSERT_EQ(UncertaintySourceList.size(), 3u);
-    EXPECT_EQ(UncertaintySourceList[0].Cell, s1);
-    EXPECT_EQ(UncertaintySourceList[1].Cell, s2);
-    EXPECT_EQ(UncertaintySourceList[2].Cell, s3);
+    ASSERT_EQ(UncertaintySourceList().size(), 3u);
+    EXPECT_EQ(UncertaintySourceList()[0].Cell, s1);
+    EXPECT_EQ(UncertaintySourceList()[1].Cell, s2);
+    EXPECT_EQ(UncertaintySourceList()[2].Cell, s3);
 
     y->ComputeSensitivityByDifference();
     EXPECT_NEAR(Number(c->FNumSensitivity), 2, 1e-6);
     // A source below an inner uncertainty cell counts with its quantity's coefficient.
-    EXPECT_NEAR(UncertaintySourceList[1].Sensitivity, 2, 1e-6);
-    EXPECT_NEAR(UncertaintySourceList[1].Contribution, 0.6, 1e-6);
+    EXPECT_NEAR(UncertaintySourceList()[1].Sensitivity, 2, 1e-6);
+    EXPECT_NEAR(UncertaintySourceList()[1].Contribution, 0.6, 1e-6);
     EXPECT_TRUE(s2->FLargestContribution);
     EXPECT_FALSE(s1->FLargestContribution);
     EXPECT_EQ(b->FValue.Text, "6");
@@ -409,13 +409,38 @@ TEST_F(Evaluation, AFreshListingMovesTheMarkToTheLargestContribution)
     s1->SetLargestContribution(true);
     y->Calculate();
     y->ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::JustCalculated);
-    ASSERT_EQ(UncertaintySourceList.size(), 3u);
+    ASSERT_EQ(UncertaintySourceList().size(), 3u);
     EXPECT_FALSE(s1->FLargestContribution);
     EXPECT_TRUE(s2->FLargestContribution);
     EXPECT_FALSE(s3->FLargestContribution);
-    for (const auto& row : UncertaintySourceList)
+    for (const auto& row : UncertaintySourceList())
         EXPECT_EQ(row.Contribution, row.UncertaintyValue * row.Sensitivity) << row.Cell->FSymbol.Text.toStdString();
-    EXPECT_NEAR(UncertaintySourceList[1].Contribution, 0.3, 1e-9);
+    EXPECT_NEAR(UncertaintySourceList()[1].Contribution, 0.3, 1e-9);
+}
+
+// The pass leaves the rows' texts to be read from the cells when the list is read:
+// a part of the tree that goes before that leaves its rows their texts, and the list
+// reads no cell that is gone (the address sanitizer's build would stop there).
+TEST_F(Evaluation, TheListKeepsTheTextsOfSourcesRemovedAfterThePass)
+{
+    auto y = Equation("y = a + b");
+    TCell* a = Quantity(*y, "a", "1");
+    TCell* b = Quantity(*y, "b", "2");
+    Source(*a, "0.1");
+    Source(*b, "0.2", "12")->SetUnit(QStringLiteral("mm"));
+    Source(*b, "0.3");
+    y->Calculate();
+    y->ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::JustCalculated);
+    y->RemoveChild(b);
+    const auto& list = UncertaintySourceList();
+    ASSERT_EQ(list.size(), 3u);
+    const QStringList expected[] = { { "source of a", "0.1", "Nekonecno", "" }, { "source of b", "0.2", "12", "mm" },
+        { "source of b", "0.3", "Nekonecno", "" } };
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ((QStringList { list[i].CellName, list[i].Uncertainty, list[i].DegreesOfFreedom, list[i].UnitText }),
+            expected[i])
+            << i;
+    EXPECT_NEAR(list[2].Contribution, 0.3, 1e-12);
 }
 
 TEST_F(Evaluation, SensitivityRoutesAgreeOnGeneratedModels)
