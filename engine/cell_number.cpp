@@ -60,6 +60,7 @@ void TCellNumber::SetText(const QString& text)
         kind_ = Kind::Empty;
     else
         kind_ = ReadPlainNumber(QStringView(text), number_) ? Kind::Number : Kind::Other;
+    nearest_ = kind_ == Kind::Number && NearestExtendedOfText(text);
 }
 
 void TCellNumber::Round() const
@@ -146,7 +147,7 @@ bool TCellNumber::ReadDouble(double& value) const
             value = 0;
             return true;
         }
-        if ((computed_ || NearestExtendedOfText(text_)) && DoubleOfRounded(number_, value))
+        if ((computed_ || nearest_) && DoubleOfRounded(number_, value))
             return true;
     }
     return ReadPlainNumber(QStringView(Text()), value) || TryStrToFloatNeutral(Text(), value);

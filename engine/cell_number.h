@@ -40,6 +40,7 @@ public:
         textMade_ = other.textMade_;
         rounded_ = other.rounded_;
         computed_ = other.computed_;
+        nearest_ = other.nearest_;
         return *this;
     }
     // A text as typed or stored; implicit, as a field's value is a text.
@@ -187,6 +188,9 @@ private:
     mutable bool textMade_ = true;
     mutable bool rounded_ = true;
     mutable bool computed_ = false;
+    // A typed plain number whose number is the extended number nearest to its digits,
+    // found as the text was read: it reads as a double without its text read again.
+    bool nearest_ = false;
 };
 
 inline QString operator+(const QString& a, const TCellNumber& b)
