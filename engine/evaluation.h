@@ -71,22 +71,25 @@ struct TInfo_o_bunkach_typu_velicina_2 {
 // One source of the model-wide source list. Building the list writes over the entries
 // of the last list and reads an entry's number of u again only when its text changed,
 // so only building the list writes an entry's texts and UncertaintyValue.
-struct TInfo_o_bunkach_typu_neistota {
+// What the sensitivity pass writes of each row lies on the row's first line of 64
+// bytes, which the row begins: at a thousand sources and more the rows are far from
+// the caches, and the pass writes every row of a list it lists whole.
+struct alignas(64) TInfo_o_bunkach_typu_neistota {
     TCell* Cell = nullptr;
+    double UncertaintyValue = 0;
+    double Contribution = 0; // u x c
+    double Sensitivity = 0; // c
+    // Whether the source has a text of u, known before the texts are: a source without
+    // one contributes nothing.
+    bool UncertaintyGiven = false;
+    // The texts below are still to be taken from the cell (ListPendingSourceTexts).
+    bool TextsPending = false;
+    quint8 DistributionFlag = 0;
     QString CellName;
     QString UnitText;
     QString DegreesOfFreedom;
     QString Uncertainty;
-    double UncertaintyValue = 0;
-    double Contribution = 0; // u x c
-    double Sensitivity = 0; // c
     QString DistributionText;
-    quint8 DistributionFlag = 0;
-    // Whether the source has a text of u, known before the texts are: a source without
-    // one contributes nothing.
-    bool UncertaintyGiven = false;
-    // The texts above are still to be taken from the cell (ListPendingSourceTexts).
-    bool TextsPending = false;
 };
 
 inline TInfo_o_bunkach_typu_velicina_2 QuantityList;

@@ -1235,11 +1235,8 @@ bool TSensitivityPass::ListSources()
             // entries ahead, and so is the entry written.
             if (i + 4 < count)
                 PrefetchSourceCell(*plan.sources[i + 4].cell);
-            if (i + 3 < count) {
-                const char* entry = reinterpret_cast<const char*>(&list[i + 3]);
-                for (size_t at = 0; at < sizeof(TInfo_o_bunkach_typu_neistota); at += 64)
-                    __builtin_prefetch(entry + at, 1);
-            }
+            if (i + 3 < count)
+                __builtin_prefetch(&list[i + 3], 1);
             const Plan::Source& s = plan.sources[i];
             const Plan::Owner* listedOwner = s.owner >= 0 ? &plan.owners[size_t(s.owner)] : nullptr;
             if (own && !s.stale && listedOwner && listedOwner->quantity >= 0
