@@ -69,11 +69,11 @@ struct TInfo_o_bunkach_typu_velicina_2 {
 };
 
 // One source of the model-wide source list. Building the list writes over the entries
-// of the last list and reads an entry's number of u again only when its text changed,
-// so only building the list writes an entry's texts and UncertaintyValue.
-// What the sensitivity pass writes of each row lies on the row's first line of 64
-// bytes, which the row begins: at a thousand sources and more the rows are far from
-// the caches, and the pass writes every row of a list it lists whole.
+// of the last list and reads an entry's number of u again only when its source
+// changed. What the sensitivity pass writes of a row (its cell, numbers and flags) lies
+// on the row's first line of 64 bytes, which the row begins: at a thousand sources and
+// more the rows are far from the caches, and the pass writes every row of a list it
+// lists whole.
 struct alignas(64) TInfo_o_bunkach_typu_neistota {
     TCell* Cell = nullptr;
     double UncertaintyValue = 0;
