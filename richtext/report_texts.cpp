@@ -438,11 +438,12 @@ QString EquationsChapter(const TCell& root)
 }
 
 // The sensitivity pass refreshes the source list; without it the list is rebuilt here,
-// so that the source budget always lists the sources of this model.
+// so that the source budget always lists the sources of this model. The pass takes the
+// tree's last calculation where it still stands, and calculates it otherwise.
 void PrepareSources(TCell& root)
 {
     if (SensitivityPassEnabled)
-        root.ComputeSensitivityByDifference();
+        root.ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::JustCalculated);
     else
         root.BuildSourceList();
 }

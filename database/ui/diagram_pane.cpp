@@ -511,9 +511,10 @@ void TDiagramPane::RunDisplayRequest(TDisplayRequest request)
         if (root) {
             HiddenWhileRebuilt hidden(Diagram);
             // The largest-contribution colours need the sensitivities; the pass shows
-            // the wait window itself when the model is large.
+            // the wait window itself when the model is large. The tree was calculated
+            // as it changed: the pass takes that calculation where it still stands.
             if (HighlightMode == kHighlightLargest)
-                root->ComputeSensitivityByDifference();
+                root->ComputeSensitivityByDifference(TSensitivityRoute::Path, TPassStart::JustCalculated);
             root->SetHighlightMode(HighlightMode);
         }
         break;

@@ -232,6 +232,9 @@ TEST_F(EndGaugePath, FromTheEquationToThePrintedReportThroughARestart)
     const QString copied = QGuiApplication::clipboard()->mimeData()->text();
     ExpectPublishedResult(copied);
     EXPECT_TRUE(copied.contains('\t'));
+    // Its source budget names every source as it was typed.
+    for (const SourceCase& c : kSources)
+        EXPECT_TRUE(copied.contains(QString::fromUtf8(c.name))) << c.name;
 
     // The preview shows without the wait window over it.
     bool waitShownOverPreview = true;
