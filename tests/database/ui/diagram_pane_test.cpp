@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "database/highlight_modes.h"
 #include "engine/cell.h"
+#include "engine/evaluation.h"
 #include "engine/ui/diagram_view.h"
 #include "platform/rounding.h"
 #include "platform/ui/rich_edit98.h"
@@ -287,6 +288,44 @@ TEST_P(DiagramPane, HighlightIsOneModeDecidedByTheTree)
         { pane->ActionZvyraznitLenNenaplnene, pane->ActionZvyraznitLenExpirovane, pane->ActionShowMaxUncertainty })
         EXPECT_FALSE(action->isChecked()) << action->objectName().toStdString();
     EXPECT_TRUE(host.Running); // the timer runs again after the press
+}
+
+// The largest contribution is marked from the tree's last calculation, and follows an
+// edit once the tree is calculated again, as the window's timer does after a change.
+TEST_P(DiagramPane, TheLargestContributionFollowsAnEdit)
+{
+    SensitivityPassEnabled = true; // as the windows set it when they show a tree
+    auto info = test::CellInfo(kEquationCell, "Mass", "y");
+    info.Equation = info.NormalizedEquation = "y=a+b";
+    info.Coverage = 1;
+    host.Root = new TCell(pane->Diagram, info, DiagramOriginY, DiagramOriginX, nullptr);
+    TCell* sources[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto q = test::CellInfo(kQuantityCell, i ? "Correction" : "Reading", i ? "b" : "a");
+        q.Value = "1";
+        auto source = test::CellInfo(kUncertaintyCell, i ? "Resolution" : "Calibration");
+        source.UncertaintyInput.TSN = 3;
+        source.UncertaintyInput.SO_2_3.Text = source.UncertaintyInput.HSN = i ? "0.1" : "0.2";
+        source.UncertaintyInput.PSV_2_3.Text = "Nekonecno";
+        sources[i] = host.Root->AddChild(q)->AddChild(source);
+    }
+    host.Root->RelayoutTree();
+    CalculationAborted = 0;
+    host.Root->Calculate();
+    pane->ActionShowMaxUncertainty->trigger();
+    ServeRequests(*pane);
+    EXPECT_EQ(HighlightMode, kHighlightLargest);
+    EXPECT_TRUE(sources[0]->FLargestContribution);
+    EXPECT_FALSE(sources[1]->FLargestContribution);
+
+    host.Root->SetEquation(QStringLiteral("y=a+3*b"));
+    host.Root->Calculate();
+    HighlightRequest = true;
+    ServeRequests(*pane);
+    EXPECT_FALSE(sources[0]->FLargestContribution);
+    EXPECT_TRUE(sources[1]->FLargestContribution);
+    EXPECT_TRUE(DialogScript::Instance().Shown().isEmpty());
+    SensitivityPassEnabled = false;
 }
 
 TEST_P(DiagramPane, AReportPageIsBuiltWhenShownAndAgainWhenTheTreeChanges)
