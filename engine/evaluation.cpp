@@ -30,7 +30,8 @@ namespace {
 int g_scopeDepth = 0;
 // Counts the builds and clearings of the source list.
 quint64 g_sourceListWrites = 0;
-// Some row of the source list waits for its texts (TInfo_o_bunkach_typu_neistota::TextsPending).
+// Some row of the source list may wait for its texts (TInfo_o_bunkach_typu_neistota::TextsPending):
+// set by every listing of a row's numbers, cleared once the rows are looked over.
 bool g_sourceTextsPending = false;
 QSet<QString> g_shownErrors;
 
