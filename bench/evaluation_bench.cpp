@@ -11,8 +11,9 @@
 //   FromScratch        a tree just built, as a record just opened: no result in its
 //                      cells, nothing calculated, compiled or remembered before; only
 //                      Calculate and the pass are timed
-//   FromScratchSingle  the same, one evaluation a repetition (30 of them): the fastest
-//                      single evaluation, beside the peer's fastest single run
+//   FromScratchSingle  the same, one evaluation a repetition: the fastest single
+//                      evaluation, beside the peer's fastest single run, of as many
+//                      single runs as the peer takes (SingleRuns)
 //   FromScratchBesidePeer  rounds of the peer and of FromScratchSingle, each run as a
 //                      process of its own, one after the other: the ratio of the two
 //                      taken side by side (the label)
@@ -177,11 +178,20 @@ void BM_WholeTreeCold(benchmark::State& state)
     Evaluate(state, TSensitivityRoute::WholeTree, Start::Cold);
 }
 
+// How many single runs each side takes its fastest of, on Inputs inputs (the peer's
+// script is told): the more the shorter a run, since the fastest of a few short runs
+// may all fall in one slow moment of a shared machine.
+constexpr int SingleRuns(int inputs)
+{
+    return 5 * std::max(6, 2000 / inputs);
+}
+
 // The same model for the Python package: the structure and values of Model().
 const char* const kPeerScript = R"(
 import sys, time
 from uncertainties import ufloat
 n = int(sys.argv[1])
+runs = int(sys.argv[2])
 u = (0.01 ** 2 + 0.02 ** 2) ** 0.5
 def equation(xs):
     y = xs[0]
@@ -209,7 +219,7 @@ def run():
     d = y.derivatives
     return s, [d[x] for x in leaves]
 best = float('inf')
-for r in range(5 * max(3, int(2000 / n))):
+for r in range(runs):
     t0 = time.perf_counter()
     run()
     best = min(best, time.perf_counter() - t0)
@@ -230,7 +240,9 @@ bool RunPeer(int inputs, double& seconds, std::string& label)
     const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                   : QStringLiteral("python3");
     QProcess python;
-    python.start(interpreter, { QStringLiteral("-c"), QString::fromUtf8(kPeerScript), QString::number(inputs) });
+    python.start(interpreter,
+        { QStringLiteral("-c"), QString::fromUtf8(kPeerScript), QString::number(inputs),
+            QString::number(SingleRuns(inputs)) });
     bool ok = python.waitForFinished(600000) && python.exitCode() == 0;
     const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(' ');
     seconds = ok && !out.isEmpty() ? out[0].toDouble(&ok) : 0;
@@ -348,12 +360,18 @@ BENCHMARK(BM_CalculateOnlyTextRoute)->Apply(UpTo1000);
 BENCHMARK(BM_FromScratch)->Apply(AllSizes)->UseManualTime();
 // The same, one evaluation a repetition: its "_min" row is the fastest single evaluation,
 // which reads beside the peer's fastest single run without the mean's share of other loads.
-BENCHMARK(BM_FromScratch)
-    ->Name("BM_FromScratchSingle")
-    ->Apply(UpTo1000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(30);
+// Repetitions are fixed by registration, so each size is registered on its own.
+const bool g_singleRunsRegistered = [] {
+    for (int inputs : { 10, 100, 1000 })
+        benchmark::RegisterBenchmark("BM_FromScratchSingle", BM_FromScratch)
+            ->Arg(inputs)
+            ->Repetitions(SingleRuns(inputs))
+            ->ComputeStatistics("min", Fastest)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    return true;
+}();
 BENCHMARK(BM_FromScratchBesidePeer)->Apply(UpTo1000)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Cold)->Apply(UpTo1000);
 BENCHMARK(BM_WholeTreeCold)->Apply(UpTo100);
