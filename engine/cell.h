@@ -577,6 +577,7 @@ private:
     friend void ListSourceNumbers(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
     friend void ListSourceTexts(TCell& cell, TInfo_o_bunkach_typu_neistota& entry);
     friend void PrefetchSourceCell(const TCell& cell);
+    friend void PrefetchCalculatedCell(const TCell& cell);
     friend std::vector<TCell*> CorrelationMatrixChildren(const TCell& equation);
     friend void FreeCellTree(TCell*& cell);
 };

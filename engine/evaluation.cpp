@@ -254,6 +254,7 @@ quint64 SourceListWrites()
 
 void TCell::CalculateEquation()
 {
+    const quint64 lastCalculation = TakeLastCalculation(*this);
     if (this == CurrentTargetCell) {
         if (!FValue_.Text.isEmpty())
             ComputeOutputUncertainty();
@@ -268,10 +269,17 @@ void TCell::CalculateEquation()
     FDegreesOfFreedom_.clear();
     FErrorText_.clear();
 
+    // A calculation made anew (a record just opened, a change of the settings) finds
+    // the cells of a large model far from the processor: each input asks for the lines
+    // of the next before it is calculated, so that they arrive while it is.
+    const bool anew = lastCalculation == 0;
     bool allValues = true;
-    for (auto& child : FChildren_) {
+    for (auto it = FChildren_.begin(); it != FChildren_.end(); ++it) {
+        auto& child = *it;
         if (IsUncertainty(*child))
             continue;
+        if (anew && it + 1 != FChildren_.end())
+            PrefetchCalculatedCell(**(it + 1));
         if (child.get() != CurrentTargetCell) {
             try {
                 child->Calculate();
@@ -733,6 +741,37 @@ const std::vector<TInfo_o_bunkach_typu_neistota>& UncertaintySourceList()
 {
     ListPendingSourceTexts();
     return SourceListRows;
+}
+
+// The lines of an input that its calculation reads and writes: its kind and children,
+// its counts of changes and colours, its results and value (both lines of a number that
+// lies across two), and for a quantity the lines of its sources that the quantity's
+// calculation reads and writes.
+void PrefetchCalculatedCell(const TCell& cell)
+{
+    __builtin_prefetch(&cell);
+    __builtin_prefetch(&cell.FChangedAt);
+    __builtin_prefetch(&cell.FColors_);
+    __builtin_prefetch(&cell.FBox.Color);
+    __builtin_prefetch(&cell.FCombinedUncertainty_, 1);
+    __builtin_prefetch(&cell.FDegreesOfFreedom_, 1);
+    __builtin_prefetch(&cell.FSensitivity_, 1);
+    __builtin_prefetch(&cell.FValue_.Text);
+    __builtin_prefetch(reinterpret_cast<const char*>(&cell.FValue_.Text) + 63);
+    __builtin_prefetch(&cell.FRelativeUncertainty_, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&cell.FRelativeUncertainty_) + 63, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&cell.FExpandedUncertainty_) + 63, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&cell.FCoverageFactor_.Text) + 63, 1);
+    if (cell.FCellType_ != kQuantityCell)
+        return;
+    for (const auto& child : cell.FChildren_) {
+        const TCell& c = *child;
+        __builtin_prefetch(&c);
+        __builtin_prefetch(&c.FCombinedUncertainty_, 1);
+        __builtin_prefetch(&c.FDegreesOfFreedom_, 1);
+        __builtin_prefetch(&c.FSensitivity_, 1);
+        __builtin_prefetch(&c.FUncertaintyInput_);
+    }
 }
 
 void PrefetchSourceCell(const TCell& cell)

@@ -206,6 +206,8 @@ void ListPendingSourceTexts();
 // ListSourceNumbers reads: without it each entry of a model far larger than the
 // caches waits on every line in turn.
 void PrefetchSourceCell(const TCell& cell);
+// The same for an input of an equation calculated anew (CalculateEquation).
+void PrefetchCalculatedCell(const TCell& cell);
 // Makes the source list COUNT entries long for a listing that writes every entry
 // whole: the entries of the list as it stands (or of the one last cleared) are
 // written over rather than made anew.
